@@ -1,0 +1,22 @@
+// Services of the screen driver that the widget toolkit calls.
+#pragma once
+
+#include "platform/win_types.h"
+
+struct PlotContext;
+
+namespace kalvot {
+
+// Copies the back buffers of open graphics windows (draw widgets included) to the screen.
+void refreshWindows(PlotContext* ctx);
+// Ends a graphics window's wait for a mouse click; returns 0.
+int endWindowWait(PlotContext* ctx);
+
+// The module instance handle of the windows and window classes; never set (null).
+win::HINSTANCE moduleInstance();
+// No previous instance: the toolkit registers its window classes.
+win::HINSTANCE previousInstance();
+// The show command of every main widget: 1, show normally.
+int showCommand();
+
+} // namespace kalvot

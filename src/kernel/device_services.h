@@ -1,0 +1,14 @@
+// Services of plot control that the kernel calls. They are declared here and defined in
+// the devices folder, which lies above the kernel.
+#pragma once
+
+struct PlotContext;
+
+namespace kalvot {
+
+// Makes name (a terminated text in a buffer of at least 257 bytes) usable for a new file,
+// in place, by the file-exists policy; returns 0, or 168, 169 or 170 after storing the
+// reason as the user warning text.
+int versionedFileName(PlotContext* ctx, char* name);
+
+} // namespace kalvot
