@@ -1,0 +1,22 @@
+// A 32-bit pixel surface: what a window, a memory bitmap or the screen draws into.
+// Pixels are rows from the top, each pixel 0x00RRGGBB in memory order B, G, R, x.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace win {
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // width * height, row after row
+
+    Surface() = default;
+    Surface(int w, int h, uint32_t fill = 0x00FFFFFF)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill) {}
+    uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+    const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+};
+
+} // namespace win
