@@ -2,9 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -35,27 +32,15 @@ int truncateToInt(float x) {
 }
 
 // Tenths of |value|, rounded half away from zero after dropping the digits beyond the 8th
-// significant one. The exact decimal expansion of a float has at most 112 significant
-// digits, so printing 121 of them (%.120e) rounds nothing.
+// significant one. For a value below 10^6 that drop happens at the second decimal or later,
+// where it cannot move a half-tenth decision (digits from the second decimal on stay at or
+// above 5000... exactly when they were), so the drop needs no work. |value| * 10 and the
+// added half are exact in double precision (a float has 24 significant bits). Larger values
+// only need to be known as too large for every field.
 int64_t roundedTenths(float value) {
-    char digits[192];
-    std::snprintf(digits, sizeof digits, "%.120e", std::fabs(static_cast<double>(value)));
-    int64_t leading = digits[0] - '0';
-    for (int i = 2; i <= 8; ++i) leading = leading * 10 + (digits[i] - '0');
-    int exponent = std::atoi(std::strchr(digits, 'e') + 1);
-    // value (truncated) = leading * 10^(exponent - 7), so tenths = leading * 10^(exponent - 6).
-    int shift = 6 - exponent;
-    if (shift <= 0) {
-        int64_t tenths = leading;
-        for (int i = 0; i < -shift && tenths < 100000; ++i) tenths *= 10;
-        return tenths;
-    }
-    if (shift > 9) return 0; // below 0.0000000001: leading < 10^8 < 10^shift / 2
-    int64_t unit = 1;
-    for (int i = 0; i < shift; ++i) unit *= 10;
-    int64_t tenths = leading / unit;
-    if (2 * (leading % unit) >= unit) ++tenths;
-    return tenths;
+    double tenths = std::fabs(static_cast<double>(value)) * 10.0;
+    if (!(tenths < 1e7)) return 100000000;
+    return static_cast<int64_t>(std::floor(tenths + 0.5));
 }
 
 std::string editedField(float value) {
