@@ -250,10 +250,10 @@ std::vector<TextLine> wrap(GdiFont* font, const TextLine& line, int width) {
         }
         size_t cut = s.size(), next = s.size();
         if (end < s.size()) {
-            if (lastBlank != std::u32string::npos && lastBlank > start) {
-                cut = lastBlank;
-            } else if (s[end] == U' ') {
+            if (s[end] == U' ') {
                 cut = end;
+            } else if (lastBlank != std::u32string::npos && lastBlank > start) {
+                cut = lastBlank;
             } else { // a word wider than the line runs on to its end
                 cut = std::min(s.find(U' ', end), s.size());
             }
