@@ -320,6 +320,9 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 // (logical coordinates) nor outside the surface. The surface must outlive the context,
 // which DeleteDC ends; the surface may change size meanwhile.
 HDC createSurfaceDC(Surface* surface, POINT origin, RECT clip);
+// Moves a surface context's origin and clip, as when its window is resized; false for
+// any other context.
+BOOL setSurfaceDCArea(HDC dc, POINT origin, RECT clip);
 // The pixels of a bitmap (for snapshots and presenters); null for anything else.
 Surface* bitmapSurface(HBITMAP bitmap);
 // The display size that GetDeviceCaps reports (1280 x 1024 until set).

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
+#include <string>
 
 using namespace win;
 
@@ -118,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FaceCase{L"Arial Bold", "Liberation Sans", true, false},
                     FaceCase{L"Courier New Bold Italic", "Liberation Mono", true, true},
                     FaceCase{L"DejaVu Sans", "DejaVu Sans", false, false},
-                    FaceCase{L"", "Liberation Sans", false, false}));
+                    FaceCase{L"", "Liberation Sans", false, false}),
+    [](const testing::TestParamInfo<FaceCase>& info) {
+        std::string name;
+        for (const wchar_t* c = info.param.name; *c; ++c)
+            name += std::iswalnum(*c) ? static_cast<char>(*c) : '_';
+        return name.empty() ? std::string("empty") : name;
+    });
 
 TEST(Fonts, ABoldFontIsWiderThanTheRegularOne) {
     MemoryDc m(1, 1);
