@@ -28,6 +28,9 @@ inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
 inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
+// SYSTEM_FONT and DEFAULT_GUI_FONT are both the standard font of the screen, the font of
+// every new context: Liberation Sans at 13 pixels to the em. Its metrics: tmHeight 15,
+// tmAscent 12, tmDescent 3, tmInternalLeading 2, tmExternalLeading 0, tmAveCharWidth 6.
 inline constexpr int SYSTEM_FONT = 13;
 inline constexpr int DEFAULT_PALETTE = 15;
 inline constexpr int DEFAULT_GUI_FONT = 17;
