@@ -2,6 +2,7 @@
 // Pixels are rows from the top, each pixel 0x00RRGGBB in memory order B, G, R, x.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,281 @@
+// Device contexts: creation over bitmaps and surfaces, saved states, attributes, clipping,
+// device capabilities, pixels and block transfers.
+#include "platform/gdi_internal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+namespace win::gdi {
+
+namespace {
+
+std::atomic<int> displayWidth{1280};
+std::atomic<int> displayHeight{1024};
+
+long long clampCoordinate(long long v) {
+    return std::clamp<long long>(v, INT32_MIN, INT32_MAX);
+}
+
+// The area a context may draw in, logical coordinates, before any clip region.
+RECT drawableArea(HDC dc) {
+    if (dc->memory) {
+        const Surface& s = dc->state.bitmap->surface;
+        return {0, 0, s.width, s.height};
+    }
+    return dc->baseClip;
+}
+
+int regionKind(HDC dc) {
+    const Canvas c = canvasOf(dc);
+    return c.empty() ? NULLREGION : SIMPLEREGION;
+}
+
+} // namespace
+
+Surface* targetSurface(HDC dc) {
+    if (dc->memory) return dc->state.bitmap ? &dc->state.bitmap->surface : nullptr;
+    return dc->surface;
+}
+
+Canvas canvasOf(HDC dc) {
+    Canvas c;
+    c.surface = targetSurface(dc);
+    if (!c.surface) return c;
+    c.originX = dc->origin.x;
+    c.originY = dc->origin.y;
+    RECT area = drawableArea(dc);
+    if (dc->state.clipped) {
+        area.left = std::max(area.left, dc->state.clip.left);
+        area.top = std::max(area.top, dc->state.clip.top);
+        area.right = std::min(area.right, dc->state.clip.right);
+        area.bottom = std::min(area.bottom, dc->state.clip.bottom);
+    }
+    c.clipLeft = static_cast<int>(
+        std::max<long long>(0, clampCoordinate(static_cast<long long>(area.left) + c.originX)));
+    c.clipTop = static_cast<int>(
+        std::max<long long>(0, clampCoordinate(static_cast<long long>(area.top) + c.originY)));
+    c.clipRight = static_cast<int>(std::min<long long>(
+        c.surface->width, clampCoordinate(static_cast<long long>(area.right) + c.originX)));
+    c.clipBottom = static_cast<int>(std::min<long long>(
+        c.surface->height, clampCoordinate(static_cast<long long>(area.bottom) + c.originY)));
+    return c;
+}
+
+} // namespace win::gdi
+
+namespace win {
+
+using namespace gdi;
+
+void setDisplaySize(int width, int height) {
+    displayWidth = width;
+    displayHeight = height;
+}
+
+HDC createSurfaceDC(Surface* surface, POINT origin, RECT clip) {
+    if (!surface) return nullptr;
+    auto dc = std::make_unique<HDC__>();
+    dc->surface = surface;
+    dc->origin = origin;
+    dc->baseClip = clip;
+    dc->state = defaultState();
+    holdState(dc->state);
+    return registerDc(std::move(dc));
+}
+
+BOOL setSurfaceDCArea(HDC handle, POINT origin, RECT clip) {
+    HDC dc = liveDc(handle);
+    if (!dc || dc->memory) return FALSE;
+    dc->origin = origin;
+    dc->baseClip = clip;
+    return TRUE;
+}
+
+HDC CreateCompatibleDC(HDC other) {
+    if (other && !liveDc(other)) return nullptr;
+    auto dc = std::make_unique<HDC__>();
+    dc->memory = true;
+    dc->state = defaultState();
+    dc->state.bitmap = defaultBitmap();
+    holdState(dc->state);
+    return registerDc(std::move(dc));
+}
+
+BOOL DeleteDC(HDC handle) {
+    HDC dc = liveDc(handle);
+    if (!dc) return FALSE;
+    releaseState(dc->state);
+    for (const DcState& s : dc->saved) releaseState(s);
+    unregisterDc(dc);
+    return TRUE;
+}
+
+int SaveDC(HDC handle) {
+    HDC dc = liveDc(handle);
+    if (!dc) return 0;
+    dc->saved.push_back(dc->state);
+    holdState(dc->state);
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC handle, int level) {
+    HDC dc = liveDc(handle);
+    if (!dc) return FALSE;
+    const int depth = static_cast<int>(dc->saved.size());
+    const int target = level < 0 ? depth + level + 1 : level; // 1-based level to restore
+    if (target < 1 || target > depth) return FALSE;
+    releaseState(dc->state);
+    dc->state = dc->saved[static_cast<size_t>(target - 1)];
+    for (size_t i = static_cast<size_t>(target); i < dc->saved.size(); ++i)
+        releaseState(dc->saved[i]);
+    dc->saved.resize(static_cast<size_t>(target - 1));
+    return TRUE;
+}
+
+int SelectClipRgn(HDC handle, HRGN region) {
+    HDC dc = liveDc(handle);
+    if (!dc) return ERROR;
+    if (!region) {
+        dc->state.clipped = false;
+        return regionKind(dc);
+    }
+    GdiRegion* r = live<GdiRegion>(region, GdiKind::region);
+    if (!r) return ERROR;
+    dc->state.clipped = true;
+    dc->state.clip = r->rect;
+    return regionKind(dc);
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+    HDC dc = liveDc(handle);
+    if (!dc) return ERROR;
+    RECT area = dc->state.clipped ? dc->state.clip : drawableArea(dc);
+    area.left = std::max<LONG>(area.left, left);
+    area.top = std::max<LONG>(area.top, top);
+    area.right = std::min<LONG>(area.right, right);
+    area.bottom = std::min<LONG>(area.bottom, bottom);
+    dc->state.clipped = true;
+    dc->state.clip = area;
+    return regionKind(dc);
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+    if (!liveDc(handle)) return 0;
+    switch (index) {
+    case HORZRES:
+        return displayWidth;
+    case VERTRES:
+        return displayHeight;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int SetMapMode(HDC handle, int mode) {
+    // Logical units are pixels: MM_TEXT is the one mode.
+    return liveDc(handle) && mode == MM_TEXT ? MM_TEXT : 0;
+}
+
+int GetMapMode(HDC handle) {
+    return liveDc(handle) ? MM_TEXT : 0;
+}
+
+BOOL DPtoLP(HDC handle, POINT* points, int count) {
+    return liveDc(handle) && (points || count == 0) ? TRUE : FALSE;
+}
+
+int SetROP2(HDC handle, int mode) {
+    HDC dc = liveDc(handle);
+    if (!dc || mode < 1 || mode > 16) return 0;
+    return std::exchange(dc->state.rop2, mode);
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF colour) {
+    HDC dc = liveDc(handle);
+    return dc ? std::exchange(dc->state.textColour, colour) : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF colour) {
+    HDC dc = liveDc(handle);
+    return dc ? std::exchange(dc->state.bkColour, colour) : CLR_INVALID;
+}
+
+int SetBkMode(HDC handle, int mode) {
+    HDC dc = liveDc(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    return std::exchange(dc->state.bkMode, mode);
+}
+
+UINT SetTextAlign(HDC handle, UINT align) {
+    HDC dc = liveDc(handle);
+    return dc ? std::exchange(dc->state.textAlign, align) : 0xFFFFFFFF; // GDI_ERROR
+}
+
+COLORREF GetPixel(HDC handle, int x, int y) {
+    HDC dc = liveDc(handle);
+    if (!dc) return CLR_INVALID;
+    const Canvas c = canvasOf(dc);
+    const long long sx = static_cast<long long>(x) + c.originX;
+    const long long sy = static_cast<long long>(y) + c.originY;
+    if (c.empty() || sx < c.clipLeft || sx >= c.clipRight || sy < c.clipTop || sy >= c.clipBottom)
+        return CLR_INVALID;
+    return colourOfPixel(c.surface->row(static_cast<int>(sy))[sx]);
+}
+
+COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
+    HDC dc = liveDc(handle);
+    if (!dc) return CLR_INVALID;
+    const Canvas c = canvasOf(dc);
+    const long long sx = static_cast<long long>(x) + c.originX;
+    const long long sy = static_cast<long long>(y) + c.originY;
+    if (c.empty() || sx < c.clipLeft || sx >= c.clipRight || sy < c.clipTop || sy >= c.clipBottom)
+        return CLR_INVALID;
+    const uint32_t pixel = pixelOf(dc, colour);
+    c.surface->row(static_cast<int>(sy))[sx] = pixel;
+    return colourOfPixel(pixel);
+}
+
+BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX,
+            int sourceY, DWORD rop) {
+    HDC dest = liveDc(destHandle);
+    HDC source = liveDc(sourceHandle);
+    if (!dest || !source || rop != SRCCOPY) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    const Canvas to = canvasOf(dest);
+    const Surface* from = targetSurface(source);
+    if (to.empty() || !from) return TRUE;
+    // Destination rectangle in surface coordinates, clipped; the source offset follows it.
+    const long long dx0 = std::max<long long>(to.clipLeft, static_cast<long long>(x) + to.originX);
+    const long long dy0 = std::max<long long>(to.clipTop, static_cast<long long>(y) + to.originY);
+    const long long dx1 =
+        std::min<long long>(to.clipRight, static_cast<long long>(x) + to.originX + width);
+    const long long dy1 =
+        std::min<long long>(to.clipBottom, static_cast<long long>(y) + to.originY + height);
+    const long long shiftX = static_cast<long long>(sourceX) + source->origin.x -
+                             (static_cast<long long>(x) + to.originX);
+    const long long shiftY = static_cast<long long>(sourceY) + source->origin.y -
+                             (static_cast<long long>(y) + to.originY);
+    // Source pixels outside the source surface are left alone in the destination.
+    const long long cx0 = std::max(dx0, -shiftX), cx1 = std::min(dx1, from->width - shiftX);
+    const long long cy0 = std::max(dy0, -shiftY), cy1 = std::min(dy1, from->height - shiftY);
+    if (cx0 >= cx1 || cy0 >= cy1) return TRUE;
+    const size_t rowLength = static_cast<size_t>(cx1 - cx0);
+    std::vector<uint32_t> copy(rowLength * static_cast<size_t>(cy1 - cy0));
+    for (long long sy = cy0; sy < cy1; ++sy)
+        std::memcpy(copy.data() + static_cast<size_t>(sy - cy0) * rowLength,
+                    from->row(static_cast<int>(sy + shiftY)) + (cx0 + shiftX),
+                    rowLength * sizeof(uint32_t));
+    for (long long sy = cy0; sy < cy1; ++sy)
+        std::memcpy(to.surface->row(static_cast<int>(sy)) + cx0,
+                    copy.data() + static_cast<size_t>(sy - cy0) * rowLength,
+                    rowLength * sizeof(uint32_t));
+    return TRUE;
+}
+
+} // namespace win

@@ -1,0 +1,142 @@
+// The objects behind GDI handles, and the device context itself. Shared by the gdi_*.cpp
+// files only.
+#pragma once
+
+#include "platform/font_face.h"
+#include "platform/gdi.h"
+#include "platform/gdi_raster.h"
+
+#include <memory>
+#include <vector>
+
+namespace win {
+
+enum class GdiKind { pen, brush, font, bitmap, region, palette };
+
+} // namespace win
+
+// Every GDI object. `selections` counts the device-context states (current or saved) that
+// hold it: an object deleted while held dies when the last of them lets go.
+struct win::HGDIOBJ__ {
+    explicit HGDIOBJ__(GdiKind k) : kind(k) {}
+    virtual ~HGDIOBJ__() = default;
+    HGDIOBJ__(const HGDIOBJ__&) = delete;
+    HGDIOBJ__& operator=(const HGDIOBJ__&) = delete;
+
+    GdiKind kind;
+    bool stock = false;
+    bool deletePending = false;
+    int selections = 0;
+};
+
+namespace win {
+
+struct GdiPen : HGDIOBJ__ {
+    GdiPen() : HGDIOBJ__(GdiKind::pen) {}
+    int style = PS_SOLID; // PS_SOLID, PS_DASH or PS_NULL
+    int width = 1;
+    COLORREF colour = 0;
+    int endCap = PS_ENDCAP_ROUND;
+    int join = PS_JOIN_ROUND;
+};
+
+struct GdiBrush : HGDIOBJ__ {
+    GdiBrush() : HGDIOBJ__(GdiKind::brush) {}
+    bool hollow = false;
+    COLORREF colour = 0;
+};
+
+struct GdiFont : HGDIOBJ__ {
+    GdiFont() : HGDIOBJ__(GdiKind::font) {}
+    LOGFONTW logFont{};
+    std::shared_ptr<font::FontFace> face;
+};
+
+struct GdiBitmap : HGDIOBJ__ {
+    GdiBitmap() : HGDIOBJ__(GdiKind::bitmap) {}
+    Surface surface;
+    HDC owner = nullptr; // the memory context that holds it (a bitmap is in one at a time)
+};
+
+struct GdiRegion : HGDIOBJ__ {
+    GdiRegion() : HGDIOBJ__(GdiKind::region) {}
+    RECT rect{};
+};
+
+struct GdiPalette : HGDIOBJ__ {
+    GdiPalette() : HGDIOBJ__(GdiKind::palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+// What SaveDC keeps and RestoreDC brings back.
+struct DcState {
+    GdiPen* pen = nullptr;
+    GdiBrush* brush = nullptr;
+    GdiFont* font = nullptr;
+    GdiPalette* palette = nullptr;
+    GdiBitmap* bitmap = nullptr; // memory contexts only
+    POINT position{0, 0};
+    COLORREF textColour = 0x000000;
+    COLORREF bkColour = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    int rop2 = R2_COPYPEN;
+    bool clipped = false; // a clip region is selected
+    RECT clip{};          // the clip region, logical coordinates
+};
+
+} // namespace win
+
+struct win::HDC__ {
+    bool memory = false;        // a memory context: draws into its selected bitmap
+    Surface* surface = nullptr; // surface contexts: the window's or screen's pixels
+    POINT origin{0, 0};         // surface pixel of logical (0, 0)
+    RECT baseClip{};            // surface contexts: the drawable area, logical coordinates
+    DcState state;
+    std::vector<DcState> saved;
+};
+
+namespace win::gdi {
+
+// Handle checks: null for a handle that is not a live object of the kind.
+HGDIOBJ__* liveObject(HGDIOBJ handle);
+template <typename T> T* live(HGDIOBJ handle, GdiKind kind) {
+    HGDIOBJ__* object = liveObject(handle);
+    return object && object->kind == kind ? static_cast<T*>(object) : nullptr;
+}
+HDC liveDc(HDC dc);
+
+// Registration of new objects and contexts.
+HGDIOBJ registerObject(std::unique_ptr<HGDIOBJ__> object);
+HDC registerDc(std::unique_ptr<HDC__> dc);
+void unregisterDc(HDC dc);
+
+// Selection counting (see HGDIOBJ__).
+void hold(HGDIOBJ__* object);
+void release(HGDIOBJ__* object);
+void holdState(const DcState& state);
+void releaseState(const DcState& state);
+
+// The stock objects a new context holds.
+DcState defaultState();
+GdiFont* standardFont();
+GdiBitmap* defaultBitmap();
+
+// The surface a context draws into (null for none) and its canvas: where its logical
+// coordinates land and what its clip allows.
+Surface* targetSurface(HDC dc);
+Canvas canvasOf(HDC dc);
+
+// A COLORREF as a surface pixel (0x00RRGGBB), palette indices through the context's palette.
+uint32_t pixelOf(HDC dc, COLORREF colour);
+inline uint32_t rgbPixel(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF colourOfPixel(uint32_t p) {
+    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
+
+// The font a context draws with (never null).
+GdiFont* fontOf(HDC dc);
+
+} // namespace win::gdi

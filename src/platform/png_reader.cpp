@@ -1,0 +1,178 @@
+// PNG reader: walks the chunks with bounds and CRC checks, inflates the IDAT data into
+// exactly the expected number of bytes, and undoes the row filters.
+#include "platform/png_reader.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Bounds on what is read: pixels of one image, bytes of one file.
+constexpr uint64_t largestPixels = uint64_t{1} << 24;
+constexpr std::streamoff largestFile = std::streamoff{1} << 28;
+
+uint32_t getU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+struct Header {
+    uint32_t width = 0, height = 0;
+    int channels = 0; // 3 for RGB, 4 for RGBA
+};
+
+PngStatus readHeader(const uint8_t* data, uint32_t length, Header& h) {
+    if (length != 13) return PngStatus::badHeader;
+    h.width = getU32(data);
+    h.height = getU32(data + 4);
+    const uint8_t depth = data[8], colourType = data[9];
+    if (h.width == 0 || h.height == 0 || h.width > 0x7FFFFFFF || h.height > 0x7FFFFFFF ||
+        data[10] != 0 || data[11] != 0 || data[12] > 1)
+        return PngStatus::badHeader;
+    if (depth != 8 || (colourType != 2 && colourType != 6) || data[12] != 0)
+        return PngStatus::unsupported;
+    if (static_cast<uint64_t>(h.width) * h.height > largestPixels) return PngStatus::tooLarge;
+    h.channels = colourType == 2 ? 3 : 4;
+    return PngStatus::ok;
+}
+
+PngStatus inflateAll(const std::vector<uint8_t>& packed, std::vector<uint8_t>& raw) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return PngStatus::badData;
+    z.next_in = const_cast<Bytef*>(packed.data());
+    z.avail_in = static_cast<uInt>(packed.size());
+    const size_t expected = raw.size();
+    raw.resize(expected + 1); // one byte more shows data beyond the image
+    z.next_out = raw.data();
+    z.avail_out = static_cast<uInt>(raw.size());
+    const int result = inflate(&z, Z_FINISH);
+    const size_t produced = z.total_out;
+    inflateEnd(&z);
+    raw.resize(expected);
+    return result == Z_STREAM_END && produced == expected ? PngStatus::ok : PngStatus::badData;
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out) {
+    const size_t bpp = static_cast<size_t>(h.channels);
+    const size_t rowBytes = h.width * bpp;
+    Surface image(static_cast<int>(h.width), static_cast<int>(h.height), 0);
+    const uint8_t* previous = nullptr;
+    for (uint32_t y = 0; y < h.height; ++y) {
+        uint8_t* row = raw.data() + y * (rowBytes + 1);
+        const uint8_t filter = row[0];
+        uint8_t* cur = row + 1;
+        if (filter > 4) return PngStatus::badData;
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? cur[i - bpp] : 0;
+            const int b = previous ? previous[i] : 0;
+            const int c = previous && i >= bpp ? previous[i - bpp] : 0;
+            const int predictor = filter == 0   ? 0
+                                  : filter == 1 ? a
+                                  : filter == 2 ? b
+                                  : filter == 3 ? (a + b) / 2
+                                                : paeth(a, b, c);
+            cur[i] = static_cast<uint8_t>(cur[i] + predictor);
+        }
+        uint32_t* pixels = image.row(static_cast<int>(y));
+        for (uint32_t x = 0; x < h.width; ++x) {
+            const uint8_t* p = cur + x * bpp;
+            pixels[x] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+        }
+        previous = cur;
+    }
+    out = std::move(image);
+    return PngStatus::ok;
+}
+
+} // namespace
+
+const char* pngStatusText(PngStatus status) {
+    switch (status) {
+    case PngStatus::ok:
+        return "ok";
+    case PngStatus::cannotOpen:
+        return "the file cannot be read";
+    case PngStatus::notPng:
+        return "not a PNG file";
+    case PngStatus::truncated:
+        return "the data end too early";
+    case PngStatus::badCrc:
+        return "a chunk CRC does not match";
+    case PngStatus::badHeader:
+        return "the image header is missing or invalid";
+    case PngStatus::unsupported:
+        return "a kind of PNG image that is not read";
+    case PngStatus::badData:
+        return "the image data are damaged";
+    case PngStatus::tooLarge:
+        return "the image is too large";
+    }
+    return "unknown status";
+}
+
+PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out) {
+    if (bytes.size() < sizeof pngSignature ||
+        std::memcmp(bytes.data(), pngSignature, sizeof pngSignature) != 0)
+        return PngStatus::notPng;
+    size_t at = sizeof pngSignature;
+    Header header;
+    bool haveHeader = false;
+    std::vector<uint8_t> packed;
+    while (true) {
+        if (bytes.size() - at < 12) return PngStatus::truncated;
+        const uint32_t length = getU32(bytes.data() + at);
+        if (length > 0x7FFFFFFF) return PngStatus::badData;
+        if (bytes.size() - at - 12 < length) return PngStatus::truncated;
+        const uint8_t* type = bytes.data() + at + 4;
+        const uint8_t* data = type + 4;
+        const uLong crc = crc32(0L, type, length + 4);
+        if (getU32(data + length) != static_cast<uint32_t>(crc)) return PngStatus::badCrc;
+        at += 12 + static_cast<size_t>(length);
+        const bool critical = (type[0] & 0x20) == 0;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (haveHeader) return PngStatus::badHeader;
+            if (const PngStatus s = readHeader(data, length, header); s != PngStatus::ok) return s;
+            haveHeader = true;
+        } else if (!haveHeader) {
+            return PngStatus::badHeader; // IHDR must come first
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            packed.insert(packed.end(), data, data + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        } else if (critical && std::memcmp(type, "PLTE", 4) != 0) {
+            return PngStatus::unsupported;
+        }
+    }
+    std::vector<uint8_t> raw(static_cast<size_t>(header.height) *
+                             (static_cast<size_t>(header.width) * header.channels + 1));
+    if (packed.empty() || inflateAll(packed, raw) != PngStatus::ok) return PngStatus::badData;
+    return unfilter(header, raw, out);
+}
+
+PngStatus readPng(const std::string& path, Surface& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return PngStatus::cannotOpen;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return PngStatus::cannotOpen;
+    if (size > largestFile) return PngStatus::tooLarge;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return PngStatus::cannotOpen;
+    return decodePng(bytes, out);
+}
+
+} // namespace win

@@ -1,0 +1,30 @@
+// Reading PNG files into surfaces: 8-bit RGB and RGBA, non-interlaced (what the writer
+// makes), every other kind refused with a status. Alpha is dropped.
+#pragma once
+
+#include "platform/surface.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace win {
+
+enum class PngStatus {
+    ok,
+    cannotOpen,  // the file cannot be read
+    notPng,      // no PNG signature
+    truncated,   // the data ends inside a chunk or before IEND
+    badCrc,      // a chunk's CRC does not match
+    badHeader,   // IHDR missing, misplaced or invalid
+    unsupported, // a valid PNG of a kind not read here
+    badData,     // the image data do not inflate or unfilter to the image
+    tooLarge,    // more pixels than a reference image may have
+};
+
+const char* pngStatusText(PngStatus status);
+
+PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out);
+PngStatus readPng(const std::string& path, Surface& out);
+
+} // namespace win

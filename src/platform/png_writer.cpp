@@ -1,0 +1,141 @@
+// PNG writer: the signature, then the IHDR, IDAT and IEND chunks, each with its length
+// and CRC. Rows are filtered with the filter that gives the smallest sum of magnitudes.
+#include "platform/png_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace win {
+
+namespace {
+
+constexpr std::array<uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// Compressed data is split into IDAT chunks of at most this many bytes.
+constexpr size_t idatChunkBytes = 1 << 18;
+
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 24));
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void writeChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+    putU32(out, static_cast<uint32_t>(size));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size > 0) out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(size + 4));
+    putU32(out, static_cast<uint32_t>(crc));
+}
+
+void writeSignature(std::vector<uint8_t>& out) {
+    out.insert(out.end(), pngSignature.begin(), pngSignature.end());
+}
+
+// Width, height, 8 bits per sample, colour type 2 (RGB), deflate, adaptive filtering,
+// no interlace.
+void writeIhdr(std::vector<uint8_t>& out, const Surface& surface) {
+    std::vector<uint8_t> data;
+    putU32(data, static_cast<uint32_t>(surface.width));
+    putU32(data, static_cast<uint32_t>(surface.height));
+    data.insert(data.end(), {8, 2, 0, 0, 0});
+    writeChunk(out, "IHDR", data.data(), data.size());
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Each row as a filter type byte and the filtered RGB bytes.
+std::vector<uint8_t> filteredRows(const Surface& surface) {
+    const size_t rowBytes = static_cast<size_t>(surface.width) * 3;
+    std::vector<uint8_t> previous(rowBytes, 0), current(rowBytes), candidate(rowBytes),
+        best(rowBytes);
+    std::vector<uint8_t> out;
+    out.reserve((rowBytes + 1) * static_cast<size_t>(surface.height));
+    for (int y = 0; y < surface.height; ++y) {
+        const uint32_t* row = surface.row(y);
+        for (int x = 0; x < surface.width; ++x) {
+            current[3 * x] = static_cast<uint8_t>(row[x] >> 16);
+            current[3 * x + 1] = static_cast<uint8_t>(row[x] >> 8);
+            current[3 * x + 2] = static_cast<uint8_t>(row[x]);
+        }
+        long bestScore = -1;
+        uint8_t bestFilter = 0;
+        for (uint8_t filter = 0; filter <= 4; ++filter) {
+            long score = 0;
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int a = i >= 3 ? current[i - 3] : 0, b = previous[i];
+                const int c = i >= 3 ? previous[i - 3] : 0;
+                const int predictor = filter == 0   ? 0
+                                      : filter == 1 ? a
+                                      : filter == 2 ? b
+                                      : filter == 3 ? (a + b) / 2
+                                                    : paeth(a, b, c);
+                candidate[i] = static_cast<uint8_t>(current[i] - predictor);
+                score += std::abs(static_cast<int8_t>(candidate[i]));
+            }
+            if (bestScore < 0 || score < bestScore) {
+                bestScore = score;
+                bestFilter = filter;
+                best.swap(candidate);
+            }
+        }
+        out.push_back(bestFilter);
+        out.insert(out.end(), best.begin(), best.end());
+        previous.swap(current);
+    }
+    return out;
+}
+
+// The zlib stream of the filtered rows, in one or more IDAT chunks.
+bool writeIdat(std::vector<uint8_t>& out, const Surface& surface) {
+    const std::vector<uint8_t> raw = filteredRows(surface);
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(size);
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    for (size_t at = 0; at < size; at += idatChunkBytes)
+        writeChunk(out, "IDAT", packed.data() + at, std::min<size_t>(idatChunkBytes, size - at));
+    return true;
+}
+
+void writeIend(std::vector<uint8_t>& out) {
+    writeChunk(out, "IEND", nullptr, 0);
+}
+
+} // namespace
+
+std::vector<uint8_t> encodePng(const Surface& surface) {
+    std::vector<uint8_t> out;
+    if (surface.width <= 0 || surface.height <= 0 ||
+        surface.pixels.size() != static_cast<size_t>(surface.width) * surface.height)
+        return out;
+    writeSignature(out);
+    writeIhdr(out, surface);
+    if (!writeIdat(out, surface)) return {};
+    writeIend(out);
+    return out;
+}
+
+bool writePng(const Surface& surface, const std::string& path) {
+    const std::vector<uint8_t> bytes = encodePng(surface);
+    if (bytes.empty()) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+} // namespace win
