@@ -25,20 +25,23 @@ TEST_F(Libraries, NamedLibrariesGiveTheirEntries) {
         ASSERT_NE(module, nullptr) << c.entry;
         EXPECT_EQ(GetProcAddress(module, c.entry), c.address) << c.entry;
         EXPECT_EQ(GetProcAddress(module, "NoSuchEntry"), nullptr);
+        FreeLibrary(module);
     }
     EXPECT_EQ(LoadLibraryW(L"KERNEL64.DLL"), nullptr);
-    EXPECT_NE(LoadLibraryA("ADVAPI32.DLL"), nullptr);
+    HMODULE advapi = LoadLibraryA("ADVAPI32.DLL");
+    EXPECT_NE(advapi, nullptr);
+    FreeLibrary(advapi);
 }
 
 TEST_F(Libraries, LoadsAreCountedUntilFreed) {
-    HMODULE first = LoadLibraryW(L"Comctl32.DLL");
-    HMODULE second = LoadLibraryW(L"COMCTL32.DLL");
+    HMODULE first = LoadLibraryW(L"ADVAPI32.DLL");
+    HMODULE second = LoadLibraryW(L"advapi32");
     EXPECT_EQ(first, second);
-    EXPECT_EQ(libraryLoadCount(L"comctl32.dll"), 2);
+    EXPECT_EQ(libraryLoadCount(L"ADVAPI32.DLL"), 2);
     EXPECT_TRUE(FreeLibrary(first));
     EXPECT_TRUE(FreeLibrary(second));
     EXPECT_FALSE(FreeLibrary(second));
-    EXPECT_EQ(GetProcAddress(first, "InitCommonControlsEx"), nullptr); // no longer loaded
+    EXPECT_EQ(GetProcAddress(first, "RegOpenKeyExA"), nullptr); // no longer loaded
 }
 
 TEST_F(Libraries, FaultsMakeALibraryOrAnEntryMissing) {
@@ -50,8 +53,11 @@ TEST_F(Libraries, FaultsMakeALibraryOrAnEntryMissing) {
     EXPECT_EQ(GetProcAddress(dialogs, "GetOpenFileNameW"), nullptr);
     EXPECT_NE(GetProcAddress(dialogs, "GetSaveFileNameW"), nullptr);
     clearLibraryFaults();
-    EXPECT_NE(LoadLibraryW(L"Comctl32.DLL"), nullptr);
+    HMODULE controls = LoadLibraryW(L"Comctl32.DLL");
+    EXPECT_NE(controls, nullptr);
     EXPECT_NE(GetProcAddress(dialogs, "GetOpenFileNameW"), nullptr);
+    FreeLibrary(controls);
+    FreeLibrary(dialogs);
 }
 
 TEST_F(Libraries, TheTooltipClassComesWithTheCommonControls) {
