@@ -46,7 +46,9 @@ UINT WinExec(LPCSTR commandLine, UINT) {
     if (commandLine == nullptr || !programExists(commandLine)) return notFound;
     // The shell puts the command in the background and ends at once, so nothing is left
     // to wait for.
-    std::string script = std::string("(") + commandLine + "\n) >/dev/null 2>&1 &";
+    std::string script = "(";
+    script += commandLine;
+    script += "\n) >/dev/null 2>&1 &";
     const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
     pid_t shell = 0;
     if (posix_spawn(&shell, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
