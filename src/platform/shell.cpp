@@ -32,7 +32,7 @@ bool programExists(const std::string& commandLine) {
         if (colon == std::string::npos) colon = dirs.size();
         std::string dir = dirs.substr(pos, colon - pos);
         if (dir.empty()) dir = ".";
-        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return true;
         pos = colon + 1;
     }
     return false;
