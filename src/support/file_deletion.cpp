@@ -1,0 +1,38 @@
+#include "support/file_deletion.h"
+
+#include "platform/console_lines.h"
+#include "platform/sequential_files.h"
+
+namespace enf {
+namespace {
+
+constexpr int firstFreeUnit = 11;
+
+void closeWithDeletion(int unit) {
+    if (int status = rtl::closeUnit(unit, rtl::CloseStatus::Delete))
+        rtl::consoleLine({" Purge error:", status});
+}
+
+} // namespace
+
+void Purge(ConstFixedText path) {
+    const std::string_view name = path.trimmed();
+    const rtl::FileInquiry file = rtl::inquireFile(name);
+    if (!file.exists) {
+        rtl::consoleLine({" PURGE WARNING!!.  il file", name, " non esiste!"});
+        return;
+    }
+    if (file.connected) {
+        closeWithDeletion(file.unit);
+        return;
+    }
+    int unit = firstFreeUnit;
+    while (rtl::isConnected(unit)) ++unit;
+    if (int status = rtl::openUnit(unit, name, rtl::OpenStatus::Old)) {
+        rtl::consoleLine({" Purge open error:", status});
+        return;
+    }
+    closeWithDeletion(unit);
+}
+
+} // namespace enf
