@@ -8,31 +8,33 @@ namespace {
 
 constexpr int firstFreeUnit = 11;
 
-void closeWithDeletion(int unit) {
-    if (int status = rtl::closeUnit(unit, rtl::CloseStatus::Delete))
-        rtl::consoleLine({" Purge error:", status});
+int closeWithDeletion(int unit) {
+    const int status = rtl::closeUnit(unit, rtl::CloseStatus::Delete);
+    if (status != rtl::statusOk) rtl::consoleLine({" Purge error:", status});
+    return status;
 }
 
 } // namespace
 
 void Purge(ConstFixedText path) {
+    purgeFile(path);
+}
+
+int purgeFile(ConstFixedText path) {
     const std::string_view name = path.trimmed();
     const rtl::FileInquiry file = rtl::inquireFile(name);
     if (!file.exists) {
         rtl::consoleLine({" PURGE WARNING!!.  il file", name, " non esiste!"});
-        return;
+        return rtl::statusFileNotFound;
     }
-    if (file.connected) {
-        closeWithDeletion(file.unit);
-        return;
-    }
+    if (file.connected) return closeWithDeletion(file.unit);
     int unit = firstFreeUnit;
     while (rtl::isConnected(unit)) ++unit;
     if (int status = rtl::openUnit(unit, name, rtl::OpenStatus::Old)) {
         rtl::consoleLine({" Purge open error:", status});
-        return;
+        return status;
     }
-    closeWithDeletion(unit);
+    return closeWithDeletion(unit);
 }
 
 } // namespace enf

@@ -13,4 +13,8 @@ using kalvot::ConstFixedText;
 // file, writes one console line.
 void Purge(ConstFixedText path);
 
+// Purge, with its outcome: 0 when the file was deleted, else the status of the failed open or
+// deletion (2 for a missing file).
+int purgeFile(ConstFixedText path);
+
 } // namespace enf
