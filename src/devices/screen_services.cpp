@@ -3,6 +3,7 @@
 #include "devices/screen_services.h"
 
 #include "kernel/plot_context.h"
+#include "platform/window.h"
 
 namespace kalvot {
 
@@ -13,6 +14,11 @@ void refreshWindows(PlotContext* ctx) {
 int endWindowWait(PlotContext* ctx) {
     (void)ctx;
     return 0;
+}
+
+win::LRESULT graphicsWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                                win::LPARAM lParam) {
+    return win::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 win::HINSTANCE moduleInstance() {

@@ -12,6 +12,11 @@ void refreshWindows(PlotContext* ctx);
 // Ends a graphics window's wait for a mouse click; returns 0.
 int endWindowWait(PlotContext* ctx);
 
+// The window procedure of graphics windows and of the "DrawWidget" class. Until graphics
+// windows exist it leaves every message to the default window procedure.
+win::LRESULT graphicsWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                                win::LPARAM lParam);
+
 // The module instance handle of the windows and window classes; never set (null).
 win::HINSTANCE moduleInstance();
 // No previous instance: the toolkit registers its window classes.

@@ -1,0 +1,112 @@
+// What the built-in controls share: their classes, the notification to the parent, the
+// colour request while painting, and the font they are given.
+#include "platform/controls.h"
+
+#include "platform/message.h"
+#include "platform/window_internal.h"
+
+namespace win {
+
+namespace detail {
+
+LRESULT staticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT buttonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT editProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT comboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT scrollBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT tooltipProc(HWND, UINT, WPARAM, LPARAM);
+
+namespace {
+
+void builtIn(const wchar_t* name, WNDPROC proc) {
+    WindowClass windowClass;
+    windowClass.name = name;
+    windowClass.proc = proc;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    registerBuiltInClass(windowClass);
+}
+
+} // namespace
+
+void ensureControlClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    builtIn(L"static", staticProc);
+    builtIn(L"button", buttonProc);
+    builtIn(L"edit", editProc);
+    builtIn(L"listbox", listBoxProc);
+    builtIn(L"combobox", comboBoxProc);
+    builtIn(L"scrollbar", scrollBarProc);
+    builtIn(L"#32770", DefWindowProcW); // the frames of the platform's dialogs
+}
+
+void registerTooltipClass() {
+    builtIn(L"tooltips_class32", tooltipProc);
+}
+
+void notifyParent(HWND control, WORD code) {
+    Window* w = liveWindow(control);
+    if (w == nullptr || !w->isChild() || w->parent == nullptr) return;
+    SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+void paintControl(HWND control) {
+    validateWindow(control);
+    UINT message = controlColourMessage(control);
+    if (message == 0) return;
+    const PaintServices& paint = paintServices();
+    HDC dc = paint.getDC != nullptr ? paint.getDC(control) : nullptr;
+    HWND parent = GetParent(control);
+    if (parent != nullptr)
+        SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(control));
+    else
+        DefWindowProcW(control, message, reinterpret_cast<WPARAM>(dc),
+                       reinterpret_cast<LPARAM>(control));
+    if (dc != nullptr && paint.releaseDC != nullptr) paint.releaseDC(control, dc);
+}
+
+bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return false;
+    switch (message) {
+    case WM_SETFONT: // used, not owned
+        w->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(static_cast<UINT_PTR>(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
+        *result = 0;
+        return true;
+    case WM_GETFONT:
+        *result = reinterpret_cast<LRESULT>(w->font);
+        return true;
+    case WM_PAINT:
+        paintControl(hwnd);
+        *result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace detail
+
+UINT controlColourMessage(HWND control) {
+    detail::Window* w = detail::liveWindow(control);
+    if (w == nullptr || !w->windowClass->builtIn) return 0;
+    const std::wstring& name = w->windowClass->name;
+    if (name == L"static") return WM_CTLCOLORSTATIC;
+    if (name == L"button") {
+        DWORD kind = w->style & BS_TYPEMASK;
+        bool push = kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || kind == BS_OWNERDRAW;
+        return push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+    }
+    if (name == L"edit")
+        return (w->style & (ES_READONLY | WS_DISABLED)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    if (name == L"listbox" || name == L"combobox") return WM_CTLCOLORLISTBOX;
+    if (name == L"scrollbar") return WM_CTLCOLORSCROLLBAR;
+    return 0;
+}
+
+} // namespace win

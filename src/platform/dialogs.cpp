@@ -1,0 +1,296 @@
+#include "platform/dialogs.h"
+
+#include "platform/message.h"
+#include "platform/metrics.h"
+#include "platform/script.h"
+#include "platform/window_internal.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace win {
+
+namespace detail {
+
+namespace {
+
+struct OpenBox {
+    std::wstring caption;
+    std::wstring text;
+    UINT style = 0;
+    int answer = 0;
+};
+
+struct OpenFileDialog {
+    std::wstring title;
+    bool answered = false;
+    bool cancelled = false;
+    std::wstring path;
+};
+
+std::vector<std::shared_ptr<OpenBox>> boxes;
+std::vector<std::shared_ptr<OpenFileDialog>> fileDialogs;
+DWORD lastDialogError = 0;
+
+std::vector<int> buttonsOf(UINT style) {
+    switch (style & 0xF) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    default:
+        return {IDOK};
+    }
+}
+
+int defaultButton(UINT style) {
+    std::vector<int> buttons = buttonsOf(style);
+    size_t index = std::min<size_t>((style >> 8) & 0xF, buttons.size() - 1);
+    return buttons[index];
+}
+
+// Removes an entry from its list of open dialogs, and gives the owner back its input, when
+// the dialog's call ends (also by an exception).
+template <typename T> class OpenEntry {
+public:
+    OpenEntry(std::vector<std::shared_ptr<T>>& list, std::shared_ptr<T> entry, HWND owner)
+        : list_(list), entry_(std::move(entry)), owner_(owner) {
+        list_.push_back(entry_);
+        if (owner_ != nullptr && IsWindowEnabled(owner_))
+            EnableWindow(owner_, FALSE);
+        else
+            owner_ = nullptr;
+    }
+    ~OpenEntry() {
+        list_.erase(std::remove(list_.begin(), list_.end(), entry_), list_.end());
+        if (owner_ != nullptr) EnableWindow(owner_, TRUE);
+    }
+    OpenEntry(const OpenEntry&) = delete;
+    OpenEntry& operator=(const OpenEntry&) = delete;
+
+private:
+    std::vector<std::shared_ptr<T>>& list_;
+    std::shared_ptr<T> entry_;
+    HWND owner_;
+};
+
+// The dialog's own loop: dispatches the thread's messages until `done` says it was answered.
+// A quit request ends it too; it is posted again for the loop outside.
+template <typename Done> bool modalLoop(Done done, const std::wstring& waitingFor) {
+    while (!done()) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return false;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        } else {
+            waitForInput(waitingFor);
+        }
+    }
+    return true;
+}
+
+std::vector<std::wstring> filterList(LPCWSTR filter) {
+    std::vector<std::wstring> list;
+    for (LPCWSTR p = filter; p != nullptr && *p != L'\0'; p += list.back().size() + 1)
+        list.emplace_back(p);
+    return list;
+}
+
+std::filesystem::path toPath(std::wstring_view text) {
+    return std::filesystem::path(toUtf8(text));
+}
+
+std::wstring fromPath(const std::filesystem::path& path) {
+    return fromUtf8(path.string());
+}
+
+// The directory a relative answer starts from: the initial file's directory, else the
+// initial directory, else the current one.
+std::filesystem::path startDirectory(const OPENFILENAMEW& ofn) {
+    if (ofn.lpstrFile != nullptr && ofn.lpstrFile[0] != L'\0') {
+        std::filesystem::path initial = toPath(ofn.lpstrFile);
+        if (initial.has_parent_path() && initial.is_absolute()) return initial.parent_path();
+    }
+    if (ofn.lpstrInitialDir != nullptr && ofn.lpstrInitialDir[0] != L'\0')
+        return toPath(ofn.lpstrInitialDir);
+    std::error_code ignored;
+    return std::filesystem::current_path(ignored);
+}
+
+BOOL storeChoice(OPENFILENAMEW& ofn, const std::wstring& answer) {
+    std::filesystem::path chosen = toPath(answer);
+    if (chosen.is_relative()) chosen = startDirectory(ofn) / chosen;
+    chosen = chosen.lexically_normal();
+    std::wstring full = fromPath(chosen);
+    if (ofn.lpstrFile == nullptr) {
+        lastDialogError = CDERR_INITIALIZATION;
+        return FALSE;
+    }
+    if (full.size() + 1 > ofn.nMaxFile) {
+        lastDialogError = FNERR_BUFFERTOOSMALL;
+        return FALSE;
+    }
+    std::copy(full.begin(), full.end(), ofn.lpstrFile);
+    ofn.lpstrFile[full.size()] = L'\0';
+    size_t slash = full.find_last_of(L'/');
+    size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    size_t dot = full.find_last_of(L'.');
+    ofn.nFileOffset = static_cast<WORD>(nameStart);
+    ofn.nFileExtension =
+        static_cast<WORD>(dot == std::wstring::npos || dot < nameStart ? 0 : dot + 1);
+    if (ofn.lpstrFileTitle != nullptr && ofn.nMaxFileTitle > 0) {
+        std::wstring name = full.substr(nameStart);
+        size_t n = std::min<size_t>(name.size(), ofn.nMaxFileTitle - 1);
+        std::copy_n(name.begin(), n, ofn.lpstrFileTitle);
+        ofn.lpstrFileTitle[n] = L'\0';
+    }
+    if (!(ofn.Flags & OFN_NOCHANGEDIR)) {
+        std::error_code ignored;
+        std::filesystem::current_path(chosen.parent_path(), ignored);
+    }
+    return TRUE;
+}
+
+BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
+    if (ofn == nullptr) return FALSE;
+    lastDialogError = 0;
+    auto dialog = std::make_shared<OpenFileDialog>();
+    dialog->title = ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : (save ? L"Save As" : L"Open");
+
+    script::Event event{script::EventKind::FileDialog};
+    event.caption = dialog->title;
+    event.value = save ? 1 : 0;
+    event.filters = filterList(ofn->lpstrFilter);
+    size_t journalIndex = script::journal().size();
+    script::record(std::move(event));
+
+    // The dialog's frame, centred on the screen, and the child a hook is given.
+    constexpr int width = 600, height = 440;
+    int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    HWND frame =
+        CreateWindowExW(0, L"#32770", dialog->title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x,
+                        y, width, height, ofn->hwndOwner, nullptr, nullptr, nullptr);
+    RECT client{};
+    GetClientRect(frame, &client);
+    HWND inner = CreateWindowExW(0, L"#32770", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                 client.bottom, frame, nullptr, nullptr, nullptr);
+    struct FrameGuard {
+        HWND frame;
+        ~FrameGuard() { DestroyWindow(frame); }
+    } frameGuard{frame};
+
+    OpenEntry<OpenFileDialog> open(fileDialogs, dialog, ofn->hwndOwner);
+    ShowWindow(frame, SW_SHOWNA);
+    if ((ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook != nullptr)
+        ofn->lpfnHook(inner, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
+
+    bool answered = modalLoop([&] { return dialog->answered; },
+                              L"an answer to the file dialog \"" + dialog->title + L"\"");
+    BOOL result = FALSE;
+    if (answered && !dialog->cancelled) result = storeChoice(*ofn, dialog->path);
+    setJournalResult(journalIndex, result, result ? std::wstring(ofn->lpstrFile) : L"");
+    return result;
+}
+
+} // namespace
+
+bool answerMessageBox(int button, std::wstring* error) {
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        OpenBox& box = **it;
+        if (box.answer != 0) continue;
+        int answer = button == 0 ? defaultButton(box.style) : button;
+        std::vector<int> buttons = buttonsOf(box.style);
+        if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
+            *error = L"the message box \"" + box.caption + L"\" has no button " +
+                     std::to_wstring(answer);
+            return false;
+        }
+        box.answer = answer;
+        return true;
+    }
+    *error = L"the script answers a message box, but none is open";
+    return false;
+}
+
+bool answerFileDialog(const std::wstring* path, std::wstring* error) {
+    for (auto it = fileDialogs.rbegin(); it != fileDialogs.rend(); ++it) {
+        OpenFileDialog& dialog = **it;
+        if (dialog.answered) continue;
+        dialog.answered = true;
+        dialog.cancelled = path == nullptr;
+        if (path != nullptr) dialog.path = *path;
+        return true;
+    }
+    *error = L"the script answers a file dialog, but none is open";
+    return false;
+}
+
+std::wstring describeOpenDialogs() {
+    std::wstring text;
+    for (auto& box : boxes)
+        if (box->answer == 0)
+            text += L"  message box \"" + box->caption + L"\": \"" + box->text + L"\"\n";
+    for (auto& dialog : fileDialogs)
+        if (!dialog->answered) text += L"  file dialog \"" + dialog->title + L"\"\n";
+    return text;
+}
+
+void resetDialogs() {
+    boxes.clear();
+    fileDialogs.clear();
+    lastDialogError = 0;
+}
+
+} // namespace detail
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    auto box = std::make_shared<detail::OpenBox>();
+    box->caption = caption != nullptr ? caption : L"Error";
+    box->text = text != nullptr ? text : L"";
+    box->style = type;
+
+    script::Event event{script::EventKind::MessageBox};
+    event.caption = box->caption;
+    event.text = box->text;
+    event.value = static_cast<long>(type);
+    size_t journalIndex = script::journal().size();
+    script::record(std::move(event));
+
+    detail::OpenEntry<detail::OpenBox> open(detail::boxes, box, owner);
+    if (!detail::modalLoop([&] { return box->answer != 0; }, L"an answer to the message box \"" +
+                                                                 box->caption + L"\": \"" +
+                                                                 box->text + L"\""))
+        box->answer = detail::defaultButton(type);
+    detail::setJournalResult(journalIndex, box->answer, L"");
+    return box->answer;
+}
+
+BOOL MessageBeep(UINT type) {
+    script::Event event{script::EventKind::Beep};
+    event.value = static_cast<long>(type);
+    script::record(std::move(event));
+    return TRUE;
+}
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
+    return detail::runFileDialog(ofn, false);
+}
+
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) {
+    return detail::runFileDialog(ofn, true);
+}
+
+DWORD CommDlgExtendedError() {
+    return detail::lastDialogError;
+}
+
+} // namespace win

@@ -1,0 +1,156 @@
+#include "platform/library_loading.h"
+
+#include "platform/dialogs.h"
+#include "platform/window_internal.h"
+
+#include <cstring>
+#include <cwctype>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace win {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    FARPROC address;
+};
+
+struct Library {
+    const wchar_t* name;
+    std::vector<Entry> entries;
+    int loads = 0;
+};
+
+template <typename F> FARPROC entry(F function) {
+    return reinterpret_cast<FARPROC>(function);
+}
+
+std::vector<Library>& libraries() {
+    static std::vector<Library> table = {
+        {L"COMDLG32",
+         {{"GetOpenFileNameW", entry(&GetOpenFileNameW)},
+          {"GetSaveFileNameW", entry(&GetSaveFileNameW)},
+          {"CommDlgExtendedError", entry(&CommDlgExtendedError)}}},
+        {L"COMCTL32", {{"InitCommonControlsEx", entry(&InitCommonControlsEx)}}},
+        {L"ADVAPI32",
+         {{"RegOpenKeyExA", entry(&RegOpenKeyExA)},
+          {"RegQueryValueExA", entry(&RegQueryValueExA)},
+          {"RegCloseKey", entry(&RegCloseKey)}}},
+    };
+    return table;
+}
+
+std::set<std::wstring> failedLibraries;
+std::set<std::pair<std::wstring, std::string>> failedProcedures;
+
+// The library's name without a ".DLL" ending, in capitals.
+std::wstring baseName(std::wstring_view name) {
+    std::wstring base;
+    for (wchar_t ch : name) base += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, L".DLL") == 0)
+        base.resize(base.size() - 4);
+    return base;
+}
+
+Library* findLibrary(std::wstring_view name) {
+    std::wstring base = baseName(name);
+    for (Library& library : libraries())
+        if (base == library.name) return &library;
+    return nullptr;
+}
+
+// A module handle is the library's place in the table plus one.
+HMODULE handleOf(const Library* library) {
+    return reinterpret_cast<HMODULE>(static_cast<ULONG_PTR>(library - libraries().data() + 1));
+}
+
+Library* libraryOf(HMODULE module) {
+    auto index = reinterpret_cast<ULONG_PTR>(module);
+    if (index == 0 || index > libraries().size()) return nullptr;
+    return &libraries()[index - 1];
+}
+
+} // namespace
+
+namespace detail {
+
+void resetLibraries() {
+    failedLibraries.clear();
+    failedProcedures.clear();
+    for (Library& library : libraries()) library.loads = 0;
+}
+
+} // namespace detail
+
+HMODULE LoadLibraryW(LPCWSTR name) {
+    if (name == nullptr) return nullptr;
+    Library* library = findLibrary(name);
+    if (library == nullptr || failedLibraries.count(baseName(name)) != 0) return nullptr;
+    ++library->loads;
+    return handleOf(library);
+}
+
+HMODULE LoadLibraryA(LPCSTR name) {
+    if (name == nullptr) return nullptr;
+    return LoadLibraryW(detail::fromUtf8(name).c_str());
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+    Library* library = libraryOf(module);
+    if (library == nullptr || library->loads == 0 || name == nullptr) return nullptr;
+    if (failedProcedures.count({library->name, name}) != 0) return nullptr;
+    for (const Entry& e : library->entries)
+        if (std::strcmp(e.name, name) == 0) return e.address;
+    return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE module) {
+    Library* library = libraryOf(module);
+    if (library == nullptr || library->loads == 0) return FALSE;
+    --library->loads;
+    return TRUE;
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+    if (init == nullptr || init->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+    detail::registerTooltipClass();
+    return TRUE;
+}
+
+LSTATUS RegOpenKeyExA(HKEY, LPCSTR, DWORD, REGSAM, HKEY* result) {
+    if (result != nullptr) *result = nullptr;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+// No key is ever opened, so every other handle than a root key is invalid.
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR, DWORD*, DWORD*, BYTE*, DWORD*) {
+    return key == HKEY_LOCAL_MACHINE ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
+}
+
+LSTATUS RegCloseKey(HKEY key) {
+    return key == HKEY_LOCAL_MACHINE ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+void failLibrary(LPCWSTR name) {
+    if (name != nullptr) failedLibraries.insert(baseName(name));
+}
+
+void failProcedure(LPCWSTR library, LPCSTR procedure) {
+    if (library != nullptr && procedure != nullptr)
+        failedProcedures.insert({baseName(library), procedure});
+}
+
+void clearLibraryFaults() {
+    failedLibraries.clear();
+    failedProcedures.clear();
+}
+
+int libraryLoadCount(LPCWSTR name) {
+    Library* library = name != nullptr ? findLibrary(name) : nullptr;
+    return library == nullptr ? 0 : library->loads;
+}
+
+} // namespace win

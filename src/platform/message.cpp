@@ -1,0 +1,199 @@
+#include "platform/message.h"
+
+#include "platform/presenter.h"
+#include "platform/threads.h"
+#include "platform/window_internal.h"
+
+#include <deque>
+
+namespace win {
+
+namespace detail {
+
+// The scripted input and the failure of a wait without input (script.cpp).
+bool runNextAction();
+[[noreturn]] void stall(const std::wstring& waitingFor);
+
+namespace {
+
+struct ThreadQueue {
+    std::deque<MSG> posted;
+    bool quit = false;
+    int quitCode = 0;
+    DWORD clock = 0;
+    SHORT keys[256] = {};
+};
+
+thread_local ThreadQueue queue;
+
+bool inRange(UINT message, UINT filterMin, UINT filterMax) {
+    return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
+}
+
+bool matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    return (hwnd == nullptr || msg.hwnd == hwnd) && inRange(msg.message, filterMin, filterMax);
+}
+
+MSG stamped(MSG msg) {
+    msg.time = ++queue.clock;
+    if (msg.pt.x == 0 && msg.pt.y == 0) GetCursorPos(&msg.pt);
+    return msg;
+}
+
+// What taking an input message does besides handing it out: the key state follows the key
+// messages, and a mouse press activates its window and tells the ancestors of a child.
+void takeInput(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+        queue.keys[msg.wParam & 0xFF] = msg.message == WM_KEYDOWN ? static_cast<SHORT>(0x8000) : 0;
+        return;
+    }
+    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN) return;
+    if (!IsWindow(msg.hwnd)) return;
+    HWND top = topLevelOf(msg.hwnd);
+    if (GetActiveWindow() != top) activateWindow(top);
+    POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    ClientToScreen(msg.hwnd, &screen);
+    HWND child = msg.hwnd;
+    for (Window* c = liveWindow(child); c != nullptr && c->isChild() && c->parent != nullptr &&
+                                        !(c->exStyle & WS_EX_NOPARENTNOTIFY);
+         c = liveWindow(child)) {
+        HWND parent = c->parent;
+        POINT p = screen;
+        ScreenToClient(parent, &p);
+        SendMessageW(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(msg.message), 0),
+                     MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        child = parent;
+    }
+}
+
+// Posted messages first, then the quit request, then paint requests.
+bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+        if (!matches(*it, hwnd, filterMin, filterMax)) continue;
+        *msg = *it;
+        if (remove) {
+            queue.posted.erase(it);
+            takeInput(*msg);
+        }
+        return true;
+    }
+    if (queue.quit && hwnd == nullptr && inRange(WM_QUIT, filterMin, filterMax)) {
+        *msg = stamped(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, 0, {}, 0});
+        if (remove) queue.quit = false;
+        return true;
+    }
+    if (!inRange(WM_PAINT, filterMin, filterMax)) return false;
+    DWORD thread = GetCurrentThreadId();
+    for (Window* w : allWindows()) {
+        if (!w->paintPending || w->destroying || w->destroyed || w->thread != thread) continue;
+        if ((hwnd != nullptr && w->handle != hwnd) || !IsWindowVisible(w->handle)) continue;
+        *msg = stamped(MSG{w->handle, WM_PAINT, 0, 0, 0, {}, 0});
+        // A paint request is answered by one WM_PAINT, whether or not it begins painting.
+        if (remove) w->paintPending = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void postInput(const MSG& msg) {
+    queue.posted.push_back(stamped(msg));
+}
+
+void waitForInput(const std::wstring& waitingFor) {
+    if (runNextAction()) return;
+    if (presenter().waitForInput(waitingFor)) return;
+    stall(waitingFor);
+}
+
+void resetQueue() {
+    queue = ThreadQueue{};
+}
+
+} // namespace detail
+
+using detail::liveWindow;
+using detail::queue;
+using detail::Window;
+
+BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (msg == nullptr) return -1;
+    while (!detail::takeMessage(msg, hwnd, filterMin, filterMax, true))
+        detail::waitForInput(L"GetMessageW to return a message");
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (msg == nullptr) return FALSE;
+    return detail::takeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+}
+
+namespace {
+
+// The character a key press types, when the input did not say it.
+wchar_t typedCharacter(WPARAM key) {
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (key >= 'A' && key <= 'Z') return static_cast<wchar_t>(shift ? key : key - 'A' + 'a');
+    if (key >= '0' && key <= '9') return static_cast<wchar_t>(key);
+    switch (key) {
+    case VK_RETURN:
+        return L'\r';
+    case VK_TAB:
+        return L'\t';
+    case VK_BACK:
+        return 8;
+    case VK_ESCAPE:
+        return 27;
+    case VK_SPACE:
+        return L' ';
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+    wchar_t ch =
+        msg->lPrivate != 0 ? static_cast<wchar_t>(msg->lPrivate) : typedCharacter(msg->wParam);
+    if (ch == 0) return FALSE;
+    // The character is the next message taken, before any later input.
+    queue.posted.push_front(detail::stamped(
+        MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, 0, msg->pt, 0}));
+    return TRUE;
+}
+
+LRESULT DispatchMessageW(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd == nullptr) return 0;
+    Window* w = liveWindow(msg->hwnd);
+    if (w == nullptr) return 0;
+    return detail::callProcedure(w, w->proc, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return 0;
+    return detail::callProcedure(w, w->proc, message, wParam, lParam);
+}
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd != nullptr) {
+        Window* w = liveWindow(hwnd);
+        if (w == nullptr || w->thread != GetCurrentThreadId()) return FALSE;
+    }
+    detail::postInput(MSG{hwnd, message, wParam, lParam, 0, {}, 0});
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    queue.quit = true;
+    queue.quitCode = exitCode;
+}
+
+SHORT GetKeyState(int virtualKey) {
+    return queue.keys[virtualKey & 0xFF];
+}
+
+} // namespace win

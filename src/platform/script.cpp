@@ -1,0 +1,603 @@
+#include "platform/script.h"
+
+#include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/message.h"
+#include "platform/metrics.h"
+#include "platform/process.h"
+#include "platform/window_internal.h"
+
+#include <cstdio>
+#include <deque>
+#include <sstream>
+
+namespace win::script {
+
+namespace {
+
+struct Action {
+    std::wstring description;
+    std::function<void()> run;
+};
+
+std::deque<Action> actions;
+std::vector<Event> recorded;
+StallHandler stallHandler = nullptr;
+
+void defaultStall(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+[[noreturn]] void report(const std::wstring& message) {
+    std::string text = detail::toUtf8(message);
+    (stallHandler != nullptr ? stallHandler : defaultStall)(text);
+    exitProcess(1);
+}
+
+void add(std::wstring description, std::function<void()> run) {
+    actions.push_back({std::move(description), std::move(run)});
+}
+
+std::wstring quoted(std::wstring_view text) {
+    return L"\"" + std::wstring(text) + L"\"";
+}
+
+std::wstring windowText(HWND hwnd) {
+    int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+    return text;
+}
+
+std::wstring className(HWND hwnd) {
+    wchar_t name[64];
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+std::wstring withoutMnemonics(std::wstring_view text) {
+    std::wstring plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
+bool sameText(std::wstring_view shown, std::wstring_view wanted) {
+    return shown == wanted || withoutMnemonics(shown) == wanted;
+}
+
+std::wstring handleText(HWND hwnd) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"0x%lx",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+    return text;
+}
+
+HWND activeWindow() {
+    HWND active = GetActiveWindow();
+    if (active == nullptr) fail(L"no window is active");
+    return active;
+}
+
+// The visible descendants of a window, in creation order.
+void collectVisible(HWND hwnd, std::vector<HWND>& found) {
+    detail::Window* w = detail::liveWindow(hwnd);
+    if (w == nullptr) return;
+    for (HWND child : w->children)
+        if (IsWindowVisible(child)) {
+            found.push_back(child);
+            collectVisible(child, found);
+        }
+}
+
+std::vector<HWND> controlsOfActive() {
+    std::vector<HWND> found;
+    collectVisible(activeWindow(), found);
+    return found;
+}
+
+HWND controlByText(std::wstring_view text) {
+    std::vector<HWND> matches;
+    for (HWND h : controlsOfActive())
+        if (sameText(windowText(h), text)) matches.push_back(h);
+    if (matches.empty())
+        fail(L"no control with the text " + quoted(text) + L" in the active window");
+    for (HWND h : matches)
+        if (detail::equalNoCase(className(h), L"button")) return h;
+    return matches.front();
+}
+
+HWND controlById(int id) {
+    for (HWND h : controlsOfActive())
+        if (GetDlgCtrlID(h) == id) return h;
+    fail(L"no control with the identifier " + std::to_wstring(id) + L" in the active window");
+}
+
+bool acceptsInput(HWND hwnd) {
+    for (HWND h = hwnd; h != nullptr; h = GetParent(h))
+        if (!IsWindowEnabled(h)) return false;
+    return IsWindowVisible(hwnd);
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD character = 0) {
+    MSG msg{hwnd, message, wParam, lParam, 0, {}, character};
+    GetCursorPos(&msg.pt);
+    detail::postInput(msg);
+}
+
+void clickAt(HWND hwnd, POINT client) {
+    if (!acceptsInput(hwnd))
+        fail(L"the control " + quoted(windowText(hwnd)) +
+             L" does not take input (disabled or hidden)");
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    detail::setCursor(screen);
+    LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+    post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    post(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+void clickCentre(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    clickAt(hwnd, {client.right / 2, client.bottom / 2});
+}
+
+HWND focusWindow() {
+    HWND focus = GetFocus();
+    if (focus == nullptr) fail(L"no window has the keyboard focus");
+    return focus;
+}
+
+void postKey(HWND hwnd, int key, DWORD character = 0) {
+    post(hwnd, WM_KEYDOWN, static_cast<WPARAM>(key), 1, character);
+    post(hwnd, WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001u));
+}
+
+void postKeyWithShift(HWND hwnd, int key, bool shift) {
+    if (shift) post(hwnd, WM_KEYDOWN, VK_SHIFT, 1);
+    postKey(hwnd, key);
+    if (shift) post(hwnd, WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0000001u));
+}
+
+void typeInto(HWND hwnd, std::wstring_view text) {
+    for (wchar_t ch : text) {
+        if (ch == L'\n') {
+            postKey(hwnd, VK_RETURN);
+        } else if (ch == L'\t') {
+            postKey(hwnd, VK_TAB);
+        } else {
+            int key = VK_PACKET;
+            if (ch >= L'a' && ch <= L'z') key = ch - L'a' + 'A';
+            if ((ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9')) key = ch;
+            if (ch == L' ') key = VK_SPACE;
+            postKey(hwnd, key, static_cast<DWORD>(ch));
+        }
+    }
+}
+
+void pickInList(HWND list, int index) {
+    int height = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client;
+    GetClientRect(list, &client);
+    int rows = std::max(1, client.bottom / std::max(height, 1));
+    int top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    if (index < top || index >= top + rows) { // scrolled into view first, as a person would
+        SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+        top = static_cast<int>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+    }
+    clickAt(list, {2, (index - top) * height + height / 2});
+}
+
+void pickInCombo(HWND combo, int index) {
+    int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    clickCentre(combo); // drops the list down
+    clickAt(combo, {2, field + index * height + height / 2});
+}
+
+void pickIn(HWND control, std::wstring_view item) {
+    std::wstring name = className(control);
+    if (detail::equalNoCase(name, L"button")) {
+        if (!sameText(windowText(control), item))
+            fail(L"the button " + quoted(windowText(control)) + L" is not " + quoted(item));
+        clickCentre(control);
+        return;
+    }
+    bool list = detail::equalNoCase(name, L"listbox");
+    if (!list && !detail::equalNoCase(name, L"combobox"))
+        fail(L"the control " + quoted(windowText(control)) + L" holds no items");
+    LRESULT index =
+        SendMessageW(control, list ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT,
+                     static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(std::wstring(item).c_str()));
+    if (index < 0) fail(L"no item " + quoted(item) + L" in the list");
+    if (list)
+        pickInList(control, static_cast<int>(index));
+    else
+        pickInCombo(control, static_cast<int>(index));
+}
+
+HWND holderOf(std::wstring_view item) {
+    std::vector<HWND> holders;
+    std::wstring text(item);
+    for (HWND h : controlsOfActive()) {
+        std::wstring name = className(h);
+        bool holds = false;
+        if (detail::equalNoCase(name, L"button"))
+            holds = sameText(windowText(h), item);
+        else if (detail::equalNoCase(name, L"listbox"))
+            holds = SendMessageW(h, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(text.c_str())) >= 0;
+        else if (detail::equalNoCase(name, L"combobox"))
+            holds = SendMessageW(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(text.c_str())) >= 0;
+        if (holds) holders.push_back(h);
+    }
+    if (holders.empty()) fail(L"no item " + quoted(item) + L" in the active window");
+    if (holders.size() > 1)
+        fail(L"several controls hold the item " + quoted(item) + L"; name the control");
+    return holders.front();
+}
+
+std::wstring menuText(HMENU menu, int position) {
+    wchar_t text[256];
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+    return text;
+}
+
+void choose(const std::vector<std::wstring>& path) {
+    HWND owner = activeWindow();
+    HMENU menu = GetMenu(owner);
+    if (menu == nullptr) fail(L"the active window has no menu bar");
+    for (size_t level = 0; level < path.size(); ++level) {
+        int count = GetMenuItemCount(menu), position = -1;
+        for (int i = 0; i < count && position < 0; ++i)
+            if (sameText(menuText(menu, i), path[level])) position = i;
+        if (position < 0) fail(L"no menu entry " + quoted(path[level]));
+        UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+        if (state & (MF_GRAYED | MF_DISABLED))
+            fail(L"the menu entry " + quoted(path[level]) + L" is greyed");
+        bool last = level + 1 == path.size();
+        if ((state & MF_POPUP) != 0) {
+            if (last) fail(L"the menu entry " + quoted(path[level]) + L" opens a menu");
+            menu = GetSubMenu(menu, position);
+        } else if (!last) {
+            fail(L"the menu entry " + quoted(path[level]) + L" opens no menu");
+        } else {
+            UINT id = GetMenuItemID(menu, position);
+            post(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+        }
+    }
+}
+
+void closeBox(HWND hwnd) {
+    detail::Window* w = detail::liveWindow(hwnd);
+    if (w == nullptr || !detail::closeAllowed(*w))
+        fail(L"the window " + quoted(windowText(hwnd)) + L" has no close box that can be used");
+    post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void postScroll(HWND target, UINT message, LPARAM control, int request, int position) {
+    auto send = [&](int code, int pos) {
+        post(target, message, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), control);
+    };
+    if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
+        send(SB_THUMBTRACK, position);
+        send(SB_THUMBPOSITION, position);
+    } else if (request != SB_ENDSCROLL) {
+        send(request, 0);
+    }
+    send(SB_ENDSCROLL, 0);
+}
+
+void describeTree(HWND hwnd, int depth, std::wstring& text) {
+    detail::Window* w = detail::liveWindow(hwnd);
+    if (w == nullptr || w->destroying) return;
+    text += std::wstring(static_cast<size_t>(2 + 2 * depth), L' ') + handleText(hwnd) + L" " +
+            w->windowClass->name + L" " + quoted(w->text);
+    if (w->isChild()) text += L" id " + std::to_wstring(w->id);
+    if (!(w->style & WS_VISIBLE)) text += L" (hidden)";
+    if (w->style & WS_DISABLED) text += L" (disabled)";
+    if (hwnd == GetActiveWindow()) text += L" (active)";
+    if (hwnd == GetFocus()) text += L" (focus)";
+    text += L"\n";
+    for (HWND child : w->children) describeTree(child, depth + 1, text);
+}
+
+void throwStalled(const std::string& message) {
+    throw Stalled(message);
+}
+
+void recordAndThrowExit(int status) {
+    Event event{EventKind::Exit};
+    event.value = status;
+    record(std::move(event));
+    throw ProcessExit(status);
+}
+
+} // namespace
+
+// --- Journal ---------------------------------------------------------------------------------
+
+void record(Event event) {
+    recorded.push_back(std::move(event));
+}
+
+void recordConsoleLine(std::string_view line) {
+    Event event{EventKind::ConsoleLine};
+    event.line = std::string(line);
+    record(std::move(event));
+}
+
+const std::vector<Event>& journal() {
+    return recorded;
+}
+
+std::vector<Event> events(EventKind kind) {
+    std::vector<Event> found;
+    for (const Event& event : recorded)
+        if (event.kind == kind) found.push_back(event);
+    return found;
+}
+
+std::vector<UINT> beeps() {
+    std::vector<UINT> found;
+    for (const Event& event : recorded)
+        if (event.kind == EventKind::Beep) found.push_back(static_cast<UINT>(event.value));
+    return found;
+}
+
+std::vector<std::string> consoleLines() {
+    std::vector<std::string> found;
+    for (const Event& event : recorded)
+        if (event.kind == EventKind::ConsoleLine) found.push_back(event.line);
+    return found;
+}
+
+void clearJournal() {
+    recorded.clear();
+}
+
+// --- Actions ---------------------------------------------------------------------------------
+
+void click(std::wstring_view text) {
+    std::wstring wanted(text);
+    add(L"click " + quoted(text), [wanted] { clickCentre(controlByText(wanted)); });
+}
+
+void clickId(int id) {
+    add(L"click the control " + std::to_wstring(id), [id] { clickCentre(controlById(id)); });
+}
+
+void type(std::wstring_view text) {
+    std::wstring typed(text);
+    add(L"type " + quoted(text), [typed] { typeInto(focusWindow(), typed); });
+}
+
+void replaceText(std::wstring_view text) {
+    std::wstring typed(text);
+    add(L"replace the text by " + quoted(text), [typed] {
+        HWND focus = focusWindow();
+        postKey(focus, VK_HOME);
+        postKeyWithShift(focus, VK_END, true);
+        if (typed.empty())
+            postKey(focus, VK_DELETE);
+        else
+            typeInto(focus, typed);
+    });
+}
+
+void pressEnter() {
+    pressKey(VK_RETURN);
+}
+
+void pressTab(bool shift) {
+    pressKey(VK_TAB, shift);
+}
+
+void pressKey(int virtualKey, bool shift) {
+    add(L"press the key " + std::to_wstring(virtualKey) + (shift ? L" with Shift" : L""),
+        [virtualKey, shift] { postKeyWithShift(focusWindow(), virtualKey, shift); });
+}
+
+void pick(std::wstring_view item) {
+    std::wstring wanted(item);
+    add(L"pick " + quoted(item), [wanted] { pickIn(holderOf(wanted), wanted); });
+}
+
+void pick(int controlId, std::wstring_view item) {
+    std::wstring wanted(item);
+    add(L"pick " + quoted(item) + L" in the control " + std::to_wstring(controlId),
+        [controlId, wanted] { pickIn(controlById(controlId), wanted); });
+}
+
+void chooseMenu(std::initializer_list<std::wstring_view> path) {
+    std::vector<std::wstring> entries(path.begin(), path.end());
+    std::wstring description = L"choose the menu entry";
+    for (const auto& entry : entries) description += L" " + quoted(entry);
+    add(description, [entries] { choose(entries); });
+}
+
+void closeWindow() {
+    add(L"close the active window", [] { closeBox(activeWindow()); });
+}
+
+void closeWindow(std::wstring_view title) {
+    std::wstring wanted(title);
+    add(L"close the window " + quoted(title), [wanted] {
+        for (HWND h : visibleWindows())
+            if (windowText(h) == wanted) return closeBox(h);
+        fail(L"no visible window with the title " + quoted(wanted));
+    });
+}
+
+void scroll(int controlId, int request, int position) {
+    add(L"scroll the control " + std::to_wstring(controlId), [=] {
+        HWND bar = controlById(controlId);
+        if (!detail::equalNoCase(className(bar), L"scrollbar"))
+            fail(L"the control " + std::to_wstring(controlId) + L" is no scroll bar");
+        if (!acceptsInput(bar))
+            fail(L"the scroll bar " + std::to_wstring(controlId) + L" is disabled");
+        UINT message = (GetWindowLongPtrW(bar, GWL_STYLE) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        postScroll(GetParent(bar), message, reinterpret_cast<LPARAM>(bar), request, position);
+    });
+}
+
+void scrollWindow(int bar, int request, int position, int windowId) {
+    add(L"scroll a window's bar", [=] {
+        HWND target = windowId == 0 ? activeWindow() : controlById(windowId);
+        if (!acceptsInput(target)) fail(L"the window to scroll does not take input");
+        postScroll(target, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, 0, request, position);
+    });
+}
+
+void wheel(int controlId, int notches) {
+    add(L"turn the wheel over the control " + std::to_wstring(controlId), [=] {
+        HWND over = controlById(controlId);
+        RECT r;
+        GetWindowRect(over, &r);
+        POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        detail::setCursor(centre);
+        HWND target = GetFocus() != nullptr ? GetFocus() : activeWindow();
+        post(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches * WHEEL_DELTA)),
+             MAKELPARAM(static_cast<WORD>(centre.x), static_cast<WORD>(centre.y)));
+    });
+}
+
+void answerMessageBox(int button) {
+    add(L"answer the message box", [button] {
+        std::wstring error;
+        if (!detail::answerMessageBox(button, &error)) fail(error);
+    });
+}
+
+void answerFileDialog(std::wstring_view path) {
+    std::wstring chosen(path);
+    add(L"answer the file dialog with " + quoted(path), [chosen] {
+        std::wstring error;
+        if (!detail::answerFileDialog(&chosen, &error)) fail(error);
+    });
+}
+
+void cancelFileDialog() {
+    add(L"cancel the file dialog", [] {
+        std::wstring error;
+        if (!detail::answerFileDialog(nullptr, &error)) fail(error);
+    });
+}
+
+void run(std::function<void()> step, std::wstring description) {
+    add(std::move(description), std::move(step));
+}
+
+bool pending() {
+    return !actions.empty();
+}
+
+void clearActions() {
+    actions.clear();
+}
+
+// --- Failure ---------------------------------------------------------------------------------
+
+ProcessExit::ProcessExit(int exitStatus)
+    : std::runtime_error("the process exits with status " + std::to_string(exitStatus)),
+      status(exitStatus) {}
+
+StallHandler setStallHandler(StallHandler handler) {
+    StallHandler previous = stallHandler;
+    stallHandler = handler;
+    return previous;
+}
+
+void fail(const std::wstring& message) {
+    report(L"Scripted input failed: " + message + L".\n" + detail::describeOpenWindows());
+}
+
+// --- Sessions --------------------------------------------------------------------------------
+
+Session::Session() {
+    reset();
+    previousStall_ = setStallHandler(throwStalled);
+    previousExit_ = setExitHook(recordAndThrowExit);
+}
+
+Session::~Session() {
+    reset();
+    setStallHandler(previousStall_);
+    setExitHook(previousExit_);
+}
+
+void reset() {
+    actions.clear();
+    detail::resetDialogs();
+    detail::resetWindows();
+    detail::resetMenus();
+    detail::resetQueue();
+    detail::resetLibraries();
+    setScreenSize(0, 0);
+    recorded.clear();
+}
+
+std::vector<HWND> visibleWindows() {
+    std::vector<HWND> found;
+    for (HWND h : detail::topLevelWindows())
+        if (IsWindowVisible(h)) found.push_back(h);
+    return found;
+}
+
+HWND findControl(std::wstring_view text) {
+    if (GetActiveWindow() == nullptr) return nullptr;
+    for (HWND h : controlsOfActive())
+        if (sameText(windowText(h), text)) return h;
+    return nullptr;
+}
+
+HWND findControlId(int id) {
+    if (GetActiveWindow() == nullptr) return nullptr;
+    for (HWND h : controlsOfActive())
+        if (GetDlgCtrlID(h) == id) return h;
+    return nullptr;
+}
+
+} // namespace win::script
+
+namespace win::detail {
+
+bool runNextAction() {
+    if (script::actions.empty()) return false;
+    script::Action action = std::move(script::actions.front());
+    script::actions.pop_front();
+    action.run();
+    return true;
+}
+
+void stall(const std::wstring& waitingFor) {
+    script::report(L"Nothing more can happen: the program waits for " + waitingFor +
+                   L", but the script has no action left and there is no display.\n" +
+                   describeOpenWindows());
+}
+
+std::wstring describeOpenWindows() {
+    std::wstring text = L"Windows open:\n";
+    bool any = false;
+    for (HWND h : topLevelWindows()) {
+        if (!IsWindow(h)) continue;
+        any = true;
+        script::describeTree(h, 0, text);
+    }
+    if (!any) text += L"  none\n";
+    std::wstring dialogs = describeOpenDialogs();
+    if (!dialogs.empty()) text += L"Dialogs open:\n" + dialogs;
+    return text;
+}
+
+void setJournalResult(size_t index, long result, const std::wstring& text) {
+    if (index >= script::recorded.size()) return;
+    script::recorded[index].result = result;
+    if (!text.empty()) script::recorded[index].text = text;
+}
+
+} // namespace win::detail

@@ -1,0 +1,16 @@
+// The whole Windows-style window system: windows and messages, the standard controls,
+// menus, dialogs, system metrics, run-time libraries, commands and the current directory,
+// the presenter and the scripted input.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/library_loading.h"
+#include "platform/menu.h"
+#include "platform/message.h"
+#include "platform/metrics.h"
+#include "platform/presenter.h"
+#include "platform/process.h"
+#include "platform/script.h"
+#include "platform/shell.h"
+#include "platform/window.h"

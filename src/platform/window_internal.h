@@ -1,0 +1,155 @@
+// The shared model behind the window layer: window objects, classes, the per-thread queue
+// and the waiting step. Only the platform's own sources include this header.
+#pragma once
+
+#include <stddef.h> // surface.h uses size_t without including its header
+
+#include "platform/message.h"
+#include "platform/surface.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::detail {
+
+// Per-window state of a built-in control class.
+struct ControlData {
+    virtual ~ControlData() = default;
+    // The height the control takes when asked for `requested` (a combo box keeps its field
+    // height and remembers the rest as the dropped list).
+    virtual int fitHeight(int requested) { return requested; }
+};
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 100;
+    int pos = 0;
+};
+
+struct WindowClass {
+    std::wstring name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    bool builtIn = false;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    DWORD thread = 0;
+    std::shared_ptr<WindowClass> windowClass;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr; // child windows
+    HWND owner = nullptr;  // top-level windows
+    int id = 0;
+    HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;
+    HINSTANCE instance = nullptr;
+    std::wstring text;
+    RECT rect{}; // parent's client coordinates for a child, screen coordinates otherwise
+    LONG_PTR userData = 0;
+    HFONT font = nullptr;
+    ScrollBarState horizontalBar, verticalBar;
+    std::unique_ptr<ControlData> control;
+    Surface surface;
+    std::vector<HWND> children; // creation order: later ones lie on top
+    HWND lastFocus = nullptr;   // focus to give back when the window is activated again
+    bool paintPending = false;
+    bool erasePending = false;
+    bool destroying = false; // WM_DESTROY sent or being sent
+    bool destroyed = false;  // gone; kept only while a procedure of it runs
+    int procedureDepth = 0;
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+};
+
+// Windows and menus share one space of small handle numbers.
+uintptr_t newHandleNumber();
+
+// The window of a handle, also while it is being destroyed; null once it is destroyed.
+Window* liveWindow(HWND hwnd);
+// The window object of a handle while it still exists in memory (destroyed ones included).
+Window* anyWindow(HWND hwnd);
+// Every window object in creation order.
+std::vector<Window*> allWindows();
+std::vector<HWND> topLevelWindows();
+
+// Calls a procedure for a window, keeping the window object alive until it returns.
+LRESULT callProcedure(Window* window, WNDPROC procedure, UINT message, WPARAM wParam,
+                      LPARAM lParam);
+
+std::shared_ptr<WindowClass> findClass(std::wstring_view name);
+void registerBuiltInClass(const WindowClass& windowClass);
+bool equalNoCase(std::wstring_view a, std::wstring_view b);
+
+HWND topLevelOf(HWND hwnd);
+void activateWindow(HWND hwnd);
+RECT clientInsets(const Window& window);
+POINT clientOrigin(const Window& window); // in screen coordinates
+// A resized window's height passes through its control's fitHeight.
+void setWindowRect(Window& window, RECT rect, bool resized);
+void setCursor(POINT point);
+
+// Built-in controls.
+void ensureControlClasses();
+void registerTooltipClass();
+// The WM_COMMAND notification a control sends to its parent.
+void notifyParent(HWND control, WORD code);
+// Messages every built-in control answers alike (font, paint); true when handled.
+bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// The state of a built-in control, created with its window.
+template <typename T> T* controlData(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    return w == nullptr ? nullptr : dynamic_cast<T*>(w->control.get());
+}
+template <typename T> T* createControlData(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return nullptr;
+    w->control = std::make_unique<T>();
+    return static_cast<T*>(w->control.get());
+}
+// Line height of list and combo box items, and the height of a combo box's field.
+inline constexpr int kItemHeight = 16;
+inline constexpr int kFieldHeight = kItemHeight + 6;
+
+// The paint step shared by the built-in controls: take the request and ask the parent for
+// the colours (WM_CTLCOLOR*).
+void paintControl(HWND control);
+ScrollBarState* scrollBarOf(HWND hwnd, int bar);
+
+// Menus attached to windows.
+void destroyMenuTree(HMENU menu);
+HMENU createSystemMenu();
+bool closeAllowed(const Window& window);
+
+// The queue of the calling thread.
+void postInput(const MSG& msg);
+std::wstring describeOpenWindows();
+// Nothing is queued: run the next scripted action, or wait for the display, or fail.
+void waitForInput(const std::wstring& waitingFor);
+// Forgets every window, menu and queued message of the process, without messages.
+void resetWindows();
+void resetQueue();
+void resetMenus();
+void resetDialogs();
+void resetLibraries();
+
+// The outcome of a recorded dialog, once answered (an empty text keeps the recorded one).
+void setJournalResult(size_t index, long result, const std::wstring& text);
+// The scripted answers to the open dialogs (the latest unanswered one); false with the reason.
+bool answerMessageBox(int button, std::wstring* error);
+bool answerFileDialog(const std::wstring* path, std::wstring* error);
+std::wstring describeOpenDialogs();
+
+std::string toUtf8(std::wstring_view text);
+std::wstring fromUtf8(std::string_view text);
+
+} // namespace win::detail

@@ -1,0 +1,263 @@
+#include "test_window.h"
+
+using namespace win;
+
+using Windows = PlatformTest;
+
+TEST_F(Windows, ClassesAreFoundAgainByNameAndRefuseADuplicate) {
+    WNDCLASSW again{};
+    again.lpfnWndProc = recordingProc;
+    again.lpszClassName = L"RECORDING";
+    EXPECT_EQ(RegisterClassW(&again), 0);
+    WNDCLASSW info{};
+    ASSERT_TRUE(GetClassInfoW(nullptr, L"recording", &info));
+    EXPECT_EQ(info.lpfnWndProc, &recordingProc);
+    EXPECT_EQ(
+        CreateWindowExW(0, L"NoSuchClass", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
+}
+
+TEST_F(Windows, CreationSendsNcCreateAndCreateAndKeepsTitleIdAndParent) {
+    HWND main = topLevel(L"Title");
+    HWND button = child(main, L"button", L"OK", 0, 42);
+    ASSERT_NE(main, nullptr);
+    EXPECT_LE(reinterpret_cast<uintptr_t>(main), 0x7FFFFFFFu); // fits a 32-bit integer
+    auto creation = messagesTo(main, {WM_NCCREATE, WM_CREATE});
+    ASSERT_EQ(creation.size(), 2u);
+    EXPECT_EQ(creation[0].message, WM_NCCREATE);
+    EXPECT_EQ(textOf(main), L"Title");
+    EXPECT_EQ(GetDlgCtrlID(button), 42);
+    EXPECT_EQ(GetParent(button), main);
+    EXPECT_EQ(GetDlgItem(main, 42), button);
+    auto created = script::events(script::EventKind::WindowCreated);
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[1].caption, L"button");
+    EXPECT_EQ(created[1].text, L"OK");
+}
+
+TEST_F(Windows, ACreateAnswerOfMinusOneDestroysTheWindow) {
+    handler() = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CREATE) return -1;
+        return std::nullopt;
+    };
+    EXPECT_EQ(topLevel(), nullptr);
+    EXPECT_EQ(received().back().message, WM_NCDESTROY);
+}
+
+TEST_F(Windows, DestructionGoesToOwnedWindowsThenTheWindowThenItsChildren) {
+    HWND main = topLevel();
+    HWND panel = child(main, L"Recording", L"panel", 0, 1);
+    HWND inner = child(panel, L"Recording", L"inner", 0, 2);
+    HWND tip = topLevel(L"tip", WS_POPUP, inner); // owned through the control's top level
+    received().clear();
+    EXPECT_TRUE(DestroyWindow(main));
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Received& r : received())
+        if (r.message == WM_DESTROY || r.message == WM_NCDESTROY)
+            order.push_back({r.hwnd, r.message});
+    std::vector<std::pair<HWND, UINT>> expected = {
+        {tip, WM_DESTROY},   {tip, WM_NCDESTROY},   {main, WM_DESTROY},    {panel, WM_DESTROY},
+        {inner, WM_DESTROY}, {inner, WM_NCDESTROY}, {panel, WM_NCDESTROY}, {main, WM_NCDESTROY}};
+    EXPECT_EQ(order, expected);
+    for (HWND h : {main, panel, inner, tip}) EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(DestroyWindow(main));
+}
+
+TEST_F(Windows, AWindowDestroyedInItsOwnProcedureStaysReadableUntilItReturns) {
+    HWND main = topLevel(L"Closing");
+    HWND button = child(main, L"Recording", L"OK", 0, 20);
+    std::wstring textAfter;
+    int idAfter = 0;
+    bool validAfter = true;
+    handler() = [&](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd != button || message != WM_USER) return std::nullopt;
+        DestroyWindow(main); // an OK button closing its own window
+        validAfter = IsWindow(button);
+        textAfter = textOf(button);
+        idAfter = GetDlgCtrlID(button);
+        SendMessageW(button, WM_USER + 1, 0, 0); // ignored: the window is gone
+        return 0;
+    };
+    SendMessageW(button, WM_USER, 0, 0);
+    EXPECT_FALSE(validAfter);
+    EXPECT_EQ(idAfter, 20);
+    EXPECT_TRUE(messagesTo(button, {WM_USER + 1}).empty());
+    EXPECT_FALSE(IsWindow(button));
+    EXPECT_EQ(GetDlgCtrlID(button), 0); // released once the procedure returned
+}
+
+WNDPROC previousProc = nullptr;
+std::vector<UINT> subclassSaw;
+
+LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    subclassSaw.push_back(message);
+    if (message == WM_USER) return 99;
+    return CallWindowProcW(previousProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(Windows, ASubclassProcedureSeesMessagesFirstAndPassesTheRestOn) {
+    HWND main = topLevel();
+    HWND control = child(main, L"Recording", L"", 0, 3);
+    subclassSaw.clear();
+    previousProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProc)));
+    EXPECT_EQ(previousProc, &recordingProc);
+    received().clear();
+    EXPECT_EQ(SendMessageW(control, WM_USER, 0, 0), 99);
+    SetWindowTextW(control, L"passed on");
+    EXPECT_EQ(subclassSaw, (std::vector<UINT>{WM_USER, WM_SETTEXT}));
+    EXPECT_EQ(textOf(control), L"passed on");
+    EXPECT_EQ(messagesTo(control, {WM_USER}).size(), 0u);
+    EXPECT_EQ(messagesTo(control, {WM_SETTEXT}).size(), 1u);
+}
+
+TEST_F(Windows, GetWindowTextCountsTheTerminator) {
+    HWND main = topLevel(L"abcdef");
+    wchar_t buffer[4];
+    EXPECT_EQ(GetWindowTextW(main, buffer, 4), 3);
+    EXPECT_STREQ(buffer, L"abc");
+    EXPECT_EQ(GetWindowTextLengthW(main), 6);
+}
+
+TEST_F(Windows, ClientAreasFollowTheStyleAndTheMetrics) {
+    struct Case {
+        DWORD style;
+        bool menu;
+        LONG width, height; // of a 400 x 300 window
+    } cases[] = {
+        {WS_OVERLAPPEDWINDOW, false, 400 - 8, 300 - 8 - 22},
+        {WS_OVERLAPPEDWINDOW, true, 400 - 8, 300 - 8 - 44}, // the menu bar is a caption high
+        {WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, true, 400 - 8 - 17, 300 - 8 - 44 - 17},
+        {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, false, 400 - 6, 300 - 6 - 22},
+        {WS_POPUP, false, 400, 300},
+        {WS_POPUP | WS_BORDER, false, 398, 298},
+    };
+    for (const Case& c : cases) {
+        HWND w = topLevel(L"", c.style, nullptr, c.menu ? CreateMenu() : nullptr);
+        RECT client;
+        GetClientRect(w, &client);
+        EXPECT_EQ(client.right, c.width) << std::hex << c.style;
+        EXPECT_EQ(client.bottom, c.height) << std::hex << c.style;
+    }
+    // The realised size of a main widget: contents + 2 frames by contents + 2 (frame + caption).
+    int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    HWND sized = topLevel(L"", WS_OVERLAPPEDWINDOW, nullptr, CreateMenu());
+    MoveWindow(sized, 0, 0, 300 + 2 * frame, 200 + 2 * (frame + caption), TRUE);
+    RECT client;
+    GetClientRect(sized, &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+}
+
+TEST_F(Windows, ChildCoordinatesTurnIntoScreenCoordinatesAndBack) {
+    HWND main = topLevel(L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE); // at (10, 20)
+    HWND button = child(main, L"button", L"OK", WS_BORDER, 1, {30, 40, 130, 70});
+    RECT r;
+    GetWindowRect(button, &r);
+    EXPECT_EQ(r.left, 10 + 4 + 30);
+    EXPECT_EQ(r.top, 20 + 4 + 22 + 40);
+    POINT p{0, 0};
+    ClientToScreen(button, &p);
+    EXPECT_EQ(p.x, r.left + 1); // inside the border
+    ScreenToClient(main, &p);
+    EXPECT_EQ(p.x, 31);
+    EXPECT_EQ(WindowFromPoint({r.left + 5, r.top + 5}), button);
+    EXPECT_EQ(WindowFromPoint({r.right + 5, r.top + 5}), main);
+    EXPECT_EQ(WindowFromPoint({5000, 5000}), nullptr);
+}
+
+TEST_F(Windows, SystemMetricsAreFixedWithoutADisplay) {
+    struct Case {
+        int index, value;
+    } cases[] = {{SM_CXSCREEN, 1280}, {SM_CYSCREEN, 1024}, {SM_CYCAPTION, 22}, {SM_CXFRAME, 4},
+                 {SM_CYFRAME, 4},     {SM_CXVSCROLL, 17},  {SM_CYMENU, 22},    {9999, 0}};
+    for (const Case& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+    setScreenSize(800, 600);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xF0F0F0u);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), 0u);
+}
+
+TEST_F(Windows, FocusMovesWithKillFocusThenSetFocus) {
+    HWND main = topLevel(L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND first = child(main, L"Recording", L"", 0, 1);
+    HWND second = child(main, L"Recording", L"", 0, 2);
+    SetFocus(first);
+    received().clear();
+    EXPECT_EQ(SetFocus(second), first);
+    ASSERT_EQ(received().size(), 2u);
+    EXPECT_EQ(received()[0].hwnd, first);
+    EXPECT_EQ(received()[0].message, WM_KILLFOCUS);
+    EXPECT_EQ(received()[1].hwnd, second);
+    EXPECT_EQ(received()[1].message, WM_SETFOCUS);
+    EXPECT_EQ(GetFocus(), second);
+    EnableWindow(second, FALSE); // a disabled window loses the focus
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(Windows, ClosingANestedWindowActivatesThePreviousOneWithItsFocus) {
+    HWND outer = topLevel(L"outer", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND button = child(outer, L"button", L"Settings", 0, 1);
+    SetFocus(button);
+    HWND nested = topLevel(L"nested", WS_OVERLAPPEDWINDOW);
+    HWND field = child(nested, L"edit", L"", 0, 1);
+    SetFocus(field); // the first control takes the focus before the window shows
+    ShowWindow(nested, SW_SHOWNORMAL);
+    EXPECT_EQ(GetActiveWindow(), nested);
+    EXPECT_EQ(GetFocus(), field);
+    PostMessageW(nested, WM_SYSCOMMAND, SC_CLOSE, 0); // the close box
+    drain();
+    EXPECT_FALSE(IsWindow(nested));
+    EXPECT_EQ(GetActiveWindow(), outer);
+    EXPECT_EQ(GetFocus(), button);
+}
+
+TEST_F(Windows, TheCloseBoxSendsCloseWhichDestroysUnlessTheEntryIsGreyed) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    EnableMenuItem(GetSystemMenu(main, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    SendMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(messagesTo(main, {WM_CLOSE}).empty());
+    EnableMenuItem(GetSystemMenu(main, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    script::closeWindow(L"Main");
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    EXPECT_EQ(messagesTo(main, {WM_CLOSE}).size(), 1u);
+    EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(Windows, TheBackgroundIsErasedWithTheClassBrushOfTheMoment) {
+    static std::vector<HBRUSH> filled;
+    filled.clear();
+    PaintServices services;
+    services.fillRect = [](HDC, const RECT&, HBRUSH brush) { filled.push_back(brush); };
+    setPaintServices(services);
+    HWND main = topLevel();
+    auto brush = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
+    SetClassLongW(main, GCL_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
+    HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(1));
+    EXPECT_EQ(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    auto other = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(SetClassLongW(main, GCL_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(other)),
+              reinterpret_cast<LONG_PTR>(brush));
+    SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    setPaintServices({});
+    SetClassLongW(main, GCL_HBRBACKGROUND, 0);
+    EXPECT_EQ(filled, (std::vector<HBRUSH>{brush, other}));
+}
+
+TEST_F(Windows, TheWheelGoesFromTheFocusedChildToItsParent) {
+    HWND main = topLevel(L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = child(main, L"edit", L"", 0, 7);
+    SetFocus(field);
+    script::wheel(7, -1);
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    auto wheels = messagesTo(main, {WM_MOUSEWHEEL});
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -WHEEL_DELTA);
+    RECT r;
+    GetWindowRect(field, &r);
+    EXPECT_EQ(GET_X_LPARAM(wheels[0].lParam), (r.left + r.right) / 2);
+}
