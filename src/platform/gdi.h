@@ -28,6 +28,9 @@ inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
 inline constexpr int WHITE_PEN = 6;
 inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
+// SYSTEM_FONT and DEFAULT_GUI_FONT are both the standard font of the screen, the font of
+// every new context: Liberation Sans at 13 pixels to the em. Its metrics: tmHeight 15,
+// tmAscent 12, tmDescent 3, tmInternalLeading 2, tmExternalLeading 0, tmAveCharWidth 6.
 inline constexpr int SYSTEM_FONT = 13;
 inline constexpr int DEFAULT_PALETTE = 15;
 inline constexpr int DEFAULT_GUI_FONT = 17;
@@ -320,6 +323,9 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 // (logical coordinates) nor outside the surface. The surface must outlive the context,
 // which DeleteDC ends; the surface may change size meanwhile.
 HDC createSurfaceDC(Surface* surface, POINT origin, RECT clip);
+// Moves a surface context's origin and clip, as when its window is resized; false for
+// any other context.
+BOOL setSurfaceDCArea(HDC dc, POINT origin, RECT clip);
 // The pixels of a bitmap (for snapshots and presenters); null for anything else.
 Surface* bitmapSurface(HBITMAP bitmap);
 // The display size that GetDeviceCaps reports (1280 x 1024 until set).

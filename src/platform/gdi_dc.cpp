@@ -85,6 +85,14 @@ HDC createSurfaceDC(Surface* surface, POINT origin, RECT clip) {
     return registerDc(std::move(dc));
 }
 
+BOOL setSurfaceDCArea(HDC handle, POINT origin, RECT clip) {
+    HDC dc = liveDc(handle);
+    if (!dc || dc->memory) return FALSE;
+    dc->origin = origin;
+    dc->baseClip = clip;
+    return TRUE;
+}
+
 HDC CreateCompatibleDC(HDC other) {
     if (other && !liveDc(other)) return nullptr;
     auto dc = std::make_unique<HDC__>();

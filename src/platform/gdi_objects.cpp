@@ -3,6 +3,7 @@
 #include "platform/gdi_internal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -283,6 +284,15 @@ HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
     copy.lfFaceName[LF_FACESIZE - 1] = 0;
     std::unique_ptr<GdiFont> font = makeFont(copy);
     return font ? registerObject(std::move(font)) : nullptr;
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
+    if (!logFont) return nullptr;
+    LOGFONTW wide{};
+    std::memcpy(&wide, logFont, offsetof(LOGFONTA, lfFaceName));
+    for (int i = 0; i < LF_FACESIZE - 1 && logFont->lfFaceName[i]; ++i)
+        wide.lfFaceName[i] = static_cast<unsigned char>(logFont->lfFaceName[i]);
+    return CreateFontIndirectW(&wide);
 }
 
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,

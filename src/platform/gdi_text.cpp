@@ -134,8 +134,8 @@ void drawTurned(HDC dc, const Canvas& c, int x, int y, std::u32string_view text,
     const UINT align = dc->state.textAlign;
     const double along = (align & 6) == TA_CENTER ? width / 2.0 : (align & 6) == 2 ? width : 0;
     const double down = (align & 24) == TA_BASELINE ? 0 : (align & 24) == 8 ? -m.descent : m.ascent;
-    const double px = x + c.originX - ux * along + vx * down;
-    const double py = y + c.originY - uy * along + vy * down;
+    const double px = static_cast<double>(x) + c.originX - ux * along + vx * down;
+    const double py = static_cast<double>(y) + c.originY - uy * along + vy * down;
     if (dc->state.bkMode == OPAQUE) {
         const PointF cell[] = {{px - vx * m.ascent, py - vy * m.ascent},
                                {px + ux * width - vx * m.ascent, py + uy * width - vy * m.ascent},
@@ -250,10 +250,10 @@ std::vector<TextLine> wrap(GdiFont* font, const TextLine& line, int width) {
         }
         size_t cut = s.size(), next = s.size();
         if (end < s.size()) {
-            if (lastBlank != std::u32string::npos && lastBlank > start) {
-                cut = lastBlank;
-            } else if (s[end] == U' ') {
+            if (s[end] == U' ') {
                 cut = end;
+            } else if (lastBlank != std::u32string::npos && lastBlank > start) {
+                cut = lastBlank;
             } else { // a word wider than the line runs on to its end
                 cut = std::min(s.find(U' ', end), s.size());
             }
@@ -358,7 +358,9 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
             const TextLine line =
                 stripPrefixes(std::u32string_view(all).substr(start, i - start), prefixes);
             if (format & DT_WORDBREAK) {
-                for (TextLine& piece : wrap(font, line, rect->right - rect->left))
+                const long long width = static_cast<long long>(rect->right) - rect->left;
+                for (TextLine& piece :
+                     wrap(font, line, static_cast<int>(std::clamp<long long>(width, 0, INT32_MAX))))
                     lines.push_back(std::move(piece));
             } else {
                 lines.push_back(line);

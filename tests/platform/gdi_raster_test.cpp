@@ -357,7 +357,11 @@ TEST(SurfaceDc, DrawsAtItsOriginInsideItsClip) {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SetPixel(dc, 0, 0, RGB(255, 0, 0));
     EXPECT_EQ(GetPixel(dc, 4, 0), CLR_INVALID);
+    // The window grows: the same context reaches further.
+    EXPECT_TRUE(setSurfaceDCArea(dc, {2, 1}, {0, 0, 5, 3}));
+    EXPECT_EQ(SetPixel(dc, 4, 0, RGB(0, 0, 255)), RGB(0, 0, 255));
     DeleteDC(dc);
+    EXPECT_EQ(window.row(1)[6], 0x0000FFu);
     int black = 0;
     for (uint32_t p : window.pixels) black += p == 0;
     EXPECT_EQ(black, 11);
