@@ -77,10 +77,10 @@ Library* libraryOf(HMODULE module) {
 
 namespace detail {
 
+// Loaded libraries stay loaded, as they would in a process: a caller may keep its handle.
 void resetLibraries() {
     failedLibraries.clear();
     failedProcedures.clear();
-    for (Library& library : libraries()) library.loads = 0;
 }
 
 } // namespace detail

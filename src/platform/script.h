@@ -124,8 +124,8 @@ private:
     void (*previousExit_)(int);
 };
 
-// Forgets all windows, menus, queued messages, open dialogs, loaded libraries and faults,
-// the script and the journal, without sending any message.
+// Forgets all windows, menus, queued messages, open dialogs, library faults, the script and
+// the journal, without sending any message. Window classes and loaded libraries stay.
 void reset();
 
 // The visible top-level windows, bottom to top, and a control by text or identifier in the

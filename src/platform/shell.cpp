@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,13 +27,12 @@ bool programExists(const std::string& commandLine) {
         program = program.substr(1, program.size() - 2);
     if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
     const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
     for (size_t pos = 0; pos <= dirs.size();) {
-        size_t colon = dirs.find(':', pos);
-        if (colon == std::string::npos) colon = dirs.size();
-        std::string dir = dirs.substr(pos, colon - pos);
-        if (dir.empty()) dir = ".";
-        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        size_t colon = std::min(dirs.find(':', pos), dirs.size());
+        std::filesystem::path dir(colon == pos ? std::string_view(".")
+                                               : dirs.substr(pos, colon - pos));
+        if (access((dir / program).c_str(), X_OK) == 0) return true;
         pos = colon + 1;
     }
     return false;
@@ -46,7 +46,9 @@ UINT WinExec(LPCSTR commandLine, UINT) {
     if (commandLine == nullptr || !programExists(commandLine)) return notFound;
     // The shell puts the command in the background and ends at once, so nothing is left
     // to wait for.
-    std::string script = std::string("(") + commandLine + "\n) >/dev/null 2>&1 &";
+    std::string script = "(";
+    script += commandLine;
+    script += "\n) >/dev/null 2>&1 &";
     const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
     pid_t shell = 0;
     if (posix_spawn(&shell, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
