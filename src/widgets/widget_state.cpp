@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace kalvot {
 
@@ -161,17 +162,18 @@ int checkBetweenWginiWgfin(WidgetState* s) {
 }
 
 void widgetError(const char* message, const char* caption) {
+    // The messages are the toolkit's own; a keyword quoted in them is shown byte by byte.
+    auto widen = [](std::string_view bytes) {
+        std::wstring wide;
+        for (char c : bytes) wide.push_back(static_cast<unsigned char>(c));
+        return wide;
+    };
     std::string text = ">>>> ";
     text += message != nullptr ? message : "";
     text += "!";
     text.resize(std::min<size_t>(text.size(), titleLength));
-    // The messages are the toolkit's own; a keyword quoted in them is shown byte by byte.
-    std::wstring wideText(text.begin(), text.end());
-    for (size_t i = 0; i < text.size(); ++i) wideText[i] = static_cast<unsigned char>(text[i]);
-    std::string cap = caption != nullptr ? caption : "";
-    std::wstring wideCaption;
-    for (char c : cap) wideCaption.push_back(static_cast<unsigned char>(c));
-    win::MessageBoxW(nullptr, wideText.c_str(), wideCaption.c_str(), win::MB_OK);
+    win::MessageBoxW(nullptr, widen(text).c_str(), widen(caption != nullptr ? caption : "").c_str(),
+                     win::MB_OK);
 }
 
 int widgetKeyword(const char* list, int count, const char* keyword, const char* caption) {

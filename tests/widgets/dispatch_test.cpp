@@ -2,6 +2,7 @@
 #include "toolkit_fixture.h"
 
 #include "kalvot.h"
+#include "widgets/text_encoding.h"
 
 using namespace kalvot;
 namespace script = win::script;
@@ -138,6 +139,146 @@ TEST_F(Dispatch, AClickReachesAByReferenceCallback) {
     wgfin();
     EXPECT_EQ(seen, box);
     EXPECT_EQ(checked, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Enter and typing in a text field call its callback as the "CALL" option says.
+TEST_F(Dispatch, TextFieldsCallBackOnReturnOnChangeOrBoth) {
+    struct Case {
+        const char* option;
+        int onEnter, onTyping;
+    };
+    const Case cases[] = {{"RETU", 1, 0}, {"CHAN", 0, 2}, {"BOTH", 1, 2}};
+    for (const Case& c : cases) {
+        swgopt(c.option, "CALL");
+        int main = wgini("VERT");
+        int field = edit(main);
+        onClick(field);
+        int calls = 0;
+        clickHandler = [&](int) { ++calls; };
+        script::run([&] { win::SetFocus(window(field)); });
+        script::type(L"ab");
+        int afterTyping = -1;
+        script::run([&] { afterTyping = calls; });
+        script::pressEnter();
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        EXPECT_EQ(afterTyping, c.onTyping) << c.option;
+        EXPECT_EQ(calls - afterTyping, c.onEnter) << c.option;
+        EXPECT_STREQ(buffer(field), L"ab");
+    }
+}
+
+// A keystroke that breaks the field's verify mask is undone with a beep and calls nothing.
+TEST_F(Dispatch, AKeystrokeAgainstTheMaskIsUndone) {
+    swgopt("CHAN", "CALL");
+    int main = wgini("VERT");
+    int field = edit(main);
+    record(field).secondValue = MaskInte;
+    onClick(field);
+    int calls = 0;
+    clickHandler = [&](int) { ++calls; };
+    std::wstring shown;
+    script::run([&] { win::SetFocus(window(field)); });
+    script::type(L"1x2");
+    script::run([&] {
+        wchar_t text[16] = {};
+        win::GetWindowTextW(window(field), text, 16);
+        shown = text;
+    });
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(shown, L"12");
+    EXPECT_STREQ(buffer(field), L"12");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{0xFFFFFFFF});
+}
+
+TEST_F(Dispatch, ListsReportTheOneBasedSelection) {
+    int main = wgini("VERT");
+    int list = control(main, TypeList, L"listbox", 0x50A00001);
+    for (const wchar_t* item : {L"first", L"second", L"third"})
+        win::SendMessageW(window(list), win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(item));
+    onClick(list);
+    int seen = 0;
+    clickHandler = [&](int id) { seen = static_cast<int>(record(id).value); };
+    script::pick(L"third");
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(seen, 3);
+}
+
+// A scale and the value label that follows it, as the scale creator makes them.
+struct Scale {
+    int scale, label;
+};
+
+Scale makeScale(Toolkit& t, int main, int type) {
+    int scale = t.control(main, type, L"scrollbar",
+                          type == TypeScaleHorizontal ? 0x50000000u : 0x50000001u);
+    win::SetScrollRange(t.window(scale), win::SB_CTL, 0, 100, win::TRUE);
+    t.record(scale).secondValue = 1; // decimals
+    int label = wglab(main, "");
+    t.record(label).value = storeFloat(2.0f);
+    t.record(label).secondValue = storeFloat(12.0f);
+    t.onClick(scale);
+    return {scale, label};
+}
+
+std::wstring textOf(win::HWND w) {
+    wchar_t text[64] = {};
+    win::GetWindowTextW(w, text, 64);
+    return text;
+}
+
+TEST_F(Dispatch, ScalesShowTheirEndsAndCallBackAsTracked) {
+    struct Case {
+        const char* tracking;
+        int type;
+        int request;
+        const wchar_t* shown;
+        int calls;
+    };
+    const Case cases[] = {
+        {"BUTT", TypeScaleHorizontal, win::SB_LEFT, L"2.0", 1},
+        {"BUTT", TypeScaleHorizontal, win::SB_RIGHT, L"12.0", 1},
+        {"BUTT", TypeScaleVertical, win::SB_TOP, L"12.0", 1},
+        {"BUTT", TypeScaleHorizontal, win::SB_THUMBTRACK, L"7.0", 1},
+        {"TRAC", TypeScaleHorizontal, win::SB_THUMBTRACK, L"7.0", 2},
+        {"END", TypeScaleVertical, win::SB_LINEDOWN, L"11.9", 1},
+        {"END", TypeScaleHorizontal, win::SB_THUMBTRACK, L"7.0", 1},
+    };
+    for (const Case& c : cases) {
+        swgopt(c.tracking, "SCROLL");
+        int main = wgini("VERT");
+        Scale s = makeScale(*this, main, c.type);
+        int calls = 0;
+        clickHandler = [&](int) { ++calls; };
+        std::wstring shown;
+        script::scroll(controlIdOf(s.scale - 1), c.request, 50);
+        script::run([&] { shown = textOf(window(s.label)); });
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        EXPECT_EQ(shown, c.shown) << c.tracking << " " << c.request;
+        EXPECT_EQ(calls, c.calls) << c.tracking << " " << c.request;
+    }
+}
+
+TEST_F(Dispatch, AWheelTurnReachesTheDrawWidgetUnderTheCursor) {
+    int main = wgini("VERT");
+    int draw = control(main, TypeDraw, L"DrawWidget", 0x50000000);
+    record(draw).wheelCallback = makeCallback(
+        true, +[](int, int s) { received.calls.push_back(std::to_string(s)); });
+    received.calls.clear();
+    script::run([&] { win::SetFocus(window(draw)); });
+    script::wheel(controlIdOf(draw - 1), -1);
+    script::wheel(controlIdOf(draw - 1), 2);
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(received.calls, (std::vector<std::string>{"-1", "1"}));
 }
 
 } // namespace

@@ -119,13 +119,14 @@ TEST_F(Labels, IconsAreAsHighAsTheIconOrTheGivenHeight) {
 TEST_F(Labels, ImagesWithATextGetATooltip) {
     int main = wgini("VERT");
     const unsigned char pixel[3] = {0, 0, 0};
+    int loads = win::libraryLoadCount(L"Comctl32.DLL");
     EXPECT_GT(wgimg(main, "tip", pixel, 1, 1), 0);
     EXPECT_EQ(tooltipsMade(), 1);
-    EXPECT_EQ(win::libraryLoadCount(L"Comctl32.DLL"), 1); // it stays loaded
+    EXPECT_EQ(win::libraryLoadCount(L"Comctl32.DLL"), loads + 1); // it stays loaded
     win::failProcedure(L"Comctl32.DLL", "InitCommonControlsEx");
     expectBox(L"wgpicon", L">>>> Error in GetProcAddress!",
               [&] { EXPECT_GT(wgimg(main, "tip", pixel, 1, 1), 0); });
-    EXPECT_EQ(win::libraryLoadCount(L"Comctl32.DLL"), 1);
+    EXPECT_EQ(win::libraryLoadCount(L"Comctl32.DLL"), loads + 1); // released again
     win::failLibrary(L"Comctl32.DLL");
     expectBox(L"wgpicon", L">>>> Comctl32 could not be loaded!",
               [&] { EXPECT_GT(wgimg(main, "tip", pixel, 1, 1), 0); });
