@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/surface.h"
+#include "platform/sys_colors.h"
 #include "platform/win_types.h"
 
 namespace win {
@@ -225,26 +226,6 @@ struct LOGPALETTE {
     PALETTEENTRY palPalEntry[1]; // palNumEntries entries follow
 };
 
-// System colours: the classic light-grey look.
-inline constexpr int COLOR_SCROLLBAR = 0;
-inline constexpr int COLOR_MENU = 4;
-inline constexpr int COLOR_WINDOW = 5;
-inline constexpr int COLOR_WINDOWFRAME = 6;
-inline constexpr int COLOR_MENUTEXT = 7;
-inline constexpr int COLOR_WINDOWTEXT = 8;
-inline constexpr int COLOR_HIGHLIGHT = 13;
-inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
-inline constexpr int COLOR_BTNFACE = 15;
-inline constexpr int COLOR_BTNSHADOW = 16;
-inline constexpr int COLOR_GRAYTEXT = 17;
-inline constexpr int COLOR_BTNTEXT = 18;
-inline constexpr int COLOR_BTNHIGHLIGHT = 20;
-inline constexpr int COLOR_3DDKSHADOW = 21;
-inline constexpr int COLOR_3DLIGHT = 22;
-inline constexpr int COLOR_INFOTEXT = 23;
-inline constexpr int COLOR_INFOBK = 24;
-
-DWORD GetSysColor(int index);
 
 // Objects.
 HGDIOBJ GetStockObject(int which);

@@ -5,7 +5,7 @@
 
 namespace win {
 
-DWORD GetSysColor(int index) {
+COLORREF GetSysColor(int index) {
     static constexpr std::array<COLORREF, 31> colours = {
         RGB(192, 192, 192), // COLOR_SCROLLBAR
         RGB(0, 128, 128),   // desktop

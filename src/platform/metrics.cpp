@@ -59,38 +59,5 @@ int GetSystemMetrics(int index) {
     }
 }
 
-COLORREF GetSysColor(int index) {
-    switch (index) {
-    case COLOR_SCROLLBAR:
-        return 0xC8C8C8;
-    case COLOR_BACKGROUND:
-        return 0x000000;
-    case COLOR_ACTIVECAPTION:
-        return 0xD1B499;
-    case COLOR_MENU:
-    case COLOR_BTNFACE:
-        return 0xF0F0F0;
-    case COLOR_WINDOW:
-    case COLOR_HIGHLIGHTTEXT:
-    case COLOR_BTNHIGHLIGHT:
-        return 0xFFFFFF;
-    case COLOR_WINDOWFRAME:
-        return 0x646464;
-    case COLOR_HIGHLIGHT:
-        return 0xD77800;
-    case COLOR_BTNSHADOW:
-        return 0xA0A0A0;
-    case COLOR_GRAYTEXT:
-        return 0x6D6D6D;
-    case COLOR_3DDKSHADOW:
-        return 0x696969;
-    case COLOR_3DLIGHT:
-        return 0xE3E3E3;
-    case COLOR_INFOBK:
-        return 0xE1FFFF;
-    default:
-        return 0x000000; // window, menu, caption, button and tooltip texts
-    }
-}
 
 } // namespace win

@@ -1,4 +1,4 @@
-// System metrics and system colours.
+// System metrics.
 //
 // Without a display the metrics are fixed, so that every layout is the same on every
 // machine: a screen of 1280 x 1024 pixels (unless a test sets another), caption and menu
@@ -6,6 +6,7 @@
 // small icons 16. A presenter with a display gives its own screen size.
 #pragma once
 
+#include "platform/sys_colors.h"
 #include "platform/window.h"
 
 namespace win {
@@ -36,29 +37,6 @@ inline constexpr int SM_CYSMICON = 50;
 // An unknown index gives 0.
 int GetSystemMetrics(int index);
 
-inline constexpr int COLOR_SCROLLBAR = 0;
-inline constexpr int COLOR_BACKGROUND = 1;
-inline constexpr int COLOR_ACTIVECAPTION = 2;
-inline constexpr int COLOR_MENU = 4;
-inline constexpr int COLOR_WINDOW = 5;
-inline constexpr int COLOR_WINDOWFRAME = 6;
-inline constexpr int COLOR_MENUTEXT = 7;
-inline constexpr int COLOR_WINDOWTEXT = 8;
-inline constexpr int COLOR_CAPTIONTEXT = 9;
-inline constexpr int COLOR_HIGHLIGHT = 13;
-inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
-inline constexpr int COLOR_BTNFACE = 15;
-inline constexpr int COLOR_BTNSHADOW = 16;
-inline constexpr int COLOR_GRAYTEXT = 17;
-inline constexpr int COLOR_BTNTEXT = 18;
-inline constexpr int COLOR_BTNHIGHLIGHT = 20;
-inline constexpr int COLOR_3DDKSHADOW = 21;
-inline constexpr int COLOR_3DLIGHT = 22;
-inline constexpr int COLOR_INFOTEXT = 23;
-inline constexpr int COLOR_INFOBK = 24;
-
-// Colours as 0x00BBGGRR; an unknown index gives black.
-COLORREF GetSysColor(int index);
 
 // The screen size reported while there is no display (tests may change it); {0, 0} restores
 // the default 1280 x 1024.

@@ -175,7 +175,7 @@ TEST_F(Windows, SystemMetricsAreFixedWithoutADisplay) {
     setScreenSize(800, 600);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xF0F0F0u);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xC0C0C0u);
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), 0u);
 }
 

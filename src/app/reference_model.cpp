@@ -1,0 +1,121 @@
+#include "app/reference_model.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace enf {
+
+namespace {
+
+constexpr float ageDivisor = 10.0f;
+constexpr float boundFactor = 1.96f;
+constexpr float barLength = 120.0f;
+constexpr float roundingOffset = 0.5f;
+constexpr int outsideBoundsPosition = 50;
+
+// Fit error at the age a; q = a / 10 has the same value at each of its uses.
+float fitError(const ModelConstants& c, float a) {
+    float q = a / ageDivisor;
+    return (((q * q) * q) * c.b_age2) + ((std::sqrt(q) * c.b_age1) + c.se_cons);
+}
+
+// Truncation toward zero. A value beyond the 32-bit range is clamped and a NaN gives 0, where
+// the bare conversion would be undefined; the single-value road, the only caller, meets
+// neither.
+int truncateToInt(float x) {
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (x <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(x);
+}
+
+// Tenths of |value|, rounded half away from zero after dropping the digits beyond the 8th
+// significant one. For a value below 10^6 that drop happens at the second decimal or later,
+// where it cannot move a half-tenth decision (digits from the second decimal on stay at or
+// above 5000... exactly when they were), so the drop needs no work. |value| * 10 and the
+// added half are exact in double precision (a float has 24 significant bits). Larger values
+// only need to be known as too large for every field.
+int64_t roundedTenths(float value) {
+    double tenths = std::fabs(static_cast<double>(value)) * 10.0;
+    if (!(tenths < 1e7)) return 100000000;
+    return static_cast<int64_t>(std::floor(tenths + 0.5));
+}
+
+std::string editedField(float value) {
+    if (std::isnan(value)) return std::signbit(value) ? " -NaN" : "  NaN";
+    if (std::isinf(value)) return value < 0 ? " -INF" : "  INF";
+    int64_t tenths = roundedTenths(value);
+    // A negative value that rounds to zero is written without sign.
+    bool negative = value < 0 && tenths > 0;
+    if (tenths > (negative ? 999 : 9999)) return "*****";
+    std::string text =
+        (negative ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return std::string(5 - text.size(), ' ') + text;
+}
+
+} // namespace
+
+ModelResults computeReferenceModel(const ModelConstants& c, const ModelInputs& in) {
+    ModelResults r;
+    r.ageTerm = c.b_age * in.age;
+    r.sexTerm = c.b_sex * in.sex;
+    r.residual = (in.o_enf - r.ageTerm) - r.sexTerm;
+    r.referenceTerms = (c.b_sex * in.ref_sex) + (c.b_age * in.ref_age);
+    r.a_enf = r.referenceTerms + r.residual;
+
+    r.threshold = (c.cons + r.ageTerm) + r.sexTerm;
+    r.subjectFitError = fitError(c, in.age);
+    r.low = r.threshold - (boundFactor * r.subjectFitError);
+    r.hi = (boundFactor * r.subjectFitError) + r.threshold;
+
+    // The sex term joins the intercept first here, the age term last.
+    r.referenceThreshold = (c.b_age * in.ref_age) + ((c.b_sex * in.ref_sex) + c.cons);
+    r.fit_err = fitError(c, in.ref_age);
+    r.referenceLow = r.referenceThreshold - (boundFactor * r.fit_err);
+    r.referenceHi = (boundFactor * r.fit_err) + r.referenceThreshold;
+    return r;
+}
+
+BarPositions computeBar(const ModelResults& results, float o_enf) {
+    BarPositions b;
+    b.r1 = results.threshold;
+    b.rl = results.low;
+    b.rh = results.hi;
+    b.b_cof = barLength / (b.rh - b.rl);
+    b.interc = barLength - (b.rh * b.b_cof);
+    b.p1 = truncateToInt(roundingOffset + ((b.r1 * b.b_cof) + b.interc));
+    b.p_ob = truncateToInt(roundingOffset + ((o_enf * b.b_cof) + b.interc));
+    if (b.rl > o_enf) b.p_ob = outsideBoundsPosition;
+    if (o_enf > b.rh) b.p_ob = outsideBoundsPosition;
+    return b;
+}
+
+Classification classifyObservation(float o_enf, float rl, float rh) {
+    Classification result = Classification::None;
+    if (rl > o_enf) result = Classification::Abnormal;
+    if (o_enf >= rl && rh >= o_enf) result = Classification::Borderline;
+    if (o_enf > rh) result = Classification::Normal;
+    return result;
+}
+
+std::string_view classificationText(Classification classification) {
+    switch (classification) {
+    case Classification::Abnormal:
+        return "ABNORMAL";
+    case Classification::Borderline:
+        return "Borderline";
+    case Classification::Normal:
+        return "NORMAL";
+    case Classification::None:
+        break;
+    }
+    return {};
+}
+
+void editOneDecimal(float value, kalvot::FixedText field) {
+    field.assign(editedField(value) + " ");
+}
+
+} // namespace enf

@@ -1,0 +1,83 @@
+// Sequential files reached through numbered units, as the run-time environment of the
+// calculator and its utilities provides them.
+//
+// A unit is connected to one file by openUnit and released by closeUnit. Formatted files are
+// text files of lines:
+// - reading: a line ends at LF, which is not part of it; every CR is dropped wherever it
+//   stands; a TAB becomes 1 to 8 blanks up to the next multiple of 8 columns (counted from 0);
+//   a last line without LF is still a line; an empty file, or a read after the last line, is
+//   the end of the file;
+// - writing: each line is written as passed and ends with CR LF. A write makes its record the
+//   last one of the file, so a file opened on an existing one and written from its start is
+//   replaced by the lines written.
+// Unformatted files hold records of bytes (the leading part of a record can be read, the rest
+// is then skipped); records of 32-bit floats are the common case.
+//
+// Every operation returns a status: 0 success, -1 end of file, otherwise a positive number
+// (the operating system's error number, or one of the layer's own below).
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+inline constexpr int statusOk = 0;
+inline constexpr int statusEndOfFile = -1;
+inline constexpr int statusFileNotFound = 2;
+inline constexpr int statusPathNotFound = 3;
+// A text read asked for more characters than the line holds (the file is left after it).
+inline constexpr int statusShortRecord = 6508;
+// Open with status NEW of a file that exists.
+inline constexpr int statusFileExists = 10032;
+// The layer's own failures, numbered as the nearest operating-system errors.
+inline constexpr int statusNotConnected = 9;            // the unit has no file
+inline constexpr int statusFileConnectedElsewhere = 16; // the file is held by another unit
+inline constexpr int statusInvalidRequest = 22; // bad unit number, or wrong form for the file
+inline constexpr int statusDamagedRecord = 5;   // unformatted record framing broken
+
+enum class OpenStatus { Old, New, Unknown };
+enum class Form { Formatted, Unformatted };
+enum class CloseStatus { Keep, Delete };
+
+struct FileInquiry {
+    bool exists = false;
+    bool connected = false;
+    int unit = -1; // the connected unit, -1 when none
+};
+
+// Inquiry by name (trailing blanks are not part of a name) and by unit.
+FileInquiry inquireFile(std::string_view name);
+bool isConnected(int unit);
+
+// Connects the unit (0 or more) to the named file for sequential access; a unit that is
+// connected already is closed first. A missing file gives 2 and a missing directory 3.
+int openUnit(int unit, std::string_view name, OpenStatus status, Form form = Form::Formatted);
+// Closing a unit that is not connected does nothing. A refused deletion is reported with
+// the operating system's error number; the unit is released all the same.
+int closeUnit(int unit, CloseStatus status = CloseStatus::Keep);
+// Closes every connected unit, keeping the files (the end of the program).
+void closeAllUnits();
+
+int rewindUnit(int unit);
+// Steps back over the last record read or written; after an end of file, back before it.
+int backspaceUnit(int unit);
+
+// The next line, whole.
+int readLine(int unit, std::string& line);
+// The first chars.size() characters of the next line; the rest of the line is skipped. A
+// shorter line gives statusShortRecord after copying what it holds.
+int readChars(int unit, std::span<char> chars);
+int writeLine(int unit, std::string_view line);
+
+// One unformatted record: the leading bytes that fit into bytes are copied and the rest of
+// the record is skipped; *recordLength (when given) receives the record's full length.
+int readRecord(int unit, std::span<std::byte> bytes, int* recordLength = nullptr);
+int writeRecord(int unit, std::span<const std::byte> bytes);
+// Records of 32-bit floats; *count (when given) receives the number of values the record holds.
+int readValues(int unit, std::span<float> values, int* count = nullptr);
+int writeValues(int unit, std::span<const float> values);
+
+} // namespace rtl

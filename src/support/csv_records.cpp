@@ -1,0 +1,235 @@
+#include "support/csv_records.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace enf {
+namespace {
+
+// Working lengths of the two counting routines: longer lines are cut there.
+constexpr std::size_t countWorkLength = 32000;
+constexpr std::size_t countWorkLength1 = 16384;
+
+void writeToStandardOutput(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::atomic<ConsoleLineWriter> consoleWriter{writeToStandardOutput};
+
+// One console line: a leading blank, then its items; an integer is two blanks and its digits
+// (one blank before a negative one), and a text that follows an integer gets one blank.
+class ConsoleLine {
+public:
+    ConsoleLine& text(std::string_view item) {
+        if (afterInteger_) append(" ");
+        append(item);
+        afterInteger_ = false;
+        return *this;
+    }
+    ConsoleLine& integer(long long item) {
+        append(item < 0 ? " " : "  ");
+        std::array<char, 24> digits;
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), item).ptr;
+        append({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        afterInteger_ = true;
+        return *this;
+    }
+    void write() const { consoleWriter.load()({buf_.data(), length_}); }
+
+private:
+    void append(std::string_view s) {
+        const std::size_t n = std::min(s.size(), buf_.size() - length_);
+        std::memcpy(buf_.data() + length_, s.data(), n);
+        length_ += n;
+    }
+    std::array<char, 160> buf_{' '};
+    std::size_t length_ = 1;
+    bool afterInteger_ = false;
+};
+
+// Length without trailing blanks. Padded lines are mostly blanks, so blocks of blanks are
+// passed at once (memcmp is vectorised), then words of 8, then single characters.
+std::size_t trimmedLength(std::string_view text) {
+    static constexpr std::size_t blockLength = 256;
+    static const std::array<char, blockLength> blankBlock = [] {
+        std::array<char, blockLength> block;
+        block.fill(' ');
+        return block;
+    }();
+    const char* p = text.data();
+    std::size_t n = text.size();
+    while (n >= blockLength &&
+           std::memcmp(p + n - blockLength, blankBlock.data(), blockLength) == 0)
+        n -= blockLength;
+    constexpr std::uint64_t blankWord = 0x2020202020202020u;
+    for (std::uint64_t word; n >= 8; n -= 8) {
+        std::memcpy(&word, p + n - 8, 8);
+        if (word != blankWord) break;
+    }
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return n;
+}
+
+std::string_view trimmed(std::string_view text) {
+    return text.substr(0, trimmedLength(text));
+}
+
+// Where the field walk stopped: field k as [begin, end) (0-based, end at its closing ';' or the
+// trimmed end), or, when the walk ended first, begin = end = the position behind the last
+// field's closing ';' or 1 past the trimmed end. blankLine: the line has no field at all.
+struct FieldWalk {
+    bool found;
+    bool blankLine;
+    std::size_t begin;
+    std::size_t end;
+};
+
+// The walk over the trimmed text of line. Every ';' lies within the trimmed text, so the
+// trimmed end is looked for only behind the last ';', where the walk needs it.
+FieldWalk walkToField(std::string_view line, int k) {
+    std::size_t j = 0;
+    for (long long field = 1;; ++field) {
+        const void* semicolon =
+            j < line.size() ? std::memchr(line.data() + j, ';', line.size() - j) : nullptr;
+        if (!semicolon) {
+            const std::size_t n = j + trimmedLength(line.substr(j));
+            if (j == n) return {false, n == 0, j, j};
+            if (field == k) return {true, false, j, n};
+            return {false, false, n + 1, n + 1};
+        }
+        const std::size_t end = static_cast<const char*>(semicolon) - line.data();
+        if (field == k) return {true, false, j, end};
+        j = end + 1;
+    }
+}
+
+void fillBlanks(std::span<char> text) {
+    std::fill(text.begin(), text.end(), ' ');
+}
+
+} // namespace
+
+ConsoleLineWriter setConsoleLineWriter(ConsoleLineWriter writer) {
+    return consoleWriter.exchange(writer ? writer : writeToStandardOutput);
+}
+
+void parse_line_csv(std::string_view cdata, int& k) {
+    const std::string_view line = trimmed(cdata.substr(0, countWorkLength));
+    if (line.empty()) {
+        k = 0;
+        return;
+    }
+    const auto separators = std::count(line.begin(), line.end(), ';');
+    k = static_cast<int>(separators + (line.back() == ';' ? 0 : 1));
+}
+
+void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1) {
+    ier = 0;
+    const FieldWalk walk = walkToField(cdata, k);
+    if (walk.blankLine) {
+        fillBlanks(car_out);
+        f1 = 1;
+        return;
+    }
+    if (!walk.found) {
+        ConsoleLine().text(" Sub Pickchar_csv Errore: raggiunta la fine della stringa").write();
+        fillBlanks(car_out);
+        ier = 1;
+        return;
+    }
+    // Cut to 256 first, then TABs count as the blanks that left-adjusting passes over.
+    const std::string_view field =
+        cdata.substr(walk.begin, std::min(walk.end - walk.begin, csvFieldMaxLength));
+    const std::string_view text =
+        field.substr(std::min(field.find_first_not_of(" \t"), field.size()));
+    const std::size_t n = std::min(text.size(), car_out.size());
+    std::replace_copy(text.begin(), text.begin() + n, car_out.begin(), '\t', ' ');
+    std::fill(car_out.begin() + n, car_out.end(), ' ');
+    f1 = static_cast<int>(walk.begin + 1);
+}
+
+void count_csv_col(std::string_view cdata, int& ncol) {
+    const std::string_view line = trimmed(cdata);
+    const auto separators = std::count(line.begin(), line.end(), ';');
+    ncol = static_cast<int>(separators > 0 ? separators + 1 : (line.empty() ? 0 : 1));
+}
+
+void putchar_csv(int k, std::span<char> cdata, std::span<char> car_in, int& ier) {
+    ier = 0;
+    std::replace(car_in.begin(), car_in.end(), '\t', ' ');
+    const auto firstText =
+        std::find_if(car_in.begin(), car_in.end(), [](char c) { return c != ' '; });
+    if (firstText == car_in.end()) {
+        ier = 1;
+        return;
+    }
+    const auto textEnd = std::copy(firstText, car_in.end(), car_in.begin());
+    std::fill(textEnd, car_in.end(), ' ');
+    const std::size_t textLength = trimmedLength({car_in.data(), car_in.size()});
+
+    const std::size_t lineLength = trimmedLength({cdata.data(), cdata.size()});
+    const FieldWalk walk = walkToField({cdata.data(), cdata.size()}, k);
+    if (!walk.found || walk.begin == walk.end) {
+        // 1-based start and end of the field examined last; an all-blank line reports 1 and 0.
+        const long long in1 = static_cast<long long>(walk.begin) + 1;
+        const long long in2 = walk.found || walk.begin == 0 ? in1 - 1 : in1 - 2;
+        ConsoleLine()
+            .text(" Sub Putchar_csv Errore: raggiunta la fine della stringa. in1=")
+            .integer(in1)
+            .text(" in2=")
+            .integer(in2)
+            .write();
+        ier = 1;
+        return;
+    }
+
+    // In place: the line before field k stays, the rest from the ';' that closes field k
+    // moves behind the new field, then the new field is written and the tail blanked.
+    const std::size_t size = cdata.size();
+    const std::size_t leadingTab = k > 1 ? 1 : 0;
+    const std::size_t restStart = walk.begin + leadingTab + textLength + 1;
+    const std::size_t restLength = lineLength - walk.end;
+    if (restStart < size)
+        std::memmove(cdata.data() + restStart, cdata.data() + walk.end,
+                     std::min(restLength, size - restStart));
+    std::size_t p = walk.begin;
+    auto put = [&](char c) {
+        if (p < size) cdata[p] = c;
+        ++p;
+    };
+    if (leadingTab) put('\t');
+    for (std::size_t i = 0; i < textLength; ++i) put(car_in[i]);
+    put('\t');
+    const std::size_t newEnd = std::min(restStart + restLength, size);
+    // Beyond the old trimmed length the line is blank already.
+    if (newEnd < lineLength) std::fill(cdata.begin() + newEnd, cdata.begin() + lineLength, ' ');
+}
+
+void parse_line_csv1(std::string_view cdata, int& k) {
+    const std::string_view line = trimmed(cdata.substr(0, countWorkLength1));
+    const auto endsWalk = [](char c) { return c == '\0' || c == '\r'; };
+    int count = 0;
+    std::size_t j = 0;
+    while (j < line.size()) {
+        const char c = line[j];
+        if (endsWalk(c)) break;
+        if (c == ' ' || c == '\t') {
+            ++j;
+            continue;
+        }
+        ++count;
+        std::size_t end = j;
+        while (end < line.size() && line[end] != ';' && !endsWalk(line[end])) ++end;
+        if (end == line.size() || endsWalk(line[end])) break;
+        j = end + 1;
+    }
+    k = count;
+}
+
+} // namespace enf

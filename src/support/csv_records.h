@@ -1,0 +1,47 @@
+// Semicolon-separated records: counting the fields of a line, reading one field and replacing
+// one field.
+//
+// A line is a fixed-length text padded with blanks (code 32); only its trimmed text counts.
+// Fields are separated by ';' without quoting, numbered from 1; empty fields count and a final
+// ';' adds no field. Read-only texts are string views, texts a routine writes are spans over
+// the caller's characters (cut to their length or padded with blanks). Nothing is allocated.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace enf {
+
+// Most characters of a field that a reader takes from the line.
+inline constexpr std::size_t csvFieldMaxLength = 256;
+
+// k = the number of fields of the first 32000 characters of cdata; 0 for an all-blank line.
+void parse_line_csv(std::string_view cdata, int& k);
+
+// car_out = field k with TABs blanked, cut to 256 characters and left-adjusted; f1 = its start
+// column. A missing field (k below 1 or past the last) writes a console line and gives a blank
+// car_out and ier = 1, f1 unchanged. An all-blank line gives a blank car_out, f1 = 1, ier = 0.
+void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1);
+
+// ncol = the number of ';' plus 1 (a final ';' adds a column); 1 for a non-blank line without
+// ';', 0 for an all-blank line.
+void count_csv_col(std::string_view cdata, int& ncol);
+
+// Replaces field k of cdata by TAB, the text of car_in and TAB (no leading TAB for field 1).
+// car_in has its TABs blanked and is left-adjusted in place; an all-blank car_in is refused
+// silently. A missing or empty field k writes a console line. Both refusals give ier = 1 and
+// leave cdata unchanged. cdata and car_in are separate texts.
+void putchar_csv(int k, std::span<char> cdata, std::span<char> car_in, int& ier);
+
+// k = the number of fields of the first 16384 characters of cdata: blanks and TABs between
+// fields are passed over, a ';' met there opens an empty field, and a NUL or CR ends the walk.
+void parse_line_csv1(std::string_view cdata, int& k);
+
+// Receives each console line that the field routines write, laid out as every console line
+// (one leading blank, the items in order, an integer as two blanks and its digits), without
+// its line end. The calculator points it at its "Input/Output" window; the default writes to
+// standard output. nullptr restores the default; the previous writer is returned.
+using ConsoleLineWriter = void (*)(std::string_view line);
+ConsoleLineWriter setConsoleLineWriter(ConsoleLineWriter writer);
+
+} // namespace enf

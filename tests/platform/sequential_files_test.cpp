@@ -1,0 +1,276 @@
+#include "platform/sequential_files.h"
+
+#include "common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace rtl;
+
+namespace {
+
+class SequentialFiles : public ::testing::Test {
+protected:
+    void TearDown() override { closeAllUnits(); }
+
+    // Every line of a formatted file, read until the end.
+    std::vector<std::string> readAll(const std::string& name) {
+        EXPECT_EQ(openUnit(11, dir.file(name), OpenStatus::Old), statusOk);
+        std::vector<std::string> lines;
+        std::string line;
+        int status;
+        while ((status = readLine(11, line)) == statusOk) lines.push_back(line);
+        EXPECT_EQ(status, statusEndOfFile);
+        EXPECT_EQ(closeUnit(11), statusOk);
+        return lines;
+    }
+
+    TempDir dir;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SequentialFiles, OpenStatuses) {
+    dir.write("there.txt", "x\n");
+    std::filesystem::create_directory(dir.path() / "sub");
+    struct Case {
+        const char* name;
+        OpenStatus status;
+        int expected;
+    } cases[] = {
+        {"missing.txt", OpenStatus::Old, statusFileNotFound},
+        {"nodir/missing.txt", OpenStatus::Old, statusPathNotFound},
+        {"nodir/new.txt", OpenStatus::New, statusPathNotFound},
+        {"nodir/new.txt", OpenStatus::Unknown, statusPathNotFound},
+        {"there.txt/inside", OpenStatus::Old, statusPathNotFound}, // a file used as directory
+        {"there.txt", OpenStatus::New, statusFileExists},
+        {"there.txt", OpenStatus::Old, statusOk},
+        {"there.txt", OpenStatus::Unknown, statusOk},
+        {"sub/created.txt", OpenStatus::New, statusOk},
+        {"created.txt", OpenStatus::Unknown, statusOk},
+        {"sub", OpenStatus::Old, EISDIR},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(openUnit(11, dir.file(c.name), c.status), c.expected) << c.name;
+        EXPECT_EQ(isConnected(11), c.expected == statusOk) << c.name;
+        closeUnit(11);
+    }
+    EXPECT_TRUE(dir.exists("sub/created.txt"));
+    EXPECT_EQ(dir.read("there.txt"), "x\n"); // opening alone changes nothing
+}
+
+TEST_F(SequentialFiles, RelativeNamesAndTrailingBlanks) {
+    TempDir here(true);
+    EXPECT_EQ(openUnit(11, "missing.txt", OpenStatus::Old), statusFileNotFound);
+    EXPECT_EQ(openUnit(11, "a.txt   ", OpenStatus::New), statusOk);
+    EXPECT_EQ(writeLine(11, "one"), statusOk);
+    EXPECT_EQ(closeUnit(11), statusOk);
+    EXPECT_EQ(here.read("a.txt"), "one\r\n");
+}
+
+TEST_F(SequentialFiles, ReadingFollowsTheTextConventions) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"empty", "", {}},
+        {"one empty line", "\n", {""}},
+        {"CR dropped anywhere", "a\r\nb\rc\r\r\n", {"a", "bc"}},
+        {"last line without LF", "a\nlast", {"a", "last"}},
+        {"last line of a CR", "a\n\r", {"a", ""}},
+        {"TAB to multiples of 8",
+         "a\tb\n\t\n12345678\tX\n1234567\tX\nab\r\tc",
+         {"a       b", "        ", "12345678        X", "1234567 X", "ab      c"}},
+        {"blanks kept", "  a  \n", {"  a  "}},
+    };
+    for (const Case& c : cases) {
+        dir.write("in.txt", c.bytes);
+        EXPECT_EQ(readAll("in.txt"), c.lines) << c.name;
+    }
+}
+
+TEST_F(SequentialFiles, LinesOfAnyLength) {
+    std::string longLine(200000, 'x');
+    longLine[123456] = 'y';
+    dir.write("long.txt", longLine + "\n" + longLine);
+    EXPECT_EQ(readAll("long.txt"), (Lines{longLine, longLine}));
+}
+
+TEST_F(SequentialFiles, ReadingKCharacters) {
+    dir.write("in.txt", "abcdef\nab\nnext\n");
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    std::array<char, 3> three{};
+    EXPECT_EQ(readChars(11, three), statusOk); // the rest of the line is skipped
+    EXPECT_EQ(std::string(three.data(), 3), "abc");
+    std::array<char, 4> four{'.', '.', '.', '.'};
+    EXPECT_EQ(readChars(11, four), statusShortRecord); // the file is left after that line
+    EXPECT_EQ(std::string(four.data(), 4), "ab..");
+    std::string line;
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "next");
+    EXPECT_EQ(readChars(11, three), statusEndOfFile);
+}
+
+TEST_F(SequentialFiles, BackspaceAndRewind) {
+    dir.write("in.txt", "1\n2\n3\n");
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    std::string line;
+    EXPECT_EQ(backspaceUnit(11), statusOk); // at the start: nothing to step over
+    readLine(11, line);
+    readLine(11, line);
+    EXPECT_EQ(backspaceUnit(11), statusOk);
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "2");
+    readLine(11, line);
+    EXPECT_EQ(readLine(11, line), statusEndOfFile);
+    EXPECT_EQ(backspaceUnit(11), statusOk); // back before the end of the file
+    EXPECT_EQ(readLine(11, line), statusEndOfFile);
+    backspaceUnit(11);
+    backspaceUnit(11);
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "3");
+    EXPECT_EQ(rewindUnit(11), statusOk);
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "1");
+}
+
+TEST_F(SequentialFiles, WritingEndsLinesWithCrLfAndReplaces) {
+    dir.write("out.txt", "a much longer earlier content\nwith two lines\n");
+    ASSERT_EQ(openUnit(12, dir.file("out.txt"), OpenStatus::Unknown), statusOk);
+    EXPECT_EQ(writeLine(12, "a;b  "), statusOk);
+    EXPECT_EQ(writeLine(12, ""), statusOk);
+    std::string line;
+    EXPECT_EQ(readLine(12, line), statusEndOfFile); // a write ends the file
+    EXPECT_EQ(closeUnit(12), statusOk);
+    EXPECT_EQ(dir.read("out.txt"), "a;b  \r\n\r\n");
+    EXPECT_EQ(readAll("out.txt"), (Lines{"a;b  ", ""}));
+}
+
+TEST_F(SequentialFiles, WriteAfterReadingCutsTheRest) {
+    dir.write("f.txt", "1\n2\n3\n");
+    ASSERT_EQ(openUnit(11, dir.file("f.txt"), OpenStatus::Old), statusOk);
+    std::string line;
+    readLine(11, line);
+    EXPECT_EQ(writeLine(11, "x"), statusOk);
+    closeUnit(11);
+    EXPECT_EQ(dir.read("f.txt"), "1\nx\r\n");
+}
+
+TEST_F(SequentialFiles, WriteFailureIsReported) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(openUnit(11, "/dev/full", OpenStatus::Unknown), statusOk);
+    EXPECT_EQ(writeLine(11, "lost"), ENOSPC);
+}
+
+TEST_F(SequentialFiles, InquiryAndClosing) {
+    dir.write("f.txt", "x\n");
+    FileInquiry none = inquireFile(dir.file("missing.txt"));
+    EXPECT_FALSE(none.exists);
+    EXPECT_FALSE(none.connected);
+    EXPECT_FALSE(inquireFile(dir.path().string()).exists); // a directory is not a file
+
+    ASSERT_EQ(openUnit(14, dir.file("f.txt"), OpenStatus::Old), statusOk);
+    // Another spelling of the same file finds the same unit.
+    FileInquiry held = inquireFile((dir.path() / "." / "f.txt").string() + "  ");
+    EXPECT_TRUE(held.exists);
+    EXPECT_TRUE(held.connected);
+    EXPECT_EQ(held.unit, 14);
+    EXPECT_TRUE(isConnected(14));
+    EXPECT_FALSE(isConnected(13));
+    EXPECT_EQ(openUnit(15, dir.file("f.txt"), OpenStatus::Old), statusFileConnectedElsewhere);
+
+    EXPECT_EQ(closeUnit(13), statusOk); // not connected: nothing happens
+    EXPECT_EQ(closeUnit(14, CloseStatus::Delete), statusOk);
+    EXPECT_FALSE(dir.exists("f.txt"));
+    EXPECT_FALSE(isConnected(14));
+}
+
+TEST_F(SequentialFiles, RefusedDeletionIsAnErrorAndReleasesTheUnit) {
+    dir.write("f.txt", "x\n");
+    ASSERT_EQ(openUnit(11, dir.file("f.txt"), OpenStatus::Old), statusOk);
+    std::filesystem::remove(dir.path() / "f.txt");
+    EXPECT_EQ(closeUnit(11, CloseStatus::Delete), ENOENT);
+    EXPECT_FALSE(isConnected(11));
+}
+
+TEST_F(SequentialFiles, UnitsOutOfUseAndWrongForm) {
+    std::string line;
+    std::array<float, 1> value{};
+    EXPECT_EQ(readLine(20, line), statusNotConnected);
+    EXPECT_EQ(writeLine(20, "x"), statusNotConnected);
+    EXPECT_EQ(rewindUnit(20), statusNotConnected);
+    EXPECT_EQ(backspaceUnit(20), statusNotConnected);
+    EXPECT_EQ(readValues(20, value), statusNotConnected);
+    EXPECT_EQ(openUnit(-1, dir.file("x"), OpenStatus::Unknown), statusInvalidRequest);
+
+    ASSERT_EQ(openUnit(11, dir.file("text"), OpenStatus::New), statusOk);
+    ASSERT_EQ(openUnit(12, dir.file("data"), OpenStatus::New, Form::Unformatted), statusOk);
+    EXPECT_EQ(writeValues(11, value), statusInvalidRequest);
+    EXPECT_EQ(writeLine(12, "x"), statusInvalidRequest);
+    EXPECT_EQ(readLine(12, line), statusInvalidRequest);
+}
+
+TEST_F(SequentialFiles, RecordsOfNumbers) {
+    ASSERT_EQ(openUnit(11, dir.file("data"), OpenStatus::New, Form::Unformatted), statusOk);
+    const int16_t header[2] = {2, 3};
+    EXPECT_EQ(writeRecord(11, std::as_bytes(std::span(header))), statusOk);
+    const float first[3] = {1.5f, -2.0f, 3.25f};
+    const float second[3] = {4.0f, 5.0f, 6.0f};
+    EXPECT_EQ(writeValues(11, first), statusOk);
+    EXPECT_EQ(writeValues(11, second), statusOk);
+    EXPECT_EQ(rewindUnit(11), statusOk);
+
+    int16_t readHeader[2] = {};
+    int length = 0;
+    EXPECT_EQ(readRecord(11, std::as_writable_bytes(std::span(readHeader)), &length), statusOk);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(readHeader[0], 2);
+    EXPECT_EQ(readHeader[1], 3);
+    std::array<float, 2> leading{};
+    int count = 0;
+    EXPECT_EQ(readValues(11, leading, &count), statusOk); // the rest of the record is skipped
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(leading, (std::array<float, 2>{1.5f, -2.0f}));
+    std::array<float, 3> whole{};
+    EXPECT_EQ(readValues(11, whole), statusOk);
+    EXPECT_EQ(whole, (std::array<float, 3>{4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(readValues(11, whole), statusEndOfFile);
+    backspaceUnit(11);
+    backspaceUnit(11);
+    EXPECT_EQ(readValues(11, whole), statusOk);
+    EXPECT_EQ(whole[0], 4.0f);
+}
+
+TEST_F(SequentialFiles, DamagedRecordsAreRefused) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut header", std::string("\x04\x00", 2)},
+        {"body beyond the end", std::string("\x08\x00\x00\x00"
+                                            "abcd",
+                                            8)},
+        {"trailer differs", std::string("\x01\x00\x00\x00"
+                                        "a"
+                                        "\x02\x00\x00\x00",
+                                        9)},
+        {"negative length", std::string("\xff\xff\xff\xff", 4)},
+    };
+    for (const Case& c : cases) {
+        dir.write("bad", c.bytes);
+        ASSERT_EQ(openUnit(11, dir.file("bad"), OpenStatus::Old, Form::Unformatted), statusOk);
+        std::array<std::byte, 4> bytes{};
+        EXPECT_EQ(readRecord(11, bytes), statusDamagedRecord) << c.name;
+        closeUnit(11);
+    }
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "support/number_parsing.h"
+
+#include "platform/console_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+using namespace enf;
+
+namespace {
+
+uint64_t bits(double x) {
+    return std::bit_cast<uint64_t>(x);
+}
+uint32_t bits(float x) {
+    return std::bit_cast<uint32_t>(x);
+}
+
+TEST(CharToReal, EdgeCases) {
+    struct Case {
+        std::string text;
+        double value;
+    } cases[] = {
+        {"12.5", 12.5},
+        {"  -3,25", -3.25},
+        {"\"7.5\"", 7.5},
+        {"\t5", 5.0},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {",5", 0.5},
+        {"- 5", -5.0},
+        {"-0", -0.0},
+        {"1.2.3", 1.203},
+        {"1,234.5", 1.23405},
+        {"007", 7.0},
+        {"12.5   ", 12.5},
+        // Texts the parser cannot read give 0.
+        {"+5", 0.0},
+        {"1e3", 0.0},
+        {"abc", 0.0},
+        {"--5", 0.0},
+        {"5-", 0.0},
+        {"1 2", 0.0},
+        {"1\t2", 0.0},
+        {"", 0.0},
+        {"    ", 0.0},
+        {".", 0.0},
+        {"-", 0.0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bits(CharToReal(c.text)), bits(c.value)) << c.text;
+}
+
+TEST(CharToReal, ReadsTheFirst256Characters) {
+    std::string digits;
+    for (int i = 0; i < 300; ++i) digits += static_cast<char>('1' + i % 9);
+    double value = CharToReal(digits);
+    EXPECT_EQ(bits(value), bits(CharToReal(digits.substr(0, 256))));
+    EXPECT_NEAR(value / 1.2345678912e255, 1.0, 1e-9);
+}
+
+TEST(Ascreal, FrontEnds) {
+    float f;
+    ascreal("0.1", f);
+    EXPECT_EQ(bits(f), bits(0.1f));
+    ascreal("  -3,25  ", f);
+    EXPECT_EQ(bits(f), bits(-3.25f));
+
+    std::string forty;
+    for (int i = 0; i < 4; ++i) forty += "1234567890";
+    float cut, first30;
+    ascreal(std::string(10, ' ') + forty, cut);
+    ascreal(forty.substr(0, 30), first30);
+    EXPECT_EQ(bits(cut), bits(first30));
+    EXPECT_FLOAT_EQ(cut, 1.23456789e29f);
+
+    double d;
+    ascreal8("2.5", d);
+    EXPECT_EQ(bits(d), bits(2.5));
+
+    struct Case {
+        const char* text;
+        double value;
+    } commaCases[] = {{"1,234.5", 1234.5}, {"1,5", 15.0}, {" -1,000,000", -1e6}, {",", 0.0}};
+    for (const Case& c : commaCases) {
+        ascreal_comma8(c.text, d);
+        EXPECT_EQ(bits(d), bits(c.value)) << c.text;
+        ascreal_comma(c.text, f);
+        EXPECT_EQ(bits(f), bits(static_cast<float>(c.value))) << c.text;
+    }
+}
+
+TEST(IntegerParsers, ChangeTheirTextInPlace) {
+    std::string field = "-42";
+    EXPECT_EQ(CharToDInt(field), -42);
+    EXPECT_EQ(field, "42 ");
+
+    field = "12.5";
+    EXPECT_EQ(CharToDInt(field), 1205); // the blank left by the point counts as 0
+    EXPECT_EQ(field, "12 5");
+
+    field = "  17";
+    int ier = 5;
+    EXPECT_EQ(DecimalToDint(field, ier), 17);
+    EXPECT_EQ(ier, 0);
+    EXPECT_EQ(field, "17  ");
+
+    field = "    ";
+    EXPECT_EQ(CharToDInt(field), 0);
+    EXPECT_EQ(DecimalToDint(field, ier), 0);
+}
+
+TEST(IntegerParsers, MoreThanNineDigitsInCharToDInt) {
+    rtl::ConsoleCapture console;
+    std::string field = "12345678901";
+    EXPECT_EQ(CharToDInt(field), 123456789);
+    const std::string item = " Attenzione tentativo di convertire in doppio intero s" +
+                             std::string(60, ' ') +
+                             "tringa con + di 9 cifre, si usano solo le prime 9";
+    EXPECT_EQ(item.size(), 163u);
+    EXPECT_EQ(console.lines(), std::vector<std::string>{" " + item});
+}
+
+TEST(IntegerParsers, ValuesBeyond32BitsAreClamped) {
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"4294967296", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"99999999999999999999999999", INT_MAX},
+        {"-99999999999999999999999999", INT_MIN},
+        {"123", 123},
+    };
+    for (const Case& c : cases) {
+        std::string field = c.text;
+        int ier;
+        EXPECT_EQ(DecimalToDint(field, ier), c.value) << c.text;
+    }
+}
+
+TEST(DigitTests, CharacterSets) {
+    struct Case {
+        char ch;
+        bool cifra, digit, notDigit2;
+    } cases[] = {
+        {'0', true, true, false},   {'9', true, true, false},     {'.', true, true, false},
+        {'-', false, true, false},  {'+', false, true, false},    {'*', false, false, false},
+        {'/', false, false, false}, {'(', false, false, false},   {')', false, false, false},
+        {',', false, false, true},  {' ', false, false, true},    {'\t', false, false, true},
+        {'a', false, false, true},  {'\xe9', false, false, true},
+    };
+    for (const Case& c : cases) {
+        bool risultato = !c.cifra;
+        cifra_si_no(c.ch, risultato);
+        EXPECT_EQ(risultato, c.cifra) << c.ch;
+        EXPECT_EQ(is_digit(c.ch), c.digit) << c.ch;
+        EXPECT_EQ(is_not_digit(c.ch), !c.digit) << c.ch;
+        EXPECT_EQ(is_not_digit2(c.ch), c.notDigit2) << c.ch;
+    }
+}
+
+} // namespace
