@@ -1,13 +1,6 @@
-// The Windows-style services the toolkit calls (the screen metrics: screen_metrics.h).
+// The Windows-style services the toolkit calls.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/dialogs.h"
 #include "platform/gdi.h"
-#include "platform/library_loading.h"
-#include "platform/menu.h"
-#include "platform/message.h"
-#include "platform/process.h"
-#include "platform/shell.h"
-#include "platform/window.h"
+#include "platform/win.h"
 #include "widgets/platform_stopgap.h"

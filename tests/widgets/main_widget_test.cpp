@@ -1,7 +1,6 @@
 // Main widgets, layout and the event loop in the headless platform.
 #include "toolkit_fixture.h"
 
-#include "screen_helper.h"
 #include "widgets/screen_metrics.h"
 
 #include "kalvot.h"
@@ -120,7 +119,7 @@ TEST_F(MainWidget, PositionAndSizeApplyToOneMainWidgetOnly) {
 }
 
 TEST_F(MainWidget, MinusFiftyMakesHalfScreenWidgets) {
-    setHeadlessScreen(1280, 1024);
+    win::setScreenSize(1280, 1024);
     swgwth(-50);
     int hori = wgini("HORI");
     int label = wglab(hori, "half");

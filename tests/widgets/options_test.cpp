@@ -2,7 +2,6 @@
 // widget created.
 #include "toolkit_fixture.h"
 
-#include "screen_helper.h"
 #include "widgets/screen_metrics.h"
 
 #include "kalvot.h"
@@ -109,7 +108,7 @@ TEST_F(Options, BadValuesShowABoxAndChangeNothing) {
 }
 
 TEST_F(Options, SpacingsAreCharactersOrPercentOfTheScreenWidth) {
-    setHeadlessScreen(1280, 1024);
+    win::setScreenSize(1280, 1024);
     int main = wgini("VERT");
     (void)main;
     WidgetState* s = state();
