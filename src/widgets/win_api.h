@@ -1,0 +1,6 @@
+// The Windows-style services the toolkit calls.
+#pragma once
+
+#include "platform/gdi.h"
+#include "platform/win.h"
+#include "widgets/platform_stopgap.h"
