@@ -308,6 +308,8 @@ const Refusal refusals[] = {
      L">>>> Not allowed parent ID!"},
     {"entry under a main widget", [](int m) { return wgapp(m, "e"); }, L"wgapp",
      L">>>> Not allowed parent ID!"},
+    {"icon file missing", [](int m) { return wgpicon(m, "tip", 0, 0, "/no/such/icon.ico"); },
+     L"wgpicon", L">>>> Icon could not be loaded!"},
     {"image without pixels", [](int m) { return wgpimg(m, "", nullptr, 1, 1); }, L"wgpimg",
      L">>>> Cannot create bitmap!"},
     {"bad UTF-8",
