@@ -11,6 +11,7 @@
 #include "widgets/win_api.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace kalvot;
@@ -22,7 +23,7 @@ void repaint(win::HWND w) {
 }
 
 void setDrawScroll(WidgetState* s, int i, bool vertical, float value) {
-    if (s->records[i].value == 0) return;
+    if (s->records[i].value == 0 || std::isnan(value)) return;
     win::HWND w = s->windows[i];
     int bar = vertical ? win::SB_VERT : win::SB_HORZ;
     int lo = 0, hi = 0;
