@@ -50,6 +50,21 @@ void swgopt(const char* value, const char* option);
 void swgiop(int value, const char* keyword);
 void swgmix(const char* text, const char* keyword);
 
+/* Dialogs: each runs to its answer inside the call. In texts the list separator starts a
+   new line. Texts returned are new strings that the caller releases with free(). */
+void dwgmsg(const char* text);
+void msgbox(const char* text);
+/* 1 for Yes, 0 for No; defaultAnswer 0 makes No the default button. */
+int dwgbut(const char* text, int defaultAnswer);
+/* 1 when the last list, text or file dialog was cancelled, 0 after OK. */
+int dwgerr(void);
+/* The element chosen (1-based), or selected when cancelled. */
+int dwglis(const char* prompt, const char* list, int selected);
+/* The text typed, or defaultText when cancelled. */
+char* dwgtxt(const char* prompt, const char* defaultText);
+/* The file chosen in the Open (or Save) dialog, or file when cancelled. */
+char* dwgfil(const char* title, const char* file, const char* mask);
+
 #ifdef __cplusplus
 }
 #endif
