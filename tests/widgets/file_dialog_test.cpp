@@ -8,6 +8,7 @@
 #include "widgets/file_dialog.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -161,6 +162,40 @@ TEST_F(FileDialogs, NameThatCannotBeConvertedGivesNothing) {
               [&] { chosen = fileChosen("t", "\xff", "*.csv"); });
     EXPECT_EQ(chosen, "(none)");
     EXPECT_TRUE(dialogsShown().empty());
+}
+
+// The menu entry of a file widget runs the dialog on the text field that follows it, with
+// the field's mask; a chosen file goes into the field and reaches its callback.
+TEST_F(FileDialogs, FileMenuEntryFillsItsTextField) {
+    int main = wgini("VERT");
+    int entry = addLeafRecord(state(), main, TypeFileEntry);
+    int field = control(main, TypeFileText, L"edit", 0x50800080, L"old.txt");
+    auto* mask = static_cast<wchar_t*>(std::calloc(133, sizeof(wchar_t)));
+    std::wcscpy(mask, L"*.txt");
+    record(field).secondValue = reinterpret_cast<intptr_t>(mask);
+    std::wcscpy(reinterpret_cast<wchar_t*>(record(field).value), L"old.txt");
+    onClick(field);
+    int calls = 0;
+    clickHandler = [&](int) { ++calls; };
+    auto choose = [&] {
+        win::SendMessageW(window(main), win::WM_COMMAND,
+                          static_cast<win::WPARAM>(controlIdOf(entry)), 0);
+    };
+    script::cancelFileDialog();
+    choose();
+    EXPECT_EQ(calls, 0);
+    EXPECT_STREQ(buffer(field), L"old.txt");
+    std::wstring chosen = (fs::path(sub) / "notes.txt").wstring();
+    script::answerFileDialog(chosen);
+    choose();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(buffer(field), chosen);
+    wchar_t shown[300] = {};
+    win::GetWindowTextW(window(field), shown, 300);
+    EXPECT_EQ(shown, chosen);
+    std::vector<std::wstring> filters{L"Mask (*.txt)", L"*.txt", L"All Files (*.*)", L"*.*"};
+    EXPECT_EQ(dialogsShown().back().filters, filters);
+    EXPECT_EQ(fs::current_path(), dir.path());
 }
 
 TEST_F(FileDialogs, TheBlockIsFilledOnceWhenClassesAreRegistered) {
