@@ -276,9 +276,9 @@ TEST_F(WidgetDialogs, DialogRecordsGrowTheTableAndStartAfresh) {
     EXPECT_EQ(state()->windows[99], nullptr);
 }
 
-// Closing the dialog with its close box while a main widget runs ends the program, as the
-// close box of the main widget would.
-TEST_F(WidgetDialogs, CloseBoxEndsTheProgramWhileAMainWidgetRuns) {
+// The close box of a list or text dialog ends the program with status 0, as the close box
+// of a main widget does.
+TEST_F(WidgetDialogs, CloseBoxEndsTheProgram) {
     for (bool text : {false, true}) {
         script::closeWindow();
         try {
