@@ -27,6 +27,78 @@ int wgicon(int parent, const char* text, int width, int height, const char* file
 int wgimg(int parent, const char* text, const unsigned char* rgb, int width, int height);
 int wgsep(int parent);
 
+/* Buttons, menus and file entries. */
+int wgbut(int parent, const char* label, int state);
+int wgok(int parent);
+int wgquit(int parent);
+int wgpbut(int parent, const char* label);
+int wgpicon(int parent, const char* tooltip, int width, int height, const char* file);
+int wgpimg(int parent, const char* tooltip, const unsigned char* rgb, int width, int height);
+int wgcmd(int parent, const char* label, const char* command);
+int wgpop(int parent, const char* label);
+int wgpopb(int parent, const unsigned char* rgb, int width, int height);
+int wgapp(int parent, const char* label);
+int wgappb(int parent, const unsigned char* rgb, int width, int height);
+/* Returns the file name field's identifier; the menu entry's is one less. */
+int wgfil(int parent, const char* label, const char* file, const char* mask);
+
+/* Lists, boxes, text fields, scales, progress bars and draw widgets. List strings hold
+   their items separated by the list separator (default '|'); selections count from 1. */
+int wglis(int parent, const char* list, int selected);
+int wgdlis(int parent, const char* list, int selected);
+/* Returns the first radio button's identifier; the others follow it. */
+int wgbox(int parent, const char* list, int selected);
+int wgtxt(int parent, const char* text);
+int wgltxt(int parent, const char* label, const char* text, int percentage);
+int wgstxt(int parent, int linesShown, int maximumLines);
+/* Returns the scale's identifier; its title label's is one less, its value label's one more. */
+int wgscl(int parent, const char* label, float minimum, float maximum, float value, int decimals);
+int wgpbar(int parent, float minimum, float maximum, float step);
+int wgdraw(int parent);
+
+/* What a widget holds. Texts are copied into buffers of at least 257 bytes. */
+int gwgxid(int id);
+int gwgatt(int id, const char* keyword);
+int gwgbut(int id);
+int gwglis(int id);
+int gwgbox(int id);
+/* A negative draw widget identifier reads its vertical scroll bar. */
+float gwgscl(int id);
+void gwgsiz(int id, int* width, int* height);
+int gwgint(int id);
+float gwgflt(int id);
+void gwgtxt(int id, char* text);
+void gwgfil(int id, char* file);
+
+/* Changing a widget. Callbacks receive the widget's identifier (by reference once the
+   by-reference entries are in use). */
+void swgcbk(int id, void (*callback)(int id));
+void swgcb(int id, void (*callback)(int id, void* data), void* data);
+void swgcb2(int id, void (*callback)(int id, int row, int column));
+void swgcb3(int id, void (*callback)(int id, int step));
+void swgbut(int id, int value);
+void swgfoc(int id);
+void swglis(int id, int item);
+void swgbox(int id, int item);
+/* A negative draw widget identifier moves its vertical scroll bar. */
+void swgscl(int id, float value);
+void swgval(int id, float value);
+void swgint(int id, int value);
+void swgflt(int id, float value, int decimals);
+void swgtxt(int id, const char* text);
+void swgfil(int id, const char* file);
+void swgbgd(int id, float red, float green, float blue);
+void swgfgd(int id, float red, float green, float blue);
+void swgatt(int id, const char* value, const char* attribute);
+
+/* List strings. itmstr returns item n (from 1) in a new string that the caller frees with
+   free(), or NULL; itmcnt counts the items (-1 on failure); itmcat appends an item to the
+   list held in a buffer of size bytes, and leaves it unchanged when the result would not
+   fit. */
+char* itmstr(const char* list, int n);
+int itmcnt(const char* list);
+void itmcat(char* list, const char* item, int size);
+
 /* Options for what is created next. */
 void swghlp(const char* text);
 void swgpos(int x, int y);

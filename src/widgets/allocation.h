@@ -9,10 +9,10 @@
 
 namespace kalvot {
 
-struct FreeDeleter {
+struct ReleaseWithFree {
     void operator()(void* p) const { std::free(p); }
 };
-template <class T> using Buffer = std::unique_ptr<T[], FreeDeleter>;
+template <class T> using Buffer = std::unique_ptr<T[], ReleaseWithFree>;
 
 // count zero-filled elements of size bytes, or null when no memory (or a failure is due).
 void* allocateZeroed(size_t count, size_t size);

@@ -34,6 +34,22 @@ void runMainLoop(WidgetState* s, int depth) {
     if (passOn) win::PostQuitMessage(0);
 }
 
+void dispatchQueuedMessages() {
+    win::MSG msg{};
+    bool quit = false;
+    win::WPARAM quitCode = 0;
+    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        if (msg.message == win::WM_QUIT) {
+            quit = true;
+            quitCode = msg.wParam;
+            continue;
+        }
+        win::TranslateMessage(&msg);
+        win::DispatchMessageW(&msg);
+    }
+    if (quit) win::PostQuitMessage(static_cast<int>(quitCode));
+}
+
 void readWidgetValues(WidgetState* s) {
     for (int i = 0; i < s->recordCount; ++i) {
         switch (s->records[i].type) {
@@ -177,20 +193,7 @@ void doevnt(void) {
     if (s == nullptr) return;
     bool screenPlot = ctx->session.plotLevel > 0 && ctx->session.deviceCode <= 100;
     if (s->toolkitState != ToolkitOpen && !screenPlot) return;
-    win::MSG msg{};
-    bool quit = false;
-    win::WPARAM quitCode = 0;
-    while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-        if (msg.message == win::WM_QUIT) {
-            // Meant for a running loop: it is posted again once the queue is empty.
-            quit = true;
-            quitCode = msg.wParam;
-            continue;
-        }
-        win::TranslateMessage(&msg);
-        win::DispatchMessageW(&msg);
-    }
-    if (quit) win::PostQuitMessage(static_cast<int>(quitCode));
+    dispatchQueuedMessages();
 }
 
 void sendok(void) {

@@ -1,36 +1,13 @@
 // wgicon: a label showing an icon loaded from an icon file, with the text as its tooltip.
 #include "kalvot.h"
 #include "widgets/leaf_widget.h"
-#include "widgets/main_widget.h"
+#include "widgets/pictures.h"
 #include "widgets/text_encoding.h"
 #include "widgets/tooltip.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
 using namespace kalvot;
-
-namespace {
-
-// The height of an icon in its own size, from its colour bitmap (a monochrome icon has
-// none: its mask holds the AND and XOR halves one above the other).
-int iconHeight(win::HICON icon) {
-    win::ICONINFO info{};
-    if (!win::GetIconInfo(icon, &info)) return 0;
-    win::BITMAP bm{};
-    int height = 0;
-    if (info.hbmColor != nullptr) {
-        win::GetObjectW(info.hbmColor, sizeof bm, &bm);
-        height = bm.bmHeight;
-    } else if (info.hbmMask != nullptr) {
-        win::GetObjectW(info.hbmMask, sizeof bm, &bm);
-        height = bm.bmHeight / 2;
-    }
-    if (info.hbmColor != nullptr) win::DeleteObject(info.hbmColor);
-    if (info.hbmMask != nullptr) win::DeleteObject(info.hbmMask);
-    return height;
-}
-
-} // namespace
 
 extern "C" int wgicon(int parent, const char* text, int width, int height, const char* file) {
     WidgetState* s = widgetContext("wgicon");
@@ -40,9 +17,7 @@ extern "C" int wgicon(int parent, const char* text, int width, int height, const
     auto wideFile = toWideString(s, s->encoding, file);
     if (!wideFile) return -1;
     if (checkLeafParent(s, parent) != 0) return -1;
-    auto icon = reinterpret_cast<win::HICON>(win::LoadImageW(toolkitStatics().instance,
-                                                             wideFile->c_str(), win::IMAGE_ICON,
-                                                             width, height, win::LR_LOADFROMFILE));
+    win::HICON icon = loadIconFile(wideFile->c_str(), width, height);
     if (icon == nullptr) {
         widgetError("Icon could not be loaded", "wgicon");
         return -1;

@@ -13,11 +13,19 @@ namespace kalvot {
 
 namespace {
 
-// The latest record below self whose parent is record p, or -1. Main widgets are no
-// child of any record (their parent field holds a window or 0).
+// Records that take no room in their parent: menus and their entries.
+bool takesNoRoom(int type) {
+    return type == TypeMain || type == TypePopup || type == TypeMenuEntry ||
+           type == TypeFileEntry || type == TypeMenuSeparator;
+}
+
+// The latest record below self that was placed in parent p, or -1. Self is the first
+// record of the widget being placed, so that a widget of several records (a file entry
+// and its field, the items of a radio box) is never its own earlier sibling. Main widgets
+// are no child of any record (their parent field holds a window or 0).
 int latestEarlierChild(const WidgetState* s, int p, int self) {
     for (int k = self - 1; k >= 1; --k)
-        if (s->records[k].type != TypeMain && s->records[k].parent == p) return k;
+        if (!takesNoRoom(s->records[k].type) && s->records[k].parent == p) return k;
     return -1;
 }
 

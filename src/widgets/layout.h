@@ -9,7 +9,8 @@ namespace kalvot {
 // x, y, w, h are the window's rectangle in the main widget. The widget being placed is
 // the last record; returns 0.
 int placeWidget(WidgetState* state, int p, int* x, int* y, int* w, int* h);
-// The same for the widget at index self, whose earlier siblings lie below it.
+// The same for the widget whose own records begin at index self (it may have none yet):
+// only records below self count as its earlier siblings.
 int placeWidgetAt(WidgetState* state, int p, int self, int* x, int* y, int* w, int* h);
 
 } // namespace kalvot

@@ -19,22 +19,44 @@ int addLeafRecord(WidgetState* s, int parentId, int type) {
     return index;
 }
 
-win::HWND createLeafWindow(WidgetState* s, int index, const wchar_t* windowClass,
-                           const wchar_t* text, win::DWORD style, int h, win::DWORD exStyle) {
-    int x = 0, y = 0, w = 0;
-    placeWidgetAt(s, static_cast<int>(s->records[index].parent), index, &x, &y, &w, &h);
+LeafRect placeLeaf(WidgetState* s, int p, int first, int h) {
+    LeafRect r{0, 0, 0, h};
+    placeWidgetAt(s, p, first, &r.x, &r.y, &r.w, &r.h);
+    return r;
+}
+
+win::HWND createControl(WidgetState* s, int index, const wchar_t* windowClass, const wchar_t* text,
+                        win::DWORD style, const LeafRect& r, win::DWORD exStyle) {
     win::HWND window = win::CreateWindowExW(
-        exStyle, windowClass, text, style, x, y, w, h, s->clientWindow,
+        exStyle, windowClass, text, style, r.x, r.y, r.w, r.h, s->clientWindow,
         reinterpret_cast<win::HMENU>(static_cast<intptr_t>(controlIdOf(index))),
         toolkitStatics().instance, nullptr);
     s->windows[index] = window;
-    s->records[index].width = w;
-    s->records[index].height = h;
+    return window;
+}
+
+win::HWND createLeafWindow(WidgetState* s, int index, const wchar_t* windowClass,
+                           const wchar_t* text, win::DWORD style, int h, win::DWORD exStyle) {
+    LeafRect r = placeLeaf(s, static_cast<int>(s->records[index].parent), index, h);
+    win::HWND window = createControl(s, index, windowClass, text, style, r, exStyle);
+    s->records[index].width = r.w;
+    s->records[index].height = r.h;
     return window;
 }
 
 win::DWORD justified(int justification, win::DWORD left, win::DWORD centred, win::DWORD other) {
     return justification == 0 ? left : justification == 1 ? centred : other;
+}
+
+void setTextQuietly(WidgetState* s, win::HWND window, const wchar_t* text) {
+    s->settingText = 1;
+    win::SetWindowTextW(window, text);
+    s->settingText = 0;
+}
+
+TextBuffer newTextBuffer(int units) {
+    return TextBuffer(
+        static_cast<wchar_t*>(std::calloc(static_cast<size_t>(units) + 1, sizeof(wchar_t))));
 }
 
 } // namespace kalvot

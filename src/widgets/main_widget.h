@@ -26,6 +26,9 @@ void realiseMainWidget(WidgetState* state);
 void readWidgetValues(WidgetState* state);
 // Moves the inner window of the scrolled main widget at index by its frame's scroll bars.
 void scrollMainWidget(WidgetState* state, int index);
+// Dispatches the messages already queued without waiting; a quit message meant for a
+// running loop is posted again once the queue is empty.
+void dispatchQueuedMessages();
 // Runs the message loop of the main widget at depth until that main widget has closed.
 void runMainLoop(WidgetState* state, int depth);
 

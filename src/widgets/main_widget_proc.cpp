@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "widgets/file_dialog.h"
 #include "widgets/main_widget.h"
+#include "widgets/progress_bar.h"
 #include "widgets/separator.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_procs.h"
@@ -40,6 +41,7 @@ void paint(WidgetState* s, win::HWND w) {
     win::PAINTSTRUCT ps{};
     win::BeginPaint(w, &ps);
     if (s->drawWidgetPresent) refreshWindows(currentPlotContext());
+    paintProgressBar(s, -1);
     paintSeparators(s, -1);
     win::EndPaint(w, &ps);
 }

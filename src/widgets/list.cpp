@@ -1,0 +1,51 @@
+// wglis: a list box of the items of a list string.
+#include "kalvot.h"
+#include "widgets/leaf_widget.h"
+#include "widgets/list_strings.h"
+#include "widgets/widget_procs.h"
+#include "widgets/widget_state.h"
+#include "widgets/win_api.h"
+
+#include <algorithm>
+
+using namespace kalvot;
+
+namespace {
+
+enum : uint8_t { ListAuto = 0, ListScro = 1, ListNosc = 2, ListVscr = 3 };
+
+} // namespace
+
+extern "C" int wglis(int parent, const char* list, int selected) {
+    WidgetState* s = widgetContext("wglis");
+    if (s == nullptr || checkLeafParent(s, parent) != 0) return -1;
+    std::vector<std::wstring> items = listItemsOrNone(s, list);
+    int n = static_cast<int>(items.size());
+    int scrolling = s->listScrolling;
+    // Sized by the visible lines, with scroll bars, or by its items.
+    bool byVisibleLines = (scrolling == ListAuto && n > s->visibleListElements) ||
+                          scrolling == ListScro || scrolling == ListVscr;
+    int selection = initialSelection(s, selected, n);
+
+    int i = addLeafRecord(s, parent, TypeList);
+    s->records[i].value = selection;
+    int lines = byVisibleLines ? s->visibleListElements : n;
+    win::DWORD style = 0x50800001;
+    if (byVisibleLines)
+        style = scrolling == ListAuto   ? 0x50B00001
+                : scrolling == ListScro ? 0x50B01001
+                                        : 0x50A01001;
+    win::HWND w = createLeafWindow(s, i, L"listbox", L"", style, (lines + 1) * s->charHeight);
+    subclassControl(s, i);
+    size_t longest = 0;
+    for (const std::wstring& item : items) {
+        win::SendMessageW(w, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(item.c_str()));
+        longest = std::max(longest, item.size());
+    }
+    if (scrolling == ListAuto || scrolling == ListScro)
+        win::SendMessageW(w, win::LB_SETHORIZONTALEXTENT,
+                          static_cast<win::WPARAM>(s->charWidth) * longest, 0);
+    if (selection > 0) win::SendMessageW(w, win::LB_SETCURSEL, selection - 1, 0);
+    applyWidgetFont(s);
+    return i + 1;
+}

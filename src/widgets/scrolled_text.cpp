@@ -1,0 +1,25 @@
+// wgstxt: a scrolled text that keeps the last lines appended to it (swgtxt).
+#include "kalvot.h"
+#include "widgets/leaf_widget.h"
+#include "widgets/widget_state.h"
+#include "widgets/win_api.h"
+
+using namespace kalvot;
+
+extern "C" int wgstxt(int parent, int linesShown, int maximumLines) {
+    WidgetState* s = widgetContext("wgstxt");
+    if (s == nullptr) return -1;
+    if (linesShown < 1 || maximumLines < 1) {
+        widgetError("Non positive paramter", "wgstxt");
+        return -1;
+    }
+    if (checkLeafParent(s, parent) != 0) return -1;
+    int i = addLeafRecord(s, parent, TypeScrolledText);
+    s->records[i].value = 0;
+    s->records[i].secondValue = maximumLines;
+    win::HWND w =
+        createLeafWindow(s, i, L"listbox", L"", 0x50B04001, (linesShown + 2) * s->charHeight);
+    win::SendMessageW(w, win::LB_SETHORIZONTALEXTENT, 1280, 0);
+    applyWidgetFont(s);
+    return i + 1;
+}

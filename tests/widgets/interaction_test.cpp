@@ -1,0 +1,217 @@
+// A person's clicks, picks, typing and scrolling reach the callbacks with the widget's
+// identifier and value; the getters return what the person did; the program's own changes
+// call no callback.
+#include "toolkit_fixture.h"
+#include "widget_probes.h"
+
+#include "kalvot.h"
+
+#include <string>
+#include <vector>
+
+using namespace kalvot;
+namespace script = win::script;
+
+namespace {
+
+// The callbacks seen: the identifier and the widget's value at that moment.
+std::vector<std::string> seen;
+
+void noteButton(int id) {
+    seen.push_back("button " + std::to_string(id) + " " + std::to_string(gwgbut(id)));
+}
+void noteList(int id) {
+    seen.push_back("list " + std::to_string(id) + " " + std::to_string(gwglis(id)));
+}
+void noteBox(int id) {
+    seen.push_back("box " + std::to_string(id) + " " + std::to_string(gwgbox(id)));
+}
+void noteText(int id) {
+    char text[257] = {};
+    gwgtxt(id, text);
+    seen.push_back("text " + std::to_string(id) + " " + text);
+}
+void noteScale(int id) {
+    seen.push_back("scale " + std::to_string(id) + " " + std::to_string(gwgscl(id)));
+}
+void noteId(int id) {
+    seen.push_back("id " + std::to_string(id));
+}
+
+class Interaction : public Toolkit {
+public:
+    void SetUp() override {
+        Toolkit::SetUp();
+        seen.clear();
+    }
+    void finish() {
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+    }
+    static std::string call(const char* kind, int id, const std::string& value) {
+        return std::string(kind) + " " + std::to_string(id) + (value.empty() ? "" : " " + value);
+    }
+};
+
+TEST_F(Interaction, ButtonsAndMenuEntriesCallBack) {
+    int main = wgini("VERT");
+    int check = wgbut(main, "Check", 0);
+    int push = wgpbut(main, "Push");
+    int popup = wgpop(main, "Tools");
+    int entry = wgapp(popup, "Sort");
+    swgtyp("STRI", "POP");
+    int plain = wgpop(main, "Run");
+    for (int id : {check, push}) swgcbk(id, &noteButton);
+    for (int id : {entry, plain}) swgcbk(id, &noteId);
+    EXPECT_EQ(gwgbut(push), 0);
+    script::click(L"Check");
+    script::click(L"Push");
+    script::click(L"Check");
+    script::chooseMenu({L"Tools", L"Sort"});
+    script::chooseMenu({L"Run"});
+    finish();
+    EXPECT_EQ(seen, (std::vector<std::string>{call("button", check, "1"), call("button", push, "1"),
+                                              call("button", check, "0"), call("id", entry, ""),
+                                              call("id", plain, "")}));
+    EXPECT_EQ(gwgbut(check), 0);
+    EXPECT_EQ(gwgbut(push), 1);
+}
+
+TEST_F(Interaction, ACommandThatCannotStartIsReportedAndStillCallsBack) {
+    int main = wgini("VERT");
+    int command = wgcmd(main, "Start", "kalvot-no-such-program");
+    swgcbk(command, &noteId);
+    script::click(L"Start");
+    script::answerMessageBox();
+    finish();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, L"wgcmd");
+    EXPECT_EQ(boxes()[0].second, L">>>> Command kalvot-no-such-program failed!");
+    EXPECT_EQ(seen, std::vector<std::string>{call("id", command, "")});
+}
+
+TEST_F(Interaction, ARadioItemCallsBackEvenWhenAlreadySelected) {
+    int main = wgini("VERT");
+    int first = wgbox(main, "left|middle|right", 2);
+    swgcbk(first, &noteBox);
+    script::pick(L"middle");
+    script::pick(L"right");
+    script::pick(L"right");
+    script::run([&] {
+        EXPECT_EQ(win::SendMessageW(window(first + 2), win::BM_GETCHECK, 0, 0), 1);
+        EXPECT_EQ(win::SendMessageW(window(first + 1), win::BM_GETCHECK, 0, 0), 0);
+    });
+    finish();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{call("box", first + 1, "2"), call("box", first + 2, "3"),
+                                        call("box", first + 2, "3")}));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(gwgbox(first + k), 3);
+}
+
+TEST_F(Interaction, ListPicksCallBackWithTheSelection) {
+    int main = wgini("VERT");
+    int list = wglis(main, "red|green|blue", 0);
+    int drop = wgdlis(main, "small|large", 1);
+    swgcbk(list, &noteList);
+    swgcbk(drop, &noteList);
+    script::pick(L"blue");
+    script::pick(L"large");
+    finish();
+    EXPECT_EQ(seen, (std::vector<std::string>{call("list", list, "3"), call("list", drop, "2")}));
+    EXPECT_EQ(gwglis(list), 3);
+    EXPECT_EQ(gwglis(drop), 2);
+}
+
+TEST_F(Interaction, TypingCallsBackAsTheCallOptionSays) {
+    swgopt("BOTH", "CALL");
+    int main = wgini("VERT");
+    int field = wgtxt(main, "");
+    swgcbk(field, &noteText);
+    script::run([&] { win::SetFocus(window(field)); });
+    script::type(L"ab\n");
+    finish();
+    EXPECT_EQ(seen, (std::vector<std::string>{call("text", field, "a"), call("text", field, "ab"),
+                                              call("text", field, "ab")}));
+}
+
+TEST_F(Interaction, TheProgramsOwnChangesCallNothing) {
+    swgopt("CHAN", "CALL");
+    int main = wgini("VERT");
+    int field = wgtxt(main, "start");
+    int labelled = wgltxt(main, "Label", "", 50);
+    int check = wgbut(main, "Check", 0);
+    int box = wgbox(main, "a|b", 1);
+    int list = wglis(main, "a|b", 1);
+    int scale = wgscl(main, "", 0.0f, 10.0f, 0.0f, 1);
+    int file = wgfil(main, "Open", "", "*.txt");
+    for (int id : {field, labelled, file}) swgcbk(id, &noteText);
+    swgcbk(check, &noteButton);
+    swgcbk(box, &noteBox);
+    swgcbk(list, &noteList);
+    swgcbk(scale, &noteScale);
+    script::run([&] {
+        swgtxt(field, "set");
+        swgint(labelled, 42);
+        swgflt(field, 2.5f, 2);
+        swgfil(file, "data.txt");
+        swgbut(check, 1);
+        swgbox(box, 2);
+        swglis(list, 2);
+        swgscl(scale, 5.0f);
+    });
+    finish();
+    EXPECT_TRUE(seen.empty()) << seen.front();
+    char text[257] = {};
+    gwgtxt(field, text);
+    EXPECT_STREQ(text, "2.50");
+    EXPECT_EQ(gwgint(labelled), 42);
+    gwgfil(file, text);
+    EXPECT_STREQ(text, "data.txt");
+    EXPECT_EQ(gwgbut(check), 1);
+    EXPECT_EQ(gwgbox(box), 2);
+    EXPECT_EQ(gwglis(list), 2);
+    EXPECT_EQ(gwgscl(scale), 5.0f);
+}
+
+TEST_F(Interaction, ScalesFollowTheScrollBarAndCallBack) {
+    int main = wgini("VERT");
+    int scale = wgscl(main, "", 0.0f, 10.0f, 2.5f, 2);
+    swgcbk(scale, &noteScale);
+    int bar = controlIdOf(scale - 1);
+    script::scroll(bar, win::SB_LINERIGHT);
+    script::scroll(bar, win::SB_RIGHT);
+    script::run([&] { EXPECT_EQ(textOf(window(scale + 1)), L"10.00"); });
+    finish();
+    EXPECT_EQ(seen, (std::vector<std::string>{call("scale", scale, std::to_string(2.6f)),
+                                              call("scale", scale, std::to_string(10.0f))}));
+}
+
+TEST_F(Interaction, GettersReturnWhatThePersonLeft) {
+    int main = wgini("VERT");
+    int field = wgtxt(main, "");
+    int number = wgltxt(main, "Age", "", 50);
+    int list = wglis(main, "one|two", 0);
+    script::run([&] { win::SetFocus(window(field)); });
+    script::type(L"  2.5e1xyz");
+    script::run([&] { win::SetFocus(window(number)); });
+    script::type(L"  42abc");
+    script::pick(L"two");
+    script::run([&] {
+        // While the main widget is shown, texts come from the windows.
+        EXPECT_EQ(gwgflt(field), 25.0f);
+        EXPECT_EQ(gwgint(number), 42);
+    });
+    finish();
+    char text[257] = {};
+    gwgtxt(field, text);
+    EXPECT_STREQ(text, "  2.5e1xyz");
+    EXPECT_EQ(gwgint(field), 2);
+    EXPECT_EQ(gwgflt(number), 42.0f);
+    EXPECT_EQ(gwglis(list), 2);
+    int w = 0, h = 0;
+    gwgsiz(list, &w, &h);
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 45);
+}
+
+} // namespace
