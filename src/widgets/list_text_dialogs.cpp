@@ -2,6 +2,7 @@
 // prompt, a list or a text field, and OK and Cancel buttons, answered in a loop of their own.
 #include "kalvot.h"
 #include "widgets/allocation.h"
+#include "widgets/list_strings.h"
 #include "widgets/main_widget.h"
 #include "widgets/options.h"
 #include "widgets/text_encoding.h"
@@ -20,17 +21,6 @@ namespace {
 constexpr int maxVisibleRows = 12;
 // The parent of a dialog's records: they belong to no main widget or container.
 constexpr intptr_t noParent = -1;
-
-std::vector<std::wstring> splitAtSeparator(const std::wstring& text, int separator) {
-    std::vector<std::wstring> parts(1);
-    for (wchar_t c : text) {
-        if (c == static_cast<wchar_t>(separator))
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
-}
 
 // Line height, character width, default widget width, inner margins and vertical spacing.
 struct DialogMetrics {
@@ -190,31 +180,30 @@ extern "C" {
 int dwglis(const char* prompt, const char* list, int selected) {
     WidgetState* s = widgetContext("dwglis");
     if (s == nullptr) return -1;
-    auto widePrompt = toWideString(s, s->encoding, prompt);
-    if (!widePrompt) return -1;
-    auto wideList = toWideString(s, s->encoding, list);
-    if (!wideList) return -1;
+    // The prompt's lines are separated like the items of a list.
+    auto lines = listItems(s, s->encoding, prompt);
+    if (!lines) return -1;
+    auto items = listItems(s, s->encoding, list);
+    if (!items) return -1;
     registerWidgetClasses(s);
-    std::vector<std::wstring> items = splitAtSeparator(*wideList, s->listSeparator);
-    int n = static_cast<int>(items.size());
+    int n = static_cast<int>(items->size());
     if (selected < 1 || selected > n) {
         widgetError("Selected list element out of range", "dwglis");
         selected = 1;
     }
     if (ensureWidgetCapacity(s, 3) != 0) return -1;
 
-    std::vector<std::wstring> lines = splitAtSeparator(*widePrompt, s->listSeparator);
-    int promptLines = static_cast<int>(lines.size());
+    int promptLines = static_cast<int>(lines->size());
     int rows = std::min(n + 1, maxVisibleRows);
     DialogMetrics d = dialogMetrics(s);
     DialogRecords records(s);
-    win::HWND dialog = makeDialogWindow(s, d, rows + promptLines + 1, lines);
+    win::HWND dialog = makeDialogWindow(s, d, rows + promptLines + 1, *lines);
     int top = d.t + promptLines * d.lh + d.v;
     int index = records.add(TypeList, selected);
     win::HWND listBox = addControl(s, index, L"listbox", L"", 0x50A00001,
                                    {d.m, top, d.m + d.dw, top + rows * d.lh}, dialog, false);
     addButtons(s, records, d, top + rows * d.lh, dialog, true);
-    for (const std::wstring& item : items)
+    for (const std::wstring& item : *items)
         win::SendMessageW(listBox, win::LB_ADDSTRING, 0,
                           reinterpret_cast<win::LPARAM>(item.c_str()));
     win::SendMessageW(listBox, win::LB_SETCURSEL, static_cast<win::WPARAM>(selected - 1), 0);
@@ -235,8 +224,8 @@ char* dwgtxt(const char* prompt, const char* defaultText) {
     auto wideDefault = toWideString(s, s->encoding, defaultText);
     if (!wideDefault) return nullptr;
     copyWide(result.get(), wideDefault->c_str(), textBufferLength);
-    auto widePrompt = toWideString(s, s->encoding, prompt);
-    if (!widePrompt) return nullptr;
+    auto lines = listItems(s, s->encoding, prompt);
+    if (!lines) return nullptr;
     registerWidgetClasses(s);
     // The field's buffer comes before the window, so that a failure leaves no window behind.
     Buffer<wchar_t> field = allocateBuffer<wchar_t>(textBufferLength + 1);
@@ -247,11 +236,10 @@ char* dwgtxt(const char* prompt, const char* defaultText) {
     if (ensureWidgetCapacity(s, 3) != 0) return nullptr;
 
     {
-        std::vector<std::wstring> lines = splitAtSeparator(*widePrompt, s->listSeparator);
-        int promptLines = static_cast<int>(lines.size());
+        int promptLines = static_cast<int>(lines->size());
         DialogMetrics d = dialogMetrics(s);
         DialogRecords records(s);
-        win::HWND dialog = makeDialogWindow(s, d, promptLines + 4, lines);
+        win::HWND dialog = makeDialogWindow(s, d, promptLines + 4, *lines);
         int top = d.t + promptLines * d.lh + d.v;
         copyWide(field.get(), result.get(), textBufferLength);
         int index = records.add(TypeDialogText, reinterpret_cast<intptr_t>(field.get()));
