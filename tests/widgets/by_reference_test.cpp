@@ -35,8 +35,8 @@ public:
         Toolkit::TearDown();
     }
     std::wstring textOf(int id) {
-        wchar_t text[300] = {};
-        win::GetWindowTextW(window(id), text, 300);
+        wchar_t text[400] = {};
+        win::GetWindowTextW(window(id), text, 400);
         return text;
     }
     std::vector<script::Event> fileDialogs() {
@@ -85,6 +85,46 @@ std::wstring passMask(ByReference& t, std::string& f) {
     return t.fileDialogs().back().filters.at(1);
 }
 
+std::wstring passPushButton(ByReference& t, std::string& f) {
+    int main = wgini("VERT"), id = 0;
+    WGPBUT(&main, f.data(), &id, lengthOf(f));
+    return t.textOf(id);
+}
+std::wstring passCheckBox(ByReference& t, std::string& f) {
+    int main = wgini("VERT"), on = 1, id = 0;
+    WGBUT(&main, f.data(), &on, &id, lengthOf(f));
+    return t.textOf(id);
+}
+std::wstring passTextField(ByReference& t, std::string& f) {
+    int main = wgini("VERT"), id = 0;
+    WGTXT(&main, f.data(), &id, lengthOf(f));
+    return t.textOf(id);
+}
+// The radio box's last item.
+std::wstring passRadioBox(ByReference& t, std::string& f) {
+    int main = wgini("VERT"), selected = 1, id = 0;
+    WGBOX(&main, f.data(), &selected, &id, lengthOf(f));
+    return t.textOf(t.state()->recordCount);
+}
+std::wstring passSetText(ByReference& t, std::string& f) {
+    int main = wgini("VERT");
+    int id = wglab(main, "label");
+    SWGTXT(&id, f.data(), lengthOf(f));
+    return t.textOf(id);
+}
+// A list's last item after its items were replaced by the attribute "LIST".
+std::wstring passAttribute(ByReference& t, std::string& f) {
+    int main = wgini("VERT");
+    int id = wglis(main, "x", 1);
+    SWGATT(&id, f.data(), "LIST", lengthOf(f), 4);
+    win::HWND list = t.window(id);
+    auto last = win::SendMessageW(list, win::LB_GETCOUNT, 0, 0) - 1;
+    wchar_t item[400] = {};
+    win::SendMessageW(list, win::LB_GETTEXT, static_cast<win::WPARAM>(last),
+                      reinterpret_cast<win::LPARAM>(item));
+    return item;
+}
+
 struct Passing {
     const char* name;
     Pass pass;
@@ -112,12 +152,25 @@ const Passing passings[] = {
     {"LabelLeadingBlanksKept", passLabel, "  ab  ", "  ab"},
     {"LabelCutAt80", passLabel, a78 + "  " + std::string(20, 'b'), a78},
     {"LabelEmptyField", passLabel, "", ""},
+    {"PushButtonTrimmed", passPushButton, field("Compute", 30), "Compute"},
+    {"PushButtonCutAt80", passPushButton, std::string(90, 'p'), std::string(80, 'p')},
+    {"CheckBoxTrimmed", passCheckBox, field(" Male", 10), " Male"},
+    {"CheckBoxCutAt80", passCheckBox, std::string(81, 'c') + "d", std::string(80, 'c')},
+    {"TextFieldTrimmed", passTextField, field("12.5", 20), "12.5"},
+    {"TextFieldCutAt256", passTextField, std::string(300, 't'), std::string(256, 't')},
+    {"RadioBoxTrimmedWhole", passRadioBox, field("Female|" + std::string(300, 'm'), 320),
+     std::string(300, 'm')},
     // Titles, fonts and help keep their blanks.
     {"TitleKeepsBlanks", passTitle, field("Title", 10), field("Title", 10)},
     {"TitleCutAt132", passTitle, std::string(140, 'c'), std::string(132, 'c')},
     {"FontKeepsBlanks", passFont, field("DejaVu Sans", 14), field("DejaVu Sans", 14)},
     {"HelpKeepsBlanks", passHelp, field("Help", 6), field("Help", 6)},
     {"HelpWhole", passHelp, field(std::string(300, 'h'), 302), field(std::string(300, 'h'), 302)},
+    // Texts set on a widget and attribute values keep their blanks.
+    {"SetTextKeepsBlanks", passSetText, field("abc", 30), field("abc", 30)},
+    {"SetTextCutAt256", passSetText, std::string(300, 's'), std::string(256, 's')},
+    {"AttributeKeepsBlanksWhole", passAttribute, "a|" + field(std::string(300, 'b'), 302),
+     field(std::string(300, 'b'), 302)},
     // Messages are taken whole and trimmed.
     {"MessageTrimmed", passMessage, field("Msg", 6), "Msg"},
     {"MessageWhole", passMessage, field(std::string(300, 'm'), 303), std::string(300, 'm')},
@@ -165,6 +218,17 @@ TEST_F(ByReference, NoMemoryForAWholeFieldShowsTheBoxOnly) {
     } cases[] = {
         {L"swghlp", [] { SWGHLP("help", 4); }},
         {L"dwgmsg", [] { DWGMSG("message", 7); }},
+        {L"swgatt",
+         [] {
+             int id = 1;
+             SWGATT(&id, "INVI", "STAT", 4, 4);
+         }},
+        {L"wgbox",
+         [] {
+             int parent = 1, selected = 1, id = 77;
+             WGBOX(&parent, "a|b", &selected, &id, 3);
+             EXPECT_EQ(id, 77); // the ID keeps its value
+         }},
     };
     for (const Case& c : cases) {
         failAllocation();
@@ -208,6 +272,68 @@ TEST_F(ByReference, CallbackConventionNeedsAToolkit) {
     wgini("VERT");
     setCallbackConvention(ctx, &byReference);
     EXPECT_EQ(state()->callbackByValue, 0);
+}
+
+// A screen built, answered and read through the entries alone: the callback gets the
+// address of its widget's ID, the getters' results come back through their arguments.
+TEST_F(ByReference, ScreenThroughTheEntries) {
+    int main = 0, label = 0, text = 0, box = 0, check = 0, compute = 0, ok = 0, quit = 0;
+    int selected = 2, on = 1;
+    WGINI("VERT", &main, 4);
+    WGLAB(&main, "Result    ", &label, 10);
+    WGTXT(&main, "12.5", &text, 4);
+    WGBOX(&main, "Female|Male", &selected, &box, 11);
+    WGBUT(&main, "Adjusted", &on, &check, 8);
+    WGPBUT(&main, "Compute", &compute, 7);
+    WGOK(&main, &ok);
+    WGQUIT(&main, &quit);
+    EXPECT_EQ(record(ok).type, TypeOkButton);
+    EXPECT_EQ(record(quit).type, TypeQuitButton);
+    static std::function<void(int*)> computed;
+    SWGCBK(&compute, [](int* id) { computed(id); });
+    int calledWith = 0;
+    computed = [&](int* id) {
+        calledWith = *id;
+        std::string value = field("", 10);
+        GWGTXT(&text, value.data(), lengthOf(value));
+        int sex = 0, adjusted = -1;
+        GWGBOX(&box, &sex);
+        GWGBUT(&check, &adjusted);
+        std::string result =
+            field(value.substr(0, 4) + (sex == 1 ? " F" : " M") + (adjusted ? " adj" : ""), 20);
+        SWGTXT(&label, result.data(), lengthOf(result));
+    };
+    script::replaceText(L"7.25");
+    script::pick(L"Female");
+    script::pick(L"Adjusted");
+    script::click(L"Compute");
+    script::run([&] { EXPECT_EQ(textOf(label), wide(field("7.25 F", 20))); });
+    script::click(L"OK");
+    WGFIN();
+    computed = nullptr;
+    EXPECT_EQ(calledWith, compute);
+}
+
+TEST_F(ByReference, TextComesBackPaddedOrCut) {
+    int main = wgini("VERT");
+    int text = wgtxt(main, "0123456789abc");
+    int list = wglis(main, "a|b", 1);
+    struct Case {
+        int id;
+        size_t length;
+        std::string expected;
+    } cases[] = {
+        {text, 10, "0123456789"},
+        {text, 16, field("0123456789abc", 16)},
+        {list, 6, field("", 6)}, // the getter refuses a list: blanks
+    };
+    for (const Case& c : cases) {
+        std::string f(c.length, 'x');
+        if (c.id == list) script::answerMessageBox();
+        GWGTXT(&c.id, f.data(), lengthOf(f));
+        EXPECT_EQ(f, c.expected);
+    }
+    EXPECT_EQ(boxes().back().second, L">>>> Not allowed ID!");
 }
 
 // --- The file dialog's name, in and out ----------------------------------------------------
