@@ -315,6 +315,20 @@ TEST_F(WidgetDialogs, MainWidgetKeepsItsCloseBehaviourAfterADialog) {
     EXPECT_EQ(chosen, 2);
 }
 
+TEST_F(WidgetDialogs, TopOptionPutsListAndTextDialogsAboveAllWindows) {
+    swgopt("TOP", "DIAL");
+    for (bool text : {false, true}) {
+        script::run([] {
+            EXPECT_NE(win::GetWindowLongPtrW(dialog(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST, 0);
+        });
+        script::click(L"OK");
+        if (text)
+            Text(dwgtxt("Name", "x"));
+        else
+            dwglis("Pick", "a|b", 1);
+    }
+}
+
 // --- Text dialog ---------------------------------------------------------------------------
 
 TEST_F(WidgetDialogs, TextDialogShowsPromptFieldAndButtons) {
