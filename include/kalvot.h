@@ -122,6 +122,61 @@ void swgopt(const char* value, const char* option);
 void swgiop(int value, const char* keyword);
 void swgmix(const char* text, const char* keyword);
 
+/* Dialogs: each runs to its answer inside the call. In texts the list separator starts a
+   new line. Texts returned are new strings that the caller releases with free(). */
+void dwgmsg(const char* text);
+void msgbox(const char* text);
+/* 1 for Yes, 0 for No; defaultAnswer 0 makes No the default button. */
+int dwgbut(const char* text, int defaultAnswer);
+/* 1 when the last list, text or file dialog was cancelled, 0 after OK. */
+int dwgerr(void);
+/* The element chosen (1-based), or selected when cancelled. */
+int dwglis(const char* prompt, const char* list, int selected);
+/* The text typed, or defaultText when cancelled. */
+char* dwgtxt(const char* prompt, const char* defaultText);
+/* The file chosen in the Open (or Save) dialog, or file when cancelled. */
+char* dwgfil(const char* title, const char* file, const char* mask);
+
+/* By-reference entries: the routines above for callers that pass every argument by
+   reference and keep their texts in fixed-length fields padded with blanks. The length of
+   each text field follows the visible arguments by value, in the order of the texts. Texts
+   longer than the routine takes are cut (keywords after 4 characters, labels, titles of
+   dialogs and file masks after 80, the title of main widgets after 132, other texts after
+   256); a result is stored through the last argument, and a text result is copied back
+   padded with blanks. After WGINI every callback receives the addresses of its integers. */
+void SWGCLR(const float* red, const float* green, const float* blue, const char* keyword,
+            int keywordLength);
+void SWGTIT(const char* title, int titleLength);
+void SWGWIN(const int* x, const int* y, const int* width, const int* height);
+void WGINI(const char* layout, int* id, int layoutLength);
+void SWGFNT(const char* name, const int* size, int nameLength);
+void WGLAB(const int* parent, const char* label, int* id, int labelLength);
+void SWGHLP(const char* text, int textLength);
+void SWGJUS(const char* justification, const char* kind, int justificationLength,
+            int kindLength);
+void WGPBUT(const int* parent, const char* label, int* id, int labelLength);
+void SWGCBK(const int* id, void (*callback)(int* id));
+void WGQUIT(const int* parent, int* id);
+void WGFIN(void);
+void SWGATT(const int* id, const char* value, const char* attribute, int valueLength,
+            int attributeLength);
+void SWGSPC(const float* horizontal, const float* vertical);
+void SWGTYP(const char* type, const char* kind, int typeLength, int kindLength);
+void SWGOPT(const char* value, const char* option, int valueLength, int optionLength);
+void WGTXT(const int* parent, const char* text, int* id, int textLength);
+void WGBOX(const int* parent, const char* list, const int* selected, int* id, int listLength);
+void WGOK(const int* parent, int* id);
+void GWGTXT(const int* id, char* text, int textLength);
+void GWGBOX(const int* id, int* selected);
+void DWGMSG(const char* message, int messageLength);
+void SWGTXT(const int* id, const char* text, int textLength);
+void SENDOK(void);
+void DWGFIL(const char* title, char* file, const char* mask, int titleLength, int fileLength,
+            int maskLength);
+void WGBAS(const int* parent, const char* layout, int* id, int layoutLength);
+void WGBUT(const int* parent, const char* label, const int* state, int* id, int labelLength);
+void GWGBUT(const int* id, int* state);
+
 #ifdef __cplusplus
 }
 #endif

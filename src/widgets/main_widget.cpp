@@ -4,6 +4,7 @@
 #include "devices/screen_services.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "widgets/file_dialog.h"
 #include "widgets/fonts.h"
 #include "widgets/keyword_lists.h"
 #include "widgets/options.h"
@@ -52,6 +53,7 @@ void registerWidgetClasses(WidgetState* s) {
     }
     // The screen can change between main widgets (a display, or a test's headless screen).
     t.screen = readScreenMetrics();
+    if (!s->fileDialogReady) initFileDialog(s, L"", L"");
     // The first main widget of a state block derives the defaults from the standard font.
     if (s->metricsSet) return;
     if (!s->titleSet) s->title[0] = L'\0';

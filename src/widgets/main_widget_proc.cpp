@@ -4,6 +4,7 @@
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "platform/process.h"
+#include "widgets/file_dialog.h"
 #include "widgets/main_widget.h"
 #include "widgets/progress_bar.h"
 #include "widgets/separator.h"
@@ -168,6 +169,31 @@ win::LRESULT textNotification(WidgetState* s, int index, int code, win::HWND con
     return 0;
 }
 
+// A file widget's menu entry: the file dialog on its text field (the next record) with the
+// field's mask; a chosen file is shown in the field and reaches the field's callbacks.
+void chooseFile(WidgetState* s, int index, win::HWND w) {
+    int field = index + 1;
+    if (field >= s->recordCount || s->records[field].type != TypeFileText) return;
+    WidgetRecord& r = s->records[field];
+    auto* name = reinterpret_cast<wchar_t*>(r.value);
+    auto* mask = reinterpret_cast<const wchar_t*>(r.secondValue);
+    if (name == nullptr) return;
+    Buffer<wchar_t> filter = fileFilter(s, mask != nullptr ? mask : L"");
+    if (filter == nullptr) return;
+    win::OPENFILENAMEW& block = s->fileDialog;
+    const wchar_t* previous = block.lpstrFilter;
+    block.lpstrFilter = filter.get();
+    win::BOOL chosen = runFileDialog(s, name, w);
+    block.lpstrFilter = previous;
+    if (!chosen) return;
+    if (win::HWND text = liveWindow(s, field)) {
+        s->settingText = 1;
+        win::SetWindowTextW(text, name);
+        s->settingText = 0;
+    }
+    dispatchCallback(s, field);
+}
+
 win::LRESULT command(WidgetState* s, win::HWND w, win::WPARAM a, win::LPARAM b) {
     int id = lowWord(a);
     int code = highWord(a);
@@ -239,8 +265,10 @@ win::LRESULT command(WidgetState* s, win::HWND w, win::WPARAM a, win::LPARAM b) 
     case TypeDialogText:
     case TypeFileText:
         return textNotification(s, index, code, control);
-    case TypeTable:
     case TypeFileEntry:
+        chooseFile(s, index, w);
+        return 0;
+    case TypeTable:
         return 0;
     default:
         dispatchCallback(s, index);

@@ -2,6 +2,7 @@
 // widget routine: the entry step, record creation, table growth, checks and the error box.
 #pragma once
 
+#include "platform/dialogs.h"
 #include "platform/win_types.h"
 #include "widgets/callbacks.h"
 
@@ -187,6 +188,8 @@ struct WidgetState {
     std::vector<win::HWND> windows;
     win::HMENU menuBar;
     std::array<win::HMENU, kalvot::maxNesting> filePopups;
+    // The open-file block that every file dialog reuses.
+    win::OPENFILENAMEW fileDialog;
     std::vector<win::WNDPROC> oldProcedures;
     std::vector<win::HBRUSH> brushes;
     win::COLORREF backColour, foreColour, scaleColour, labelTextColour, progressColour;
