@@ -2,6 +2,9 @@
 // colour request while painting, and the font they are given.
 #include "platform/controls.h"
 
+#include "platform/control_drawing.h"
+
+#include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
 
@@ -33,6 +36,7 @@ void ensureControlClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    installPainting();
     builtIn(L"static", staticProc);
     builtIn(L"button", buttonProc);
     builtIn(L"edit", editProc);
@@ -40,6 +44,7 @@ void ensureControlClasses() {
     builtIn(L"combobox", comboBoxProc);
     builtIn(L"scrollbar", scrollBarProc);
     builtIn(L"#32770", DefWindowProcW); // the frames of the platform's dialogs
+    builtIn(L"#32768", menuPopupProc);  // open pop-up menus
 }
 
 void registerTooltipClass() {
@@ -54,19 +59,8 @@ void notifyParent(HWND control, WORD code) {
 }
 
 void paintControl(HWND control) {
-    validateWindow(control);
-    UINT message = controlColourMessage(control);
-    if (message == 0) return;
-    const PaintServices& paint = paintServices();
-    HDC dc = paint.getDC != nullptr ? paint.getDC(control) : nullptr;
-    HWND parent = GetParent(control);
-    if (parent != nullptr)
-        SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
-                     reinterpret_cast<LPARAM>(control));
-    else
-        DefWindowProcW(control, message, reinterpret_cast<WPARAM>(dc),
-                       reinterpret_cast<LPARAM>(control));
-    if (dc != nullptr && paint.releaseDC != nullptr) paint.releaseDC(control, dc);
+    ControlPainter painter(control);
+    painter.fillBackground();
 }
 
 bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

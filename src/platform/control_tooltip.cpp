@@ -74,4 +74,6 @@ LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+void relayToTooltips(UINT, HWND, POINT) {}
+
 } // namespace win::detail

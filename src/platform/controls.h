@@ -6,6 +6,7 @@
 // While painting, each control asks its parent for its colours with a WM_CTLCOLOR* message.
 #pragma once
 
+#include "platform/images.h"
 #include "platform/window.h"
 
 namespace win {
@@ -22,8 +23,6 @@ inline constexpr DWORD SS_CENTERIMAGE = 0x0200;
 inline constexpr UINT STM_SETIMAGE = 0x0172;
 inline constexpr UINT STM_GETIMAGE = 0x0173;
 inline constexpr WORD STN_CLICKED = 0;
-inline constexpr UINT IMAGE_BITMAP = 0;
-inline constexpr UINT IMAGE_ICON = 1;
 
 // --- "button" ---
 inline constexpr DWORD BS_PUSHBUTTON = 0x0000;

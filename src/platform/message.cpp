@@ -47,10 +47,14 @@ void takeInput(const MSG& msg) {
         queue.keys[msg.wParam & 0xFF] = msg.message == WM_KEYDOWN ? static_cast<SHORT>(0x8000) : 0;
         return;
     }
-    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN) return;
+    const bool frame = msg.message == WM_NCLBUTTONDOWN;
+    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN && !frame) return;
     if (!IsWindow(msg.hwnd)) return;
+    // Pop-up helpers (menus, dropped lists, tool tips) never take the activation.
     HWND top = topLevelOf(msg.hwnd);
-    if (GetActiveWindow() != top) activateWindow(top);
+    Window* topWindow = liveWindow(top);
+    if (GetActiveWindow() != top && !(topWindow->exStyle & WS_EX_NOACTIVATE)) activateWindow(top);
+    if (frame) return;
     POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     ClientToScreen(msg.hwnd, &screen);
     HWND child = msg.hwnd;

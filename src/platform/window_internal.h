@@ -64,6 +64,7 @@ struct Window {
     HWND lastFocus = nullptr;   // focus to give back when the window is activated again
     bool paintPending = false;
     bool erasePending = false;
+    RECT update{};           // client coordinates; empty when nothing waits to be painted
     bool destroying = false; // WM_DESTROY sent or being sent
     bool destroyed = false;  // gone; kept only while a procedure of it runs
     int procedureDepth = 0;
@@ -92,14 +93,26 @@ bool equalNoCase(std::wstring_view a, std::wstring_view b);
 
 HWND topLevelOf(HWND hwnd);
 void activateWindow(HWND hwnd);
+// The frame and caption around a window, and everything around its client area (frame,
+// caption, client edge, menu bar, scroll bars), as insets from the window rectangle.
+RECT frameInsets(const Window& window);
 RECT clientInsets(const Window& window);
 POINT clientOrigin(const Window& window); // in screen coordinates
+// Where the frame parts of a window lie, in window coordinates (empty when absent).
+struct FrameLayout {
+    RECT menuBar{};
+    RECT verticalBar{};
+    RECT horizontalBar{};
+    RECT client{};
+};
+FrameLayout frameLayout(const Window& window);
 // A resized window's height passes through its control's fitHeight.
 void setWindowRect(Window& window, RECT rect, bool resized);
 void setCursor(POINT point);
 
-// Built-in controls.
+// Built-in controls, and the drawing services they paint with.
 void ensureControlClasses();
+void installPainting();
 void registerTooltipClass();
 // The WM_COMMAND notification a control sends to its parent.
 void notifyParent(HWND control, WORD code);
