@@ -19,6 +19,7 @@ LRESULT listBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT comboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT tooltipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT comboListProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 
@@ -43,8 +44,9 @@ void ensureControlClasses() {
     builtIn(L"listbox", listBoxProc);
     builtIn(L"combobox", comboBoxProc);
     builtIn(L"scrollbar", scrollBarProc);
-    builtIn(L"#32770", DefWindowProcW); // the frames of the platform's dialogs
-    builtIn(L"#32768", menuPopupProc);  // open pop-up menus
+    builtIn(L"#32770", DefWindowProcW);   // the frames of the platform's dialogs
+    builtIn(L"#32768", menuPopupProc);    // open pop-up menus
+    builtIn(L"ComboLBox", comboListProc); // the dropped lists of combo boxes
 }
 
 void registerTooltipClass() {

@@ -2,6 +2,8 @@
 #include "platform/control_drawing.h"
 
 #include "platform/controls.h"
+#include "platform/gdi_internal.h"
+#include "platform/images.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
 
@@ -102,7 +104,7 @@ void drawArrow(HDC dc, const RECT& rect, Direction direction, COLORREF colour) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const bool vertical = direction == Direction::up || direction == Direction::down;
     // Rows of 7, 5, 3 and 1 pixels for a bar of standard width, smaller in a smaller box.
-    const int rows = std::clamp((std::min(width, height) - 2) / 3, 1, 4);
+    const int rows = std::clamp(std::min(width, height) / 3, 1, 4);
     const int cx = rect.left + (width - 1) / 2, cy = rect.top + (height - 1) / 2;
     HBRUSH brush = CreateSolidBrush(colour);
     for (int i = 0; i < rows; ++i) {
@@ -187,6 +189,81 @@ HFONT controlFont(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     if (w != nullptr && w->font != nullptr) return w->font;
     return GetStockObject(DEFAULT_GUI_FONT);
+}
+
+namespace {
+
+// A memory context for measuring text in a font.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)) { SelectObject(dc_, font); }
+    ~MeasuringDc() { DeleteDC(dc_); }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+} // namespace
+
+std::vector<int> prefixWidths(HFONT font, std::wstring_view text) {
+    MeasuringDc dc(font);
+    std::vector<int> widths(text.size() + 1, 0);
+    const std::wstring copy(text);
+    for (size_t n = 1; n <= copy.size(); ++n) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), copy.c_str(), static_cast<int>(n), &size);
+        widths[n] = size.cx;
+    }
+    return widths;
+}
+
+int fontHeight(HFONT font) {
+    MeasuringDc dc(font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc.get(), &tm);
+    return tm.tmHeight;
+}
+
+SIZE imageSize(UINT type, LPARAM image) {
+    if (image == 0) return {0, 0};
+    if (type == IMAGE_ICON) {
+        ICONINFO info{};
+        if (!GetIconInfo(reinterpret_cast<HICON>(image), &info)) return {0, 0};
+        BITMAP bm{};
+        GetObjectW(info.hbmColor, sizeof bm, &bm);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return {bm.bmWidth, bm.bmHeight};
+    }
+    BITMAP bm{};
+    if (GetObjectW(reinterpret_cast<HBITMAP>(image), sizeof bm, &bm) == 0) return {0, 0};
+    return {bm.bmWidth, bm.bmHeight};
+}
+
+void drawImage(HDC dc, UINT type, LPARAM image, POINT at) {
+    if (image == 0) return;
+    if (type == IMAGE_ICON) {
+        DrawIconEx(dc, at.x, at.y, reinterpret_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    // Copied straight from the bitmap's pixels: the bitmap may still be selected elsewhere.
+    const Surface* pixels = bitmapSurface(reinterpret_cast<HBITMAP>(image));
+    HDC handle = gdi::liveDc(dc);
+    if (pixels == nullptr || handle == nullptr) return;
+    const gdi::Canvas c = gdi::canvasOf(handle);
+    if (c.empty()) return;
+    for (int y = 0; y < pixels->height; ++y) {
+        const long long ty = static_cast<long long>(at.y) + y + c.originY;
+        if (ty < c.clipTop || ty >= c.clipBottom) continue;
+        for (int x = 0; x < pixels->width; ++x) {
+            const long long tx = static_cast<long long>(at.x) + x + c.originX;
+            if (tx >= c.clipLeft && tx < c.clipRight)
+                c.surface->row(static_cast<int>(ty))[tx] = pixels->row(y)[x];
+        }
+    }
 }
 
 // --- ControlPainter ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/paint.h"
 
 #include <string_view>
+#include <vector>
 
 namespace win::detail {
 
@@ -44,6 +45,13 @@ void drawLabel(HDC dc, std::wstring_view text, RECT rect, UINT format, bool enab
 
 // The font a control draws with: the one given by WM_SETFONT, else the standard font.
 HFONT controlFont(HWND hwnd);
+// The widths of the first 0, 1, ..., n characters of a text in a font.
+std::vector<int> prefixWidths(HFONT font, std::wstring_view text);
+int fontHeight(HFONT font);
+
+// Images shown by statics and buttons: an icon or a bitmap, its size, and its drawing.
+SIZE imageSize(UINT type, LPARAM image);
+void drawImage(HDC dc, UINT type, LPARAM image, POINT at);
 
 // One paint of a control: BeginPaint, the control's font selected, default colours set and
 // then the parent asked for its own (WM_CTLCOLOR*, which may set colours on the context and

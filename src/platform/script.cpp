@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include "platform/control_drawing.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/message.h"
@@ -7,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/window_internal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <sstream>
@@ -145,13 +147,29 @@ void clickCentre(HWND hwnd) {
     clickAt(hwnd, {client.right / 2, client.bottom / 2});
 }
 
+void postKey(HWND hwnd, int key, DWORD character = 0);
+
+// A click into a text field goes to its right end, after the text, so that typing that
+// follows adds to the text; a text longer than the field needs End as well.
+void clickControl(HWND hwnd) {
+    if (!detail::equalNoCase(className(hwnd), L"edit")) {
+        clickCentre(hwnd);
+        return;
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    clickAt(hwnd, {std::max<LONG>(client.right - 2, 0), client.bottom / 2});
+    const int width = detail::prefixWidths(detail::controlFont(hwnd), windowText(hwnd)).back();
+    if (width > client.right - 4) postKey(hwnd, VK_END);
+}
+
 HWND focusWindow() {
     HWND focus = GetFocus();
     if (focus == nullptr) fail(L"no window has the keyboard focus");
     return focus;
 }
 
-void postKey(HWND hwnd, int key, DWORD character = 0) {
+void postKey(HWND hwnd, int key, DWORD character) {
     post(hwnd, WM_KEYDOWN, static_cast<WPARAM>(key), 1, character);
     post(hwnd, WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001u));
 }
@@ -364,11 +382,11 @@ void clearJournal() {
 
 void click(std::wstring_view text) {
     std::wstring wanted(text);
-    add(L"click " + quoted(text), [wanted] { clickCentre(controlByText(wanted)); });
+    add(L"click " + quoted(text), [wanted] { clickControl(controlByText(wanted)); });
 }
 
 void clickId(int id) {
-    add(L"click the control " + std::to_wstring(id), [id] { clickCentre(controlById(id)); });
+    add(L"click the control " + std::to_wstring(id), [id] { clickControl(controlById(id)); });
 }
 
 void type(std::wstring_view text) {

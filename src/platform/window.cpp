@@ -801,6 +801,18 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return TRUE;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (rect == nullptr) return FALSE;
+    detail::Window model;
+    model.style = style;
+    model.exStyle = exStyle;
+    model.menu = menu ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(1)) : nullptr;
+    const RECT insets = detail::clientInsets(model);
+    *rect = {rect->left - insets.left, rect->top - insets.top, rect->right + insets.right,
+             rect->bottom + insets.bottom};
+    return TRUE;
+}
+
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     Window* w = anyWindow(hwnd);
     if (w == nullptr || rect == nullptr) return FALSE;

@@ -206,6 +206,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 // The window's rectangle in screen coordinates; the client rectangle from (0, 0), less the
 // frame, caption, menu bar, border and scroll bars that the style implies.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// Grows a client rectangle into the window rectangle that a window of this style has.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
