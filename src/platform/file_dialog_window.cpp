@@ -140,6 +140,7 @@ void accept(HWND hwnd, FileDialogWindow& s) {
     if (typed.find_first_of(L"*?") != std::wstring::npos) {
         s.customPattern = typed;
         fill(s);
+        SendMessageW(s.name, EM_SETSEL, 0, -1); // what is typed next replaces the pattern
         return;
     }
     fs::path chosen = fs::path(toUtf8(typed));

@@ -26,10 +26,6 @@ bool takesInput(HWND hwnd) {
     return true;
 }
 
-void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
-    postInput(MSG{hwnd, message, wParam, lParam, 0, screen, 0});
-}
-
 LPARAM pointParam(POINT p) {
     return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
@@ -67,34 +63,57 @@ int hitTest(HWND hwnd, POINT screen, POINT* client) {
 }
 
 void mouseInput(UINT message, POINT screen) {
-    detail::setCursor(screen);
-    const WPARAM buttons = detail::buttonsFor(message);
-    if (HWND capture = GetCapture()) {
-        POINT p = screen;
-        ScreenToClient(capture, &p);
-        detail::post(capture, message, buttons, detail::pointParam(p), screen);
-        return;
-    }
-    HWND hwnd = WindowFromPoint(screen);
-    detail::relayToTooltips(message, hwnd, screen);
-    if (hwnd == nullptr || !detail::takesInput(hwnd)) return;
-    POINT client{};
-    const int hit = hitTest(hwnd, screen, &client);
-    if (hit == HTCLIENT)
-        detail::post(hwnd, message, buttons, detail::pointParam(client), screen);
-    else if (hit != HTNOWHERE)
-        detail::post(hwnd, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
-                     detail::pointParam(screen), screen);
+    detail::postInput(MSG{nullptr, message, 0, 0, 0, screen, 0});
 }
 
 void keyInput(int virtualKey, bool down, wchar_t character) {
-    HWND target = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
-    if (target == nullptr) return;
     POINT cursor{};
     GetCursorPos(&cursor);
-    detail::postInput(MSG{target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey),
+    detail::postInput(MSG{nullptr, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey),
                           down ? 1 : static_cast<LPARAM>(0xC0000001u), 0, cursor,
                           static_cast<DWORD>(down ? character : 0)});
 }
+
+namespace detail {
+
+bool isRawInput(const MSG& msg) {
+    return msg.hwnd == nullptr && ((msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONUP) ||
+                                   msg.message == WM_KEYDOWN || msg.message == WM_KEYUP);
+}
+
+bool routeInput(MSG& msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+        msg.hwnd = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
+        return msg.hwnd != nullptr;
+    }
+    const POINT screen = msg.pt;
+    setCursor(screen);
+    const WPARAM buttons = buttonsFor(msg.message);
+    if (HWND capture = GetCapture()) {
+        POINT p = screen;
+        ScreenToClient(capture, &p);
+        msg = {capture, msg.message, buttons, pointParam(p), msg.time, screen, 0};
+        return true;
+    }
+    HWND hwnd = WindowFromPoint(screen);
+    relayToTooltips(msg.message, hwnd, screen);
+    if (hwnd == nullptr || !takesInput(hwnd)) return false;
+    POINT client{};
+    const int hit = hitTest(hwnd, screen, &client);
+    if (hit == HTNOWHERE) return false;
+    if (hit == HTCLIENT)
+        msg = {hwnd, msg.message, buttons, pointParam(client), msg.time, screen, 0};
+    else
+        msg = {hwnd,
+               msg.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
+               static_cast<WPARAM>(hit),
+               pointParam(screen),
+               msg.time,
+               screen,
+               0};
+    return true;
+}
+
+} // namespace detail
 
 } // namespace win

@@ -1,6 +1,7 @@
 // A person's input as a display delivers it, turned into the messages Windows would queue:
 // what a presenter calls for each event, and what tests call to act as a person with mouse
-// and keyboard. Nothing is dispatched here; the messages wait in the thread's queue.
+// and keyboard. The input waits in the thread's queue and finds its window when it is taken
+// from there, as the capture, the focus and the windows are at that moment.
 #pragma once
 
 #include "platform/window.h"
