@@ -241,8 +241,7 @@ void paintButton(HWND hwnd, const ButtonData& data) {
 
 LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (message != WM_PAINT && commonControlMessage(hwnd, message, wParam, lParam, &result))
-        return result;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
     if (message == WM_NCCREATE) createControlData<ButtonData>(hwnd);
     ButtonData* data = controlData<ButtonData>(hwnd);
     if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);

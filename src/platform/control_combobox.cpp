@@ -205,8 +205,7 @@ LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (message != WM_PAINT && commonControlMessage(hwnd, message, wParam, lParam, &result))
-        return result;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
     if (message == WM_NCCREATE) createControlData<ComboBoxData>(hwnd);
     ComboBoxData* data = controlData<ComboBoxData>(hwnd);
     if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -2,8 +2,6 @@
 // colour request while painting, and the font they are given.
 #include "platform/controls.h"
 
-#include "platform/control_drawing.h"
-
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
@@ -60,11 +58,6 @@ void notifyParent(HWND control, WORD code) {
                  reinterpret_cast<LPARAM>(control));
 }
 
-void paintControl(HWND control) {
-    ControlPainter painter(control);
-    painter.fillBackground();
-}
-
 bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     Window* w = liveWindow(hwnd);
     if (w == nullptr) return false;
@@ -76,10 +69,6 @@ bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     case WM_GETFONT:
         *result = reinterpret_cast<LRESULT>(w->font);
-        return true;
-    case WM_PAINT:
-        paintControl(hwnd);
-        *result = 0;
         return true;
     default:
         return false;

@@ -91,9 +91,6 @@ void drawEdge(HDC dc, const RECT& rect, Edge edge) {
         ring(dc, rect, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
         ring(dc, insetRect(rect, 1, 1), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
         break;
-    case Edge::thin:
-        ring(dc, rect, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-        break;
     case Edge::frame:
         ring(dc, rect, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
         break;

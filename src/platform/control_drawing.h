@@ -20,7 +20,6 @@ enum class Edge {
     sunken,  // a field: the other way round
     pressed, // a pushed button: a dark line, then a shadow line, all round
     etched,  // a groove: shadow then highlight
-    thin,    // one pixel raised (menus, tool tips use frames instead)
     frame,   // one pixel in the window frame colour
 };
 // Draws the edge inside the rectangle.

@@ -137,8 +137,7 @@ void paintEdit(HWND hwnd, EditData* data) {
 
 LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (message != WM_PAINT && commonControlMessage(hwnd, message, wParam, lParam, &result))
-        return result;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
     if (message == WM_NCCREATE) createControlData<EditData>(hwnd);
     EditData* data = controlData<EditData>(hwnd);
     if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);

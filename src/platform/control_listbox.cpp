@@ -183,8 +183,7 @@ LRESULT findExact(const std::vector<std::wstring>& items, WPARAM start, LPARAM t
 
 LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (message != WM_PAINT && commonControlMessage(hwnd, message, wParam, lParam, &result))
-        return result;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
     if (message == WM_NCCREATE) {
         ListBoxData* created = createControlData<ListBoxData>(hwnd);
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));

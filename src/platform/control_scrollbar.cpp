@@ -64,8 +64,7 @@ int clampToRange(const ScrollBarState& bar, int pos) {
 
 LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (message != WM_PAINT && commonControlMessage(hwnd, message, wParam, lParam, &result))
-        return result;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_NCCREATE:
         createControlData<ScrollBarData>(hwnd);

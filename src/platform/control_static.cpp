@@ -51,8 +51,7 @@ void paintStatic(HWND hwnd, const StaticData& data) {
 
 LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (message != WM_PAINT && commonControlMessage(hwnd, message, wParam, lParam, &result))
-        return result;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_PAINT:
         if (StaticData* data = controlData<StaticData>(hwnd))

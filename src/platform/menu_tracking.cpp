@@ -1,6 +1,7 @@
 // Menu bars and pop-up menus on the screen: their layout and look, and the loop that follows
 // a person through an open menu.
 #include "platform/control_drawing.h"
+#include "platform/images.h"
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
@@ -91,13 +92,9 @@ void drawEntryText(HDC dc, const MenuEntry& e, RECT r, bool hot) {
     const bool enabled = !(e.flags & (MF_GRAYED | MF_DISABLED));
     SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     if (e.flags & MF_BITMAP) {
-        HDC source = CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = SelectObject(source, reinterpret_cast<HBITMAP>(e.bitmap));
         const SIZE bm = bitmapSize(e.bitmap);
-        BitBlt(dc, r.left, r.top + (r.bottom - r.top - bm.cy) / 2, bm.cx, bm.cy, source, 0, 0,
-               SRCCOPY);
-        SelectObject(source, previous);
-        DeleteDC(source);
+        drawImage(dc, IMAGE_BITMAP, static_cast<LPARAM>(e.bitmap),
+                  {r.left, r.top + (r.bottom - r.top - bm.cy) / 2});
         return;
     }
     if (!enabled && hot) { // grey on the highlight, no emboss

@@ -116,7 +116,7 @@ void installPainting();
 void registerTooltipClass();
 // The WM_COMMAND notification a control sends to its parent.
 void notifyParent(HWND control, WORD code);
-// Messages every built-in control answers alike (font, paint); true when handled.
+// Messages every built-in control answers alike (its font); true when handled.
 bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // The state of a built-in control, created with its window.
 template <typename T> T* controlData(HWND hwnd) {
@@ -133,9 +133,7 @@ template <typename T> T* createControlData(HWND hwnd) {
 inline constexpr int kItemHeight = 16;
 inline constexpr int kFieldHeight = kItemHeight + 6;
 
-// The paint step shared by the built-in controls: take the request and ask the parent for
-// the colours (WM_CTLCOLOR*).
-void paintControl(HWND control);
+// The state of a window's own bar (SB_HORZ, SB_VERT) or of a scroll bar control (SB_CTL).
 ScrollBarState* scrollBarOf(HWND hwnd, int bar);
 
 // Menus attached to windows.
