@@ -57,10 +57,12 @@ int formatFloat(float value, int decimals, char* buf, int size, int width) {
         return out.finish();
     }
     decimals = std::min(decimals, maxDecimals);
-    bool negative = value < 0;
     double magnitude = std::fabs(static_cast<double>(value));
     double r = decimals <= 0 ? std::floor(magnitude + 0.5)
                              : std::floor(magnitude * std::pow(10.0, decimals) + 0.5);
+    // A negative value that rounds to zero prints without its sign (unless aligned). Decided
+    // here rather than on the written text, which a small buffer may have cut.
+    bool negative = value < 0 && !(width == 0 && r == 0);
 
     char digits[maxDigits]; // lowest digit first
     int n = 0;
@@ -90,19 +92,7 @@ int formatFloat(float value, int decimals, char* buf, int size, int width) {
         if (decimals > 0 && n > decimals && i == decimals) out.put('.');
     }
     if (decimals == 0) out.put('.');
-    int length = out.finish();
-
-    // A negative value that rounds to zero prints without its sign (unless aligned).
-    if (width == 0 && length > 0 && buf[0] == '-') {
-        bool allZero = true;
-        for (int i = 1; i < length; ++i)
-            if (buf[i] != '0' && buf[i] != '.') allZero = false;
-        if (allZero) {
-            std::copy(buf + 1, buf + length + 1, buf);
-            --length;
-        }
-    }
-    return length;
+    return out.finish();
 }
 
 int formatInt(int value, char* buf, int size, int width, int zeroFill) {

@@ -309,7 +309,8 @@ int readChars(int unit, std::span<char> chars) {
     int status = readLineLocked(unit, line);
     if (status != statusOk) return status;
     size_t n = std::min(line.size(), chars.size());
-    std::memcpy(chars.data(), line.data(), n);
+    // copy_n, unlike memcpy, accepts the null pointer of an empty destination.
+    std::copy_n(line.data(), n, chars.data());
     return n < chars.size() ? statusShortRecord : statusOk;
 }
 

@@ -1,11 +1,10 @@
 #include "support/csv_records.h"
 
+#include "platform/console_lines.h"
+
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace enf {
@@ -14,44 +13,6 @@ namespace {
 // Working lengths of the two counting routines: longer lines are cut there.
 constexpr std::size_t countWorkLength = 32000;
 constexpr std::size_t countWorkLength1 = 16384;
-
-void writeToStandardOutput(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-std::atomic<ConsoleLineWriter> consoleWriter{writeToStandardOutput};
-
-// One console line: a leading blank, then its items; an integer is two blanks and its digits
-// (one blank before a negative one), and a text that follows an integer gets one blank.
-class ConsoleLine {
-public:
-    ConsoleLine& text(std::string_view item) {
-        if (afterInteger_) append(" ");
-        append(item);
-        afterInteger_ = false;
-        return *this;
-    }
-    ConsoleLine& integer(long long item) {
-        append(item < 0 ? " " : "  ");
-        std::array<char, 24> digits;
-        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), item).ptr;
-        append({digits.data(), static_cast<std::size_t>(end - digits.data())});
-        afterInteger_ = true;
-        return *this;
-    }
-    void write() const { consoleWriter.load()({buf_.data(), length_}); }
-
-private:
-    void append(std::string_view s) {
-        const std::size_t n = std::min(s.size(), buf_.size() - length_);
-        std::memcpy(buf_.data() + length_, s.data(), n);
-        length_ += n;
-    }
-    std::array<char, 160> buf_{' '};
-    std::size_t length_ = 1;
-    bool afterInteger_ = false;
-};
 
 // Length without trailing blanks. Padded lines are mostly blanks, so blocks of blanks are
 // passed at once (memcmp is vectorised), then words of 8, then single characters.
@@ -115,10 +76,6 @@ void fillBlanks(std::span<char> text) {
 
 } // namespace
 
-ConsoleLineWriter setConsoleLineWriter(ConsoleLineWriter writer) {
-    return consoleWriter.exchange(writer ? writer : writeToStandardOutput);
-}
-
 void parse_line_csv(std::string_view cdata, int& k) {
     const std::string_view line = trimmed(cdata.substr(0, countWorkLength));
     if (line.empty()) {
@@ -138,7 +95,7 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
         return;
     }
     if (!walk.found) {
-        ConsoleLine().text(" Sub Pickchar_csv Errore: raggiunta la fine della stringa").write();
+        rtl::consoleLine({" Sub Pickchar_csv Errore: raggiunta la fine della stringa"});
         fillBlanks(car_out);
         ier = 1;
         return;
@@ -177,14 +134,10 @@ void putchar_csv(int k, std::span<char> cdata, std::span<char> car_in, int& ier)
     const FieldWalk walk = walkToField({cdata.data(), cdata.size()}, k);
     if (!walk.found || walk.begin == walk.end) {
         // 1-based start and end of the field examined last; an all-blank line reports 1 and 0.
-        const long long in1 = static_cast<long long>(walk.begin) + 1;
-        const long long in2 = walk.found || walk.begin == 0 ? in1 - 1 : in1 - 2;
-        ConsoleLine()
-            .text(" Sub Putchar_csv Errore: raggiunta la fine della stringa. in1=")
-            .integer(in1)
-            .text(" in2=")
-            .integer(in2)
-            .write();
+        const int in1 = static_cast<int>(walk.begin) + 1;
+        const int in2 = walk.found || walk.begin == 0 ? in1 - 1 : in1 - 2;
+        rtl::consoleLine(
+            {" Sub Putchar_csv Errore: raggiunta la fine della stringa. in1=", in1, " in2=", in2});
         ier = 1;
         return;
     }

@@ -4,7 +4,8 @@
 // A line is a fixed-length text padded with blanks (code 32); only its trimmed text counts.
 // Fields are separated by ';' without quoting, numbered from 1; empty fields count and a final
 // ';' adds no field. Read-only texts are string views, texts a routine writes are spans over
-// the caller's characters (cut to their length or padded with blanks). Nothing is allocated.
+// the caller's characters (cut to their length or padded with blanks). Missing fields are
+// reported as console lines of the "Input/Output" window.
 #pragma once
 
 #include <span>
@@ -36,12 +37,5 @@ void putchar_csv(int k, std::span<char> cdata, std::span<char> car_in, int& ier)
 // k = the number of fields of the first 16384 characters of cdata: blanks and TABs between
 // fields are passed over, a ';' met there opens an empty field, and a NUL or CR ends the walk.
 void parse_line_csv1(std::string_view cdata, int& k);
-
-// Receives each console line that the field routines write, laid out as every console line
-// (one leading blank, the items in order, an integer as two blanks and its digits), without
-// its line end. The calculator points it at its "Input/Output" window; the default writes to
-// standard output. nullptr restores the default; the previous writer is returned.
-using ConsoleLineWriter = void (*)(std::string_view line);
-ConsoleLineWriter setConsoleLineWriter(ConsoleLineWriter writer);
 
 } // namespace enf

@@ -48,6 +48,9 @@ TEST(FormatFloat, Cases) {
         {1e10f, -1, 0, 64, "10000000000"},
         {0.0001f, 2, 0, 64, "0.00"},
         {-0.0001f, -1, 0, 64, "0"},
+        // Found by fuzzing: in a small buffer the dropped sign took the digit's place.
+        {-2.2990789e-33f, -2097152001, 0, 2, "0"},
+        {-0.004f, 2, 0, 3, "0."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(floatText(c.value, c.decimals, c.width, c.size), c.text)

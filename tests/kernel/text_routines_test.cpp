@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
-#include <regex>
 #include <string>
 
 using namespace kalvot;
@@ -64,8 +64,17 @@ TEST(BoundedText, CopyAndAppend) {
 }
 
 TEST(ClockAndVersion, Texts) {
-    EXPECT_TRUE(std::regex_match(dateString(), std::regex(R"(\d\d\.\d\d\.\d{4})"))) << dateString();
-    EXPECT_TRUE(std::regex_match(timeString(), std::regex(R"(\d\d:\d\d:\d\d)"))) << timeString();
+    // Digits with the separators in their places: "dd.mm.yyyy" and "hh:mm:ss".
+    auto matches = [](std::string text, std::string shape) {
+        if (text.size() != shape.size()) return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (shape[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i]))
+                                : text[i] != shape[i])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(matches(dateString(), "99.99.9999")) << dateString();
+    EXPECT_TRUE(matches(timeString(), "99:99:99")) << timeString();
     EXPECT_EQ(libraryVersion(), 10.4f);
     EXPECT_EQ(libraryPatchLevel(), 2);
 }

@@ -119,6 +119,16 @@ TEST_F(SequentialFiles, ReadingKCharacters) {
     EXPECT_EQ(readChars(11, three), statusEndOfFile);
 }
 
+TEST_F(SequentialFiles, ReadingNoCharactersSkipsTheLine) {
+    // Found by fuzzing: an empty destination has no storage at all.
+    dir.write("in.txt", std::string("\0\0abcd\x04\x03no *\xe5nd\nnext", 20));
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    EXPECT_EQ(readChars(11, std::span<char>()), statusOk);
+    std::string line;
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "next");
+}
+
 TEST_F(SequentialFiles, BackspaceAndRewind) {
     dir.write("in.txt", "1\n2\n3\n");
     ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);

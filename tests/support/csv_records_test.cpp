@@ -1,5 +1,7 @@
 #include "support/csv_records.h"
 
+#include "platform/console_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +11,6 @@ using namespace enf;
 
 namespace {
 
-std::vector<std::string> consoleLines;
-void recordLine(std::string_view line) {
-    consoleLines.emplace_back(line);
-}
-
 const std::string pickcharMessage = "  Sub Pickchar_csv Errore: raggiunta la fine della stringa";
 std::string putcharMessage(const std::string& in1, const std::string& in2) {
     return "  Sub Putchar_csv Errore: raggiunta la fine della stringa. in1=" + in1 + "  in2=" + in2;
@@ -22,19 +19,14 @@ std::string putcharMessage(const std::string& in1, const std::string& in2) {
 // Records the console lines of each test.
 class CsvRecords : public ::testing::Test {
 protected:
-    void SetUp() override {
-        consoleLines.clear();
-        previous_ = setConsoleLineWriter(recordLine);
-    }
-    void TearDown() override { setConsoleLineWriter(previous_); }
+    const std::vector<std::string>& consoleLines() const { return console_.lines(); }
 
     // The line as the calculator holds it: in a text padded with blanks.
     static std::string padded(const std::string& line, std::size_t length = 4096) {
         return line + std::string(length - line.size(), ' ');
     }
 
-private:
-    ConsoleLineWriter previous_ = nullptr;
+    rtl::ConsoleCapture console_;
 };
 
 struct Pick {
@@ -85,14 +77,14 @@ TEST_F(CsvRecords, CountAndReadFields) {
             EXPECT_EQ(ncol, c.columns);
             for (const Pick& p : c.picks) {
                 SCOPED_TRACE("field " + std::to_string(p.k));
-                consoleLines.clear();
+                console_.clear();
                 std::string out(20, '#');
                 int ier = -1, f1 = -1;
                 pickchar_csv(p.k, line, out, ier, f1);
                 EXPECT_EQ(out, p.field);
                 EXPECT_EQ(f1, p.f1);
                 EXPECT_EQ(ier, p.ier);
-                EXPECT_EQ(consoleLines,
+                EXPECT_EQ(consoleLines(),
                           p.ier ? std::vector{pickcharMessage} : std::vector<std::string>{});
             }
         }
@@ -190,14 +182,14 @@ TEST_F(CsvRecords, PutcharReplacesAField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("line '" + c.line + "' field " + std::to_string(c.k));
-        consoleLines.clear();
+        console_.clear();
         std::string line = padded(c.line, 32);
         std::string car_in = c.car_in;
         int ier = -1;
         putchar_csv(c.k, line, car_in, ier);
         EXPECT_EQ(line, padded(c.result, 32));
         EXPECT_EQ(ier, c.ier);
-        EXPECT_EQ(consoleLines,
+        EXPECT_EQ(consoleLines(),
                   c.message.empty() ? std::vector<std::string>{} : std::vector{c.message});
     }
 }

@@ -1,0 +1,59 @@
+#include "widgets/callbacks.h"
+
+#include "widgets/widget_state.h"
+
+namespace kalvot {
+
+namespace {
+
+template <class F> F as(const WidgetCallback& cb) {
+    return reinterpret_cast<F>(cb.function);
+}
+
+bool byValue(const WidgetCallback& cb) {
+    return cb.convention == CallConvention::ByValue;
+}
+
+} // namespace
+
+void dispatchCallback(WidgetState* s, int index) {
+    // Each slot is read afresh: a callback may add records, which can move the table.
+    if (WidgetCallback cb = s->records[index].callback) {
+        int id = index + 1;
+        if (byValue(cb))
+            as<IdCallback>(cb)(id);
+        else
+            as<IdCallbackByRef>(cb)(&id);
+    }
+    if (WidgetCallback cb = s->records[index].callbackWithData) {
+        int id = index + 1;
+        auto* data = reinterpret_cast<void*>(s->records[index].data);
+        if (byValue(cb))
+            as<DataCallback>(cb)(id, data);
+        else
+            as<DataCallbackByRef>(cb)(&id, data);
+    }
+    if (WidgetCallback cb = s->records[index].tableCallback) {
+        int id = index + 1;
+        // data points at the (row, column) pair of the cell being reported.
+        const auto* cell = reinterpret_cast<const int*>(s->records[index].data);
+        int row = cell != nullptr ? cell[0] : 0;
+        int column = cell != nullptr ? cell[1] : 0;
+        if (byValue(cb))
+            as<TableCallback>(cb)(id, row, column);
+        else
+            as<TableCallbackByRef>(cb)(&id, &row, &column);
+    }
+}
+
+void dispatchWheel(WidgetState* s, int index, int step) {
+    WidgetCallback cb = s->records[index].wheelCallback;
+    if (!cb) return;
+    int id = index + 1;
+    if (byValue(cb))
+        as<WheelCallback>(cb)(id, step);
+    else
+        as<WheelCallbackByRef>(cb)(&id, &step);
+}
+
+} // namespace kalvot

@@ -1,0 +1,22 @@
+// wglab: a text label.
+#include "kalvot.h"
+#include "widgets/leaf_widget.h"
+#include "widgets/text_encoding.h"
+#include "widgets/widget_state.h"
+#include "widgets/win_api.h"
+
+using namespace kalvot;
+
+extern "C" int wglab(int parent, const char* text) {
+    WidgetState* s = widgetContext("wglab");
+    if (s == nullptr || checkLeafParent(s, parent) != 0) return -1;
+    int i = addLeafRecord(s, parent, TypeLabel);
+    win::DWORD style = justified(s->labelJustification, 0x50000000 | win::SS_LEFT,
+                                 0x50000000 | win::SS_CENTER, 0x50000000 | win::SS_RIGHT);
+    win::HWND w = createLeafWindow(s, i, L"static", L"", style, s->charHeight);
+    s->records[i].secondValue = 0;
+    // A text that cannot be converted leaves the label empty.
+    if (auto wide = toWideString(s, s->encoding, text)) win::SetWindowTextW(w, wide->c_str());
+    applyWidgetFont(s);
+    return i + 1;
+}

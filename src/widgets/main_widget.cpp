@@ -1,0 +1,258 @@
+// Main widgets: the window classes, wgini, and realising a main widget (reawgt).
+#include "widgets/main_widget.h"
+
+#include "devices/screen_services.h"
+#include "kalvot.h"
+#include "kernel/plot_context.h"
+#include "widgets/fonts.h"
+#include "widgets/keyword_lists.h"
+#include "widgets/options.h"
+#include "widgets/widget_procs.h"
+#include "widgets/widget_state.h"
+#include "widgets/win_api.h"
+
+#include <cstdlib>
+
+namespace kalvot {
+
+ToolkitStatics& toolkitStatics() {
+    static ToolkitStatics statics{};
+    return statics;
+}
+
+namespace {
+
+void registerClass(const wchar_t* name, win::WNDPROC procedure, win::HINSTANCE instance) {
+    win::WNDCLASSW wc{};
+    wc.style = win::CS_HREDRAW | win::CS_VREDRAW;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hIcon = win::LoadIconW(nullptr, win::IDI_APPLICATION);
+    wc.hCursor = win::LoadCursorW(nullptr, win::IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<win::HBRUSH>(static_cast<intptr_t>(win::COLOR_BTNFACE + 1));
+    wc.lpszClassName = name;
+    win::RegisterClassW(&wc);
+}
+
+} // namespace
+
+void registerWidgetClasses(WidgetState* s) {
+    ToolkitStatics& t = toolkitStatics();
+    static bool classesPending = true;
+    if (classesPending) {
+        t.instance = moduleInstance();
+        win::HINSTANCE previous = previousInstance();
+        t.showCommand = showCommand();
+        if (previous == nullptr) {
+            registerClass(L"MainWidget", mainWidgetProc, t.instance);
+            registerClass(L"TableWidget", mainWidgetProc, t.instance);
+            registerClass(L"DrawWidget", graphicsWindowProc, t.instance);
+        }
+        classesPending = false;
+    }
+    // The screen can change between main widgets (a display, or a test's headless screen).
+    t.screen = readScreenMetrics();
+    // The first main widget of a state block derives the defaults from the standard font.
+    if (s->metricsSet) return;
+    if (!s->titleSet) s->title[0] = L'\0';
+    if (s->fontMode == 0) standardFontMetrics(&s->charHeight, &s->charWidth);
+    if (!s->sizeGiven) {
+        s->nextWidth = 20 * s->charWidth;
+        s->nextHeight = s->charHeight;
+    }
+    if (!s->positionGiven) s->nextX = s->nextY = 0;
+    updateSpacings(s);
+    s->innerMarginY = s->vSpacing;
+    s->innerMarginX = static_cast<int16_t>(s->hSpacing / 2);
+    s->metricsSet = 1;
+}
+
+void realiseMainWidget(WidgetState* s) {
+    const ToolkitStatics& t = toolkitStatics();
+    WidgetRecord& m = s->records[currentMainIndex(s)];
+    WidgetGeometry* g = geometryOf(m);
+    if (m.alignmentOrFixed == 0 && !s->realised) {
+        s->extentX += s->innerMarginX;
+        s->extentY += s->innerMarginY;
+        if (!s->mainScrolling) {
+            // The second caption height stands for the menu bar.
+            int width = s->extentX + 2 * t.screen.frameWidth;
+            int height = s->extentY + 2 * (t.screen.frameHeight + t.screen.captionHeight);
+            s->extentX = width;
+            s->extentY = height;
+            if (s->centred) {
+                g->x = (t.screen.screenWidth - width) / 2;
+                g->y = (t.screen.screenHeight - height) / 2;
+            }
+            win::MoveWindow(s->clientWindow, g->x, g->y, width, height, win::TRUE);
+        } else {
+            win::MoveWindow(s->clientWindow, 0, 0, s->extentX, s->extentY, win::TRUE);
+        }
+    }
+    if (!s->realised) {
+        win::ShowWindow(s->clientWindow, t.showCommand);
+        win::UpdateWindow(s->clientWindow);
+        s->realised = 1;
+    }
+}
+
+int findMainWidget(const WidgetState* s, win::HWND window) {
+    if (window == nullptr) return -1;
+    // From the latest record: a closed main widget's entry may name an old window.
+    for (int i = s->recordCount - 1; i >= 0; --i) {
+        const WidgetRecord& r = s->records[i];
+        if (r.type != TypeMain) continue;
+        if (s->windows[i] == window ||
+            (r.parent != 0 && r.parent == reinterpret_cast<intptr_t>(window)))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace kalvot
+
+using namespace kalvot;
+
+extern "C" {
+
+int wgini(const char* layout) {
+    WidgetState* s = widgetContext("wgini");
+    if (s == nullptr || ensureWidgetCapacity(s, 1) != 0) return -1;
+    if (s->toolkitState == ToolkitOpen && s->nestingDepth >= maxNesting) {
+        widgetError("Too many nested widgets", "wgini");
+        return -1;
+    }
+    // The layout is checked before anything changes, so a bad keyword leaves no trace.
+    int n = widgetKeyword(keywords::layouts, 3, layout, "wgini");
+    if (n == 0) return -1;
+    auto* g = static_cast<WidgetGeometry*>(std::calloc(1, sizeof(WidgetGeometry)));
+    if (g == nullptr) {
+        widgetError("Not enough memory", "wgini");
+        return -1;
+    }
+
+    if (s->toolkitState == ToolkitOpen) {
+        // Records of a nested main widget that closed earlier at this level disappear.
+        int first = s->savedCount[s->nestingDepth - 1];
+        freeWidgetData(s, first);
+        s->recordCount = first;
+        s->nestingDepth++;
+    } else if (s->toolkitState == ToolkitEnded) {
+        freeWidgetData(s, 0);
+        s->recordCount = 0;
+        s->nestingDepth = 1;
+    } else {
+        s->nestingDepth = 1;
+    }
+    int depth = s->nestingDepth;
+    int i = s->recordCount;
+    WidgetRecord& r = s->records[i];
+    r = WidgetRecord{};
+    r.type = TypeMain;
+    r.depth = static_cast<uint8_t>(depth);
+    r.encoding = s->encoding;
+    r.secondValue = s->closeOption;
+    r.layout = static_cast<uint8_t>(n == 1 ? LayoutVert : n == 2 ? LayoutHori : LayoutForm);
+    r.value = reinterpret_cast<intptr_t>(g);
+    s->windows[i] = nullptr;
+    s->oldProcedures[i] = nullptr;
+    s->brushes[i] = nullptr;
+    if (s->backColourSet) {
+        s->backColours[i] = s->backColour;
+        s->brushes[i] = win::CreateSolidBrush(s->backColour);
+        r.colourFlags = OwnBackColour;
+    }
+    s->mainIndex[depth - 1] = i;
+    s->mainClosed[depth - 1] = 0;
+    s->fileMenuExists[depth - 1] = 0;
+    registerWidgetClasses(s);
+    s->recordCount++;
+    s->toolkitState = ToolkitOpen;
+    s->drawWidgetPresent = 0;
+
+    const ToolkitStatics& t = toolkitStatics();
+    if (s->positionGiven) {
+        g->x = s->nextX;
+        g->y = s->nextY;
+    } else if (depth > 1) {
+        const WidgetGeometry* outer = geometryOf(s->records[s->mainIndex[depth - 2]]);
+        g->x = outer->x + s->extentX * 3 / 4;
+        g->y = outer->y + s->extentY * 2 / 3;
+    }
+    if (s->sizeGiven && !s->mainScrolling) {
+        g->width = s->nextWidth;
+        g->height = s->nextHeight;
+        r.alignmentOrFixed = 1;
+    } else {
+        g->width = defaultWidthPixels(s);
+        g->height = s->charHeight;
+        r.alignmentOrFixed = 0;
+    }
+    if (r.layout != LayoutForm) {
+        g->nextX = s->innerMarginX;
+        g->nextY = s->innerMarginY;
+    }
+    s->extentX = s->extentY = 0;
+
+    win::HMENU bar = win::CreateMenu();
+    win::HMENU exitPopup = win::CreatePopupMenu();
+    if (s->menuOk) win::AppendMenuW(exitPopup, win::MF_STRING, commandOk, L"&OK");
+    if (s->menuQuit) win::AppendMenuW(exitPopup, win::MF_STRING, commandQuit, L"&Quit");
+    if (s->menuOk || s->menuQuit)
+        win::AppendMenuW(bar, win::MF_POPUP, reinterpret_cast<uintptr_t>(exitPopup), L"&Exit");
+    else
+        win::DestroyMenu(exitPopup);
+    if (s->menuHelp) win::AppendMenuW(bar, win::MF_STRING, commandHelp, L"&Help");
+    s->menuBar = bar;
+
+    s->realised = 0;
+    int width, height;
+    if (s->mainScrolling) {
+        width = g->width;
+        height = g->height;
+    } else if (s->sizeGiven) {
+        width = s->nextWidth;
+        height = s->nextHeight;
+    } else {
+        width = t.screen.screenWidth * 2 / 3;
+        height = t.screen.screenHeight * 2 / 3;
+    }
+    s->centred = 0;
+    if (s->centreOption == 1) {
+        g->x = (t.screen.screenWidth - width) / 2;
+        g->y = (t.screen.screenHeight - height) / 2;
+        s->centred = 1;
+    }
+    win::DWORD style = win::WS_OVERLAPPED | win::WS_CAPTION | win::WS_SYSMENU |
+                       win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
+    if (s->noResize != 1) style |= win::WS_THICKFRAME;
+    if (s->mainScrolling) {
+        s->frameWindow = win::CreateWindowExW(0, L"MainWidget", s->title,
+                                              style | win::WS_HSCROLL | win::WS_VSCROLL, g->x, g->y,
+                                              width, height, nullptr, bar, t.instance, nullptr);
+        s->clientWindow =
+            win::CreateWindowExW(0, L"MainWidget", L"", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
+                                 g->width, g->height, s->frameWindow, nullptr, t.instance, nullptr);
+        r.parent = reinterpret_cast<intptr_t>(s->frameWindow);
+        win::ShowWindow(s->frameWindow, t.showCommand);
+        win::UpdateWindow(s->frameWindow);
+    } else {
+        s->frameWindow = nullptr;
+        s->clientWindow = win::CreateWindowExW(0, L"MainWidget", s->title, style, g->x, g->y, width,
+                                               height, nullptr, bar, t.instance, nullptr);
+    }
+    s->windows[i] = s->clientWindow;
+    if (s->sizeGiven) g->width = s->nextWidth - 2 * (t.screen.frameWidth + s->innerMarginX);
+    if ((r.colourFlags & OwnBackColour) && depth == 1)
+        win::SetClassLongPtrW(s->clientWindow, win::GCLP_HBRBACKGROUND,
+                              reinterpret_cast<intptr_t>(s->brushes[i]));
+    return i + 1;
+}
+
+void reawgt(void) {
+    WidgetState* s = widgetContext("reawgt");
+    if (s == nullptr || checkBetweenWginiWgfin(s) != 0) return;
+    realiseMainWidget(s);
+}
+
+} // extern "C"

@@ -1,0 +1,35 @@
+// Main widgets: class registration, the screen metrics, realising, the event loop and the
+// routines shared by the window procedures.
+#pragma once
+
+#include "platform/win_types.h"
+#include "widgets/screen_metrics.h"
+
+struct WidgetState;
+
+namespace kalvot {
+
+// Process-wide values of the toolkit.
+struct ToolkitStatics {
+    win::HINSTANCE instance;
+    int showCommand;
+    ScreenMetrics screen;
+    // The button-face brush returned for static controls with their own text colour.
+    win::HBRUSH buttonFaceBrush;
+};
+ToolkitStatics& toolkitStatics();
+
+void registerWidgetClasses(WidgetState* state);
+// Sizes (unless fixed) and shows the current main widget once.
+void realiseMainWidget(WidgetState* state);
+// Copies the window texts of the text fields whose windows still exist into their records.
+void readWidgetValues(WidgetState* state);
+// Moves the inner window of the scrolled main widget at index by its frame's scroll bars.
+void scrollMainWidget(WidgetState* state, int index);
+// Runs the message loop of the main widget at depth until that main widget has closed.
+void runMainLoop(WidgetState* state, int depth);
+
+// The main widget record whose window or scrolling frame is window, or -1.
+int findMainWidget(const WidgetState* state, win::HWND window);
+
+} // namespace kalvot

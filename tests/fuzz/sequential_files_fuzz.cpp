@@ -1,0 +1,96 @@
+// The sequential-file layer reading any file: whole lines, the first k characters of each
+// line, stepping back, and unformatted records.
+// Input: k (byte), then the file's bytes.
+#include "fuzz_input.h"
+#include "platform/sequential_files.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+using namespace rtl;
+
+namespace {
+
+constexpr int unit = 11;
+
+// The lines a reader must see: split at LF (a last line without LF counts), CR dropped, TAB
+// expanded to the next multiple of 8 columns.
+std::vector<std::string> expectedLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const size_t lf = bytes.find('\n');
+        std::string line;
+        for (char c : bytes.substr(0, lf)) {
+            if (c == '\t')
+                line.append(8 - line.size() % 8, ' ');
+            else if (c != '\r')
+                line += c;
+        }
+        lines.push_back(line);
+        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+    }
+    return lines;
+}
+
+void checkLines(const std::string& path, const std::vector<std::string>& expected, size_t k) {
+    FUZZ_CHECK(openUnit(unit, path, OpenStatus::Old) == statusOk);
+    std::string line;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        FUZZ_CHECK(readLine(unit, line) == statusOk && line == expected[i]);
+        if (i == 0) {
+            FUZZ_CHECK(backspaceUnit(unit) == statusOk);
+            FUZZ_CHECK(readLine(unit, line) == statusOk && line == expected[0]);
+        }
+    }
+    FUZZ_CHECK(readLine(unit, line) == statusEndOfFile);
+    // Back before the end of the file, then over the last line.
+    FUZZ_CHECK(backspaceUnit(unit) == statusOk && backspaceUnit(unit) == statusOk);
+    if (!expected.empty()) FUZZ_CHECK(readLine(unit, line) == statusOk && line == expected.back());
+
+    FUZZ_CHECK(rewindUnit(unit) == statusOk);
+    for (const std::string& whole : expected) {
+        std::vector<char> chars(k, '?');
+        const int status = readChars(unit, chars);
+        const size_t n = std::min(k, whole.size());
+        FUZZ_CHECK(status == (n < k ? statusShortRecord : statusOk));
+        FUZZ_CHECK(std::string_view(chars.data(), n) == std::string_view(whole).substr(0, n));
+    }
+    std::vector<char> chars(k);
+    FUZZ_CHECK(readChars(unit, chars) == statusEndOfFile);
+    FUZZ_CHECK(closeUnit(unit) == statusOk);
+}
+
+// Records framed by their lengths: every read ends in a record, the end, or damage, and each
+// record moves on, so the walk ends.
+void checkRecords(const std::string& path, size_t fileSize, size_t k) {
+    FUZZ_CHECK(openUnit(unit, path, OpenStatus::Old, Form::Unformatted) == statusOk);
+    std::vector<std::byte> bytes(k);
+    int status = statusOk;
+    size_t records = 0;
+    while (status == statusOk) {
+        int length = -1;
+        status = readRecord(unit, bytes, &length);
+        FUZZ_CHECK(status == statusOk || status == statusEndOfFile ||
+                   status == statusDamagedRecord);
+        if (status == statusOk) {
+            FUZZ_CHECK(length >= 0 && static_cast<size_t>(length) + 8 <= fileSize);
+            FUZZ_CHECK(++records <= fileSize / 8);
+        }
+    }
+    FUZZ_CHECK(closeUnit(unit) == statusOk);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    const size_t k = input.byte();
+    const std::string_view bytes = input.rest();
+    TempDir& dir = fuzzDirectory();
+    dir.write("input.txt", std::string(bytes));
+    const std::string path = dir.file("input.txt");
+    checkLines(path, expectedLines(bytes), k);
+    checkRecords(path, bytes.size(), k);
+    return 0;
+}

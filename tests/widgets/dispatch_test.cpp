@@ -1,0 +1,284 @@
+// Callback dispatch: the four slots, by value and by reference.
+#include "toolkit_fixture.h"
+
+#include "kalvot.h"
+#include "widgets/text_encoding.h"
+
+using namespace kalvot;
+namespace script = win::script;
+
+namespace {
+
+struct Received {
+    std::vector<std::string> calls;
+} received;
+
+void idByValue(int id) {
+    received.calls.push_back("id " + std::to_string(id));
+}
+void idByReference(int* id) {
+    received.calls.push_back("id& " + std::to_string(*id));
+}
+void dataByValue(int id, void* data) {
+    received.calls.push_back("data " + std::to_string(id) + " " + static_cast<char*>(data));
+}
+void dataByReference(int* id, void* data) {
+    received.calls.push_back("data& " + std::to_string(*id) + " " + static_cast<char*>(data));
+}
+void cellByValue(int id, int row, int column) {
+    received.calls.push_back("cell " + std::to_string(id) + " " + std::to_string(row) + " " +
+                             std::to_string(column));
+}
+void cellByReference(int* id, int* row, int* column) {
+    received.calls.push_back("cell& " + std::to_string(*id) + " " + std::to_string(*row) + " " +
+                             std::to_string(*column));
+}
+void wheelByValue(int id, int step) {
+    received.calls.push_back("wheel " + std::to_string(id) + " " + std::to_string(step));
+}
+void wheelByReference(int* id, int* step) {
+    received.calls.push_back("wheel& " + std::to_string(*id) + " " + std::to_string(*step));
+}
+
+using Dispatch = Toolkit;
+
+char text[] = "text";
+int cell[2] = {4, 5};
+
+struct SlotCase {
+    const char* expected;
+    void (*set)(WidgetRecord& r);
+};
+
+const SlotCase slotCases[] = {
+    {"id 3", [](WidgetRecord& r) { r.callback = makeCallback(true, &idByValue); }},
+    {"id& 3", [](WidgetRecord& r) { r.callback = makeCallback(false, &idByReference); }},
+    {"data 3 text",
+     [](WidgetRecord& r) {
+         r.callbackWithData = makeCallback(true, &dataByValue);
+         r.data = reinterpret_cast<intptr_t>(text);
+     }},
+    {"data& 3 text",
+     [](WidgetRecord& r) {
+         r.callbackWithData = makeCallback(false, &dataByReference);
+         r.data = reinterpret_cast<intptr_t>(text);
+     }},
+    {"cell 3 4 5",
+     [](WidgetRecord& r) {
+         r.tableCallback = makeCallback(true, &cellByValue);
+         r.data = reinterpret_cast<intptr_t>(cell);
+     }},
+    {"cell& 3 4 5",
+     [](WidgetRecord& r) {
+         r.tableCallback = makeCallback(false, &cellByReference);
+         r.data = reinterpret_cast<intptr_t>(cell);
+     }},
+    {"wheel 3 -1", [](WidgetRecord& r) { r.wheelCallback = makeCallback(true, &wheelByValue); }},
+    {"wheel& 3 -1",
+     [](WidgetRecord& r) { r.wheelCallback = makeCallback(false, &wheelByReference); }},
+};
+
+TEST_F(Dispatch, EachSlotIsCalledInItsConvention) {
+    swgmod("AUTO");
+    WidgetState* s = state();
+    s->recordCount = 3;
+    for (const SlotCase& c : slotCases) {
+        s->records[2] = WidgetRecord{};
+        c.set(s->records[2]);
+        received.calls.clear();
+        dispatchCallback(s, 2);
+        dispatchWheel(s, 2, -1);
+        EXPECT_EQ(received.calls, std::vector<std::string>{c.expected});
+    }
+    s->recordCount = 0;
+}
+
+TEST_F(Dispatch, SlotsAreCalledInOrder) {
+    swgmod("AUTO");
+    WidgetState* s = state();
+    s->recordCount = 1;
+    WidgetRecord& r = s->records[0];
+    r = WidgetRecord{};
+    r.callback = makeCallback(true, &idByValue);
+    r.callbackWithData = makeCallback(true, &dataByValue);
+    r.wheelCallback = makeCallback(true, &wheelByValue);
+    r.data = reinterpret_cast<intptr_t>(text);
+    received.calls.clear();
+    dispatchCallback(s, 0);
+    EXPECT_EQ(received.calls, (std::vector<std::string>{"id 1", "data 1 text"}));
+    s->recordCount = 0;
+}
+
+TEST_F(Dispatch, UnsetSlotsAreSkipped) {
+    swgmod("AUTO");
+    WidgetState* s = state();
+    s->recordCount = 1;
+    s->records[0] = WidgetRecord{};
+    received.calls.clear();
+    dispatchCallback(s, 0);
+    dispatchWheel(s, 0, 1);
+    EXPECT_TRUE(received.calls.empty());
+    s->recordCount = 0;
+}
+
+// After WGINI the program's callbacks take the address of the identifier.
+TEST_F(Dispatch, AClickReachesAByReferenceCallback) {
+    swgmod("AUTO");
+    state()->callbackByValue = 0;
+    int main = wgini("VERT");
+    int box = checkBox(main, L"tick");
+    onClick(box);
+    int seen = 0;
+    int checked = -1;
+    clickHandler = [&](int id) {
+        seen = id;
+        checked = static_cast<int>(record(id).value);
+    };
+    script::click(L"tick");
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(seen, box);
+    EXPECT_EQ(checked, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Enter and typing in a text field call its callback as the "CALL" option says.
+TEST_F(Dispatch, TextFieldsCallBackOnReturnOnChangeOrBoth) {
+    struct Case {
+        const char* option;
+        int onEnter, onTyping;
+    };
+    const Case cases[] = {{"RETU", 1, 0}, {"CHAN", 0, 2}, {"BOTH", 1, 2}};
+    for (const Case& c : cases) {
+        swgopt(c.option, "CALL");
+        int main = wgini("VERT");
+        int field = edit(main);
+        onClick(field);
+        int calls = 0;
+        clickHandler = [&](int) { ++calls; };
+        script::run([&] { win::SetFocus(window(field)); });
+        script::type(L"ab");
+        int afterTyping = -1;
+        script::run([&] { afterTyping = calls; });
+        script::pressEnter();
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        EXPECT_EQ(afterTyping, c.onTyping) << c.option;
+        EXPECT_EQ(calls - afterTyping, c.onEnter) << c.option;
+        EXPECT_STREQ(buffer(field), L"ab");
+    }
+}
+
+// A keystroke that breaks the field's verify mask is undone with a beep and calls nothing.
+TEST_F(Dispatch, AKeystrokeAgainstTheMaskIsUndone) {
+    swgopt("CHAN", "CALL");
+    int main = wgini("VERT");
+    int field = edit(main);
+    record(field).secondValue = MaskInte;
+    onClick(field);
+    int calls = 0;
+    clickHandler = [&](int) { ++calls; };
+    std::wstring shown;
+    script::run([&] { win::SetFocus(window(field)); });
+    script::type(L"1x2");
+    script::run([&] {
+        wchar_t text[16] = {};
+        win::GetWindowTextW(window(field), text, 16);
+        shown = text;
+    });
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(shown, L"12");
+    EXPECT_STREQ(buffer(field), L"12");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{0xFFFFFFFF});
+}
+
+TEST_F(Dispatch, ListsReportTheOneBasedSelection) {
+    int main = wgini("VERT");
+    int list = control(main, TypeList, L"listbox", 0x50A00001);
+    for (const wchar_t* item : {L"first", L"second", L"third"})
+        win::SendMessageW(window(list), win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(item));
+    onClick(list);
+    int seen = 0;
+    clickHandler = [&](int id) { seen = static_cast<int>(record(id).value); };
+    script::pick(L"third");
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(seen, 3);
+}
+
+// A scale and the value label that follows it, as the scale creator makes them.
+struct Scale {
+    int scale, label;
+};
+
+Scale makeScale(Toolkit& t, int main, int type) {
+    int scale = t.control(main, type, L"scrollbar",
+                          type == TypeScaleHorizontal ? 0x50000000u : 0x50000001u);
+    win::SetScrollRange(t.window(scale), win::SB_CTL, 0, 100, win::TRUE);
+    t.record(scale).secondValue = 1; // decimals
+    int label = wglab(main, "");
+    t.record(label).value = storeFloat(2.0f);
+    t.record(label).secondValue = storeFloat(12.0f);
+    t.onClick(scale);
+    return {scale, label};
+}
+
+std::wstring textOf(win::HWND w) {
+    wchar_t text[64] = {};
+    win::GetWindowTextW(w, text, 64);
+    return text;
+}
+
+TEST_F(Dispatch, ScalesShowTheirEndsAndCallBackAsTracked) {
+    struct Case {
+        const char* tracking;
+        int type;
+        int request;
+        const wchar_t* shown;
+        int calls;
+    };
+    const Case cases[] = {
+        {"BUTT", TypeScaleHorizontal, win::SB_LEFT, L"2.0", 1},
+        {"BUTT", TypeScaleHorizontal, win::SB_RIGHT, L"12.0", 1},
+        {"BUTT", TypeScaleVertical, win::SB_TOP, L"12.0", 1},
+        {"BUTT", TypeScaleHorizontal, win::SB_THUMBTRACK, L"7.0", 1},
+        {"TRAC", TypeScaleHorizontal, win::SB_THUMBTRACK, L"7.0", 2},
+        {"END", TypeScaleVertical, win::SB_LINEDOWN, L"11.9", 1},
+        {"END", TypeScaleHorizontal, win::SB_THUMBTRACK, L"7.0", 1},
+    };
+    for (const Case& c : cases) {
+        swgopt(c.tracking, "SCROLL");
+        int main = wgini("VERT");
+        Scale s = makeScale(*this, main, c.type);
+        int calls = 0;
+        clickHandler = [&](int) { ++calls; };
+        std::wstring shown;
+        script::scroll(controlIdOf(s.scale - 1), c.request, 50);
+        script::run([&] { shown = textOf(window(s.label)); });
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        EXPECT_EQ(shown, c.shown) << c.tracking << " " << c.request;
+        EXPECT_EQ(calls, c.calls) << c.tracking << " " << c.request;
+    }
+}
+
+TEST_F(Dispatch, AWheelTurnReachesTheDrawWidgetUnderTheCursor) {
+    int main = wgini("VERT");
+    int draw = control(main, TypeDraw, L"DrawWidget", 0x50000000);
+    record(draw).wheelCallback = makeCallback(
+        true, +[](int, int s) { received.calls.push_back(std::to_string(s)); });
+    received.calls.clear();
+    script::run([&] { win::SetFocus(window(draw)); });
+    script::wheel(controlIdOf(draw - 1), -1);
+    script::wheel(controlIdOf(draw - 1), 2);
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(received.calls, (std::vector<std::string>{"-1", "1"}));
+}
+
+} // namespace

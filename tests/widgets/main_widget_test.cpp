@@ -1,0 +1,247 @@
+// Main widgets, layout and the event loop in the headless platform.
+#include "toolkit_fixture.h"
+
+#include "widgets/screen_metrics.h"
+
+#include "kalvot.h"
+#include "widgets/main_widget.h"
+
+#include <array>
+
+using namespace kalvot;
+namespace script = win::script;
+
+namespace {
+
+using MainWidget = Toolkit;
+
+// A window's rectangle in the client coordinates of its parent.
+win::RECT placeOf(win::HWND w) {
+    win::RECT r{};
+    win::GetWindowRect(w, &r);
+    win::POINT p{r.left, r.top};
+    win::ScreenToClient(win::GetParent(w), &p);
+    return {p.x, p.y, p.x + r.right - r.left, p.y + r.bottom - r.top};
+}
+
+win::RECT screenRectOf(win::HWND w) {
+    win::RECT r{};
+    win::GetWindowRect(w, &r);
+    return r;
+}
+
+TEST_F(MainWidget, VertLabelsStackAndTheWindowFitsThem) {
+    int main = wgini("VERT");
+    int labels[3];
+    for (int& label : labels) label = wglab(main, "label");
+    reawgt();
+    const WidgetState* s = state();
+    int ch = s->charHeight, vs = s->vSpacing, mx = s->innerMarginX, my = s->innerMarginY;
+    int width = s->defaultWidth * s->charWidth;
+    ASSERT_GT(ch, 0);
+    for (int k = 0; k < 3; ++k) {
+        win::RECT r = placeOf(window(labels[k]));
+        EXPECT_EQ(r.left, mx);
+        EXPECT_EQ(r.top, my + k * (vs + ch)) << k;
+        EXPECT_EQ(r.right - r.left, width);
+        EXPECT_EQ(r.bottom - r.top, ch);
+    }
+    int frameX = readScreenMetrics().frameWidth;
+    int frameY = readScreenMetrics().frameHeight;
+    int caption = readScreenMetrics().captionHeight;
+    win::RECT w = screenRectOf(window(main));
+    EXPECT_EQ(w.left, 0);
+    EXPECT_EQ(w.top, 0);
+    EXPECT_EQ(w.right - w.left, mx + width + mx + 2 * frameX);
+    EXPECT_EQ(w.bottom - w.top, my + 2 * (vs + ch) + ch + my + 2 * (frameY + caption));
+    EXPECT_TRUE(win::IsWindowVisible(window(main)));
+}
+
+TEST_F(MainWidget, HoriLabelsSitSideBySide) {
+    int main = wgini("HORI");
+    int a = wglab(main, "a");
+    int b = wglab(main, "b");
+    const WidgetState* s = state();
+    int width = s->defaultWidth * s->charWidth;
+    EXPECT_EQ(placeOf(window(b)).left - placeOf(window(a)).left, width + s->hSpacing);
+    EXPECT_EQ(placeOf(window(b)).top, placeOf(window(a)).top);
+}
+
+TEST_F(MainWidget, ContainersGroupTheirChildren) {
+    int main = wgini("VERT");
+    int row = wgbas(main, "HORI");
+    int a = wglab(row, "a");
+    int b = wglab(row, "b");
+    int below = wglab(main, "below");
+    const WidgetState* s = state();
+    EXPECT_EQ(placeOf(window(a)).top, placeOf(window(b)).top);
+    EXPECT_GT(placeOf(window(b)).left, placeOf(window(a)).left);
+    // The HORI row pushes its VERT parent's next row below itself.
+    EXPECT_GE(placeOf(window(below)).top, placeOf(window(a)).bottom + s->vSpacing);
+    expectBox(L"wgbas", L">>>> Not allowed parent ID!", [&] { EXPECT_EQ(wgbas(a, "VERT"), -1); });
+    expectBox(L"wgbas", L">>>> Not allowed parameter DIAG!",
+              [&] { EXPECT_EQ(wgbas(main, "DIAG"), -1); });
+}
+
+TEST_F(MainWidget, FormChildrenTakeTheGivenPlaceAndSize) {
+    int main = wgini("FORM");
+    swgwin(10, 20, 100, 30);
+    int label = wglab(main, "placed");
+    win::RECT r = placeOf(window(label));
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.top, 20);
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(r.bottom - r.top, 30);
+}
+
+TEST_F(MainWidget, PositionAndSizeApplyToOneMainWidgetOnly) {
+    swgpos(100, 50);
+    swgsiz(300, 200);
+    int first = wgini("VERT");
+    wglab(first, "a");
+    win::RECT firstRect{};
+    script::run([&] { firstRect = screenRectOf(window(first)); });
+    script::chooseMenu({L"&Exit", L"&OK"});
+    wgfin();
+    EXPECT_EQ(firstRect.left, 100);
+    EXPECT_EQ(firstRect.top, 50);
+    EXPECT_EQ(firstRect.right - firstRect.left, 300);
+    EXPECT_EQ(firstRect.bottom - firstRect.top, 200);
+
+    int second = wgini("VERT");
+    wglab(second, "b");
+    reawgt();
+    win::RECT r = screenRectOf(window(second));
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(record(second).alignmentOrFixed, 0);
+    EXPECT_NE(r.right - r.left, 300);
+}
+
+TEST_F(MainWidget, MinusFiftyMakesHalfScreenWidgets) {
+    win::setScreenSize(1280, 1024);
+    swgwth(-50);
+    int hori = wgini("HORI");
+    int label = wglab(hori, "half");
+    EXPECT_EQ(placeOf(window(label)).right - placeOf(window(label)).left, 640);
+    int vert = wgini("VERT");
+    EXPECT_EQ(geometryOf(record(vert))->width, 640);
+}
+
+TEST_F(MainWidget, TheNinthNestedMainWidgetIsRefused) {
+    int depth = 0;
+    int ninth = 0;
+    std::function<void()> open = [&] {
+        int main = wgini("VERT");
+        if (main < 0) {
+            ninth = main;
+            return;
+        }
+        ++depth;
+        wglab(main, "level");
+        if (depth < maxNesting) {
+            script::run(open);
+        } else {
+            script::run([&] {
+                script::answerMessageBox();
+                open();
+                for (int k = 0; k < maxNesting; ++k) script::run([] { sendok(); });
+            });
+        }
+        wgfin();
+    };
+    open();
+    EXPECT_EQ(depth, maxNesting);
+    EXPECT_EQ(ninth, -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], std::make_pair(std::wstring(L"wgini"),
+                                         std::wstring(L">>>> Too many nested widgets!")));
+    EXPECT_EQ(state()->nestingDepth, 0);
+    EXPECT_EQ(state()->toolkitState, ToolkitEnded);
+}
+
+TEST_F(MainWidget, AfterANestedOkTheOuterWidgetsWorkAndRecordsAreReused) {
+    int outer = wgini("VERT");
+    int label = wglab(outer, "outer");
+    int button = checkBox(outer, L"open");
+    onClick(button);
+    std::vector<std::array<int, 3>> nested;
+    clickHandler = [&](int) {
+        int main = wgini("VERT");
+        nested.push_back({main, wglab(main, "one"), wglab(main, "two")});
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        if (nested.size() == 1) {
+            script::click(L"open");
+        } else {
+            script::run([&] { EXPECT_TRUE(win::IsWindowVisible(window(label))); });
+            script::chooseMenu({L"&Exit", L"&OK"});
+        }
+    };
+    script::click(L"open");
+    wgfin();
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(nested[0], nested[1]);
+    EXPECT_EQ(nested[0][0], button + 1);
+    EXPECT_FALSE(win::IsWindow(window(outer)));
+}
+
+TEST_F(MainWidget, DoevntReturnsAtOnceWithNothingQueued) {
+    win::PostMessageW(nullptr, win::WM_USER, 0, 0);
+    doevnt(); // no main widget and no screen plot: nothing is taken
+    win::MSG msg{};
+    ASSERT_TRUE(win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE));
+    EXPECT_EQ(msg.message, win::WM_USER);
+
+    int main = wgini("VERT");
+    wglab(main, "a");
+    reawgt();
+    doevnt(); // an empty queue and an empty script: returns without waiting
+    EXPECT_FALSE(win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_NOREMOVE));
+}
+
+TEST_F(MainWidget, SendokFromADropDownClosesAfterTheCallbackReturns) {
+    int main = wgini("VERT");
+    int list = dropDown(main, {L"one", L"two"});
+    onClick(list);
+    bool openDuringCallback = false;
+    clickHandler = [&](int) {
+        sendok();
+        openDuringCallback = win::IsWindow(window(main)) != 0;
+    };
+    script::pick(L"two");
+    wgfin();
+    EXPECT_TRUE(openDuringCallback);
+    EXPECT_FALSE(win::IsWindow(window(main)));
+    EXPECT_EQ(record(list).value, 2);
+    EXPECT_FALSE(quitPending());
+    EXPECT_EQ(state()->destroyAfterLoop, 0);
+}
+
+TEST_F(MainWidget, ReawgtAndWgfinNeedAnOpenMainWidget) {
+    expectBox(L"wgfin", L">>>> No call to wgini before!", [] { wgfin(); });
+    expectBox(L"reawgt", L">>>> Routine must be used between wgini and wgfin!", [] { reawgt(); });
+    expectBox(L"wglab", L">>>> No call to wgini before!", [] { EXPECT_EQ(wglab(1, "x"), -1); });
+    expectBox(L"wgini", L">>>> Not allowed parameter GRID!", [] { EXPECT_EQ(wgini("GRID"), -1); });
+    EXPECT_EQ(state()->nestingDepth, 0);
+    EXPECT_EQ(state()->toolkitState, ToolkitIdle);
+}
+
+TEST_F(MainWidget, AScrolledMainWidgetMovesItsInnerWindow) {
+    swgtyp("SCRO", "MAIN");
+    int main = wgini("VERT");
+    for (int k = 0; k < 30; ++k) wglab(main, "line");
+    reawgt();
+    win::HWND frame = reinterpret_cast<win::HWND>(record(main).parent);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(win::GetParent(window(main)), frame);
+    win::SetScrollPos(frame, win::SB_VERT, 100, win::TRUE);
+    scrollMainWidget(state(), main - 1);
+    win::RECT inner = placeOf(window(main));
+    win::RECT client{};
+    win::GetClientRect(frame, &client);
+    EXPECT_EQ(inner.top, -((inner.bottom - inner.top) - client.bottom));
+    EXPECT_EQ(inner.left, 0); // the horizontal bar is still at its start
+}
+
+} // namespace
