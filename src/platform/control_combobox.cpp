@@ -65,20 +65,25 @@ void refreshList(const ComboBoxData* data) {
     InvalidateRect(data->list, nullptr, FALSE);
 }
 
-void openList(HWND hwnd, ComboBoxData* data) {
+// Where the dropped list lies (or would lie), in screen coordinates.
+RECT listRect(HWND hwnd, const ComboBoxData& data) {
     RECT box;
     GetWindowRect(hwnd, &box);
+    const int width = std::max(data.droppedWidth, static_cast<int>(box.right - box.left));
+    return {box.left, box.bottom, box.left + width, box.bottom + listRows(data) * kItemHeight + 2};
+}
+
+void openList(HWND hwnd, ComboBoxData* data) {
+    const RECT r = listRect(hwnd, *data);
     const int rows = listRows(*data);
     const int count = static_cast<int>(data->items.size());
-    const bool overflow = count > rows;
-    const int width = std::max(data->droppedWidth, static_cast<int>(box.right - box.left));
     data->hot = data->selection;
     data->listTop = 0;
     if (data->hot >= 0) showLine(data, data->hot);
-    data->list =
-        CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
-                        WS_POPUP | WS_BORDER | (overflow ? WS_VSCROLL : 0), box.left, box.bottom,
-                        width, rows * kItemHeight + 2, hwnd, nullptr, nullptr, nullptr);
+    data->list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
+                                 WS_POPUP | WS_BORDER | (count > rows ? WS_VSCROLL : 0), r.left,
+                                 r.top, r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr,
+                                 nullptr);
     if (data->list == nullptr) return;
     SetWindowLongPtrW(data->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     if (Window* list = liveWindow(data->list))
@@ -290,6 +295,16 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return std::max(data->droppedWidth, width);
     case CB_GETITEMHEIGHT:
         return static_cast<int>(wParam) == -1 ? kFieldHeight : kItemHeight;
+    case CB_GETTOPINDEX:
+        return data->listTop;
+    case CB_SETTOPINDEX:
+        if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count) return CB_ERR;
+        data->listTop = static_cast<int>(wParam);
+        scrollList(data, 0); // kept within the lines there are
+        return 0;
+    case CB_GETDROPPEDCONTROLRECT:
+        if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = listRect(hwnd, *data);
+        return TRUE;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         std::wstring shown = data->selection >= 0 ? data->items[data->selection] : L"";

@@ -209,11 +209,29 @@ void pickInList(HWND list, int index) {
     clickAt(list, {2, (index - top) * height + height / 2});
 }
 
+// Runs a step as soon as the script is asked for its next action.
+void addNext(std::wstring description, std::function<void()> run) {
+    actions.push_front({std::move(description), std::move(run)});
+}
+
 void pickInCombo(HWND combo, int index) {
-    int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
     clickCentre(combo); // drops the list down
-    clickAt(combo, {2, field + index * height + height / 2});
+    // Once the list is down: the line scrolled into view first, as a person would, then chosen.
+    addNext(L"pick a line of the dropped list", [combo, index] {
+        if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) fail(L"the list did not drop down");
+        const int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+        RECT list{};
+        SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+        const int rows = std::max(1, static_cast<int>(list.bottom - list.top - 2) / height);
+        int top = static_cast<int>(SendMessageW(combo, CB_GETTOPINDEX, 0, 0));
+        if (index < top || index >= top + rows) {
+            SendMessageW(combo, CB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+            top = static_cast<int>(SendMessageW(combo, CB_GETTOPINDEX, 0, 0));
+        }
+        POINT at{list.left + 3, list.top + 1 + (index - top) * height + height / 2};
+        ScreenToClient(combo, &at);
+        clickAt(combo, at);
+    });
 }
 
 void pickIn(HWND control, std::wstring_view item) {
