@@ -23,12 +23,15 @@ std::vector<std::shared_ptr<OpenFileDialog>> fileDialogs;
 DWORD lastDialogError = 0;
 
 // Removes an entry from its list of open dialogs, and gives the owner back its input, when
-// the dialog's call ends (also by an exception).
+// the dialog's call ends (also by an exception). A press being followed (a dropped list, a
+// held button or scroll bar, an open menu) ends when a dialog opens: the mouse is the
+// dialog's.
 template <typename T> class OpenEntry {
 public:
     OpenEntry(std::vector<std::shared_ptr<T>>& list, std::shared_ptr<T> entry, HWND owner)
         : list_(list), entry_(std::move(entry)), owner_(owner) {
         list_.push_back(entry_);
+        if (GetCapture() != nullptr) ReleaseCapture();
         if (owner_ != nullptr && IsWindowEnabled(owner_))
             EnableWindow(owner_, FALSE);
         else

@@ -450,3 +450,14 @@ TEST_F(Input, ATipShowsWhileThePointerRestsOnItsTool) {
     drain();
     EXPECT_FALSE(IsWindowVisible(tip));
 }
+
+TEST_F(Input, ADialogOpeningEndsAPressBeingFollowed) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND combo = child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 5, {10, 10, 110, 120});
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"a"));
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(GetCapture(), combo);
+    script::run([] { press(centreOf(GetDlgItem(GetActiveWindow(), IDOK))); });
+    EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_OK), IDOK); // the click reached it
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
