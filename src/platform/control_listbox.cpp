@@ -321,6 +321,12 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_END:
             index = count - 1;
             break;
+        case VK_PRIOR:
+            index = std::max(index - visibleRows(hwnd) + 1, 0);
+            break;
+        case VK_NEXT:
+            index = std::min(std::max(index, 0) + visibleRows(hwnd) - 1, count - 1);
+            break;
         default:
             return 0;
         }

@@ -461,3 +461,22 @@ TEST_F(Input, ADialogOpeningEndsAPressBeingFollowed) {
     EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_OK), IDOK); // the click reached it
     EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
 }
+
+TEST_F(Input, KeysMoveTheSelectionOfAListByLinesAndPages) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND list = child(main, L"listbox", L"", LBS_NOTIFY, 5, {10, 10, 110, 10 + 6 * 16});
+    for (int i = 0; i < 20; ++i)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"line"));
+    SetFocus(list);
+    struct Case {
+        int key;
+        int selection; // after the key, from the one before
+    } cases[] = {{VK_DOWN, 0}, {VK_NEXT, 5},  {VK_NEXT, 10}, {VK_PRIOR, 5},
+                 {VK_END, 19}, {VK_NEXT, 19}, {VK_HOME, 0},  {VK_UP, 0}};
+    for (const Case& c : cases) {
+        key(c.key);
+        drain();
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.selection) << c.key;
+    }
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+}

@@ -1,7 +1,9 @@
-// Snapshots of painted windows compared with reference images in tests/fixtures. When the
-// look changes on purpose, regenerate the references with
-//   KALVOT_UPDATE_SNAPSHOTS=1 ctest --test-dir build/test -R Snapshot
-// and look at the new PNG files before committing them.
+// Snapshots of painted windows compared with reference images in tests/fixtures (the open
+// menu's is taken in input_test.cpp). When the look changes on purpose, regenerate the
+// references with
+//   KALVOT_UPDATE_SNAPSHOTS=1 ctest --test-dir build/test -R 'Snapshots|MenuInput'
+// and look at the new PNG files before committing them. A mismatch leaves the snapshot in
+// the temporary directory and names it.
 #include "test_window.h"
 
 #include "platform/png_reader.h"
