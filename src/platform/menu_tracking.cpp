@@ -203,7 +203,8 @@ void openSubMenu(size_t level) {
     closePopupsFrom(level + 1);
     const OpenPopup& popup = tracking->popups[level];
     const std::vector<MenuEntry> entries = menuEntries(popup.menu);
-    if (popup.hot < 0 || entries[popup.hot].popup == nullptr || !selectable(entries[popup.hot]))
+    if (popup.hot < 0 || popup.hot >= static_cast<int>(entries.size()) ||
+        entries[popup.hot].popup == nullptr || !selectable(entries[popup.hot]))
         return;
     RECT window{};
     GetWindowRect(popup.window, &window);
@@ -221,7 +222,9 @@ void end(std::optional<UINT> chosen) {
 void chooseHot(size_t level) {
     const OpenPopup& popup = tracking->popups[level];
     const std::vector<MenuEntry> entries = menuEntries(popup.menu);
-    if (popup.hot < 0 || !selectable(entries[popup.hot])) return;
+    if (popup.hot < 0 || popup.hot >= static_cast<int>(entries.size()) ||
+        !selectable(entries[popup.hot]))
+        return;
     const MenuEntry& e = entries[popup.hot];
     if (e.popup != nullptr) {
         openSubMenu(level);
@@ -252,7 +255,8 @@ void mouse(UINT message, POINT screen) {
     if (at) {
         const auto [level, entry] = *at;
         const std::vector<MenuEntry> entries = menuEntries(tracking->popups[level].menu);
-        const bool usable = entry >= 0 && !(entries[entry].flags & MF_SEPARATOR);
+        const bool usable = entry >= 0 && entry < static_cast<int>(entries.size()) &&
+                            !(entries[entry].flags & MF_SEPARATOR);
         setHot(level, usable ? entry : -1);
         if (message == WM_MOUSEMOVE && usable && entries[entry].popup != nullptr)
             openSubMenu(level);
@@ -262,7 +266,13 @@ void mouse(UINT message, POINT screen) {
         return;
     }
     if (bar >= 0) {
-        if (bar != tracking->barEntry && (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN))
+        const std::vector<MenuEntry> entries = menuEntries(GetMenu(tracking->owner));
+        const bool command = bar < static_cast<int>(entries.size()) &&
+                             entries[bar].popup == nullptr && selectable(entries[bar]);
+        if (message == WM_LBUTTONDOWN && command)
+            end(static_cast<UINT>(entries[bar].id));
+        else if (bar != tracking->barEntry &&
+                 (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN))
             showBarEntry(bar);
         else if (message == WM_LBUTTONDOWN)
             end(std::nullopt); // a second press on the open entry closes it
@@ -281,7 +291,8 @@ void stepBar(int step) {
 void stepHot(size_t level, int step) {
     const std::vector<MenuEntry> entries = menuEntries(tracking->popups[level].menu);
     const int count = static_cast<int>(entries.size());
-    int hot = tracking->popups[level].hot;
+    if (count == 0) return;
+    int hot = std::min(tracking->popups[level].hot, count - 1);
     for (int tries = 0; tries < count; ++tries) {
         hot = hot < 0 ? (step > 0 ? 0 : count - 1) : (hot + step + count) % count;
         if (!(entries[hot].flags & MF_SEPARATOR)) break;
@@ -289,9 +300,22 @@ void stepHot(size_t level, int step) {
     setHot(level, hot);
 }
 
+// The open bar entry without a pop-up menu: Enter chooses it, the arrows move along the bar.
+void barKey(WPARAM key) {
+    const std::vector<MenuEntry> entries = menuEntries(GetMenu(tracking->owner));
+    const int at = tracking->barEntry;
+    if (key == VK_RETURN && at >= 0 && at < static_cast<int>(entries.size()) &&
+        selectable(entries[at]))
+        end(static_cast<UINT>(entries[at].id));
+    else if (key == VK_LEFT || key == VK_RIGHT)
+        stepBar(key == VK_RIGHT ? 1 : -1);
+    else if (key == VK_ESCAPE)
+        end(std::nullopt);
+}
+
 void key(WPARAM key) {
     if (tracking->popups.empty()) {
-        end(std::nullopt);
+        barKey(key);
         return;
     }
     const size_t level = tracking->popups.size() - 1;
@@ -311,7 +335,8 @@ void key(WPARAM key) {
     case VK_RIGHT: {
         const OpenPopup& popup = tracking->popups[level];
         const std::vector<MenuEntry> entries = menuEntries(popup.menu);
-        if (popup.hot >= 0 && entries[popup.hot].popup != nullptr)
+        if (popup.hot >= 0 && popup.hot < static_cast<int>(entries.size()) &&
+            entries[popup.hot].popup != nullptr)
             chooseHot(level);
         else
             stepBar(1);

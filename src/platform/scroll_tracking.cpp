@@ -62,6 +62,7 @@ void showChange(const Track& t) {
 
 // Takes a mouse message of the tracked window; true when the press has ended.
 bool follow(Track& t, const MSG& msg) {
+    if (!IsWindow(t.hwnd)) return true;
     POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     if (t.bar != SB_CTL) { // client coordinates to window coordinates
         const RECT client = frameLayout(*liveWindow(t.hwnd)).client;

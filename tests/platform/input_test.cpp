@@ -259,6 +259,8 @@ TEST_F(MenuInput, KeysMoveThroughTheEntriesPastSeparatorsAndGreyedEntriesAreNotC
         {{VK_UP, VK_RETURN}, {900}},
         {{VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE}, {}}, // Print is greyed
         {{VK_RIGHT, VK_ESCAPE}, {}},                    // to Help, which opens nothing
+        {{VK_RIGHT, VK_RETURN}, {999}},
+        {{VK_LEFT, VK_LEFT, VK_RETURN}, {901}}, // round the bar, back to File, its first entry
     };
     for (const Case& c : cases) {
         received().clear();
