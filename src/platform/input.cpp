@@ -37,6 +37,8 @@ WPARAM buttonsFor(UINT message) {
     if (message == WM_LBUTTONUP) held &= ~MK_LBUTTON;
     if (message == WM_RBUTTONDOWN) held |= MK_RBUTTON;
     if (message == WM_RBUTTONUP) held &= ~MK_RBUTTON;
+    if (message == WM_MBUTTONDOWN) held |= MK_MBUTTON;
+    if (message == WM_MBUTTONUP) held &= ~MK_MBUTTON;
     return held;
 }
 
@@ -66,6 +68,11 @@ void mouseInput(UINT message, POINT screen) {
     detail::postInput(MSG{nullptr, message, 0, 0, 0, screen, 0});
 }
 
+void wheelInput(int delta, POINT screen) {
+    detail::postInput(
+        MSG{nullptr, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0, 0, screen, 0});
+}
+
 void keyInput(int virtualKey, bool down, wchar_t character) {
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -77,8 +84,9 @@ void keyInput(int virtualKey, bool down, wchar_t character) {
 namespace detail {
 
 bool isRawInput(const MSG& msg) {
-    return msg.hwnd == nullptr && ((msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONUP) ||
-                                   msg.message == WM_KEYDOWN || msg.message == WM_KEYUP);
+    return msg.hwnd == nullptr &&
+           ((msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONUP) ||
+            msg.message == WM_MOUSEWHEEL || msg.message == WM_KEYDOWN || msg.message == WM_KEYUP);
 }
 
 bool routeInput(MSG& msg) {
@@ -89,6 +97,17 @@ bool routeInput(MSG& msg) {
     const POINT screen = msg.pt;
     setCursor(screen);
     const WPARAM buttons = buttonsFor(msg.message);
+    if (msg.message == WM_MOUSEWHEEL) {
+        const HWND target = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
+        msg = {target,
+               WM_MOUSEWHEEL,
+               MAKEWPARAM(static_cast<WORD>(buttons), HIWORD(msg.wParam)),
+               pointParam(screen),
+               msg.time,
+               screen,
+               0};
+        return target != nullptr;
+    }
     if (HWND capture = GetCapture()) {
         POINT p = screen;
         ScreenToClient(capture, &p);

@@ -9,12 +9,15 @@
 namespace win {
 
 // A mouse event at a point of the screen: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
-// WM_RBUTTONDOWN or WM_RBUTTONUP. It goes to the window holding the capture, else to the
-// deepest visible window under the point, in client coordinates; over a window's frame
-// parts (menu bar, scroll bars, caption, border) it becomes WM_NCMOUSEMOVE,
+// WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN or WM_MBUTTONUP. It goes to the window holding the
+// capture, else to the deepest visible window under the point, in client coordinates; over a
+// window's frame parts (menu bar, scroll bars, caption, border) it becomes WM_NCMOUSEMOVE,
 // WM_NCLBUTTONDOWN, ... with the part (HTMENU, HTVSCROLL, ...) and the screen point. A
 // disabled window takes no mouse input.
 void mouseInput(UINT message, POINT screen);
+// The wheel turned at a point of the screen, `delta` in steps of WHEEL_DELTA (positive away
+// from the person): WM_MOUSEWHEEL to the focus window, else to the active window.
+void wheelInput(int delta, POINT screen);
 // A key going down or up, with the character it types (0 for none), to the focus window,
 // else to the active window.
 void keyInput(int virtualKey, bool down, wchar_t character = 0);

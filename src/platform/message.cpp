@@ -52,7 +52,9 @@ void takeInput(const MSG& msg) {
         return;
     }
     const bool frame = msg.message == WM_NCLBUTTONDOWN;
-    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN && !frame) return;
+    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN &&
+        msg.message != WM_MBUTTONDOWN && !frame)
+        return;
     if (!IsWindow(msg.hwnd)) return;
     // Pop-up helpers (menus, dropped lists, tool tips) never take the activation.
     HWND top = topLevelOf(msg.hwnd);

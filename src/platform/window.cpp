@@ -759,6 +759,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     detail::KeepAlive keep(w);
     RECT r = w->rect;
     int oldWidth = r.right - r.left, oldHeight = r.bottom - r.top;
+    const LONG oldLeft = r.left, oldTop = r.top;
     if (!(flags & SWP_NOMOVE)) r = {x, y, x + oldWidth, y + oldHeight};
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + std::max(cx, 0);
@@ -767,6 +768,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     detail::setWindowRect(*w, r, !(flags & SWP_NOSIZE));
     bool resized =
         w->rect.right - w->rect.left != oldWidth || w->rect.bottom - w->rect.top != oldHeight;
+    bool moved = w->rect.left != oldLeft || w->rect.top != oldTop;
     bool topLevel = !w->isChild();
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
@@ -777,6 +779,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
     if (topLevel && !(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE))
         detail::activateWindow(hwnd);
+    if (moved) {
+        // Where the client area now lies: on the screen, or in the parent's client area.
+        const RECT insets = detail::clientInsets(*w);
+        SendMessageW(hwnd, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(w->rect.left + insets.left),
+                                static_cast<WORD>(w->rect.top + insets.top)));
+    }
     if (resized) {
         detail::invalidateTree(w, true);
         RECT client;

@@ -482,3 +482,28 @@ TEST_F(Input, KeysMoveTheSelectionOfAListByLinesAndPages) {
     }
     EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
 }
+
+TEST_F(Input, TheMiddleButtonAndTheWheelReachTheirWindows) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND pane = child(main, L"Recording", L"", 0, 7, {10, 10, 110, 60});
+    HWND other = child(main, L"Recording", L"", 0, 8, {150, 10, 250, 60});
+    SetFocus(other);
+    received().clear();
+    const POINT at = clientPoint(pane, 5, 6);
+    mouseInput(WM_MBUTTONDOWN, at);
+    mouseInput(WM_MBUTTONUP, at);
+    wheelInput(-WHEEL_DELTA, at);
+    drain();
+    const auto middle = messagesTo(pane, {WM_MBUTTONDOWN, WM_MBUTTONUP});
+    ASSERT_EQ(middle.size(), 2u);
+    EXPECT_EQ(middle[0].wParam, MK_MBUTTON);
+    EXPECT_EQ(GET_X_LPARAM(middle[0].lParam), 5);
+    EXPECT_EQ(GET_Y_LPARAM(middle[0].lParam), 6);
+    EXPECT_EQ(middle[1].wParam, 0u);
+    // The wheel turns at the focus, carrying the point of the screen.
+    const auto wheels = messagesTo(other, {WM_MOUSEWHEEL});
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -WHEEL_DELTA);
+    EXPECT_EQ(GET_X_LPARAM(wheels[0].lParam), at.x);
+    EXPECT_TRUE(messagesTo(pane, {WM_MOUSEWHEEL}).empty());
+}

@@ -241,3 +241,19 @@ TEST_F(Windows, TheWheelGoesFromTheFocusedChildToItsParent) {
     GetWindowRect(field, &r);
     EXPECT_EQ(GET_X_LPARAM(wheels[0].lParam), (r.left + r.right) / 2);
 }
+
+TEST_F(Windows, AMoveSendsMoveWithTheClientOriginAndASizeChangeSendsSize) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = child(main, L"edit", L"", WS_BORDER, 7);
+    received().clear();
+    SetWindowPos(main, nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    MoveWindow(field, 30, 40, 100, 30, TRUE);
+    SetWindowPos(main, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    const auto moves = messagesTo(main, {WM_MOVE});
+    ASSERT_EQ(moves.size(), 1u);
+    POINT origin{0, 0};
+    ClientToScreen(main, &origin);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), origin.x);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), origin.y);
+    EXPECT_EQ(messagesTo(main, {WM_SIZE}).size(), 1u);
+}
