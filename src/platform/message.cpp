@@ -138,6 +138,7 @@ using detail::Window;
 
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (msg == nullptr) return -1;
+    presenter().takeDeliveredInput();
     while (!detail::takeMessage(msg, hwnd, filterMin, filterMax, true))
         detail::waitForInput(L"GetMessageW to return a message");
     return msg->message == WM_QUIT ? FALSE : TRUE;
@@ -145,7 +146,12 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     if (msg == nullptr) return FALSE;
-    return detail::takeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    presenter().takeDeliveredInput();
+    if (detail::takeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0))
+        return TRUE;
+    // Nothing at all is queued, paint requests included: what was painted can be shown.
+    if (hwnd == nullptr && filterMin == 0 && filterMax == 0) presenter().showPainted();
+    return FALSE;
 }
 
 namespace {

@@ -1,5 +1,9 @@
 #include "platform/presenter.h"
 
+#ifdef KALVOT_X11
+#include "platform/x11/x11_presenter.h"
+#endif
+
 namespace win {
 
 namespace {
@@ -11,14 +15,25 @@ public:
 };
 
 std::unique_ptr<Presenter>& current() {
-    static std::unique_ptr<Presenter> instance = std::make_unique<HeadlessPresenter>();
+    static std::unique_ptr<Presenter> instance;
     return instance;
 }
 
 } // namespace
 
+std::unique_ptr<Presenter> displayPresenter() {
+#ifdef KALVOT_X11
+    return x11::openPresenter();
+#else
+    return nullptr;
+#endif
+}
+
 Presenter& presenter() {
-    return *current();
+    std::unique_ptr<Presenter>& p = current();
+    if (!p) p = displayPresenter();
+    if (!p) p = std::make_unique<HeadlessPresenter>();
+    return *p;
 }
 
 void setPresenter(std::unique_ptr<Presenter> presenter) {

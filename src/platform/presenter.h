@@ -1,7 +1,10 @@
 // The presenter puts the windows on a screen and turns a person's input into messages. All
 // window state and logic is shared; a presenter only shows and listens. The headless
-// presenter (the default, and the one tests use) has no screen: with nothing to do, a wait
-// cannot be answered and fails.
+// presenter has no screen: with nothing to do, a wait cannot be answered and fails.
+//
+// The first use chooses the presenter: the display's when the build has one, DISPLAY is set
+// and the connection opens, else the headless one. Tests choose the headless one explicitly
+// (setPresenter(nullptr)), whatever display the machine has.
 #pragma once
 
 #include "platform/window.h"
@@ -19,7 +22,12 @@ public:
     // The thread has nothing queued and no scripted action left: block until input arrives
     // and post it, or report that none can come by returning false.
     virtual bool waitForInput(const std::wstring& waitingFor) = 0;
-    // A top-level window was shown, hidden, moved or sized, or destroyed.
+    // Posts what the display has delivered already, without waiting; called whenever a
+    // loop looks at the queue, so that input is never left behind other messages.
+    virtual void takeDeliveredInput() {}
+    // The thread has nothing left to paint: put the images that changed on the screen.
+    virtual void showPainted() {}
+    // A top-level window was shown, hidden, moved or sized, activated, or destroyed.
     virtual void windowChanged(HWND hwnd) { (void)hwnd; }
     virtual void windowDestroyed(HWND hwnd) { (void)hwnd; }
     // Something was drawn into a window of this top-level window: its image changed.
@@ -29,5 +37,8 @@ public:
 Presenter& presenter();
 // Installs a presenter; null puts the headless one back.
 void setPresenter(std::unique_ptr<Presenter> presenter);
+// The presenter of the display named by DISPLAY, or null when there is none (no display
+// support in the build, no DISPLAY, or the connection fails).
+std::unique_ptr<Presenter> displayPresenter();
 
 } // namespace win
