@@ -1,0 +1,391 @@
+// The X11 presenter inside the test's own process: the X windows it makes of the platform's
+// windows, seen through a second connection to the X server, and what the X server tells it
+// (moves, focus, the close box) turned into messages.
+// GoogleTest comes before Xlib, whose macros (None, Bool, ...) would spoil it.
+#include <gtest/gtest.h>
+
+#include "platform/win.h"
+#include "platform/x11/x11_image.h"
+#include "platform/x11/x11_presenter.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace win;
+
+namespace {
+
+std::vector<MSG>& received() {
+    static std::vector<MSG> all;
+    return all;
+}
+
+LRESULT recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    received().push_back({hwnd, message, wParam, lParam, 0, {}, 0});
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class ShownWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = recordingProc;
+        windowClass.lpszClassName = L"Shown";
+        windowClass.hbrBackground =
+            reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
+        RegisterClassW(&windowClass);
+        received().clear();
+        std::unique_ptr<win::Presenter> x11 = displayPresenter();
+        ASSERT_TRUE(x11 != nullptr) << "no X display: run the suite under xvfb-run";
+        setPresenter(std::move(x11));
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+    }
+    void TearDown() override {
+        setPresenter(nullptr); // its X windows go with its connection
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+
+    static HWND topLevel(const wchar_t* title, int x, int y, DWORD style = WS_OVERLAPPEDWINDOW,
+                         HWND owner = nullptr) {
+        HWND hwnd = CreateWindowExW(0, L"Shown", title, style, x, y, 300, 200, owner, nullptr,
+                                    nullptr, nullptr);
+        ShowWindow(hwnd, SW_SHOW);
+        return hwnd;
+    }
+
+    // Dispatches what is queued and puts what changed on the screen; then the X server has
+    // carried it out.
+    void settle() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        XSync(display_, False);
+    }
+
+    // Settles until the condition holds, for at most a few seconds (what the X server
+    // sends the presenter arrives in its own time).
+    bool settleUntil(const std::function<bool()>& condition) {
+        for (int step = 0; step < 50; ++step) {
+            settle();
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::string property(Window window, const char* name) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string value;
+        if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            // Xlib hands 32-bit items over as longs.
+            const size_t item = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+            value.assign(reinterpret_cast<char*>(data), count * item);
+            XFree(data);
+        }
+        return value;
+    }
+
+    std::vector<Atom> atoms(Window window, const char* name) {
+        const std::string bytes = property(window, name);
+        std::vector<Atom> out(bytes.size() / sizeof(long));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<Atom>(reinterpret_cast<const long*>(bytes.data())[i]);
+        return out;
+    }
+
+    bool hasAtom(Window window, const char* property, const char* atom) {
+        for (Atom a : atoms(window, property))
+            if (a == XInternAtom(display_, atom, False)) return true;
+        return false;
+    }
+
+    // The mapped children of the root window, and one of them by its UTF-8 title.
+    std::vector<Window> mappedWindows() {
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> found;
+        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+                found.push_back(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Window windowTitled(const std::string& title) {
+        for (Window w : mappedWindows())
+            if (property(w, "_NET_WM_NAME") == title) return w;
+        return None;
+    }
+
+    RECT geometryOf(Window window) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display_, window, &a);
+        int x = 0, y = 0;
+        Window child = None;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        return {x, y, x + a.width, y + a.height};
+    }
+
+    bool overrideRedirect(Window window) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(display_, window, &a);
+        return a.override_redirect == True;
+    }
+
+    Surface pixelsOf(Window window) {
+        const RECT r = geometryOf(window);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        Surface out(width, height, 0);
+        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr) return {};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out.row(y)[x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+        XDestroyImage(image);
+        return out;
+    }
+
+    void sendCloseBox(Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XSync(display_, False);
+    }
+
+    static std::vector<MSG> messagesTo(HWND hwnd, UINT message) {
+        std::vector<MSG> found;
+        for (const MSG& m : received())
+            if (m.hwnd == hwnd && m.message == message) found.push_back(m);
+        return found;
+    }
+
+    script::Session session;
+    Display* display_ = nullptr;
+};
+
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+TEST_F(ShownWindows, ACaptionedWindowIsAManagedXWindowShowingItsImageUnderItsTitle) {
+    HWND main = topLevel(L"Grüße", 100, 120);
+    HWND field = CreateWindowExW(0, L"edit", L"typed", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10,
+                                 120, 24, main, nullptr, nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    settle();
+    const Window shown = windowTitled("Grüße");
+    ASSERT_NE(shown, None);
+    EXPECT_EQ(property(shown, "WM_NAME"), "Gr\xFC\xDF"
+                                          "e");
+    EXPECT_FALSE(overrideRedirect(shown));
+    EXPECT_TRUE(hasAtom(shown, "WM_PROTOCOLS", "WM_DELETE_WINDOW"));
+    EXPECT_TRUE(sameRect(geometryOf(shown), windowImageRect(main)));
+    // What the X window shows is the window's image, pixel for pixel.
+    EXPECT_TRUE(pixelsOf(shown).pixels == windowImage(main).pixels);
+
+    SetWindowTextW(main, L"Renamed");
+    SetWindowTextW(field, L"changed");
+    settle();
+    EXPECT_EQ(property(shown, "_NET_WM_NAME"), "Renamed");
+    EXPECT_TRUE(pixelsOf(shown).pixels == windowImage(main).pixels);
+
+    ShowWindow(main, SW_HIDE);
+    settle();
+    EXPECT_EQ(windowTitled("Renamed"), None);
+}
+
+TEST_F(ShownWindows, ADroppedListIsAnOverrideRedirectWindowThatHoldsThePointer) {
+    HWND main = topLevel(L"Lists", 60, 60);
+    HWND combo = CreateWindowExW(0, L"combobox", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10,
+                                 10, 150, 120, main, nullptr, nullptr, nullptr);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"two"));
+    settle();
+    const size_t before = mappedWindows().size();
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    settle();
+    std::vector<Window> now = mappedWindows();
+    ASSERT_EQ(now.size(), before + 1);
+    const Window list = now.back(); // on top of the others
+    EXPECT_TRUE(overrideRedirect(list));
+    RECT dropped{};
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_TRUE(sameRect(geometryOf(list), dropped));
+    EXPECT_EQ(XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask,
+                           GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+              AlreadyGrabbed);
+
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    settle();
+    EXPECT_EQ(mappedWindows().size(), before);
+    EXPECT_EQ(XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask,
+                           GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(display_, CurrentTime);
+}
+
+TEST_F(ShownWindows, AMessageBoxIsAModalDialogOfItsOwnerAndItsCloseBoxAnswersIt) {
+    HWND main = topLevel(L"Owner", 80, 90);
+    settle();
+    const Window owner = windowTitled("Owner");
+    ASSERT_NE(owner, None);
+    Window box = None;
+    script::run([&] {
+        presenter().showPainted();
+        XSync(display_, False);
+        box = windowTitled("Question");
+        if (box == None) return;
+        // The owner's close box is refused while the box is open; the box's answers it.
+        sendCloseBox(owner);
+        sendCloseBox(box);
+    });
+    EXPECT_EQ(MessageBoxW(main, L"Go on?", L"Question", MB_OKCANCEL), IDCANCEL);
+    ASSERT_NE(box, None);
+    Window transientFor = None;
+    EXPECT_TRUE(XGetTransientForHint(display_, box, &transientFor));
+    EXPECT_EQ(transientFor, owner);
+    EXPECT_TRUE(hasAtom(box, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+    EXPECT_TRUE(hasAtom(box, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"));
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(messagesTo(main, WM_CLOSE).empty());
+    settle();
+    EXPECT_EQ(windowTitled("Question"), None);
+
+    // Without a dialog the close box closes the window.
+    sendCloseBox(owner);
+    EXPECT_TRUE(settleUntil([&] { return !IsWindow(main); }));
+    EXPECT_EQ(messagesTo(main, WM_CLOSE).size(), 1u);
+}
+
+TEST_F(ShownWindows, MovesAndSizesOfTheXWindowBecomeWmMoveAndWmSize) {
+    HWND main = topLevel(L"Moved", 50, 70);
+    settle();
+    const Window shown = windowTitled("Moved");
+    ASSERT_NE(shown, None);
+    received().clear();
+    XMoveResizeWindow(display_, shown, 210, 230, 320, 240);
+    XSync(display_, False);
+    ASSERT_TRUE(settleUntil([&] { return !messagesTo(main, WM_SIZE).empty(); }));
+    EXPECT_TRUE(sameRect(windowImageRect(main), RECT{210, 230, 530, 470}));
+    const std::vector<MSG> moves = messagesTo(main, WM_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 210);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 230);
+    const std::vector<MSG> sizes = messagesTo(main, WM_SIZE);
+    EXPECT_EQ(LOWORD(sizes.back().lParam), 320);
+    EXPECT_EQ(HIWORD(sizes.back().lParam), 240);
+    // The program's own move goes to the X window, which sends nothing back.
+    MoveWindow(main, 20, 30, 300, 200, TRUE);
+    settle();
+    EXPECT_TRUE(sameRect(geometryOf(shown), windowImageRect(main)));
+}
+
+TEST_F(ShownWindows, TheKeyboardFollowsTheActiveWindowAndMakesItActive) {
+    HWND first = topLevel(L"First", 10, 10);
+    HWND second = topLevel(L"Second", 400, 10);
+    settle();
+    const Window one = windowTitled("First"), two = windowTitled("Second");
+    ASSERT_NE(two, None);
+    Window focus = None;
+    int revert = 0;
+    ASSERT_TRUE(settleUntil([&] {
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == two;
+    }));
+    EXPECT_EQ(GetActiveWindow(), second);
+    XSetInputFocus(display_, one, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    EXPECT_TRUE(settleUntil([&] { return GetActiveWindow() == first; }));
+}
+
+TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    x11::ImageFormat format = x11::imageFormat(display, DefaultScreen(display));
+    format.shared = false;
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 7, 5, 0, 0, 0);
+    XMapWindow(display, window);
+    Surface image(7, 5, 0x00123456);
+    image.row(2)[3] = 0x00FF8000;
+    {
+        x11::WindowImage pixels(format);
+        pixels.set(image);
+        pixels.put(window, DefaultGC(display, DefaultScreen(display)));
+        XSync(display, False);
+        XImage* back = XGetImage(display, window, 0, 0, 7, 5, AllPlanes, ZPixmap);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(XGetPixel(back, 0, 0) & 0xFFFFFF, 0x123456u);
+        EXPECT_EQ(XGetPixel(back, 3, 2) & 0xFFFFFF, 0xFF8000u);
+        XDestroyImage(back);
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+TEST(Keys, XKeySymbolsBecomeVirtualKeysAndTypedCharacters) {
+    struct Case {
+        unsigned long symbol;
+        const char* lookedUp;
+        int key;
+        wchar_t typed;
+    } cases[] = {
+        {XK_Return, "\r", VK_RETURN, 0},
+        {XK_KP_Enter, "\r", VK_RETURN, 0},
+        {XK_Tab, "\t", VK_TAB, 0},
+        {XK_ISO_Left_Tab, "", VK_TAB, 0},
+        {XK_BackSpace, "\b", VK_BACK, 0},
+        {XK_Delete, "\x7f", VK_DELETE, 0},
+        {XK_Left, "", VK_LEFT, 0},
+        {XK_Right, "", VK_RIGHT, 0},
+        {XK_Up, "", VK_UP, 0},
+        {XK_Down, "", VK_DOWN, 0},
+        {XK_Home, "", VK_HOME, 0},
+        {XK_End, "", VK_END, 0},
+        {XK_Escape, "\x1b", VK_ESCAPE, 0},
+        {XK_Shift_L, "", VK_SHIFT, 0},
+        {XK_a, "a", 'A', L'a'},
+        {XK_A, "A", 'A', L'A'},
+        {XK_a, "\x01", 'A', 1}, // Control+A types the control character, as on Windows
+        {XK_7, "7", '7', L'7'},
+        {XK_KP_4, "4", '4', L'4'},
+        {XK_comma, ",", VK_PACKET, L','},
+        {XK_space, " ", VK_SPACE, L' '},
+        {XK_adiaeresis, "\xe4", VK_PACKET, L'\u00e4'},
+        {0x10020AC, "", VK_PACKET, L'\u20ac'}, // the euro sign, a Unicode key symbol
+        {XK_F1, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(x11::virtualKeyOf(c.symbol), c.key);
+        EXPECT_EQ(x11::typedCharacterOf(c.symbol, c.lookedUp, static_cast<int>(strlen(c.lookedUp))),
+                  c.typed);
+    }
+}

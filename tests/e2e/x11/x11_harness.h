@@ -1,0 +1,60 @@
+// Running programs in the X server of the tests (xvfb-run) and using them as a person would:
+// xdotool for the pointer and the keys, import for screenshots, /proc for the CPU they use.
+#pragma once
+
+#include "platform/surface.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace x11test {
+
+// A program started with its standard output going to a file; ended (killed) when it is
+// still running at the end of the test.
+class Program {
+public:
+    Program(const std::string& path, const std::vector<std::string>& arguments = {},
+            const std::string& directory = "");
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    pid_t pid() const { return pid_; }
+    std::string output() const;
+    // Waits until standard output has this line (true), the program ends, or the time is up.
+    bool waitForLine(const std::string& line, int seconds = 20) const;
+    // The exit status once the program ends by itself within the time; -1 if it does not,
+    // -2 when a signal ended it.
+    int waitForExit(int seconds = 20);
+    // User and system CPU time used so far, in clock ticks.
+    long cpuTicks() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string outputPath_;
+    bool running_ = false;
+};
+
+// The X window with this title (waiting for it to appear), as xdotool finds it.
+unsigned long findWindow(const std::string& title, int seconds = 20);
+// Runs xdotool with these arguments; false when it fails.
+bool xdotool(const std::string& arguments);
+// Where the X window lies on the screen and its size: {x, y, width, height}.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+Geometry geometryOf(unsigned long window);
+// The close box of a managed window, as a window manager reports it (WM_DELETE_WINDOW).
+void pressCloseBox(unsigned long window);
+// The window's pixels as the X server shows them (import -window).
+win::Surface screenshot(unsigned long window);
+
+// Compares the window's screenshot with a reference PNG, taking screenshots again for a while
+// until they match (the program may still be painting); an empty text when they match, else
+// what differs, with the last screenshot written next to the build. With
+// KALVOT_UPDATE_SNAPSHOTS=1 the screenshot becomes the reference.
+std::string matchReference(unsigned long window, const std::string& referencePath);
+
+} // namespace x11test
