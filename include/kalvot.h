@@ -56,6 +56,13 @@ int wgscl(int parent, const char* label, float minimum, float maximum, float val
 int wgpbar(int parent, float minimum, float maximum, float step);
 int wgdraw(int parent);
 
+/* Tables: a grid of rows x columns cells of text, with the header row and column, grid
+   lines, frame, editing and scrolling chosen before with swgopt "HEAD", "BORD", "FRAM",
+   "EDIT", "VERI", swgtyp "TAB", swgjus "TABL", swgiop "TABL" and swgray "TABL". Header
+   cells are row 0 and column 0; a row or column of -1 in a setter selects all of them.
+   swgcb2 gives the callback that gets the row and column of a cell the user changed. */
+int wgtbl(int parent, int rows, int columns);
+
 /* What a widget holds. Texts are copied into buffers of at least 257 bytes. */
 int gwgxid(int id);
 int gwgatt(int id, const char* keyword);
