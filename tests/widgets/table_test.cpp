@@ -201,7 +201,7 @@ TEST_F(Tables, ScrollBarsMoveTheCells) {
         {win::SB_VERT, win::SB_LINEDOWN, 0, 259 * 1 / 100},
         {win::SB_VERT, win::SB_PAGEDOWN, 0, 259 * 11 / 100},
         {win::SB_VERT, win::SB_THUMBPOSITION, 50, 259 * 50 / 100},
-        {win::SB_VERT, win::SB_BOTTOM, 0, 259},
+        {win::SB_VERT, win::SB_BOTTOM, 0, 259},   // the last row ends at the client's bottom
         {win::SB_VERT, win::SB_LINEDOWN, 0, 259}, // stays at 100
         {win::SB_VERT, win::SB_TOP, 0, 0},
         {win::SB_VERT, win::SB_LINEUP, 0, 0}, // stays at 0
@@ -221,10 +221,10 @@ TEST_F(Tables, ScrollBarsMoveTheCells) {
             EXPECT_EQ(placeOf(cellWindow(id, 1, 1)).top, -dy);
             EXPECT_EQ(placeOf(cellWindow(id, 20, 3)).top, 19 * 20 - dy);
             EXPECT_EQ(placeOf(cellWindow(id, 20, 3)).left, 78 - dx);
+            EXPECT_EQ(win::GetScrollPos(window(id), win::SB_VERT), t->verticalPosition);
         });
     }
     finish();
-    // At the bottom the last row ends at the bottom of the client area.
     EXPECT_EQ(t->verticalPosition, 0);
     EXPECT_EQ(t->horizontalPosition, 100);
 }
