@@ -9,6 +9,7 @@
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct HeaderCase {
     int firstRow, firstColumn; // of cells[0]
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << c.head;
+}
+
 class TableHeaders : public Tables, public ::testing::WithParamInterface<HeaderCase> {};
 
 // Cells lie row by row, headers first; tableCellIndex finds each one at its place.
@@ -108,6 +113,10 @@ struct SizeCase {
     int shownRows;
     uint8_t mode;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TableSizes : public Tables, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -477,6 +486,10 @@ struct TransferCase {
     std::vector<std::string> grid; // the data cells of a 2 x 3 table, row by row
 };
 
+void PrintTo(const TransferCase& c, std::ostream* out) {
+    *out << c.keyword << " " << c.index << " " << c.n;
+}
+
 class TableTransfers : public Tables, public ::testing::WithParamInterface<TransferCase> {};
 
 TEST_P(TableTransfers, SetAndReadBack) {
@@ -593,12 +606,10 @@ TEST_F(Tables, TabLeavesTheTableForTheWidgetsAroundIt) {
         focusCell(id, 1, 1);
         script::pressTab(c.shift);
         std::string expected = c.expected;
-        script::run([&] {
-            win::HWND focus = win::GetFocus();
-            if (expected == "cell") EXPECT_EQ(focus, cellWindow(id, 1, 1));
-            if (expected == "before") EXPECT_EQ(focus, window(before));
-            if (expected == "after") EXPECT_EQ(focus, window(after));
-        });
+        win::HWND wanted = expected == "before"  ? window(before)
+                           : expected == "after" ? window(after)
+                                                 : cellWindow(id, 1, 1);
+        script::run([&, wanted] { EXPECT_EQ(win::GetFocus(), wanted) << expected; });
         finish();
     }
 }
