@@ -17,6 +17,8 @@ namespace {
 
 constexpr wchar_t frameClass[] = L"EnfFrame";
 constexpr wchar_t ioClass[] = L"EnfInputOutput";
+// Control identifiers of the "Input/Output" window in the frame and of its list.
+constexpr int ioId = 1;
 constexpr int linesId = 1;
 // Console lines are never wrapped: the list scrolls sideways over lines this wide.
 constexpr int widestLine = 2000;
@@ -49,9 +51,9 @@ IoFrame::IoFrame() {
     theFrame = this;
     frame_ = win::CreateWindowExW(0, frameClass, L"enf", win::WS_OVERLAPPEDWINDOW, 20, 20, 1000,
                                   700, nullptr, nullptr, nullptr, nullptr);
-    io_ = win::CreateWindowExW(0, ioClass, L"Input/Output",
-                               win::WS_CHILD | win::WS_VISIBLE | win::WS_CAPTION, 0, 0, 1000, 700,
-                               frame_, nullptr, nullptr, nullptr);
+    io_ = win::CreateWindowExW(
+        0, ioClass, L"Input/Output", win::WS_CHILD | win::WS_VISIBLE | win::WS_CAPTION, 0, 0, 1000,
+        700, frame_, reinterpret_cast<win::HMENU>(static_cast<intptr_t>(ioId)), nullptr, nullptr);
     lines_ = win::CreateWindowExW(
         0, L"listbox", L"",
         win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::WS_HSCROLL | win::LBS_NOSEL, 0, 0,
