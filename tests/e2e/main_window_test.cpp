@@ -53,7 +53,7 @@ TEST_F(MainWindow, HelpShowsTheHelpTextCaptionedWithTheTitle) {
     runMai();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].first, mainTitle);
-    const std::wstring& help = boxes()[0].second;
+    const std::wstring help = boxes()[0].second;
     EXPECT_TRUE(help.starts_with(L"              Normal reference tresholds and age/sex adjusted "
                                  L"Epidermal Nerve Fiber (ENF) counts\n"));
     EXPECT_NE(help.find(L"the fit of the 5\u00B0 percentile of the ENFs"), std::wstring::npos);
