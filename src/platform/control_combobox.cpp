@@ -1,10 +1,14 @@
-// "combobox" as a drop-down list (CBS_DROPDOWNLIST): a field showing the selected item and a
-// list dropped below it. The height it is created or moved with is the dropped list's; the
-// window keeps the field's height. A person's choice sends CBN_SELCHANGE; CB_SETCURSEL
-// sends nothing.
+// "combobox" as a drop-down list (CBS_DROPDOWNLIST): a field showing the selected item, a
+// button, and a list dropped below them in a pop-up window of its own. The height it is
+// created or moved with is the dropped list's; the window keeps the field's height. A
+// person's choice sends CBN_SELCHANGE; CB_SETCURSEL sends nothing. While the list is down
+// the box holds the mouse capture: a click on a line chooses it, a click elsewhere closes
+// the list.
 #include "platform/controls.h"
 
+#include "platform/control_drawing.h"
 #include "platform/message.h"
+#include "platform/metrics.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -21,8 +25,12 @@ struct ComboBoxData : ControlData {
     std::vector<std::wstring> items;
     int selection = -1;
     bool dropped = false;
+    bool focused = false;
     int droppedWidth = 0;
     int droppedHeight = 0;
+    int listTop = 0; // first line shown in the dropped list
+    int hot = -1;    // the line under the pointer or the keys
+    HWND list = nullptr;
 
     int fitHeight(int requested) override {
         droppedHeight = requested;
@@ -30,21 +38,175 @@ struct ComboBoxData : ControlData {
     }
 };
 
-void userSelect(HWND hwnd, ComboBoxData* data, int index) {
-    if (index < 0 || index >= static_cast<int>(data->items.size()) || index == data->selection)
-        return;
-    data->selection = index;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    notifyParent(hwnd, CBN_SELCHANGE);
+// The pop-up list keeps the box it belongs to.
+ComboBoxData* boxOfList(HWND list, HWND* box) {
+    *box = reinterpret_cast<HWND>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    return controlData<ComboBoxData>(*box);
+}
+
+int listRows(const ComboBoxData& data) {
+    const int count = static_cast<int>(data.items.size());
+    const int room = std::max(1, (data.droppedHeight - kFieldHeight - 2) / kItemHeight);
+    return std::max(1, std::min(count, room));
+}
+
+void showLine(ComboBoxData* data, int index) {
+    const int rows = listRows(*data);
+    if (index < data->listTop) data->listTop = index;
+    if (index >= data->listTop + rows) data->listTop = index - rows + 1;
+    data->listTop =
+        std::clamp(data->listTop, 0, std::max(0, static_cast<int>(data->items.size()) - rows));
+}
+
+void refreshList(const ComboBoxData* data) {
+    if (data->list == nullptr) return;
+    Window* list = liveWindow(data->list);
+    if (list != nullptr) list->verticalBar.pos = data->listTop;
+    InvalidateRect(data->list, nullptr, FALSE);
+}
+
+// Where the dropped list lies (or would lie), in screen coordinates.
+RECT listRect(HWND hwnd, const ComboBoxData& data) {
+    RECT box;
+    GetWindowRect(hwnd, &box);
+    const int width = std::max(data.droppedWidth, static_cast<int>(box.right - box.left));
+    return {box.left, box.bottom, box.left + width, box.bottom + listRows(data) * kItemHeight + 2};
+}
+
+void openList(HWND hwnd, ComboBoxData* data) {
+    const RECT r = listRect(hwnd, *data);
+    const int rows = listRows(*data);
+    const int count = static_cast<int>(data->items.size());
+    data->hot = data->selection;
+    data->listTop = 0;
+    if (data->hot >= 0) showLine(data, data->hot);
+    data->list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
+                                 WS_POPUP | WS_BORDER | (count > rows ? WS_VSCROLL : 0), r.left,
+                                 r.top, r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr,
+                                 nullptr);
+    if (data->list == nullptr) return;
+    SetWindowLongPtrW(data->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+    if (Window* list = liveWindow(data->list))
+        list->verticalBar = {0, std::max(0, count - rows), data->listTop};
+    ShowWindow(data->list, SW_SHOWNA);
 }
 
 void setDropped(HWND hwnd, ComboBoxData* data, bool dropped) {
     if (data->dropped == dropped) return;
     data->dropped = dropped;
     InvalidateRect(hwnd, nullptr, TRUE);
+    if (dropped) {
+        openList(hwnd, data);
+        SetCapture(hwnd);
+        return;
+    }
+    HWND list = data->list;
+    data->list = nullptr;
+    if (list != nullptr) DestroyWindow(list);
+    if (GetCapture() == hwnd) ReleaseCapture();
+}
+
+void userSelect(HWND hwnd, ComboBoxData* data, int index) {
+    if (index < 0 || index >= static_cast<int>(data->items.size()) || index == data->selection)
+        return;
+    data->selection = index;
+    data->hot = index;
+    showLine(data, index);
+    refreshList(data);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    notifyParent(hwnd, CBN_SELCHANGE);
+}
+
+// The line of the dropped list under a point of the box's client area, or -1; a point on
+// the list's scroll bar gives -2.
+int lineAt(HWND hwnd, const ComboBoxData& data, POINT p) {
+    if (data.list == nullptr || p.y < kFieldHeight) return -1;
+    RECT list;
+    GetWindowRect(data.list, &list);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const POINT screen{origin.x + p.x, origin.y + p.y};
+    if (screen.x < list.left || screen.x >= list.right || screen.y >= list.bottom) return -1;
+    const int barLeft =
+        list.right - 1 -
+        (data.items.size() > static_cast<size_t>(listRows(data)) ? GetSystemMetrics(SM_CXVSCROLL)
+                                                                 : 0);
+    if (screen.x >= barLeft) return -2;
+    const int line = data.listTop + (p.y - kFieldHeight) / kItemHeight;
+    return line < static_cast<int>(data.items.size()) ? line : -1;
+}
+
+void scrollList(ComboBoxData* data, int steps) {
+    const int rows = listRows(*data);
+    data->listTop = std::clamp(data->listTop + steps, 0,
+                               std::max(0, static_cast<int>(data->items.size()) - rows));
+    refreshList(data);
+}
+
+void paintField(HWND hwnd, const ComboBoxData& data) {
+    ControlPainter painter(hwnd);
+    HDC dc = painter.dc();
+    if (dc == nullptr) return;
+    painter.fillBackground();
+    const RECT& client = painter.client();
+    const int button = std::min<int>(GetSystemMetrics(SM_CXVSCROLL), client.right);
+    const RECT buttonRect{client.right - button, 0, client.right, client.bottom};
+    fillSystem(dc, buttonRect, COLOR_BTNFACE);
+    drawEdge(dc, buttonRect, data.dropped ? Edge::pressed : Edge::raised);
+    RECT arrow = insetRect(buttonRect, 2, 2);
+    if (data.dropped) arrow = {arrow.left + 1, arrow.top + 1, arrow.right + 1, arrow.bottom + 1};
+    drawArrow(dc, arrow, Direction::down,
+              GetSysColor(painter.enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    const RECT field{2, 2, buttonRect.left - 2, client.bottom - 2};
+    const bool highlight = data.focused && !data.dropped && painter.enabled();
+    if (highlight) {
+        fillSystem(dc, field, COLOR_HIGHLIGHT);
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
+    if (data.selection >= 0) {
+        const std::wstring& text = data.items[data.selection];
+        RECT area{field.left + 1, field.top, field.right, field.bottom};
+        if (painter.enabled()) {
+            SetBkMode(dc, TRANSPARENT);
+            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        } else {
+            drawLabel(dc, text, area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, false);
+        }
+    }
+    if (highlight) DrawFocusRect(dc, &field);
 }
 
 } // namespace
+
+// The dropped list: lines of the box's items, the hot one highlighted.
+LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HWND box = nullptr;
+    const ComboBoxData* data = boxOfList(hwnd, &box);
+    fillSystem(dc, client, COLOR_WINDOW);
+    if (data != nullptr) {
+        HGDIOBJ font = SelectObject(dc, controlFont(box));
+        SetBkMode(dc, TRANSPARENT);
+        const int textTop = (kItemHeight - fontHeight(controlFont(box))) / 2;
+        const int count = static_cast<int>(data->items.size());
+        for (int i = data->listTop, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
+            const bool hot = i == data->hot;
+            const RECT row{0, y, client.right, y + kItemHeight};
+            if (hot) fillSystem(dc, row, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            const std::wstring& item = data->items[i];
+            TextOutW(dc, 2, y + textTop, item.c_str(), static_cast<int>(item.size()));
+        }
+        SelectObject(dc, font);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
 
 LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -59,6 +221,12 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         setWindowRect(*w, w->rect, true);
         return 0;
+    case WM_PAINT:
+        paintField(hwnd, *data);
+        return 0;
+    case WM_DESTROY:
+        setDropped(hwnd, data, false);
+        return 0;
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
         int at = count;
@@ -69,6 +237,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->items.insert(data->items.begin() + at,
                            lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
         if (data->selection >= at) ++data->selection;
+        refreshList(data);
         return at;
     }
     case CB_DELETESTRING: {
@@ -77,10 +246,13 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->items.erase(data->items.begin() + at);
         if (data->selection == at) data->selection = -1;
         if (data->selection > at) --data->selection;
+        data->hot = data->selection;
+        refreshList(data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return count - 1;
     }
     case CB_RESETCONTENT:
+        setDropped(hwnd, data, false);
         data->items.clear();
         data->selection = -1;
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -93,6 +265,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         int index = static_cast<int>(wParam);
         if (index < -1 || index >= count) return CB_ERR;
         data->selection = index;
+        data->hot = index;
+        refreshList(data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return index == -1 ? CB_ERR : index;
     }
@@ -121,6 +295,16 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return std::max(data->droppedWidth, width);
     case CB_GETITEMHEIGHT:
         return static_cast<int>(wParam) == -1 ? kFieldHeight : kItemHeight;
+    case CB_GETTOPINDEX:
+        return data->listTop;
+    case CB_SETTOPINDEX:
+        if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= count) return CB_ERR;
+        data->listTop = static_cast<int>(wParam);
+        scrollList(data, 0); // kept within the lines there are
+        return 0;
+    case CB_GETDROPPEDCONTROLRECT:
+        if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = listRect(hwnd, *data);
+        return TRUE;
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
         std::wstring shown = data->selection >= 0 ? data->items[data->selection] : L"";
@@ -136,23 +320,62 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
         if ((data = controlData<ComboBoxData>(hwnd)) == nullptr) return 0;
-        int y = GET_Y_LPARAM(lParam);
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const bool onField = p.x >= 0 && p.x < client.right && p.y >= 0 && p.y < kFieldHeight;
         if (!data->dropped) {
-            setDropped(hwnd, data, y < kFieldHeight);
+            setDropped(hwnd, data, onField);
+            return 0;
+        }
+        const int line = lineAt(hwnd, *data, p);
+        if (line == -2) { // the list's scroll bar: a page up or down
+            RECT list;
+            GetWindowRect(data->list, &list);
+            POINT origin{0, 0};
+            ClientToScreen(hwnd, &origin);
+            const int rows = listRows(*data);
+            scrollList(data, origin.y + p.y < (list.top + list.bottom) / 2 ? -rows : rows);
             return 0;
         }
         setDropped(hwnd, data, false);
-        if (y >= kFieldHeight) userSelect(hwnd, data, (y - kFieldHeight) / kItemHeight);
+        if (line >= 0) userSelect(hwnd, data, line);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (data->dropped) {
+            const int line = lineAt(hwnd, *data, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (line >= 0 && line != data->hot) {
+                data->hot = line;
+                refreshList(data);
+            }
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (!data->dropped) break;
+        scrollList(data, -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hwnd) setDropped(hwnd, data, false);
+        return 0;
     case WM_KEYDOWN:
+        if (wParam == 0x73) { // F4 drops the list or takes it up
+            setDropped(hwnd, data, !data->dropped);
+            return 0;
+        }
         if (count == 0) return 0;
         if (wParam == VK_DOWN) userSelect(hwnd, data, std::min(data->selection + 1, count - 1));
         if (wParam == VK_UP) userSelect(hwnd, data, std::max(data->selection - 1, 0));
         if (wParam == VK_RETURN || wParam == VK_ESCAPE) setDropped(hwnd, data, false);
         return 0;
+    case WM_SETFOCUS:
+        data->focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_KILLFOCUS:
+        data->focused = false;
         setDropped(hwnd, data, false);
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:
         break;

@@ -2,6 +2,7 @@
 // colour request while painting, and the font they are given.
 #include "platform/controls.h"
 
+#include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
 
@@ -16,6 +17,7 @@ LRESULT listBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT comboBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollBarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT tooltipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT comboListProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 
@@ -33,13 +35,16 @@ void ensureControlClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    installPainting();
     builtIn(L"static", staticProc);
     builtIn(L"button", buttonProc);
     builtIn(L"edit", editProc);
     builtIn(L"listbox", listBoxProc);
     builtIn(L"combobox", comboBoxProc);
     builtIn(L"scrollbar", scrollBarProc);
-    builtIn(L"#32770", DefWindowProcW); // the frames of the platform's dialogs
+    builtIn(L"#32770", DefWindowProcW);   // the frames of the platform's dialogs
+    builtIn(L"#32768", menuPopupProc);    // open pop-up menus
+    builtIn(L"ComboLBox", comboListProc); // the dropped lists of combo boxes
 }
 
 void registerTooltipClass() {
@@ -53,22 +58,6 @@ void notifyParent(HWND control, WORD code) {
                  reinterpret_cast<LPARAM>(control));
 }
 
-void paintControl(HWND control) {
-    validateWindow(control);
-    UINT message = controlColourMessage(control);
-    if (message == 0) return;
-    const PaintServices& paint = paintServices();
-    HDC dc = paint.getDC != nullptr ? paint.getDC(control) : nullptr;
-    HWND parent = GetParent(control);
-    if (parent != nullptr)
-        SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
-                     reinterpret_cast<LPARAM>(control));
-    else
-        DefWindowProcW(control, message, reinterpret_cast<WPARAM>(dc),
-                       reinterpret_cast<LPARAM>(control));
-    if (dc != nullptr && paint.releaseDC != nullptr) paint.releaseDC(control, dc);
-}
-
 bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     Window* w = liveWindow(hwnd);
     if (w == nullptr) return false;
@@ -80,10 +69,6 @@ bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     case WM_GETFONT:
         *result = reinterpret_cast<LRESULT>(w->font);
-        return true;
-    case WM_PAINT:
-        paintControl(hwnd);
-        *result = 0;
         return true;
     default:
         return false;

@@ -1,7 +1,10 @@
 // "edit": a single line of text. Every change of the text, typed or set with WM_SETTEXT,
 // sends EN_UPDATE and then EN_CHANGE to the parent, synchronously and after the change.
+// Painted as a field: the text, aligned by the style and scrolled to keep the caret in view,
+// the selection highlighted and the caret shown while the field has the focus.
 #include "platform/controls.h"
 
+#include "platform/control_drawing.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
 
@@ -11,9 +14,14 @@ namespace win::detail {
 
 namespace {
 
+constexpr int kMargin = 2; // between the client edge and the text
+
 struct EditData : ControlData {
     size_t anchor = 0; // where the selection started
     size_t caret = 0;  // where it ends
+    int scroll = 0;    // pixels of text scrolled out to the left
+    bool focused = false;
+    bool dragging = false; // the mouse selects
 };
 
 bool readOnly(HWND hwnd) {
@@ -41,6 +49,90 @@ void moveCaret(HWND hwnd, EditData* data, size_t to) {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// Where the text stands: its left end in client coordinates, after alignment and scrolling
+// (which this updates so that the caret is in view), and the widths of its prefixes.
+struct Layout {
+    std::vector<int> widths;
+    int left = 0;
+};
+
+Layout layout(HWND hwnd, EditData* data) {
+    Layout l;
+    const std::wstring& text = liveWindow(hwnd)->text;
+    l.widths = prefixWidths(controlFont(hwnd), text);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int room = std::max(1, static_cast<int>(client.right) - 2 * kMargin);
+    const int total = l.widths.back();
+    const size_t caret = std::min(data->caret, text.size());
+    if (total <= room) {
+        data->scroll = 0;
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+        l.left = kMargin;
+        if (style & ES_CENTER) l.left += (room - total) / 2;
+        if (style & ES_RIGHT) l.left += room - total;
+        return l;
+    }
+    const int caretX = l.widths[caret];
+    if (caretX - data->scroll > room) data->scroll = caretX - room + room / 4;
+    if (caretX - data->scroll < 0) data->scroll = std::max(0, caretX - room / 4);
+    data->scroll = std::clamp(data->scroll, 0, std::max(0, total - room + 1));
+    l.left = kMargin - data->scroll;
+    return l;
+}
+
+// The character boundary nearest a client x.
+size_t indexAt(const Layout& l, int x) {
+    size_t best = 0;
+    for (size_t i = 1; i < l.widths.size(); ++i)
+        if (std::abs(l.left + l.widths[i] - x) < std::abs(l.left + l.widths[best] - x)) best = i;
+    return best;
+}
+
+void paintEdit(HWND hwnd, EditData* data) {
+    ControlPainter painter(hwnd);
+    HDC dc = painter.dc();
+    if (dc == nullptr) return;
+    painter.fillBackground();
+    const std::wstring& text = liveWindow(hwnd)->text;
+    const Layout l = layout(hwnd, data);
+    const RECT& client = painter.client();
+    const int height = fontHeight(controlFont(hwnd));
+    const int top = std::max(0, (static_cast<int>(client.bottom) - height) / 2);
+    IntersectClipRect(dc, 1, 0, client.right - 1, client.bottom);
+    if (!painter.enabled()) {
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        SetBkMode(dc, TRANSPARENT);
+    }
+    const size_t caret = std::min(data->caret, text.size());
+    const size_t start = std::min({data->anchor, caret, text.size()});
+    const size_t end = std::min(std::max(data->anchor, caret), text.size());
+    const bool showSelection = data->focused && start < end;
+    auto piece = [&](size_t from, size_t to) {
+        if (from < to)
+            TextOutW(dc, l.left + l.widths[from], top, text.c_str() + from,
+                     static_cast<int>(to - from));
+    };
+    if (!showSelection) {
+        piece(0, text.size());
+    } else {
+        piece(0, start);
+        piece(end, text.size());
+        const COLORREF textColour = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        const COLORREF background = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        const int mode = SetBkMode(dc, OPAQUE);
+        piece(start, end);
+        SetTextColor(dc, textColour);
+        SetBkColor(dc, background);
+        SetBkMode(dc, mode);
+    }
+    if (data->focused) {
+        const int x = l.left + l.widths[caret];
+        const RECT bar{x, top, x + 1, top + height};
+        fillColour(dc, bar, painter.textColour());
+    }
+}
+
 } // namespace
 
 LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -51,9 +143,13 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     size_t length = liveWindow(hwnd)->text.size();
     switch (message) {
+    case WM_PAINT:
+        paintEdit(hwnd, data);
+        return 0;
     case WM_SETTEXT:
         DefWindowProcW(hwnd, message, wParam, lParam);
         data->anchor = data->caret = 0;
+        data->scroll = 0;
         changed(hwnd);
         return TRUE;
     case WM_CHAR: {
@@ -95,12 +191,38 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return 0;
         }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+        // The caret goes to the boundary nearest the pointer; with Shift the selection grows.
         SetFocus(hwnd);
-        if ((data = controlData<EditData>(hwnd)) != nullptr) {
-            data->anchor = data->caret = liveWindow(hwnd)->text.size();
+        if ((data = controlData<EditData>(hwnd)) == nullptr) return 0;
+        const size_t at = indexAt(layout(hwnd, data), GET_X_LPARAM(lParam));
+        moveCaret(hwnd, data, at);
+        data->dragging = true;
+        SetCapture(hwnd);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (data->dragging) {
+            data->caret = indexAt(layout(hwnd, data), GET_X_LPARAM(lParam));
             InvalidateRect(hwnd, nullptr, FALSE);
         }
+        return 0;
+    case WM_LBUTTONUP:
+        if (data->dragging) {
+            data->dragging = false;
+            if (GetCapture() == hwnd) ReleaseCapture();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        data->dragging = false;
+        return 0;
+    case WM_SETFOCUS:
+        data->focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_KILLFOCUS:
+        data->focused = false;
+        InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case EM_GETSEL: {
         size_t start = std::min({data->anchor, data->caret, length});

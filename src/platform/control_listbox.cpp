@@ -1,6 +1,10 @@
 // "listbox": a list of lines, one selected (none with LBS_NOSEL). A person's selection sends
-// LBN_SELCHANGE when the list has LBS_NOTIFY; LB_SETCURSEL sends nothing.
+// LBN_SELCHANGE when the list has LBS_NOTIFY; LB_SETCURSEL sends nothing. The scroll bars it
+// was created with show while the lines overflow (always, disabled when they do not, with
+// LBS_DISABLENOSCROLL); the list follows its own bars and the wheel.
 #include "platform/controls.h"
+
+#include "platform/control_drawing.h"
 
 #include "platform/message.h"
 #include "platform/window_internal.h"
@@ -18,6 +22,9 @@ struct ListBoxData : ControlData {
     int selection = -1;
     int top = 0;
     int extent = 0;
+    int left = 0; // pixels scrolled out to the left
+    bool focused = false;
+    bool vertical = false, horizontal = false; // the bars it was created with
 };
 
 int visibleRows(HWND hwnd) {
@@ -26,10 +33,118 @@ int visibleRows(HWND hwnd) {
     return std::max(1, static_cast<int>(client.bottom) / kItemHeight);
 }
 
+// Shows or hides the bars for the lines there are, and sets their ranges and positions.
+void updateBars(HWND hwnd, ListBoxData* data) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return;
+    const bool always = (w->style & LBS_DISABLENOSCROLL) != 0;
+    const int count = static_cast<int>(data->items.size());
+    // Showing one bar narrows the room for the other: settle in two rounds.
+    for (int round = 0; round < 2; ++round) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const bool needV = count * kItemHeight > client.bottom;
+        const bool needH = data->extent > client.right;
+        const DWORD wanted = (data->vertical && (needV || always) ? WS_VSCROLL : 0) |
+                             (data->horizontal && (needH || always) ? WS_HSCROLL : 0);
+        if ((w->style & (WS_VSCROLL | WS_HSCROLL)) == wanted) break;
+        w->style = (w->style & ~(WS_VSCROLL | WS_HSCROLL)) | wanted;
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int rows = visibleRows(hwnd);
+    data->top = std::clamp(data->top, 0, std::max(0, count - rows));
+    data->left =
+        std::clamp(data->left, 0, std::max(0, data->extent - static_cast<int>(client.right)));
+    w->verticalBar = {0, std::max(0, count - rows), data->top};
+    w->horizontalBar = {0, std::max(0, data->extent - static_cast<int>(client.right)), data->left};
+}
+
+void scrollTo(HWND hwnd, ListBoxData* data, int top, int left) {
+    if (top == data->top && left == data->left) return;
+    data->top = top;
+    data->left = left;
+    updateBars(hwnd, data);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// A scroll request from one of the list's own bars.
+void scrollRequest(HWND hwnd, ListBoxData* data, bool vertical, WPARAM request) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const int page = vertical ? visibleRows(hwnd) : std::max(1, static_cast<int>(client.right));
+    const int line = vertical ? 1 : 8;
+    const ScrollBarState& bar =
+        vertical ? liveWindow(hwnd)->verticalBar : liveWindow(hwnd)->horizontalBar;
+    int at = vertical ? data->top : data->left;
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        at -= line;
+        break;
+    case SB_LINEDOWN:
+        at += line;
+        break;
+    case SB_PAGEUP:
+        at -= page;
+        break;
+    case SB_PAGEDOWN:
+        at += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        at = HIWORD(request);
+        break;
+    case SB_TOP:
+        at = bar.min;
+        break;
+    case SB_BOTTOM:
+        at = bar.max;
+        break;
+    default:
+        return;
+    }
+    at = std::clamp(at, bar.min, std::max(bar.min, bar.max));
+    if (vertical)
+        scrollTo(hwnd, data, at, data->left);
+    else
+        scrollTo(hwnd, data, data->top, at);
+}
+
+void paintList(HWND hwnd, ListBoxData* data) {
+    updateBars(hwnd, data);
+    ControlPainter painter(hwnd);
+    HDC dc = painter.dc();
+    if (dc == nullptr) return;
+    painter.fillBackground();
+    const RECT& client = painter.client();
+    const bool noSelection = (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOSEL) != 0;
+    const int count = static_cast<int>(data->items.size());
+    const int textTop = (kItemHeight - fontHeight(controlFont(hwnd))) / 2;
+    if (!painter.enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    for (int i = data->top, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
+        const RECT row{0, y, client.right, y + kItemHeight};
+        const std::wstring& item = data->items[i];
+        const bool selected = !noSelection && i == data->selection;
+        const COLORREF textColour = GetTextColor(dc), background = GetBkColor(dc);
+        if (selected) {
+            fillSystem(dc, row, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        TextOutW(dc, 2 - data->left, y + textTop, item.c_str(), static_cast<int>(item.size()));
+        SetTextColor(dc, textColour);
+        SetBkColor(dc, background);
+        if (data->focused && !noSelection && i == std::max(data->selection, 0))
+            DrawFocusRect(dc, &row);
+    }
+}
+
 void showItem(HWND hwnd, ListBoxData* data, int index) {
     int rows = visibleRows(hwnd);
     if (index < data->top) data->top = index;
     if (index >= data->top + rows) data->top = index - rows + 1;
+    updateBars(hwnd, data);
 }
 
 void userSelect(HWND hwnd, ListBoxData* data, int index) {
@@ -69,12 +184,47 @@ LRESULT findExact(const std::vector<std::wstring>& items, WPARAM start, LPARAM t
 LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
-    if (message == WM_NCCREATE) createControlData<ListBoxData>(hwnd);
+    if (message == WM_NCCREATE) {
+        ListBoxData* created = createControlData<ListBoxData>(hwnd);
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+        created->vertical = (style & WS_VSCROLL) != 0;
+        created->horizontal = (style & WS_HSCROLL) != 0;
+    }
     ListBoxData* data = controlData<ListBoxData>(hwnd);
     if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
     bool noSelection = (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOSEL) != 0;
     int count = static_cast<int>(data->items.size());
     switch (message) {
+    case WM_CREATE:
+    case WM_SIZE:
+        updateBars(hwnd, data);
+        return 0;
+    case WM_PAINT:
+        paintList(hwnd, data);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if (lParam == 0) scrollRequest(hwnd, data, message == WM_VSCROLL, wParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        // Over the list the wheel scrolls it; elsewhere it goes on to the parent.
+        POINT cursor;
+        GetCursorPos(&cursor);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        const bool over =
+            cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom;
+        if (!over || liveWindow(hwnd)->verticalBar.max <= 0) break;
+        const int steps = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+        scrollTo(hwnd, data, std::clamp(data->top + steps, 0, liveWindow(hwnd)->verticalBar.max),
+                 data->left);
+        return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        data->focused = message == WM_SETFOCUS;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
         std::wstring item = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
@@ -85,6 +235,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         data->items.insert(data->items.begin() + at, std::move(item));
         if (data->selection >= at) ++data->selection;
+        updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return at;
     }
@@ -95,6 +246,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (data->selection == at) data->selection = -1;
         if (data->selection > at) --data->selection;
         data->top = std::clamp(data->top, 0, std::max(count - 2, 0));
+        updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return count - 1;
     }
@@ -102,6 +254,8 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->items.clear();
         data->selection = -1;
         data->top = 0;
+        data->left = 0;
+        updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case LB_SETCURSEL: {
@@ -131,10 +285,13 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= std::max(count, 1))
             return LB_ERR;
         data->top = static_cast<int>(wParam);
+        updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case LB_SETHORIZONTALEXTENT:
         data->extent = static_cast<int>(wParam);
+        updateBars(hwnd, data);
+        InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case LB_GETHORIZONTALEXTENT:
         return data->extent;
@@ -163,6 +320,12 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case VK_END:
             index = count - 1;
+            break;
+        case VK_PRIOR:
+            index = std::max(index - visibleRows(hwnd) + 1, 0);
+            break;
+        case VK_NEXT:
+            index = std::min(std::max(index, 0) + visibleRows(hwnd) - 1, count - 1);
             break;
         default:
             return 0;

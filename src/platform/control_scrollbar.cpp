@@ -1,7 +1,10 @@
 // "scrollbar" controls and the scroll bars of windows. The keys of a focused scroll bar
-// control send its parent WM_HSCROLL or WM_VSCROLL requests (lParam the control), then
-// SB_ENDSCROLL; the parent moves the thumb.
+// control, and presses on its arrows, track and thumb, send its parent WM_HSCROLL or
+// WM_VSCROLL requests (lParam the control), then SB_ENDSCROLL; the parent moves the thumb.
 #include "platform/controls.h"
+
+#include "platform/control_drawing.h"
+#include "platform/presenter.h"
 
 #include "platform/message.h"
 #include "platform/window_internal.h"
@@ -39,6 +42,13 @@ int requestForKey(WPARAM key) {
     }
 }
 
+void redraw(HWND hwnd, int bar) {
+    if (bar == SB_CTL)
+        InvalidateRect(hwnd, nullptr, FALSE);
+    else if (IsWindow(hwnd))
+        presenter().windowPainted(topLevelOf(hwnd)); // the window's own bars are frame parts
+}
+
 void request(HWND hwnd, int code) {
     HWND parent = GetParent(hwnd);
     UINT message = (GetWindowLongPtrW(hwnd, GWL_STYLE) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
@@ -59,8 +69,21 @@ LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE:
         createControlData<ScrollBarData>(hwnd);
         break;
+    case WM_PAINT:
+        if (auto* data = controlData<ScrollBarData>(hwnd)) {
+            ControlPainter painter(hwnd);
+            if (painter.dc() != nullptr)
+                drawScrollBar(painter.dc(), painter.client(),
+                              (GetWindowLongPtrW(hwnd, GWL_STYLE) & SBS_VERT) != 0, data->bar,
+                              painter.enabled(), pressedScrollPart(hwnd, SB_CTL),
+                              shownScrollPosition(hwnd, SB_CTL));
+            return 0;
+        }
+        break;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        if (IsWindow(hwnd))
+            trackScrollBar(hwnd, SB_CTL, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_KEYDOWN:
         if (int code = requestForKey(wParam); code >= 0) request(hwnd, code);
@@ -98,7 +121,7 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
     state->min = minPos;
     state->max = maxPos;
     state->pos = detail::clampToRange(*state, state->pos);
-    if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+    if (redraw) detail::redraw(hwnd, bar);
     return TRUE;
 }
 
@@ -115,7 +138,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (state == nullptr) return 0;
     int previous = state->pos;
     state->pos = detail::clampToRange(*state, pos);
-    if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+    if (redraw) detail::redraw(hwnd, bar);
     return previous;
 }
 

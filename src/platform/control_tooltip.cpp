@@ -1,5 +1,11 @@
-// "tooltips_class32": keeps the tools it was given, each with its own copy of the text.
+// "tooltips_class32": keeps the tools it was given, each with its own copy of the text, and
+// shows a tool's text in a small yellow window below the pointer while the pointer rests on
+// the tool (there is no delay: nothing here waits on time), until the pointer leaves it or
+// a button is pressed.
 #include "platform/controls.h"
+
+#include "platform/control_drawing.h"
+#include "platform/metrics.h"
 
 #include "platform/message.h"
 #include "platform/window_internal.h"
@@ -22,6 +28,7 @@ struct Tool {
 
 struct TooltipData : ControlData {
     std::vector<Tool> tools;
+    int shown = -1; // the tool whose text is up
 
     Tool* find(const TOOLINFOW* info) {
         for (Tool& tool : tools)
@@ -35,7 +42,75 @@ bool isText(LPCWSTR text) {
     return text != nullptr && text != reinterpret_cast<LPCWSTR>(-1);
 }
 
+constexpr int kPadding = 3;
+
+bool inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+void hide(HWND tip, TooltipData* data) {
+    if (data->shown < 0) return;
+    data->shown = -1;
+    ShowWindow(tip, SW_HIDE);
+}
+
+void show(HWND tip, TooltipData* data, int index, POINT screen) {
+    if (data->shown == index) return;
+    data->shown = index;
+    const std::wstring& text = data->tools[static_cast<size_t>(index)].text;
+    const std::vector<int> widths = prefixWidths(controlFont(tip), text);
+    const int width = widths.back() + 2 * kPadding + 2;
+    const int height = fontHeight(controlFont(tip)) + 2 * kPadding;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int x = std::clamp<int>(screen.x, 0, std::max(0, screenWidth - width));
+    SetWindowPos(tip, HWND_TOPMOST, x, screen.y + 21, width, height,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(tip, nullptr, TRUE);
+}
+
+void paintTip(HWND tip, const TooltipData& data) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(tip, &ps);
+    RECT client;
+    GetClientRect(tip, &client);
+    fillSystem(dc, client, COLOR_INFOBK);
+    drawEdge(dc, client, Edge::frame);
+    if (data.shown >= 0) {
+        HGDIOBJ font = SelectObject(dc, controlFont(tip));
+        SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
+        SetBkMode(dc, TRANSPARENT);
+        const std::wstring& text = data.tools[static_cast<size_t>(data.shown)].text;
+        RECT area = insetRect(client, kPadding + 1, kPadding);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+                  DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, font);
+    }
+    EndPaint(tip, &ps);
+}
+
 } // namespace
+
+// The pointer moved or a button was pressed over `over`: every tool tip shows the tool under
+// the pointer or hides.
+void relayToTooltips(UINT message, HWND over, POINT screen) {
+    for (Window* w : allWindows()) {
+        if (w->destroyed || w->destroying) continue;
+        auto* data = dynamic_cast<TooltipData*>(w->control.get());
+        if (data == nullptr) continue;
+        int found = -1;
+        if (message == WM_MOUSEMOVE && over != nullptr)
+            for (size_t i = 0; i < data->tools.size() && found < 0; ++i) {
+                const Tool& tool = data->tools[i];
+                POINT p = screen;
+                if (tool.window != over || tool.text.empty() || !ScreenToClient(over, &p)) continue;
+                if (inside(tool.rect, p)) found = static_cast<int>(i);
+            }
+        if (found >= 0)
+            show(w->handle, data, found, screen);
+        else
+            hide(w->handle, data);
+    }
+}
 
 LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) createControlData<TooltipData>(hwnd);
@@ -50,8 +125,10 @@ LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case TTM_DELTOOLW:
         if (info != nullptr)
-            if (Tool* tool = data->find(info))
+            if (Tool* tool = data->find(info)) {
+                hide(hwnd, data);
                 data->tools.erase(data->tools.begin() + (tool - data->tools.data()));
+            }
         return 0;
     case TTM_GETTOOLCOUNT:
         return static_cast<LRESULT>(data->tools.size());
@@ -66,7 +143,7 @@ LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_PAINT:
-        validateWindow(hwnd);
+        paintTip(hwnd, *data);
         return 0;
     default:
         break;

@@ -1,5 +1,7 @@
+// Message boxes and file dialogs: the modal loops, what they answer, and the journal.
 #include "platform/dialogs.h"
 
+#include "platform/dialog_internal.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/script.h"
@@ -16,50 +18,20 @@ namespace detail {
 
 namespace {
 
-struct OpenBox {
-    std::wstring caption;
-    std::wstring text;
-    UINT style = 0;
-    int answer = 0;
-};
-
-struct OpenFileDialog {
-    std::wstring title;
-    bool answered = false;
-    bool cancelled = false;
-    std::wstring path;
-};
-
 std::vector<std::shared_ptr<OpenBox>> boxes;
 std::vector<std::shared_ptr<OpenFileDialog>> fileDialogs;
 DWORD lastDialogError = 0;
 
-std::vector<int> buttonsOf(UINT style) {
-    switch (style & 0xF) {
-    case MB_OKCANCEL:
-        return {IDOK, IDCANCEL};
-    case MB_YESNOCANCEL:
-        return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO:
-        return {IDYES, IDNO};
-    default:
-        return {IDOK};
-    }
-}
-
-int defaultButton(UINT style) {
-    std::vector<int> buttons = buttonsOf(style);
-    size_t index = std::min<size_t>((style >> 8) & 0xF, buttons.size() - 1);
-    return buttons[index];
-}
-
 // Removes an entry from its list of open dialogs, and gives the owner back its input, when
-// the dialog's call ends (also by an exception).
+// the dialog's call ends (also by an exception). A press being followed (a dropped list, a
+// held button or scroll bar, an open menu) ends when a dialog opens: the mouse is the
+// dialog's.
 template <typename T> class OpenEntry {
 public:
     OpenEntry(std::vector<std::shared_ptr<T>>& list, std::shared_ptr<T> entry, HWND owner)
         : list_(list), entry_(std::move(entry)), owner_(owner) {
         list_.push_back(entry_);
+        if (GetCapture() != nullptr) ReleaseCapture();
         if (owner_ != nullptr && IsWindowEnabled(owner_))
             EnableWindow(owner_, FALSE);
         else
@@ -78,9 +50,10 @@ private:
     HWND owner_;
 };
 
-// The dialog's own loop: dispatches the thread's messages until `done` says it was answered.
-// A quit request ends it too; it is posted again for the loop outside.
-template <typename Done> bool modalLoop(Done done, const std::wstring& waitingFor) {
+// The dialog's own loop: dispatches the thread's messages until `done` says it was answered,
+// the dialog's window first taking the keys it handles itself. A quit request ends it too;
+// it is posted again for the loop outside.
+template <typename Done> bool modalLoop(Done done, HWND dialog, const std::wstring& waitingFor) {
     while (!done()) {
         MSG msg;
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -88,6 +61,7 @@ template <typename Done> bool modalLoop(Done done, const std::wstring& waitingFo
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 return false;
             }
+            if (dialogKey(dialog, msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         } else {
@@ -159,6 +133,14 @@ BOOL storeChoice(OPENFILENAMEW& ofn, const std::wstring& answer) {
     return TRUE;
 }
 
+// Destroys a dialog's window when its call ends (also by an exception).
+struct WindowGuard {
+    HWND window;
+    ~WindowGuard() {
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+};
+
 BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
     if (ofn == nullptr) return FALSE;
     lastDialogError = 0;
@@ -170,30 +152,28 @@ BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
     event.value = save ? 1 : 0;
     event.filters = filterList(ofn->lpstrFilter);
     size_t journalIndex = script::journal().size();
-    script::record(std::move(event));
+    script::record(event);
 
-    // The dialog's frame, centred on the screen, and the child a hook is given.
-    constexpr int width = 600, height = 440;
-    int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    HWND frame =
-        CreateWindowExW(0, L"#32770", dialog->title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, x,
-                        y, width, height, ofn->hwndOwner, nullptr, nullptr, nullptr);
-    RECT client{};
-    GetClientRect(frame, &client);
-    HWND inner = CreateWindowExW(0, L"#32770", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
-                                 client.bottom, frame, nullptr, nullptr, nullptr);
-    struct FrameGuard {
-        HWND frame;
-        ~FrameGuard() { DestroyWindow(frame); }
-    } frameGuard{frame};
+    FileDialogSetup setup;
+    setup.title = dialog->title;
+    setup.filters = event.filters;
+    setup.filterIndex = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
+    setup.directory = startDirectory(*ofn);
+    if (ofn->lpstrFile != nullptr) setup.fileName = fromPath(toPath(ofn->lpstrFile).filename());
+    setup.save = save;
 
+    // The owner gets its input back before the dialog's window goes, so that it is active again.
+    WindowGuard guard{nullptr};
     OpenEntry<OpenFileDialog> open(fileDialogs, dialog, ofn->hwndOwner);
-    ShowWindow(frame, SW_SHOWNA);
+    HWND frame = createFileDialogWindow(*dialog, setup, ofn->hwndOwner);
+    guard.window = frame;
+    // The hook's dialog: a child of the visible frame, as explorer-style hooks get.
+    HWND inner =
+        CreateWindowExW(0, L"#32770", L"", WS_CHILD, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
     if ((ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook != nullptr)
         ofn->lpfnHook(inner, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(ofn));
 
-    bool answered = modalLoop([&] { return dialog->answered; },
+    bool answered = modalLoop([&] { return dialog->answered; }, frame,
                               L"an answer to the file dialog \"" + dialog->title + L"\"");
     BOOL result = FALSE;
     if (answered && !dialog->cancelled) result = storeChoice(*ofn, dialog->path);
@@ -203,12 +183,31 @@ BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
 
 } // namespace
 
+std::vector<int> boxButtons(UINT style) {
+    switch (style & 0xF) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    default:
+        return {IDOK};
+    }
+}
+
+int defaultBoxButton(UINT style) {
+    std::vector<int> buttons = boxButtons(style);
+    size_t index = std::min<size_t>((style >> 8) & 0xF, buttons.size() - 1);
+    return buttons[index];
+}
+
 bool answerMessageBox(int button, std::wstring* error) {
     for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
         OpenBox& box = **it;
         if (box.answer != 0) continue;
-        int answer = button == 0 ? defaultButton(box.style) : button;
-        std::vector<int> buttons = buttonsOf(box.style);
+        int answer = button == 0 ? defaultBoxButton(box.style) : button;
+        std::vector<int> buttons = boxButtons(box.style);
         if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
             *error = L"the message box \"" + box.caption + L"\" has no button " +
                      std::to_wstring(answer);
@@ -265,11 +264,14 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     size_t journalIndex = script::journal().size();
     script::record(std::move(event));
 
+    detail::WindowGuard guard{nullptr};
     detail::OpenEntry<detail::OpenBox> open(detail::boxes, box, owner);
-    if (!detail::modalLoop([&] { return box->answer != 0; }, L"an answer to the message box \"" +
-                                                                 box->caption + L"\": \"" +
-                                                                 box->text + L"\""))
-        box->answer = detail::defaultButton(type);
+    HWND window = detail::createMessageBoxWindow(*box, owner);
+    guard.window = window;
+    if (!detail::modalLoop([&] { return box->answer != 0; }, window,
+                           L"an answer to the message box \"" + box->caption + L"\": \"" +
+                               box->text + L"\""))
+        box->answer = detail::defaultBoxButton(type);
     detail::setJournalResult(journalIndex, box->answer, L"");
     return box->answer;
 }

@@ -226,7 +226,6 @@ struct LOGPALETTE {
     PALETTEENTRY palPalEntry[1]; // palNumEntries entries follow
 };
 
-
 // Objects.
 HGDIOBJ GetStockObject(int which);
 HPEN CreatePen(int style, int width, COLORREF colour);
@@ -265,8 +264,11 @@ UINT RealizePalette(HDC dc);
 UINT SetSystemPaletteUse(HDC dc, UINT use);
 int SetROP2(HDC dc, int mode);
 COLORREF SetTextColor(HDC dc, COLORREF colour);
+COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF colour);
+COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
 UINT SetTextAlign(HDC dc, UINT align);
 
 // Pixels and bitmaps.

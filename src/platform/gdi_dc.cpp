@@ -206,6 +206,21 @@ COLORREF SetBkColor(HDC handle, COLORREF colour) {
     return dc ? std::exchange(dc->state.bkColour, colour) : CLR_INVALID;
 }
 
+COLORREF GetTextColor(HDC handle) {
+    HDC dc = liveDc(handle);
+    return dc ? dc->state.textColour : CLR_INVALID;
+}
+
+COLORREF GetBkColor(HDC handle) {
+    HDC dc = liveDc(handle);
+    return dc ? dc->state.bkColour : CLR_INVALID;
+}
+
+int GetBkMode(HDC handle) {
+    HDC dc = liveDc(handle);
+    return dc ? dc->state.bkMode : 0;
+}
+
 int SetBkMode(HDC handle, int mode) {
     HDC dc = liveDc(handle);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;

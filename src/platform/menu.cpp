@@ -1,5 +1,7 @@
 #include "platform/menu.h"
 
+#include "platform/menu_internal.h"
+#include "platform/presenter.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -107,7 +109,16 @@ bool closeAllowed(const Window& window) {
 }
 
 void resetMenus() {
+    closeMenus();
     menus().clear();
+}
+
+std::vector<MenuEntry> menuEntries(HMENU menu) {
+    std::vector<MenuEntry> entries;
+    if (Menu* m = findMenu(menu))
+        for (const MenuItem& item : m->items)
+            entries.push_back({item.flags, item.id, item.popup, item.text, item.bitmap});
+    return entries;
 }
 
 } // namespace detail
@@ -176,7 +187,9 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 }
 
 BOOL DrawMenuBar(HWND hwnd) {
-    return detail::liveWindow(hwnd) != nullptr;
+    if (detail::liveWindow(hwnd) == nullptr) return FALSE;
+    presenter().windowPainted(hwnd);
+    return TRUE;
 }
 
 int GetMenuItemCount(HMENU menu) {

@@ -10,6 +10,10 @@ namespace win {
 
 namespace detail {
 
+// A person's input not yet given to a window (input.cpp).
+bool isRawInput(const MSG& msg);
+bool routeInput(MSG& msg);
+
 // The scripted input and the failure of a wait without input (script.cpp).
 bool runNextAction();
 [[noreturn]] void stall(const std::wstring& waitingFor);
@@ -47,10 +51,14 @@ void takeInput(const MSG& msg) {
         queue.keys[msg.wParam & 0xFF] = msg.message == WM_KEYDOWN ? static_cast<SHORT>(0x8000) : 0;
         return;
     }
-    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN) return;
+    const bool frame = msg.message == WM_NCLBUTTONDOWN;
+    if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN && !frame) return;
     if (!IsWindow(msg.hwnd)) return;
+    // Pop-up helpers (menus, dropped lists, tool tips) never take the activation.
     HWND top = topLevelOf(msg.hwnd);
-    if (GetActiveWindow() != top) activateWindow(top);
+    Window* topWindow = liveWindow(top);
+    if (GetActiveWindow() != top && !(topWindow->exStyle & WS_EX_NOACTIVATE)) activateWindow(top);
+    if (frame) return;
     POINT screen{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     ClientToScreen(msg.hwnd, &screen);
     HWND child = msg.hwnd;
@@ -68,8 +76,17 @@ void takeInput(const MSG& msg) {
 
 // Posted messages first, then the quit request, then paint requests.
 bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-    for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-        if (!matches(*it, hwnd, filterMin, filterMax)) continue;
+    for (auto it = queue.posted.begin(); it != queue.posted.end();) {
+        // A person's input finds its window when it comes to be taken, as the capture and
+        // the windows are then.
+        if (isRawInput(*it) && !routeInput(*it)) {
+            it = queue.posted.erase(it);
+            continue;
+        }
+        if (!matches(*it, hwnd, filterMin, filterMax)) {
+            ++it;
+            continue;
+        }
         *msg = *it;
         if (remove) {
             queue.posted.erase(it);

@@ -66,10 +66,12 @@ int paeth(int a, int b, int c) {
     return pb <= pc ? b : c;
 }
 
-PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out) {
+PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out,
+                   std::vector<uint8_t>* alpha) {
     const size_t bpp = static_cast<size_t>(h.channels);
     const size_t rowBytes = h.width * bpp;
     Surface image(static_cast<int>(h.width), static_cast<int>(h.height), 0);
+    std::vector<uint8_t> opacity(alpha ? static_cast<size_t>(h.width) * h.height : 0, 255);
     const uint8_t* previous = nullptr;
     for (uint32_t y = 0; y < h.height; ++y) {
         uint8_t* row = raw.data() + y * (rowBytes + 1);
@@ -91,10 +93,12 @@ PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out) {
         for (uint32_t x = 0; x < h.width; ++x) {
             const uint8_t* p = cur + x * bpp;
             pixels[x] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+            if (alpha && bpp == 4) opacity[static_cast<size_t>(y) * h.width + x] = p[3];
         }
         previous = cur;
     }
     out = std::move(image);
+    if (alpha) *alpha = std::move(opacity);
     return PngStatus::ok;
 }
 
@@ -124,7 +128,7 @@ const char* pngStatusText(PngStatus status) {
     return "unknown status";
 }
 
-PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out) {
+PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<uint8_t>* alpha) {
     if (bytes.size() < sizeof pngSignature ||
         std::memcmp(bytes.data(), pngSignature, sizeof pngSignature) != 0)
         return PngStatus::notPng;
@@ -160,7 +164,7 @@ PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out) {
     std::vector<uint8_t> raw(static_cast<size_t>(header.height) *
                              (static_cast<size_t>(header.width) * header.channels + 1));
     if (packed.empty() || inflateAll(packed, raw) != PngStatus::ok) return PngStatus::badData;
-    return unfilter(header, raw, out);
+    return unfilter(header, raw, out, alpha);
 }
 
 PngStatus readPng(const std::string& path, Surface& out) {

@@ -1,5 +1,6 @@
 // Reading PNG files into surfaces: 8-bit RGB and RGBA, non-interlaced (what the writer
-// makes), every other kind refused with a status. Alpha is dropped.
+// makes), every other kind refused with a status. The opacity goes to `alpha` when asked
+// for (one byte a pixel, 255 for RGB images), else it is dropped.
 #pragma once
 
 #include "platform/surface.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -24,7 +26,8 @@ enum class PngStatus {
 
 const char* pngStatusText(PngStatus status);
 
-PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out);
+PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out,
+                    std::vector<uint8_t>* alpha = nullptr);
 PngStatus readPng(const std::string& path, Surface& out);
 
 } // namespace win

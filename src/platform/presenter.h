@@ -22,6 +22,8 @@ public:
     // A top-level window was shown, hidden, moved or sized, or destroyed.
     virtual void windowChanged(HWND hwnd) { (void)hwnd; }
     virtual void windowDestroyed(HWND hwnd) { (void)hwnd; }
+    // Something was drawn into a window of this top-level window: its image changed.
+    virtual void windowPainted(HWND topLevel) { (void)topLevel; }
 };
 
 Presenter& presenter();

@@ -1,5 +1,6 @@
 #include "platform/script.h"
 
+#include "platform/control_drawing.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/message.h"
@@ -7,6 +8,7 @@
 #include "platform/process.h"
 #include "platform/window_internal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <sstream>
@@ -145,13 +147,29 @@ void clickCentre(HWND hwnd) {
     clickAt(hwnd, {client.right / 2, client.bottom / 2});
 }
 
+void postKey(HWND hwnd, int key, DWORD character = 0);
+
+// A click into a text field goes to its right end, after the text, so that typing that
+// follows adds to the text; a text longer than the field needs End as well.
+void clickControl(HWND hwnd) {
+    if (!detail::equalNoCase(className(hwnd), L"edit")) {
+        clickCentre(hwnd);
+        return;
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    clickAt(hwnd, {std::max<LONG>(client.right - 2, 0), client.bottom / 2});
+    const int width = detail::prefixWidths(detail::controlFont(hwnd), windowText(hwnd)).back();
+    if (width > client.right - 4) postKey(hwnd, VK_END);
+}
+
 HWND focusWindow() {
     HWND focus = GetFocus();
     if (focus == nullptr) fail(L"no window has the keyboard focus");
     return focus;
 }
 
-void postKey(HWND hwnd, int key, DWORD character = 0) {
+void postKey(HWND hwnd, int key, DWORD character) {
     post(hwnd, WM_KEYDOWN, static_cast<WPARAM>(key), 1, character);
     post(hwnd, WM_KEYUP, static_cast<WPARAM>(key), static_cast<LPARAM>(0xC0000001u));
 }
@@ -191,11 +209,29 @@ void pickInList(HWND list, int index) {
     clickAt(list, {2, (index - top) * height + height / 2});
 }
 
+// Runs a step as soon as the script is asked for its next action.
+void addNext(std::wstring description, std::function<void()> run) {
+    actions.push_front({std::move(description), std::move(run)});
+}
+
 void pickInCombo(HWND combo, int index) {
-    int field = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
     clickCentre(combo); // drops the list down
-    clickAt(combo, {2, field + index * height + height / 2});
+    // Once the list is down: the line scrolled into view first, as a person would, then chosen.
+    addNext(L"pick a line of the dropped list", [combo, index] {
+        if (!SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) fail(L"the list did not drop down");
+        const int height = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+        RECT list{};
+        SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
+        const int rows = std::max(1, static_cast<int>(list.bottom - list.top - 2) / height);
+        int top = static_cast<int>(SendMessageW(combo, CB_GETTOPINDEX, 0, 0));
+        if (index < top || index >= top + rows) {
+            SendMessageW(combo, CB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+            top = static_cast<int>(SendMessageW(combo, CB_GETTOPINDEX, 0, 0));
+        }
+        POINT at{list.left + 3, list.top + 1 + (index - top) * height + height / 2};
+        ScreenToClient(combo, &at);
+        clickAt(combo, at);
+    });
 }
 
 void pickIn(HWND control, std::wstring_view item) {
@@ -364,11 +400,11 @@ void clearJournal() {
 
 void click(std::wstring_view text) {
     std::wstring wanted(text);
-    add(L"click " + quoted(text), [wanted] { clickCentre(controlByText(wanted)); });
+    add(L"click " + quoted(text), [wanted] { clickControl(controlByText(wanted)); });
 }
 
 void clickId(int id) {
-    add(L"click the control " + std::to_wstring(id), [id] { clickCentre(controlById(id)); });
+    add(L"click the control " + std::to_wstring(id), [id] { clickControl(controlById(id)); });
 }
 
 void type(std::wstring_view text) {

@@ -10,6 +10,7 @@
 // recorded in a journal, in order.
 #pragma once
 
+#include "platform/surface.h"
 #include "platform/window.h"
 
 #include <functional>
@@ -91,6 +92,26 @@ void run(std::function<void()> step, std::wstring description = L"a step of the 
 
 bool pending();
 void clearActions();
+
+// --- Snapshots -----------------------------------------------------------------------------
+
+// Paints what is pending, then gives the image of a top-level window (its menu bar and client
+// area, see windowImage) with the visible windows it owns lying on top of it (open menus,
+// dropped lists, tool tips, message boxes), as the screen shows them.
+Surface snapshot(HWND window);
+bool writeSnapshot(HWND window, const std::string& path);
+
+// Compares a window's snapshot with a reference PNG file: they match when the sizes agree
+// and at most `allowedPixels` pixels have a channel off by more than `tolerance`. A
+// mismatch writes the snapshot into the temporary directory and says where. With the
+// environment variable KALVOT_UPDATE_SNAPSHOTS=1 the reference is written instead (when the
+// look changes on purpose).
+struct SnapshotMatch {
+    bool matches = false;
+    std::string message;
+};
+SnapshotMatch matchSnapshot(HWND window, const std::string& referencePath, int tolerance = 0,
+                            long long allowedPixels = 0);
 
 // --- Waiting without input ---------------------------------------------------------------
 

@@ -1,6 +1,9 @@
 #include "platform/window.h"
 
+#include "platform/control_drawing.h"
+#include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/presenter.h"
@@ -26,6 +29,7 @@ struct WindowTable {
     HWND focus = nullptr;
     HWND active = nullptr;
     POINT cursor{};
+    HWND capture = nullptr;
     PaintServices paint;
 };
 
@@ -78,11 +82,40 @@ void collectTree(HWND hwnd, std::vector<HWND>& tree) {
         for (HWND child : w->children) collectTree(child, tree);
 }
 
-void invalidateTree(Window* window, bool erase) {
+bool emptyRect(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+// Adds a rectangle (client coordinates; null for the whole client area) to the window's
+// update rectangle.
+void invalidate(Window* window, const RECT* rect, bool erase) {
+    RECT client;
+    GetClientRect(window->handle, &client);
+    RECT r = rect == nullptr ? client : *rect;
+    r = {std::max(r.left, client.left), std::max(r.top, client.top),
+         std::min(r.right, client.right), std::min(r.bottom, client.bottom)};
+    if (emptyRect(r)) {
+        // A window without pixels still gets its paint message.
+        if (emptyRect(client) && rect == nullptr) window->paintPending = true;
+        return;
+    }
+    RECT& u = window->update;
+    u = emptyRect(u) ? r
+                     : RECT{std::min(u.left, r.left), std::min(u.top, r.top),
+                            std::max(u.right, r.right), std::max(u.bottom, r.bottom)};
     window->paintPending = true;
     window->erasePending = window->erasePending || erase;
+}
+
+void invalidateTree(Window* window, bool erase) {
+    invalidate(window, nullptr, erase);
     for (HWND child : window->children)
         if (Window* c = liveWindow(child)) invalidateTree(c, erase);
+}
+
+void forgetWindowPixels(HWND hwnd) {
+    if (table().capture == hwnd) table().capture = nullptr;
+    if (table().paint.windowGone != nullptr) table().paint.windowGone(hwnd);
 }
 
 // The most recently active window that can take activation again, other than `except`.
@@ -188,8 +221,7 @@ void activateWindow(HWND hwnd) {
     SetFocus(target);
 }
 
-RECT clientInsets(const Window& window) {
-    RECT insets{0, 0, 0, 0};
+RECT frameInsets(const Window& window) {
     int frameX = 0, frameY = 0;
     if (window.style & WS_THICKFRAME) {
         frameX = GetSystemMetrics(SM_CXFRAME);
@@ -201,12 +233,19 @@ RECT clientInsets(const Window& window) {
         frameX = GetSystemMetrics(SM_CXBORDER);
         frameY = GetSystemMetrics(SM_CYBORDER);
     }
-    if (window.exStyle & WS_EX_CLIENTEDGE) {
-        frameX += 2;
-        frameY += 2;
-    }
-    insets = {frameX, frameY, frameX, frameY};
+    RECT insets{frameX, frameY, frameX, frameY};
     if ((window.style & WS_CAPTION) == WS_CAPTION) insets.top += GetSystemMetrics(SM_CYCAPTION);
+    return insets;
+}
+
+RECT clientInsets(const Window& window) {
+    RECT insets = frameInsets(window);
+    if (window.exStyle & WS_EX_CLIENTEDGE) {
+        insets.left += 2;
+        insets.top += 2;
+        insets.right += 2;
+        insets.bottom += 2;
+    }
     if (!window.isChild() && window.menu != nullptr) insets.top += GetSystemMetrics(SM_CYMENU);
     if (window.style & WS_VSCROLL) insets.right += GetSystemMetrics(SM_CXVSCROLL);
     if (window.style & WS_HSCROLL) insets.bottom += GetSystemMetrics(SM_CYHSCROLL);
@@ -234,6 +273,8 @@ void setWindowRect(Window& window, RECT rect, bool resized) {
 
 void resetWindows() {
     WindowTable& t = table();
+    for (auto& [number, window] : t.windows) forgetWindowPixels(window->handle);
+    t.capture = nullptr;
     t.windows.clear();
     t.zOrder.clear();
     t.activation.clear();
@@ -471,6 +512,7 @@ BOOL DestroyWindow(HWND hwnd) {
         if (d->systemMenu != nullptr) detail::destroyMenuTree(d->systemMenu);
         d->systemMenu = nullptr;
         d->destroyed = true;
+        detail::forgetWindowPixels(h);
     }
     if (t.focus != nullptr && detail::isWithin(t.focus, hwnd)) t.focus = nullptr;
     if (t.active != nullptr && detail::isWithin(t.active, hwnd)) detail::activateNext(hwnd);
@@ -514,6 +556,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if ((wParam & 0xFFF0) == SC_CLOSE && detail::closeAllowed(*w))
             SendMessageW(hwnd, WM_CLOSE, 0, 0);
         return 0;
+    case WM_NCLBUTTONDOWN: {
+        // A press on a frame part: the window's scroll bars follow it, the menu bar opens.
+        const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            detail::trackScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                   {screen.x - r.left, screen.y - r.top});
+        else if (wParam == HTMENU)
+            detail::menuBarPressed(hwnd, screen);
+        return 0;
+    }
     case WM_MOUSEWHEEL:
         // The wheel turns at the focus; what a child leaves goes to its parent.
         if (w->isChild() && w->parent != nullptr)
@@ -529,7 +583,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     case WM_PAINT:
-        validateWindow(hwnd);
+        if (detail::table().paint.paintDefault != nullptr)
+            detail::table().paint.paintDefault(hwnd);
+        else
+            validateWindow(hwnd);
         return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -744,6 +801,18 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     return TRUE;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (rect == nullptr) return FALSE;
+    detail::Window model;
+    model.style = style;
+    model.exStyle = exStyle;
+    model.menu = menu ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(1)) : nullptr;
+    const RECT insets = detail::clientInsets(model);
+    *rect = {rect->left - insets.left, rect->top - insets.top, rect->right + insets.right,
+             rect->bottom + insets.bottom};
+    return TRUE;
+}
+
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     Window* w = anyWindow(hwnd);
     if (w == nullptr || rect == nullptr) return FALSE;
@@ -881,19 +950,28 @@ HWND GetActiveWindow() {
 
 // --- Painting requests -----------------------------------------------------------------------
 
-BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (hwnd == nullptr) {
         for (Window* w : detail::allWindows())
-            if (!w->destroyed) {
-                w->paintPending = true;
-                w->erasePending = w->erasePending || erase;
-            }
+            if (!w->destroyed) detail::invalidate(w, nullptr, erase);
         return TRUE;
     }
     Window* w = liveWindow(hwnd);
     if (w == nullptr) return FALSE;
-    w->paintPending = true;
-    w->erasePending = w->erasePending || erase;
+    detail::invalidate(w, rect, erase);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    RECT& u = w->update;
+    // Only a rectangle covering the whole update rectangle can end the request.
+    if (rect == nullptr || (rect->left <= u.left && rect->top <= u.top && rect->right >= u.right &&
+                            rect->bottom >= u.bottom)) {
+        validateWindow(hwnd);
+        w->erasePending = false;
+    }
     return TRUE;
 }
 
@@ -905,6 +983,30 @@ BOOL UpdateWindow(HWND hwnd) {
         SendMessageW(hwnd, WM_PAINT, 0, 0);
     }
     return TRUE;
+}
+
+HWND SetCapture(HWND hwnd) {
+    auto& t = detail::table();
+    HWND previous = t.capture;
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr || w->destroying) return previous;
+    t.capture = hwnd;
+    if (previous != nullptr && previous != hwnd && IsWindow(previous))
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    auto& t = detail::table();
+    HWND previous = t.capture;
+    t.capture = nullptr;
+    if (previous != nullptr && IsWindow(previous)) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    HWND capture = detail::table().capture;
+    return IsWindow(capture) ? capture : nullptr;
 }
 
 Surface* windowSurface(HWND hwnd) {
@@ -920,8 +1022,16 @@ bool takeEraseRequest(HWND hwnd) {
     return erase;
 }
 
+RECT updateRect(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    return w == nullptr ? RECT{} : w->update;
+}
+
 void validateWindow(HWND hwnd) {
-    if (Window* w = liveWindow(hwnd)) w->paintPending = false;
+    if (Window* w = liveWindow(hwnd)) {
+        w->paintPending = false;
+        w->update = {};
+    }
 }
 
 void setPaintServices(const PaintServices& services) {

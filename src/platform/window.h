@@ -66,6 +66,7 @@ inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
@@ -205,6 +206,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 // The window's rectangle in screen coordinates; the client rectangle from (0, 0), less the
 // frame, caption, menu bar, border and scroll bars that the style implies.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// Grows a client rectangle into the window rectangle that a window of this style has.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
@@ -228,23 +231,40 @@ HWND GetActiveWindow();
 // High bit set while the key is down, as of the last key message taken from the queue.
 SHORT GetKeyState(int virtualKey);
 
-// Painting requests. The whole window is invalidated whatever the rectangle; a paint
-// request is answered by one WM_PAINT (from UpdateWindow or from the message queue).
+// Painting requests. The update rectangle of a window (client coordinates) grows to take in
+// each rectangle invalidated (the whole client area for a null one); a paint request is
+// answered by one WM_PAINT (from UpdateWindow or from the message queue), and BeginPaint
+// or ValidateRect ends it.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 
-// For the drawing layer: the window's pixel surface (sized by that layer), whether its
-// background still has to be erased (the request is taken), and the end of a paint request.
+// The mouse capture: while a window holds it, the mouse input of the thread goes to it
+// wherever the pointer is. Taking it from another window sends that one WM_CAPTURECHANGED.
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// For the drawing layer: the window's pixel surface (its client area, sized by that layer),
+// whether its background still has to be erased (the request is taken), the rectangle
+// waiting to be painted (empty when none), and the end of a paint request.
 Surface* windowSurface(HWND hwnd);
 bool takeEraseRequest(HWND hwnd);
+RECT updateRect(HWND hwnd);
 void validateWindow(HWND hwnd);
 
-// Drawing services the window layer calls while painting, installed by the drawing layer;
-// until then nothing is drawn. fillRect accepts a system colour index + 1 as brush.
+// Drawing services the window layer calls while painting, installed by the drawing layer
+// when the first window class is looked up; until then nothing is drawn. fillRect accepts
+// a system colour index + 1 as brush.
 struct PaintServices {
     HDC (*getDC)(HWND hwnd) = nullptr;
     void (*releaseDC)(HWND hwnd, HDC dc) = nullptr;
     void (*fillRect)(HDC dc, const RECT& rect, HBRUSH brush) = nullptr;
+    // What WM_PAINT does for a window without painting of its own: begin painting (which
+    // erases as requested) and end it.
+    void (*paintDefault)(HWND hwnd) = nullptr;
+    // The window is gone: the contexts over its pixels end.
+    void (*windowGone)(HWND hwnd) = nullptr;
 };
 void setPaintServices(const PaintServices& services);
 const PaintServices& paintServices();

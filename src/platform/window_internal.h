@@ -64,6 +64,7 @@ struct Window {
     HWND lastFocus = nullptr;   // focus to give back when the window is activated again
     bool paintPending = false;
     bool erasePending = false;
+    RECT update{};           // client coordinates; empty when nothing waits to be painted
     bool destroying = false; // WM_DESTROY sent or being sent
     bool destroyed = false;  // gone; kept only while a procedure of it runs
     int procedureDepth = 0;
@@ -92,18 +93,30 @@ bool equalNoCase(std::wstring_view a, std::wstring_view b);
 
 HWND topLevelOf(HWND hwnd);
 void activateWindow(HWND hwnd);
+// The frame and caption around a window, and everything around its client area (frame,
+// caption, client edge, menu bar, scroll bars), as insets from the window rectangle.
+RECT frameInsets(const Window& window);
 RECT clientInsets(const Window& window);
 POINT clientOrigin(const Window& window); // in screen coordinates
+// Where the frame parts of a window lie, in window coordinates (empty when absent).
+struct FrameLayout {
+    RECT menuBar{};
+    RECT verticalBar{};
+    RECT horizontalBar{};
+    RECT client{};
+};
+FrameLayout frameLayout(const Window& window);
 // A resized window's height passes through its control's fitHeight.
 void setWindowRect(Window& window, RECT rect, bool resized);
 void setCursor(POINT point);
 
-// Built-in controls.
+// Built-in controls, and the drawing services they paint with.
 void ensureControlClasses();
+void installPainting();
 void registerTooltipClass();
 // The WM_COMMAND notification a control sends to its parent.
 void notifyParent(HWND control, WORD code);
-// Messages every built-in control answers alike (font, paint); true when handled.
+// Messages every built-in control answers alike (its font); true when handled.
 bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // The state of a built-in control, created with its window.
 template <typename T> T* controlData(HWND hwnd) {
@@ -120,9 +133,7 @@ template <typename T> T* createControlData(HWND hwnd) {
 inline constexpr int kItemHeight = 16;
 inline constexpr int kFieldHeight = kItemHeight + 6;
 
-// The paint step shared by the built-in controls: take the request and ask the parent for
-// the colours (WM_CTLCOLOR*).
-void paintControl(HWND control);
+// The state of a window's own bar (SB_HORZ, SB_VERT) or of a scroll bar control (SB_CTL).
 ScrollBarState* scrollBarOf(HWND hwnd, int bar);
 
 // Menus attached to windows.

@@ -3,4 +3,3 @@
 
 #include "platform/gdi.h"
 #include "platform/win.h"
-#include "widgets/platform_stopgap.h"

@@ -112,12 +112,10 @@ void checkEditor(int k, std::string_view line, std::string_view newText) {
     FUZZ_CHECK(ier == 0 && cdata == expected);
 }
 
-void discardLine(std::string_view) {}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setConsoleLineWriter(discardLine);
+    silenceConsole();
     return 0;
 }
 

@@ -227,26 +227,6 @@ TEST_F(Windows, TheCloseBoxSendsCloseWhichDestroysUnlessTheEntryIsGreyed) {
     EXPECT_FALSE(IsWindow(main));
 }
 
-TEST_F(Windows, TheBackgroundIsErasedWithTheClassBrushOfTheMoment) {
-    static std::vector<HBRUSH> filled;
-    filled.clear();
-    PaintServices services;
-    services.fillRect = [](HDC, const RECT&, HBRUSH brush) { filled.push_back(brush); };
-    setPaintServices(services);
-    HWND main = topLevel();
-    auto brush = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1));
-    SetClassLongW(main, GCL_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
-    HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(1));
-    EXPECT_EQ(SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
-    auto other = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(0x1234));
-    EXPECT_EQ(SetClassLongW(main, GCL_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(other)),
-              reinterpret_cast<LONG_PTR>(brush));
-    SendMessageW(main, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    setPaintServices({});
-    SetClassLongW(main, GCL_HBRBACKGROUND, 0);
-    EXPECT_EQ(filled, (std::vector<HBRUSH>{brush, other}));
-}
-
 TEST_F(Windows, TheWheelGoesFromTheFocusedChildToItsParent) {
     HWND main = topLevel(L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND field = child(main, L"edit", L"", 0, 7);

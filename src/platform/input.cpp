@@ -1,0 +1,119 @@
+// Routing a person's mouse and keys to windows: capture, hit testing, frame parts.
+#include "platform/input.h"
+
+#include "platform/message.h"
+#include "platform/window_internal.h"
+
+namespace win {
+
+namespace detail {
+
+// Tool tips watch the pointer (control_tooltip.cpp).
+void relayToTooltips(UINT message, HWND over, POINT screen);
+
+namespace {
+
+bool inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+bool takesInput(HWND hwnd) {
+    for (HWND h = hwnd; h != nullptr; h = GetParent(h)) {
+        if (!IsWindowEnabled(h)) return false;
+        Window* w = liveWindow(h);
+        if (w == nullptr || !w->isChild()) break;
+    }
+    return true;
+}
+
+LPARAM pointParam(POINT p) {
+    return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+// The buttons held down, as the mouse messages carry them.
+WPARAM buttonsFor(UINT message) {
+    static WPARAM held = 0;
+    if (message == WM_LBUTTONDOWN) held |= MK_LBUTTON;
+    if (message == WM_LBUTTONUP) held &= ~MK_LBUTTON;
+    if (message == WM_RBUTTONDOWN) held |= MK_RBUTTON;
+    if (message == WM_RBUTTONUP) held &= ~MK_RBUTTON;
+    return held;
+}
+
+} // namespace
+
+} // namespace detail
+
+int hitTest(HWND hwnd, POINT screen, POINT* client) {
+    detail::Window* w = detail::liveWindow(hwnd);
+    RECT r{};
+    if (w == nullptr || !GetWindowRect(hwnd, &r) || !detail::inside(r, screen)) return HTNOWHERE;
+    const POINT p{screen.x - r.left, screen.y - r.top};
+    const detail::FrameLayout layout = detail::frameLayout(*w);
+    if (detail::inside(layout.client, p)) {
+        if (client != nullptr) *client = {p.x - layout.client.left, p.y - layout.client.top};
+        return HTCLIENT;
+    }
+    if (detail::inside(layout.menuBar, p)) return HTMENU;
+    if (detail::inside(layout.verticalBar, p)) return HTVSCROLL;
+    if (detail::inside(layout.horizontalBar, p)) return HTHSCROLL;
+    const RECT frame = detail::frameInsets(*w);
+    if ((w->style & WS_CAPTION) == WS_CAPTION && p.y < frame.top) return HTCAPTION;
+    return HTBORDER;
+}
+
+void mouseInput(UINT message, POINT screen) {
+    detail::postInput(MSG{nullptr, message, 0, 0, 0, screen, 0});
+}
+
+void keyInput(int virtualKey, bool down, wchar_t character) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    detail::postInput(MSG{nullptr, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey),
+                          down ? 1 : static_cast<LPARAM>(0xC0000001u), 0, cursor,
+                          static_cast<DWORD>(down ? character : 0)});
+}
+
+namespace detail {
+
+bool isRawInput(const MSG& msg) {
+    return msg.hwnd == nullptr && ((msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONUP) ||
+                                   msg.message == WM_KEYDOWN || msg.message == WM_KEYUP);
+}
+
+bool routeInput(MSG& msg) {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+        msg.hwnd = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
+        return msg.hwnd != nullptr;
+    }
+    const POINT screen = msg.pt;
+    setCursor(screen);
+    const WPARAM buttons = buttonsFor(msg.message);
+    if (HWND capture = GetCapture()) {
+        POINT p = screen;
+        ScreenToClient(capture, &p);
+        msg = {capture, msg.message, buttons, pointParam(p), msg.time, screen, 0};
+        return true;
+    }
+    HWND hwnd = WindowFromPoint(screen);
+    relayToTooltips(msg.message, hwnd, screen);
+    if (hwnd == nullptr || !takesInput(hwnd)) return false;
+    POINT client{};
+    const int hit = hitTest(hwnd, screen, &client);
+    if (hit == HTNOWHERE) return false;
+    if (hit == HTCLIENT)
+        msg = {hwnd, msg.message, buttons, pointParam(client), msg.time, screen, 0};
+    else
+        msg = {hwnd,
+               msg.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
+               static_cast<WPARAM>(hit),
+               pointParam(screen),
+               msg.time,
+               screen,
+               0};
+    return true;
+}
+
+} // namespace detail
+
+} // namespace win

@@ -1,0 +1,26 @@
+// A person's input as a display delivers it, turned into the messages Windows would queue:
+// what a presenter calls for each event, and what tests call to act as a person with mouse
+// and keyboard. The input waits in the thread's queue and finds its window when it is taken
+// from there, as the capture, the focus and the windows are at that moment.
+#pragma once
+
+#include "platform/window.h"
+
+namespace win {
+
+// A mouse event at a point of the screen: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+// WM_RBUTTONDOWN or WM_RBUTTONUP. It goes to the window holding the capture, else to the
+// deepest visible window under the point, in client coordinates; over a window's frame
+// parts (menu bar, scroll bars, caption, border) it becomes WM_NCMOUSEMOVE,
+// WM_NCLBUTTONDOWN, ... with the part (HTMENU, HTVSCROLL, ...) and the screen point. A
+// disabled window takes no mouse input.
+void mouseInput(UINT message, POINT screen);
+// A key going down or up, with the character it types (0 for none), to the focus window,
+// else to the active window.
+void keyInput(int virtualKey, bool down, wchar_t character = 0);
+
+// Where a point of the screen lies in a window (HTCLIENT, HTMENU, ...), and for HTCLIENT the
+// client point.
+int hitTest(HWND hwnd, POINT screen, POINT* client = nullptr);
+
+} // namespace win

@@ -1,0 +1,41 @@
+// Menus inside the platform: their entries for drawing, the layout of menu bars and pop-up
+// menus, and the tracking of an open menu by a person's mouse and keys.
+#pragma once
+
+#include "platform/menu.h"
+
+#include <string>
+#include <vector>
+
+namespace win::detail {
+
+struct MenuEntry {
+    UINT flags = 0;
+    UINT_PTR id = 0;
+    HMENU popup = nullptr;
+    std::wstring text;
+    UINT_PTR bitmap = 0;
+};
+std::vector<MenuEntry> menuEntries(HMENU menu);
+
+// The entries of a menu bar `width` wide, from its left end: one rectangle each.
+std::vector<RECT> menuBarLayout(HMENU menu, int width);
+// Draws the bar of a window into `bar` (coordinates of the context), the entry that is open
+// or under the pointer highlighted.
+void drawMenuBar(HWND hwnd, HDC dc, const RECT& bar);
+
+// A press on the menu bar of a window (screen coordinates): an entry without a pop-up menu
+// is chosen at once; otherwise its pop-up menu opens and the menu is followed, in a loop of
+// its own, through the mouse (hover highlights, a release on an entry chooses it, a press
+// outside closes) and the keys (arrows, Enter, Escape, mnemonics) until an entry is chosen,
+// which posts WM_COMMAND(id, 0) to the window, or the menu is closed.
+void menuBarPressed(HWND hwnd, POINT screen);
+// The bar entry of a window shown open, or -1.
+int openBarEntry(HWND hwnd);
+// Closes every open menu without choosing.
+void closeMenus();
+bool menuOpen();
+// The procedure of the pop-up menu windows.
+LRESULT menuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+} // namespace win::detail

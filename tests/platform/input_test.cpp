@@ -1,0 +1,484 @@
+// A person's mouse and keys, delivered as a display delivers them (win::mouseInput,
+// win::keyInput), driving dialogs, menus and controls.
+#include "test_window.h"
+
+#include "common/temp_dir.h"
+
+#include <fstream>
+
+using namespace win;
+
+namespace {
+
+POINT centreOf(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+POINT clientPoint(HWND hwnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return p;
+}
+
+void press(POINT at) {
+    mouseInput(WM_MOUSEMOVE, at);
+    mouseInput(WM_LBUTTONDOWN, at);
+    mouseInput(WM_LBUTTONUP, at);
+}
+
+void key(int virtualKey, wchar_t character = 0) {
+    keyInput(virtualKey, true, character);
+    keyInput(virtualKey, false);
+}
+
+void typeText(std::wstring_view text) {
+    for (wchar_t c : text) key(VK_PACKET, c);
+}
+
+std::vector<std::wstring> listItems(HWND list) {
+    std::vector<std::wstring> items;
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256];
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.emplace_back(text);
+    }
+    return items;
+}
+
+using Input = PlatformTest;
+
+} // namespace
+
+TEST_F(Input, AMessageBoxIsAnsweredByAClickOnItsButtonAndGivesTheActivationBack) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = child(main, L"edit", L"", WS_BORDER, 7);
+    SetFocus(field);
+    HWND box = nullptr;
+    script::run([&] {
+        box = GetActiveWindow();
+        press(centreOf(GetDlgItem(box, IDNO)));
+    });
+    EXPECT_EQ(MessageBoxW(main, L"Replace?", L"Save", MB_YESNO), IDNO);
+    EXPECT_NE(box, main);
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(GetFocus(), field);
+}
+
+TEST_F(Input, AMessageBoxIsAnsweredByKeys) {
+    struct Case {
+        UINT style;
+        std::vector<std::pair<int, wchar_t>> keys;
+        int answer;
+    } cases[] = {
+        {MB_YESNO, {{'N', L'n'}}, IDNO},
+        {MB_YESNO, {{VK_TAB, 0}, {VK_RETURN, 0}}, IDNO},
+        {MB_YESNO | MB_DEFBUTTON2, {{VK_RETURN, 0}}, IDNO},
+        {MB_YESNOCANCEL, {{VK_RIGHT, 0}, {VK_SPACE, L' '}}, IDNO},
+        {MB_OK, {{VK_ESCAPE, 0}}, IDOK},
+        {MB_OKCANCEL, {{VK_ESCAPE, 0}}, IDCANCEL},
+        {MB_YESNO, {{VK_ESCAPE, 0}, {'Y', L'y'}}, IDYES}, // no Cancel: Escape does nothing
+    };
+    for (const Case& c : cases) {
+        for (const auto& [virtualKey, character] : c.keys) {
+            const int k = virtualKey;
+            const wchar_t ch = character;
+            script::run([k, ch] { key(k, ch); });
+        }
+        EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", c.style), c.answer) << c.style;
+    }
+}
+
+TEST_F(Input, TheCloseBoxOfAMessageBoxCancelsUnlessTheBoxHasNoWayToCancel) {
+    script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_OKCANCEL), IDCANCEL);
+    script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    script::answerMessageBox(IDYES); // still open after the close box
+    EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_YESNO), IDYES);
+}
+
+namespace {
+
+class FileDialogInput : public Input {
+protected:
+    void SetUp() override {
+        Input::SetUp();
+        std::filesystem::create_directory(dir.path() / "data");
+        for (const char* name : {"data/values.csv", "data/other.txt", "top.csv"})
+            std::ofstream(dir.path() / name) << "x";
+        initial = dir.path().wstring();
+        ofn.lStructSize = 76;
+        ofn.lpstrFilter = L"Mask (*.csv)\0*.csv\0All Files (*.*)\0*.*\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = 256;
+        ofn.lpstrInitialDir = initial.c_str();
+        ofn.Flags = OFN_NOCHANGEDIR;
+    }
+    HWND dialogItem(int id) { return GetDlgItem(GetActiveWindow(), id); }
+    HWND list() { return dialogItem(0x460); }
+    void pressRow(int row) { press(clientPoint(list(), 20, row * 16 + 8)); }
+
+    TempDir dir;
+    std::wstring initial;
+    wchar_t file[256] = L"";
+    OPENFILENAMEW ofn{};
+};
+
+} // namespace
+
+TEST_F(FileDialogInput, APersonEntersADirectoryPicksAFileAndOpensIt) {
+    script::run([&] {
+        EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"data/", L"top.csv"}));
+        pressRow(1);
+        key(VK_RETURN);
+    });
+    script::run([&] {
+        EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"values.csv"}));
+        pressRow(1);
+    });
+    script::run([&] {
+        wchar_t name[64];
+        GetWindowTextW(dialogItem(0x480), name, 64);
+        EXPECT_STREQ(name, L"values.csv");
+        press(centreOf(dialogItem(IDOK)));
+    });
+    ASSERT_TRUE(GetOpenFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), (dir.path() / "data" / "values.csv").wstring());
+}
+
+TEST_F(FileDialogInput, ATypedNameIsTheAnswerAndATypedPatternFiltersTheList) {
+    script::run([] {
+        typeText(L"data");
+        key(VK_RETURN); // a directory: entered
+        typeText(L"*.txt");
+        key(VK_RETURN); // a pattern: the list shows what matches
+    });
+    script::run([&] {
+        EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"other.txt"}));
+        typeText(L"new.csv");
+        key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), (dir.path() / "data" / "new.csv").wstring());
+}
+
+TEST_F(FileDialogInput, TheFilterListChangesTheFilesShownAndEscapeCancels) {
+    script::run([&] {
+        HWND types = dialogItem(0x470);
+        press(centreOf(types)); // drops the list
+        RECT r;
+        GetWindowRect(types, &r);
+        press({r.left + 10, r.bottom + 1 + 16 + 8}); // the second line
+    });
+    script::run([&] {
+        EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"data/", L"top.csv"}));
+        keyInput(VK_SHIFT, true);
+        key(VK_TAB); // back to the name field, its text selected
+        keyInput(VK_SHIFT, false);
+        typeText(L"data");
+        key(VK_RETURN);
+    });
+    script::run([&] {
+        EXPECT_EQ(listItems(list()),
+                  (std::vector<std::wstring>{L"../", L"other.txt", L"values.csv"}));
+        key(VK_ESCAPE);
+    });
+    wcscpy(file, L"kept.csv");
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    EXPECT_STREQ(file, L"kept.csv");
+}
+
+TEST_F(FileDialogInput, TheCloseBoxCancels) {
+    script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+}
+
+namespace {
+
+class MenuInput : public Input {
+protected:
+    void SetUp() override {
+        Input::SetUp();
+        HMENU bar = CreateMenu();
+        HMENU file = CreatePopupMenu();
+        AppendMenuW(file, MF_STRING, 901, L"&OK");
+        AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(file, MF_STRING | MF_GRAYED, 902, L"&Print");
+        AppendMenuW(file, MF_STRING, 900, L"&Quit");
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+        AppendMenuW(bar, MF_STRING, 999, L"&Help");
+        main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, bar);
+        const RECT image = windowImageRect(main);
+        fileEntry = {image.left + 12, image.top + 10};
+        helpEntry = {image.left + 50, image.top + 10};
+    }
+    // The open pop-up menu: the topmost window shown.
+    static HWND popup() { return script::visibleWindows().back(); }
+    // The middle of an entry of the open pop-up menu (entries 19 pixels high, separators 9).
+    static POINT popupEntry(int top) {
+        RECT r;
+        GetWindowRect(popup(), &r);
+        return {r.left + 30, r.top + 3 + top + 9};
+    }
+    std::vector<WPARAM> commands() {
+        std::vector<WPARAM> ids;
+        for (const Received& r : commandsTo(main)) ids.push_back(r.wParam);
+        return ids;
+    }
+    HWND main = nullptr;
+    POINT fileEntry{}, helpEntry{};
+};
+
+} // namespace
+
+TEST_F(MenuInput, APressOpensTheMenuAndAReleaseOnAnEntryChoosesIt) {
+    press(fileEntry);
+    script::run([&] { mouseInput(WM_MOUSEMOVE, popupEntry(19 + 9 + 19)); });
+    script::run([&] {
+        const script::SnapshotMatch match = script::matchSnapshot(
+            main, std::string(KALVOT_FIXTURES) + "/snapshot_menu.png", 24, 40);
+        EXPECT_TRUE(match.matches) << match.message; // the entry under the pointer highlighted
+        mouseInput(WM_LBUTTONDOWN, popupEntry(19 + 9 + 19));
+        mouseInput(WM_LBUTTONUP, popupEntry(19 + 9 + 19));
+    });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{900}));
+}
+
+TEST_F(MenuInput, KeysMoveThroughTheEntriesPastSeparatorsAndGreyedEntriesAreNotChosen) {
+    struct Case {
+        std::vector<int> keys;
+        std::vector<WPARAM> expected;
+    } cases[] = {
+        {{VK_DOWN, VK_RETURN}, {901}},
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, {900}},
+        {{VK_UP, VK_RETURN}, {900}},
+        {{VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE}, {}}, // Print is greyed
+        {{VK_RIGHT, VK_ESCAPE}, {}},                    // to Help, which opens nothing
+        {{VK_RIGHT, VK_RETURN}, {999}},
+        {{VK_LEFT, VK_LEFT, VK_RETURN}, {901}}, // round the bar, back to File, its first entry
+    };
+    for (const Case& c : cases) {
+        received().clear();
+        press(fileEntry);
+        script::run([keys = c.keys] {
+            for (int k : keys) key(k);
+        });
+        script::run([] { PostQuitMessage(0); });
+        runLoop();
+        EXPECT_EQ(commands(), c.expected);
+        EXPECT_EQ(script::visibleWindows().size(), 1u); // the menu is gone
+    }
+}
+
+TEST_F(MenuInput, APressElsewhereClosesTheMenuAndABarEntryWithoutMenuIsChosenAtOnce) {
+    press(fileEntry);
+    script::run([&] { press(clientPoint(main, 200, 200)); });
+    script::run([&] { press(helpEntry); });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{999}));
+}
+
+TEST_F(MenuInput, AMnemonicChoosesItsEntry) {
+    press(fileEntry);
+    script::run([] { key('Q', L'q'); });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{900}));
+}
+
+namespace {
+
+struct Scroll {
+    int code;
+    int position;
+    bool operator==(const Scroll&) const = default;
+};
+
+std::vector<Scroll> scrolls(const std::vector<Received>& messages) {
+    std::vector<Scroll> out;
+    for (const Received& r : messages)
+        out.push_back({LOWORD(r.wParam), static_cast<int>(HIWORD(r.wParam))});
+    return out;
+}
+
+} // namespace
+
+TEST_F(Input, PressesOnAScrollBarSendItsParentRequestsAndTheThumbFollowsThePointer) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND bar = child(main, L"scrollbar", L"", SBS_HORZ, 5, {10, 10, 210, 27});
+    SetScrollRange(bar, SB_CTL, 0, 100, FALSE);
+    SetScrollPos(bar, SB_CTL, 50, FALSE);
+    // 200 pixels: arrows of 17 at both ends, a track of 166 and a thumb of 17 at 91..108.
+    struct Case {
+        std::vector<std::pair<UINT, int>> events; // message, x in the bar
+        std::vector<Scroll> expected;
+    } cases[] = {
+        {{{WM_LBUTTONDOWN, 5}, {WM_LBUTTONUP, 5}}, {{SB_LINEUP, 0}, {SB_ENDSCROLL, 0}}},
+        {{{WM_LBUTTONDOWN, 195}, {WM_LBUTTONUP, 195}}, {{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}},
+        {{{WM_LBUTTONDOWN, 150}, {WM_LBUTTONUP, 150}}, {{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}},
+        {{{WM_LBUTTONDOWN, 40}, {WM_LBUTTONUP, 40}}, {{SB_PAGEUP, 0}, {SB_ENDSCROLL, 0}}},
+        {{{WM_LBUTTONDOWN, 99}, {WM_MOUSEMOVE, 129}, {WM_MOUSEMOVE, 400}, {WM_LBUTTONUP, 400}},
+         {{SB_THUMBTRACK, 70}, {SB_THUMBTRACK, 100}, {SB_THUMBPOSITION, 100}, {SB_ENDSCROLL, 0}}},
+    };
+    for (const Case& c : cases) {
+        received().clear();
+        for (const auto& [message, x] : c.events) mouseInput(message, clientPoint(bar, x, 8));
+        drain();
+        EXPECT_EQ(scrolls(messagesTo(main, {WM_HSCROLL})), c.expected);
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50); // the parent moves the thumb, nobody else
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(Input, AListFollowsItsOwnScrollBarWhichShowsOnlyWhenTheLinesOverflow) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND list =
+        child(main, L"listbox", L"", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 5, {10, 10, 110, 108});
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));
+    EXPECT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL); // 1 line in 6
+    for (int i = 0; i < 19; ++i)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"more"));
+    EXPECT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_VSCROLL);
+    RECT r;
+    GetWindowRect(list, &r);
+    const POINT down{r.right - 1 - 8, r.bottom - 1 - 8};
+    press(down);
+    press(down);
+    drain();
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 2);
+    int minimum = 0, maximum = 0;
+    GetScrollRange(list, SB_VERT, &minimum, &maximum);
+    EXPECT_EQ(maximum, 20 - 6);
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), 2);
+}
+
+TEST_F(Input, AButtonClicksOnlyWhenReleasedOverIt) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND button = child(main, L"button", L"Go", BS_PUSHBUTTON, 5, {10, 10, 90, 34});
+    const POINT inside = clientPoint(button, 10, 10), outside = clientPoint(main, 200, 200);
+    mouseInput(WM_LBUTTONDOWN, inside);
+    drain();
+    EXPECT_TRUE(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    mouseInput(WM_MOUSEMOVE, outside);
+    drain();
+    EXPECT_FALSE(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    mouseInput(WM_LBUTTONUP, outside);
+    drain();
+    EXPECT_TRUE(commandsTo(main).empty());
+    press(inside);
+    drain();
+    ASSERT_EQ(commandsTo(main).size(), 1u);
+    EXPECT_EQ(HIWORD(commandsTo(main)[0].wParam), BN_CLICKED);
+}
+
+TEST_F(Input, ADropDownListOpensOnAPressAndAPressOnALineChoosesIt) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND combo = child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 5, {10, 10, 110, 120});
+    for (const wchar_t* item : {L"a", L"b", L"c"})
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    RECT r;
+    GetWindowRect(combo, &r);
+    press(centreOf(combo));
+    drain();
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(script::visibleWindows().size(), 2u); // the dropped list is a window of its own
+    press(clientPoint(main, 300, 300));             // elsewhere: closes, chooses nothing
+    drain();
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_TRUE(commandsTo(main).empty());
+    press(centreOf(combo));
+    press({r.left + 10, r.bottom + 1 + 2 * 16 + 8});
+    drain();
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+    ASSERT_EQ(commandsTo(main).size(), 1u);
+    EXPECT_EQ(HIWORD(commandsTo(main)[0].wParam), CBN_SELCHANGE);
+    EXPECT_EQ(script::visibleWindows().size(), 1u);
+}
+
+TEST_F(Input, APressPutsTheCaretOfAFieldAndADragSelects) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND field = child(main, L"edit", L"abcdef", WS_BORDER, 5, {10, 10, 200, 32});
+    HDC dc = GetDC(field);
+    SIZE one{}, four{};
+    GetTextExtentPoint32W(dc, L"a", 1, &one);
+    GetTextExtentPoint32W(dc, L"abcd", 4, &four);
+    ReleaseDC(field, dc);
+    const int margin = 2, y = 10;
+    mouseInput(WM_LBUTTONDOWN, clientPoint(field, margin + one.cx, y));
+    mouseInput(WM_MOUSEMOVE, clientPoint(field, margin + four.cx, y));
+    mouseInput(WM_LBUTTONUP, clientPoint(field, margin + four.cx, y));
+    drain();
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(GetFocus(), field);
+}
+
+TEST_F(Input, ATipShowsWhileThePointerRestsOnItsTool) {
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&init);
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND button = child(main, L"button", L"Go", BS_PUSHBUTTON, 5, {10, 10, 90, 34});
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, L"tooltips_class32", nullptr, WS_POPUP | 3,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, button,
+                               nullptr, nullptr, nullptr);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = button;
+    GetClientRect(button, &tool.rect);
+    wchar_t text[] = L"Starts the computation";
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    mouseInput(WM_MOUSEMOVE, clientPoint(button, 5, 5));
+    drain();
+    EXPECT_TRUE(IsWindowVisible(tip));
+    RECT r;
+    GetWindowRect(tip, &r);
+    EXPECT_GT(r.right - r.left, 100); // as wide as its text
+    const Surface shown = script::snapshot(main);
+    const RECT image = windowImageRect(main);
+    const uint32_t inside = shown.row(r.top - image.top + 3)[r.left - image.left + 2];
+    EXPECT_EQ(inside, 0x00FFFFE1u); // the tip's yellow
+    mouseInput(WM_MOUSEMOVE, clientPoint(main, 300, 300));
+    drain();
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+TEST_F(Input, ADialogOpeningEndsAPressBeingFollowed) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND combo = child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 5, {10, 10, 110, 120});
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"a"));
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(GetCapture(), combo);
+    script::run([] { press(centreOf(GetDlgItem(GetActiveWindow(), IDOK))); });
+    EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_OK), IDOK); // the click reached it
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+TEST_F(Input, KeysMoveTheSelectionOfAListByLinesAndPages) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND list = child(main, L"listbox", L"", LBS_NOTIFY, 5, {10, 10, 110, 10 + 6 * 16});
+    for (int i = 0; i < 20; ++i)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"line"));
+    SetFocus(list);
+    struct Case {
+        int key;
+        int selection; // after the key, from the one before
+    } cases[] = {{VK_DOWN, 0}, {VK_NEXT, 5},  {VK_NEXT, 10}, {VK_PRIOR, 5},
+                 {VK_END, 19}, {VK_NEXT, 19}, {VK_HOME, 0},  {VK_UP, 0}};
+    for (const Case& c : cases) {
+        key(c.key);
+        drain();
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), c.selection) << c.key;
+    }
+    EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
+}
