@@ -68,7 +68,9 @@ Bar barShown() {
     std::vector<int> markers = screenWidgets(black, [](int w, int h) { return w == 3 && h == 8; });
     std::vector<int> arrow = screenWidgets(amber, [](int, int) { return true; });
     EXPECT_LE(markers.size(), 1u);
-    if (!markers.empty()) EXPECT_EQ(markers[0], b.id7);
+    if (!markers.empty()) {
+        EXPECT_EQ(markers[0], b.id7);
+    }
     if (!arrow.empty()) {
         EXPECT_EQ(arrow.size(), 7u);
         for (size_t k = 0; k < arrow.size(); ++k)
