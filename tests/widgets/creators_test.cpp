@@ -64,7 +64,7 @@ TEST_F(Creators, EachWindowHasItsClassStyleRectangleAndText) {
         ASSERT_GT(id, 0) << c.what;
         win::HWND w = window(id);
         EXPECT_EQ(classOf(w), c.windowClass) << c.what;
-        EXPECT_EQ(styleOf(w), c.style) << c.what;
+        EXPECT_EQ(createdStyleOf(w), c.style) << c.what;
         EXPECT_EQ(placeOf(w), (win::RECT{12, 7, 132, 7 + c.height})) << c.what;
         EXPECT_EQ(textOf(w), c.text) << c.what;
         EXPECT_EQ(win::GetDlgCtrlID(w), controlIdOf(id - 1)) << c.what;

@@ -1,5 +1,6 @@
 // The message, question, list and text dialogs, answered by the script.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
 #include "kalvot.h"
 #include "widgets/allocation.h"
@@ -174,7 +175,7 @@ TEST_F(WidgetDialogs, ListDialogShowsPromptListAndButtons) {
         EXPECT_EQ(r.top, top);
         EXPECT_EQ(r.right - r.left, defaultWidthPixels(s));
         EXPECT_EQ(r.bottom - r.top, 4 * lh);
-        EXPECT_EQ(win::GetWindowLongPtrW(list, win::GWL_STYLE), 0x50A00001);
+        EXPECT_EQ(createdStyleOf(list), 0x50A00001u);
         EXPECT_EQ(win::SendMessageW(list, win::LB_GETCOUNT, 0, 0), 3);
         EXPECT_EQ(win::SendMessageW(list, win::LB_GETCURSEL, 0, 0), 1);
         expectButtons(top + 4 * lh);
@@ -393,7 +394,11 @@ TEST_F(WidgetDialogs, TextDialogWithoutMemoryShowsTheBoxAndNoWindow) {
         char* text = nullptr;
         expectBox(L"dwgtxt", L">>>> Not enough memory!", [&] { text = dwgtxt("Name", "x"); });
         EXPECT_EQ(text, nullptr);
-        EXPECT_TRUE(script::events(script::EventKind::WindowCreated).empty());
+        // Only the error box and its controls were made: no dialog window, no text field.
+        for (const script::Event& e : script::events(script::EventKind::WindowCreated)) {
+            EXPECT_NE(e.caption, L"MainWidget");
+            EXPECT_NE(e.caption, L"edit");
+        }
     }
 }
 

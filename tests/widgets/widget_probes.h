@@ -1,6 +1,7 @@
 // What a test reads off a widget's window: class, style, text, place.
 #pragma once
 
+#include "platform/script.h"
 #include "widgets/win_api.h"
 
 #include <ostream>
@@ -14,6 +15,14 @@ inline std::wstring classOf(win::HWND w) {
 
 inline win::DWORD styleOf(win::HWND w) {
     return static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
+}
+
+// The style the window was created with. A list's scroll-bar bits change afterwards with
+// whether its rows overflow.
+inline win::DWORD createdStyleOf(win::HWND w) {
+    for (const win::script::Event& e : win::script::events(win::script::EventKind::WindowCreated))
+        if (e.window == w) return static_cast<win::DWORD>(e.value);
+    return styleOf(w);
 }
 
 inline std::wstring textOf(win::HWND w) {
