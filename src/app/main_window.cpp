@@ -147,8 +147,8 @@ void buildMainWindow(Cbalvetri& b) {
     background(99);
 }
 
-} // namespace
-
+// The help text of the main window and the single-value and settings screens, its lines each
+// ended by the toolkit's line separator.
 void fillHelpText(kalvot::FixedText hlp) {
     std::string text;
     for (std::string_view line : helpLines) {
@@ -157,6 +157,8 @@ void fillHelpText(kalvot::FixedText hlp) {
     }
     hlp.assign(text);
 }
+
+} // namespace
 
 void setMainWindowButtons(kalvot::ConstFixedText status) {
     widgets::status(cbalvetri.id_quit, status);

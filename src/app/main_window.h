@@ -17,8 +17,4 @@ void mai();
 // "INACTIVE"): a screen makes them inactive while it is open.
 void setMainWindowButtons(kalvot::ConstFixedText status);
 
-// The help text of the main window and the single-value and settings screens, its lines each
-// ended by the toolkit's line separator.
-void fillHelpText(kalvot::FixedText hlp);
-
 } // namespace enf

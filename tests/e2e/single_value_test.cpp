@@ -250,6 +250,7 @@ TEST_F(SingleValue, DecimalCommaOrPointAsTyped) {
         const wchar_t* enf;
         const wchar_t* age;
         std::vector<std::string> lines;
+        const wchar_t* observed;
         const wchar_t* adjusted;
         const wchar_t* reference;
     } cases[] = {
@@ -260,6 +261,7 @@ TEST_F(SingleValue, DecimalCommaOrPointAsTyped) {
           "    Adjusted ENF: 12,2  ",
           "    Adjusting age: 18                      Adjusting sex: 100% Female         ",
           "    Normal treshold at adjusting age/sex:  12,3 (95%CI: 11,4 - 13,2)"},
+         L"#  10,1 (95%CI: 9,5 - 10,6) #",
          L"12,2",
          L"#  12,3 (95%CI: 11,4 - 13,2) #"},
         {L"10,0",
@@ -269,6 +271,7 @@ TEST_F(SingleValue, DecimalCommaOrPointAsTyped) {
           "    Adjusted ENF: 12.2  ",
           "    Adjusting age: 18                      Adjusting sex: 100% Female         ",
           "    Normal treshold at adjusting age/sex:  12.3 (95%CI: 11.4 - 13.2)"},
+         L"#  10.1 (95%CI: 9.5 - 10.6) #",
          L"12.2",
          L"#  12.3 (95%CI: 11.4 - 13.2) #"},
     };
@@ -282,6 +285,7 @@ TEST_F(SingleValue, DecimalCommaOrPointAsTyped) {
         check([this, &c] {
             std::vector<std::string> last(consoleLines().end() - 5, consoleLines().end());
             EXPECT_EQ(last, c.lines);
+            EXPECT_EQ(text(cbalvetri.id_lab3), c.observed);
             EXPECT_EQ(text(cbalvetri.id_ca_enf), c.adjusted);
             EXPECT_EQ(text(cbalvetri.id_lab4), c.reference);
         });
