@@ -1,5 +1,6 @@
 // The frame window of the calculator's process with its scrolling "Input/Output" text
-// window: every console line is shown there and written to standard output as well.
+// window: every console line is shown there, written to standard output as well, and kept in
+// the platform's journal (without its line end).
 #pragma once
 
 #include "platform/console_lines.h"
