@@ -56,6 +56,30 @@ int wgscl(int parent, const char* label, float minimum, float maximum, float val
 int wgpbar(int parent, float minimum, float maximum, float step);
 int wgdraw(int parent);
 
+/* Tables: a grid of rows x columns cells of text, with the header row and column, grid
+   lines, frame, editing and scrolling chosen before with swgopt "HEAD", "BORD", "FRAM",
+   "EDIT", "VERI", swgtyp "TAB", swgjus "TABL", swgiop "TABL" and swgray "TABL". Header
+   cells are row 0 and column 0; a row or column of -1 in a setter selects all of them.
+   swgcb2 gives the callback that gets the row and column of a cell the user changed. */
+int wgtbl(int parent, int rows, int columns);
+/* Keywords "VALU" (the text), "EDIT" ("ON", "OFF"), "ALIG" ("LEFT", "CENT", "RIGH") and
+   "VERI" (a verify mask of swgopt "VERI"). */
+void swgtbs(int id, const char* value, int row, int column, const char* keyword);
+/* Keyword "VALU"; decimals -1 writes no decimal point, -2 as many as the value needs. */
+void swgtbf(int id, float value, int decimals, int row, int column, const char* keyword);
+/* Keywords "VALU", "BACK" and "FORE" (a colour red + 256 * green + 65536 * blue of bytes),
+   and "SYST" (the system colours again). */
+void swgtbi(int id, int value, int row, int column, const char* keyword);
+/* n values into data row index ("ROW"), data column index ("COLU"), or all data cells row
+   by row ("RTAB") or column by column ("CTAB"). */
+void swgtbl(int id, const float* values, int n, int decimals, int index, const char* keyword);
+/* A data cell's text, into a buffer of at least 81 bytes; its integer and its number. */
+void gwgtbs(int id, int row, int column, char* text);
+int gwgtbi(int id, int row, int column);
+float gwgtbf(int id, int row, int column);
+/* The numbers of cells as swgtbl addresses them; a cell without a number leaves its value. */
+void gwgtbl(int id, float* values, int n, int index, const char* keyword);
+
 /* What a widget holds. Texts are copied into buffers of at least 257 bytes. */
 int gwgxid(int id);
 int gwgatt(int id, const char* keyword);

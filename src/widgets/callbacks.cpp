@@ -1,5 +1,6 @@
 #include "widgets/callbacks.h"
 
+#include "widgets/table.h"
 #include "widgets/widget_state.h"
 
 namespace kalvot {
@@ -35,10 +36,10 @@ void dispatchCallback(WidgetState* s, int index) {
     }
     if (WidgetCallback cb = s->records[index].tableCallback) {
         int id = index + 1;
-        // data points at the (row, column) pair of the cell being reported.
-        const auto* cell = reinterpret_cast<const int*>(s->records[index].data);
-        int row = cell != nullptr ? cell[0] : 0;
-        int column = cell != nullptr ? cell[1] : 0;
+        // The cell being reported; the record's data is the program's (swgcb).
+        const TableData* table = tableAt(s, index);
+        int row = table != nullptr ? table->reportedCell[0] : 0;
+        int column = table != nullptr ? table->reportedCell[1] : 0;
         if (byValue(cb))
             as<TableCallback>(cb)(id, row, column);
         else

@@ -27,14 +27,16 @@ bool isFocusable(int type) {
     }
 }
 
-// A control that Tab may reach: of a focusable kind, in the same window as the control
-// that has the focus, and there, shown and enabled.
+} // namespace
+
 bool canTakeFocus(const WidgetState* s, int k, win::HWND container) {
     if (!isFocusable(s->records[k].type)) return false;
     win::HWND w = liveWindow(s, k);
     return w != nullptr && win::GetParent(w) == container && win::IsWindowVisible(w) &&
            win::IsWindowEnabled(w);
 }
+
+namespace {
 
 void moveFocus(WidgetState* s, int from, win::HWND window, bool backwards) {
     win::HWND container = win::GetParent(window);

@@ -5,6 +5,7 @@
 #include "kernel/plot_context.h"
 #include "widgets/fonts.h"
 #include "widgets/main_widget.h"
+#include "widgets/table.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -61,6 +62,9 @@ void readWidgetValues(WidgetState* s) {
             if (win::HWND w = liveWindow(s, i); w != nullptr && s->records[i].value != 0)
                 win::GetWindowTextW(w, reinterpret_cast<wchar_t*>(s->records[i].value),
                                     textBufferLength);
+            break;
+        case TypeTable:
+            readTableCells(s, i);
             break;
         default:
             break;

@@ -2,14 +2,13 @@
 // its window while its main widget is shown).
 #include "kalvot.h"
 #include "kernel/text_routines.h"
+#include "widgets/number_reading.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <initializer_list>
-#include <limits>
 #include <string>
 
 using namespace kalvot;
@@ -41,57 +40,6 @@ std::optional<std::string> fieldText(WidgetState* s, int i) {
     if (s->toolkitState == ToolkitOpen && r.depth == s->nestingDepth)
         if (win::HWND w = liveWindow(s, i)) win::GetWindowTextW(w, buffer, textBufferLength);
     return fromWideString(s, r.encoding, buffer);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-const char* skipSpace(const char* p) {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    return p;
-}
-
-// A decimal integer at the start of text after white space; 0 without digits. Values
-// beyond 32 bits stop at the largest one of their sign.
-int readInteger(const char* p) {
-    p = skipSpace(p);
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    long long n = 0;
-    for (; isDigit(*p); ++p)
-        n = std::min<long long>(n * 10 + (*p - '0'), 1LL + std::numeric_limits<int>::max());
-    if (negative) n = -n;
-    return static_cast<int>(
-        std::clamp<long long>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// A decimal number at the start of text after white space: sign, digits with a decimal
-// point, an exponent; 0 when nothing can be read.
-float readFloat(const char* p) {
-    p = skipSpace(p);
-    std::string number;
-    if (*p == '+' || *p == '-') number += *p++;
-    size_t digits = 0;
-    for (; isDigit(*p); ++p, ++digits) number += *p;
-    if (*p == '.') {
-        number += *p++;
-        for (; isDigit(*p); ++p, ++digits) number += *p;
-    }
-    if (digits == 0) return 0.0f;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        std::string exponent = "e";
-        if (*q == '+' || *q == '-') exponent += *q++;
-        if (isDigit(*q)) {
-            for (; isDigit(*q); ++q) exponent += *q;
-            number += exponent;
-        }
-    }
-    if (number[0] == '+') number.erase(0, 1);
-    double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    return static_cast<float>(value);
 }
 
 } // namespace

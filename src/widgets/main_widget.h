@@ -22,7 +22,8 @@ ToolkitStatics& toolkitStatics();
 void registerWidgetClasses(WidgetState* state);
 // Sizes (unless fixed) and shows the current main widget once.
 void realiseMainWidget(WidgetState* state);
-// Copies the window texts of the text fields whose windows still exist into their records.
+// Copies the window texts of the text fields and table cells whose windows still exist
+// into their records.
 void readWidgetValues(WidgetState* state);
 // Moves the inner window of the scrolled main widget at index by its frame's scroll bars.
 void scrollMainWidget(WidgetState* state, int index);

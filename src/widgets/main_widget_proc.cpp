@@ -8,13 +8,16 @@
 #include "widgets/main_widget.h"
 #include "widgets/progress_bar.h"
 #include "widgets/separator.h"
+#include "widgets/table.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kalvot {
 
@@ -42,6 +45,7 @@ void paint(WidgetState* s, win::HWND w) {
     win::BeginPaint(w, &ps);
     if (s->drawWidgetPresent) refreshWindows(currentPlotContext());
     paintProgressBar(s, -1);
+    paintTableGrid(s, -1);
     paintSeparators(s, -1);
     win::EndPaint(w, &ps);
 }
@@ -102,7 +106,15 @@ win::LRESULT closeWindow(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM a
     return defaultHandling(w, m, a, b);
 }
 
+// Whether window is a table's: its going away ends no loop.
+bool isTableWindow(win::HWND w) {
+    wchar_t name[16] = {};
+    win::GetClassNameW(w, name, 16);
+    return std::wstring_view(name) == L"TableWidget";
+}
+
 void destroyed(WidgetState* s, win::HWND w) {
+    if (isTableWindow(w)) return;
     int main = findMainWidget(s, w);
     if (main >= 0) {
         int depth = s->records[main].depth;
@@ -269,7 +281,7 @@ win::LRESULT command(WidgetState* s, win::HWND w, win::WPARAM a, win::LPARAM b) 
         chooseFile(s, index, w);
         return 0;
     case TypeTable:
-        return 0;
+        return tableCellCommand(s, index, code, control);
     default:
         dispatchCallback(s, index);
         break;
@@ -360,9 +372,17 @@ win::LRESULT scroll(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM a, win
         moveScale(s, index, control, request, position, hi);
         return 0;
     }
+    int bar = m == win::WM_HSCROLL ? win::SB_HORZ : win::SB_VERT;
+    int index = recordIndexOf(win::GetDlgCtrlID(w));
+    if (TableData* t = tableAt(s, index); t != nullptr && s->windows[index] == w) {
+        int& position = bar == win::SB_HORZ ? t->horizontalPosition : t->verticalPosition;
+        position = scrollPosition(request, position, track, 100);
+        win::SetScrollPos(w, bar, position, win::TRUE);
+        scrollTableCells(s, index);
+        return 0;
+    }
     int main = findMainWidget(s, w);
     if (main >= 0 && s->records[main].parent == reinterpret_cast<intptr_t>(w)) {
-        int bar = m == win::WM_HSCROLL ? win::SB_HORZ : win::SB_VERT;
         int lo = 0, hi = 0;
         win::GetScrollRange(w, bar, &lo, &hi);
         int position = scrollPosition(request, win::GetScrollPos(w, bar), track, hi);
@@ -372,21 +392,41 @@ win::LRESULT scroll(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM a, win
     return 0;
 }
 
+// The colours of a widget or table cell of its own: colour flags, background and text
+// colour, and the brush of its background.
+struct OwnColours {
+    uint8_t flags;
+    win::COLORREF back, fore;
+    win::HBRUSH brush;
+};
+
+// The own colours of the control: a widget's, or a table cell's; none for a control that is
+// no record of the table.
+std::optional<OwnColours> coloursOf(const WidgetState* s, win::HWND control) {
+    int index = recordIndexOf(win::GetDlgCtrlID(control));
+    if (index < 0 || index >= s->recordCount) return std::nullopt;
+    if (s->windows[index] == control)
+        return OwnColours{s->records[index].colourFlags, s->backColours[index],
+                          s->foreColours[index], s->brushes[index]};
+    const TableData* t = tableAt(s, index);
+    const TableCell* cell = t != nullptr ? findTableCell(t, control) : nullptr;
+    if (cell == nullptr) return std::nullopt;
+    return OwnColours{cell->colourFlags, cell->backgroundColour, cell->textColour, cell->brush};
+}
+
 win::LRESULT controlColour(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM a, win::LPARAM b) {
     auto control = reinterpret_cast<win::HWND>(b);
     auto dc = reinterpret_cast<win::HDC>(a);
-    int index = recordIndexOf(win::GetDlgCtrlID(control));
-    if (index < 0 || index >= s->recordCount || s->windows[index] != control)
-        return defaultHandling(w, m, a, b);
-    uint8_t flags = s->records[index].colourFlags;
-    if (flags == 0) return defaultHandling(w, m, a, b);
+    std::optional<OwnColours> own = coloursOf(s, control);
+    if (!own || own->flags == 0) return defaultHandling(w, m, a, b);
+    uint8_t flags = own->flags;
     if ((flags & OwnBackColour) && (flags & OwnForeColour)) {
-        win::SetBkColor(dc, s->backColours[index]);
-        win::SetTextColor(dc, s->foreColours[index]);
-        return reinterpret_cast<win::LRESULT>(s->brushes[index]);
+        win::SetBkColor(dc, own->back);
+        win::SetTextColor(dc, own->fore);
+        return reinterpret_cast<win::LRESULT>(own->brush);
     }
     if (flags & OwnForeColour) {
-        win::SetTextColor(dc, s->foreColours[index]);
+        win::SetTextColor(dc, own->fore);
         if (m == win::WM_CTLCOLORSTATIC) {
             win::COLORREF face = win::GetSysColor(win::COLOR_BTNFACE);
             win::SetBkColor(dc, face);
@@ -397,9 +437,9 @@ win::LRESULT controlColour(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM
         win::SetBkColor(dc, 0x00FFFFFF);
         return reinterpret_cast<win::LRESULT>(win::GetStockObject(win::WHITE_BRUSH));
     }
-    win::SetBkColor(dc, s->backColours[index]);
+    win::SetBkColor(dc, own->back);
     win::SetTextColor(dc, win::GetSysColor(win::COLOR_WINDOWTEXT));
-    return reinterpret_cast<win::LRESULT>(s->brushes[index]);
+    return reinterpret_cast<win::LRESULT>(own->brush);
 }
 
 // The draw widget whose window is window, or -1.

@@ -13,6 +13,11 @@ win::LRESULT mainWidgetProc(win::HWND window, win::UINT message, win::WPARAM fir
 win::LRESULT controlProc(win::HWND window, win::UINT message, win::WPARAM first,
                          win::LPARAM second);
 
+// Whether Tab may give the focus to the widget at index: of a focusable kind (text fields,
+// push, OK and Quit buttons, lists, and the dialogs' fields and buttons), with a window in
+// container, shown and enabled.
+bool canTakeFocus(const WidgetState* state, int index, win::HWND container);
+
 // Replaces the procedure of the window at index by controlProc, keeping the old one.
 void subclassControl(WidgetState* state, int index);
 

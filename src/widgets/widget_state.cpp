@@ -3,6 +3,7 @@
 #include "devices/screen_services.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
+#include "widgets/table.h"
 #include "widgets/win_api.h"
 
 #include <algorithm>
@@ -243,6 +244,10 @@ void freeWidgetData(WidgetState* s, int first) {
         case TypeContainer:
         case TypeSeparator:
             std::free(reinterpret_cast<void*>(r.value));
+            r.value = 0;
+            break;
+        case TypeTable:
+            freeTableData(reinterpret_cast<TableData*>(r.value));
             r.value = 0;
             break;
         default:

@@ -2,6 +2,7 @@
 #include "toolkit_fixture.h"
 
 #include "kalvot.h"
+#include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
 using namespace kalvot;
@@ -43,7 +44,14 @@ void wheelByReference(int* id, int* step) {
 using Dispatch = Toolkit;
 
 char text[] = "text";
-int cell[2] = {4, 5};
+// A table whose callbacks report the cell at row 4, column 5.
+void reportCell(WidgetRecord& r) {
+    static TableData table{};
+    table.reportedCell[0] = 4;
+    table.reportedCell[1] = 5;
+    r.type = TypeTable;
+    r.value = reinterpret_cast<intptr_t>(&table);
+}
 
 struct SlotCase {
     const char* expected;
@@ -66,12 +74,12 @@ const SlotCase slotCases[] = {
     {"cell 3 4 5",
      [](WidgetRecord& r) {
          r.tableCallback = makeCallback(true, &cellByValue);
-         r.data = reinterpret_cast<intptr_t>(cell);
+         reportCell(r);
      }},
     {"cell& 3 4 5",
      [](WidgetRecord& r) {
          r.tableCallback = makeCallback(false, &cellByReference);
-         r.data = reinterpret_cast<intptr_t>(cell);
+         reportCell(r);
      }},
     {"wheel 3 -1", [](WidgetRecord& r) { r.wheelCallback = makeCallback(true, &wheelByValue); }},
     {"wheel& 3 -1",

@@ -1,0 +1,15 @@
+// enf: the epidermal nerve fibre density calculator.
+#include "io_frame.h"
+
+#include "platform/presenter.h"
+
+#include <cstdio>
+
+int main() {
+    // Without a screen no window can be shown, and nobody could close one.
+    if (win::presenter().screenSize().cx <= 0) {
+        std::fprintf(stderr, "enf: needs a display to show its windows, and none is available\n");
+        return 1;
+    }
+    enf::runEnfProgram();
+}

@@ -1,0 +1,7 @@
+#include "app/shared_block.h"
+
+namespace enf {
+
+Cbalvetri cbalvetri;
+
+} // namespace enf

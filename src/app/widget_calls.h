@@ -1,0 +1,108 @@
+// The calculator's calls of the widget toolkit, all through its by-reference entries: each
+// helper passes its numbers by address and its texts as fixed-length fields with their
+// lengths, and returns what the entry stores through its last argument.
+#pragma once
+
+#include "kalvot.h"
+#include "kernel/fixed_text.h"
+
+namespace enf::widgets {
+
+using kalvot::ConstFixedText;
+using kalvot::FixedText;
+
+using Callback = void (*)(int* id);
+
+inline void title(ConstFixedText text) {
+    SWGTIT(text.data(), text.length());
+}
+inline void place(int x, int y, int width, int height) {
+    SWGWIN(&x, &y, &width, &height);
+}
+inline int mainWidget(ConstFixedText layout) {
+    int id = 0;
+    WGINI(layout.data(), &id, layout.length());
+    return id;
+}
+inline void font(ConstFixedText name, int size) {
+    SWGFNT(name.data(), &size, name.length());
+}
+inline void colour(float red, float green, float blue, ConstFixedText part) {
+    SWGCLR(&red, &green, &blue, part.data(), part.length());
+}
+inline void help(ConstFixedText text) {
+    SWGHLP(text.data(), text.length());
+}
+inline void justify(ConstFixedText justification, ConstFixedText kind) {
+    SWGJUS(justification.data(), kind.data(), justification.length(), kind.length());
+}
+inline void spacing(float horizontal, float vertical) {
+    SWGSPC(&horizontal, &vertical);
+}
+inline void type(ConstFixedText type, ConstFixedText kind) {
+    SWGTYP(type.data(), kind.data(), type.length(), kind.length());
+}
+inline void option(ConstFixedText value, ConstFixedText name) {
+    SWGOPT(value.data(), name.data(), value.length(), name.length());
+}
+
+inline int label(int parent, ConstFixedText text) {
+    int id = 0;
+    WGLAB(&parent, text.data(), &id, text.length());
+    return id;
+}
+inline int pushButton(int parent, ConstFixedText text) {
+    int id = 0;
+    WGPBUT(&parent, text.data(), &id, text.length());
+    return id;
+}
+inline int textField(int parent, ConstFixedText text) {
+    int id = 0;
+    WGTXT(&parent, text.data(), &id, text.length());
+    return id;
+}
+inline int radioBox(int parent, ConstFixedText list, int selected) {
+    int id = 0;
+    WGBOX(&parent, list.data(), &selected, &id, list.length());
+    return id;
+}
+inline int okButton(int parent) {
+    int id = 0;
+    WGOK(&parent, &id);
+    return id;
+}
+inline int quitButton(int parent) {
+    int id = 0;
+    WGQUIT(&parent, &id);
+    return id;
+}
+
+inline void callback(int id, Callback routine) {
+    SWGCBK(&id, routine);
+}
+// "ACTIVE", "INACTIVE" or "INVISIBLE".
+inline void status(int id, ConstFixedText value) {
+    SWGATT(&id, value.data(), "STATUS", value.length(), 6);
+}
+inline void setText(int id, ConstFixedText text) {
+    SWGTXT(&id, text.data(), text.length());
+}
+inline void readText(int id, FixedText text) {
+    GWGTXT(&id, text.data(), text.length());
+}
+inline int selection(int id) {
+    int selected = 0;
+    GWGBOX(&id, &selected);
+    return selected;
+}
+inline void message(ConstFixedText text) {
+    DWGMSG(text.data(), text.length());
+}
+inline void run() {
+    WGFIN();
+}
+inline void closeAsOk() {
+    SENDOK();
+}
+
+} // namespace enf::widgets

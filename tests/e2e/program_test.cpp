@@ -1,0 +1,97 @@
+// The enf program: its "Input/Output" frame shows every console line and writes it to
+// standard output; after "&OK" the frame stays until the person closes it, and the process
+// ends with status 0.
+#include "calculator_fixture.h"
+
+#include "io_frame.h"
+#include "platform/controls.h"
+
+namespace e2e {
+namespace {
+
+using Program = Calculator;
+
+win::HWND frameWindow() {
+    for (win::HWND w : script::visibleWindows())
+        if (textOf(w) == L"enf") return w;
+    return nullptr;
+}
+
+// The "Input/Output" window inside the frame, and its list of lines.
+win::HWND ioWindow(win::HWND frame) {
+    return win::GetDlgItem(frame, 1);
+}
+
+std::vector<std::string> linesShown(win::HWND frame) {
+    win::HWND list = win::GetDlgItem(ioWindow(frame), 1);
+    std::vector<std::string> lines;
+    auto count = win::SendMessageW(list, win::LB_GETCOUNT, 0, 0);
+    for (win::WPARAM k = 0; k < static_cast<win::WPARAM>(count); ++k) {
+        wchar_t item[300] = {};
+        win::SendMessageW(list, win::LB_GETTEXT, k, reinterpret_cast<win::LPARAM>(item));
+        lines.emplace_back(item, item + std::wcslen(item));
+    }
+    return lines;
+}
+
+int runProgram() {
+    try {
+        enf::runEnfProgram();
+    } catch (const script::ProcessExit& exit) {
+        return exit.status;
+    }
+}
+
+const std::vector<std::string> summary = {
+    " *- Observed ENF: 10    ( Age=40 Sex= Male )",
+    "    Normal treshold at observed age/sex:  10.1 (95%CI: 9.5 - 10.6)",
+    "    Adjusted ENF: 12.2  ",
+    "    Adjusting age: 18                      Adjusting sex: 100% Female         ",
+    "    Normal treshold at adjusting age/sex:  12.3 (95%CI: 11.4 - 13.2)",
+};
+
+TEST_F(Program, AfterOkTheFrameStaysUntilItIsClosed) {
+    script::click(L"Single data diagnostics");
+    typeInto(cbalvetri.id_co_enf, L"10");
+    typeInto(cbalvetri.id_cage, L"40");
+    script::pick(L" M");
+    script::click(L"COMPUTE");
+    script::click(L"OK");
+    chooseOk();
+    // The calculator's windows are gone; the frame stays with the lines.
+    std::vector<std::string> shown;
+    check([&] {
+        win::HWND frame = frameWindow();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(script::visibleWindows(), std::vector<win::HWND>{frame});
+        EXPECT_TRUE(script::events(script::EventKind::Exit).empty());
+        EXPECT_EQ(textOf(ioWindow(frame)), L"Input/Output");
+        shown = linesShown(frame);
+    });
+    script::closeWindow(L"enf");
+    testing::internal::CaptureStdout();
+    int status = runProgram();
+    std::string written = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown, summary);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(script::consoleLines(), summary);
+    std::string expected;
+    for (const std::string& line : summary) expected += line + "\r\n";
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(script::events(script::EventKind::Exit).size(), 1u);
+}
+
+TEST_F(Program, ClosingTheFrameWhileTheCalculatorRunsEndsIt) {
+    script::closeWindow(L"enf");
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(script::events(script::EventKind::Exit).size(), 1u);
+}
+
+TEST_F(Program, QuitEndsItWithoutWaitingForTheFrame) {
+    script::click(L"Quit");
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(script::events(script::EventKind::Exit).size(), 1u);
+}
+
+} // namespace
+} // namespace e2e
