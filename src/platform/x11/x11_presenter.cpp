@@ -385,7 +385,10 @@ private:
         }
         const HWND hwnd = windowOf(event.xany.window);
         Shown* s = shownOf(hwnd);
-        if (s == nullptr) return;
+        if (s == nullptr) {
+            inputOfGoneWindow(event);
+            return;
+        }
         switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0) s->pixels.put(s->xid, gc_);
@@ -404,7 +407,9 @@ private:
             break;
         case ButtonPress:
         case ButtonRelease:
-            button(hwnd, event.xbutton);
+            syncModifiers(event.xbutton.state);
+            if (event.type == ButtonPress) leadToModal(hwnd);
+            button(event.xbutton, screenPoint(hwnd, event.xbutton.x, event.xbutton.y));
             break;
         case MotionNotify:
             mouseInput(WM_MOUSEMOVE, screenPoint(hwnd, event.xmotion.x, event.xmotion.y));
@@ -455,11 +460,29 @@ private:
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    void button(HWND hwnd, const XButtonEvent& press) {
-        syncModifiers(press.state);
-        const POINT at = screenPoint(hwnd, press.x, press.y);
+    // Input the server had queued for a window that the platform destroyed since (a screen
+    // closed by the click before): the pointer where it was on the screen, keys as always.
+    void inputOfGoneWindow(XEvent& event) {
+        switch (event.type) {
+        case ButtonPress:
+        case ButtonRelease:
+            syncModifiers(event.xbutton.state);
+            button(event.xbutton, {event.xbutton.x_root, event.xbutton.y_root});
+            break;
+        case MotionNotify:
+            mouseInput(WM_MOUSEMOVE, {event.xmotion.x_root, event.xmotion.y_root});
+            break;
+        case KeyPress:
+        case KeyRelease:
+            key(event.xkey);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void button(const XButtonEvent& press, POINT at) {
         const bool down = press.type == ButtonPress;
-        if (down) leadToModal(hwnd);
         switch (press.button) {
         case Button1:
             mouseInput(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, at);
