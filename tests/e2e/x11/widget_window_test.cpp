@@ -1,6 +1,6 @@
 // A widget program written against the public header alone (widget_window.c), run in the X
-// server of the tests: its window as a person sees it, what a person's pointer and keys do
-// with it, and that it waits without using the processor.
+// server of the tests: its window as a person sees it, and what a person's pointer and keys
+// do with it.
 //
 // The reference is tests/fixtures/x11/widget_window.png. When the look changes on purpose,
 // write it again with
@@ -10,11 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <string>
-#include <thread>
 
 using namespace x11test;
 
@@ -27,11 +23,6 @@ const std::string title = "Every widget";
 // frame (4 pixels) and below the caption (22).
 constexpr int kImageLeft = 44, kImageTop = 56;
 
-std::string clickAt(unsigned long window, int x, int y) {
-    return "mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-           std::to_string(y) + " click 1";
-}
-
 } // namespace
 
 TEST(WidgetWindow, ShowsEveryLeafWidgetKindWhereTheProgramPutsIt) {
@@ -41,27 +32,28 @@ TEST(WidgetWindow, ShowsEveryLeafWidgetKindWhereTheProgramPutsIt) {
     const Geometry g = geometryOf(window);
     EXPECT_EQ(g.x, kImageLeft);
     EXPECT_EQ(g.y, kImageTop);
-    EXPECT_EQ(matchReference(window, std::string(KALVOT_FIXTURES) + "/x11/widget_window.png"), "");
+    EXPECT_EQ(matchReference(title, std::string(KALVOT_FIXTURES) + "/x11/widget_window.png"), "");
 }
 
 TEST(WidgetWindow, ClicksKeysAndTheMenuReachTheWidgets) {
     Program run(program);
     const unsigned long window = findWindow(title);
     ASSERT_NE(window, 0u) << run.output();
+    const Geometry place = geometryOf(window);
     // The text field "text": End, "xyz" and Backspace give "textxy"; Home and Delete take
     // the first letter. The push button's callback writes the field.
-    ASSERT_TRUE(xdotool(clickAt(window, 215, 180)));
+    ASSERT_TRUE(clickAt(place, 215, 180));
     ASSERT_TRUE(xdotool("key End"));
     ASSERT_TRUE(xdotool("type xyz"));
     ASSERT_TRUE(xdotool("key BackSpace Home Delete"));
-    ASSERT_TRUE(xdotool(clickAt(window, 70, 108)));
+    ASSERT_TRUE(clickAt(place, 70, 108));
     EXPECT_TRUE(run.waitForLine("pushed: extxy")) << run.output();
     // The menu "Greet" in the menu bar, then its entry "Hello" in the menu that opens.
-    ASSERT_TRUE(xdotool(clickAt(window, 45, 10)));
-    ASSERT_TRUE(xdotool(clickAt(window, 60, 32)));
+    ASSERT_TRUE(clickAt(place, 45, 10));
+    ASSERT_TRUE(clickAt(place, 60, 32));
     EXPECT_TRUE(run.waitForLine("chosen: Hello")) << run.output();
     // The check box, clicked and then toggled with the space bar where the focus is.
-    ASSERT_TRUE(xdotool(clickAt(window, 20, 84)));
+    ASSERT_TRUE(clickAt(place, 20, 84));
     EXPECT_TRUE(run.waitForLine("checked: 0")) << run.output();
     ASSERT_TRUE(xdotool("key space"));
     EXPECT_TRUE(run.waitForLine("checked: 1")) << run.output();
@@ -69,22 +61,4 @@ TEST(WidgetWindow, ClicksKeysAndTheMenuReachTheWidgets) {
     pressCloseBox(window);
     EXPECT_EQ(run.waitForExit(), 0);
     EXPECT_EQ(run.output().find("closed"), std::string::npos);
-}
-
-TEST(WidgetWindow, AWaitingProgramUsesNoProcessorTime) {
-    Program run(program);
-    ASSERT_NE(findWindow(title), 0u) << run.output();
-    // Once shown, the program settles: its processor time stops growing (a busy loop never
-    // does, and then the measurement below fails).
-    long before = run.cpuTicks();
-    for (int second = 0; second < 10; ++second) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = run.cpuTicks();
-        if (now == before) break;
-        before = now;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long used = run.cpuTicks() - before;
-    EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
-                       << " a second) used in 5 seconds of waiting";
 }

@@ -105,20 +105,24 @@ std::string Program::output() const {
     return readFile(outputPath_);
 }
 
+bool Program::hasLine(const std::string& line) const {
+    std::istringstream lines(output());
+    for (std::string l; std::getline(lines, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l == line) return true;
+    }
+    return false;
+}
+
 bool Program::waitForLine(const std::string& line, int seconds) const {
     for (int step = 0; step <= seconds * kStepsPerSecond; ++step) {
-        std::istringstream lines(output());
-        for (std::string l; std::getline(lines, l);)
-            if (l == line) return true;
+        if (hasLine(line)) return true;
         siginfo_t ended{};
         if (!running_ ||
             (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
              ended.si_pid == pid_)) {
             // The program ended: what it wrote is complete.
-            std::istringstream last(output());
-            for (std::string l; std::getline(last, l);)
-                if (l == line) return true;
-            return false;
+            return hasLine(line);
         }
         std::this_thread::sleep_for(kStep);
     }
@@ -187,6 +191,11 @@ Geometry geometryOf(unsigned long window) {
     return g;
 }
 
+bool clickAt(const Geometry& window, int x, int y) {
+    return xdotool("mousemove " + std::to_string(window.x + x) + " " +
+                   std::to_string(window.y + y) + " click 1");
+}
+
 void pressCloseBox(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return;
@@ -203,16 +212,20 @@ void pressCloseBox(unsigned long window) {
 }
 
 win::Surface screenshot(unsigned long window) {
-    return fromPpm(capture("import -window " + std::to_string(window) + " ppm:- 2>/dev/null"));
+    // import asks for a click on the screen when the window is gone: the time limit ends it.
+    return fromPpm(capture("timeout 20 import -window " + std::to_string(window) +
+                           " ppm:- 2>/dev/null </dev/null"));
 }
 
-std::string matchReference(unsigned long window, const std::string& referencePath) {
+std::string matchReference(const std::string& title, const std::string& referencePath) {
+    // A program may build a screen anew after an action: the window is looked for each time.
+    auto shoot = [&title] { return screenshot(findWindow(title)); };
     if (std::getenv("KALVOT_UPDATE_SNAPSHOTS") != nullptr) {
         // The look has settled once two screenshots a moment apart agree.
-        win::Surface previous = screenshot(window);
+        win::Surface previous = shoot();
         for (int step = 0; step < 10 * kStepsPerSecond; ++step) {
             std::this_thread::sleep_for(3 * kStep);
-            win::Surface now = screenshot(window);
+            win::Surface now = shoot();
             if (now.width > 0 && now.pixels == previous.pixels) break;
             previous = std::move(now);
         }
@@ -226,7 +239,7 @@ std::string matchReference(unsigned long window, const std::string& referencePat
     win::Surface shot;
     win::ImageDifference difference;
     for (int step = 0; step <= 10 * kStepsPerSecond; ++step) {
-        shot = screenshot(window);
+        shot = shoot();
         difference = win::compareImages(shot, expected, 8);
         if (difference.matches(expected.width * expected.height / 1000)) return "";
         std::this_thread::sleep_for(kStep);

@@ -23,6 +23,8 @@ public:
 
     pid_t pid() const { return pid_; }
     std::string output() const;
+    // Whether standard output has this line (ended by LF or CR LF).
+    bool hasLine(const std::string& line) const;
     // Waits until standard output has this line (true), the program ends, or the time is up.
     bool waitForLine(const std::string& line, int seconds = 20) const;
     // The exit status once the program ends by itself within the time; -1 if it does not,
@@ -51,10 +53,14 @@ void pressCloseBox(unsigned long window);
 // The window's pixels as the X server shows them (import -window).
 win::Surface screenshot(unsigned long window);
 
-// Compares the window's screenshot with a reference PNG, taking screenshots again for a while
-// until they match (the program may still be painting); an empty text when they match, else
-// what differs, with the last screenshot written next to the build. With
-// KALVOT_UPDATE_SNAPSHOTS=1 the screenshot becomes the reference.
-std::string matchReference(unsigned long window, const std::string& referencePath);
+// Compares the screenshot of the window with this title with a reference PNG, taking
+// screenshots again for a while until they match (the program may still be painting); an
+// empty text when they match, else what differs, with the last screenshot written to the
+// temporary directory. With KALVOT_UPDATE_SNAPSHOTS=1 the screenshot becomes the reference.
+std::string matchReference(const std::string& title, const std::string& referencePath);
+
+// A click at a point of a window: its place on the screen plus the point. Screens that a
+// program builds anew come back at the same place, so the point stays right.
+bool clickAt(const Geometry& window, int x, int y);
 
 } // namespace x11test

@@ -1,0 +1,134 @@
+// The real enf program in the X server of the tests, used as a person uses it: windows found
+// by their titles, clicks at the controls' places, typed text; its console lines on standard
+// output, its single-value screen against a reference screenshot, its way out, and its
+// waiting without processor time.
+//
+// The reference is tests/fixtures/x11/enf_single_value.png; write it again as the widget
+// window's (widget_window_test.cpp) says.
+#include "e2e/x11/x11_harness.h"
+
+#include "common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace x11test;
+
+namespace {
+
+const std::string program = ENF_PROGRAM;
+const std::string mainTitle = "Age and Sex adjusted Epidermal Nerve Fiber Calculator ";
+const std::string singleTitle = "Pointwise adjusting";
+const std::string settingsTitle = "Settings age and sex for adjusting";
+
+// Places of controls in the windows' images (menu bar and client area).
+struct Point {
+    int x, y;
+};
+constexpr Point kSingleData{250, 108}, kSettings{250, 212}; // main window's buttons
+constexpr Point kExitMenu{15, 10}, kQuitEntry{32, 53};      // its menu bar, "&Exit", "&Quit"
+constexpr Point kEnfField{437, 92}, kAgeField{437, 116}, kMale{378, 139}, kCompute{309, 279},
+    kSingleOk{551, 345}; // "Pointwise adjusting"
+constexpr Point kPrevalenceBox{232, 173}, kPrevalenceField{745, 151}, kSettingsOk{399, 228};
+
+const std::vector<std::string> summary = {
+    " *- Observed ENF: 10    ( Age=40 Sex= Male )",
+    "    Normal treshold at observed age/sex:  10.1 (95%CI: 9.5 - 10.6)",
+    "    Adjusted ENF: 12.2  ",
+    "    Adjusting age: 18                      Adjusting sex: 100% Female         ",
+    "    Normal treshold at adjusting age/sex:  12.3 (95%CI: 11.4 - 13.2)",
+};
+
+class Enf : public ::testing::Test {
+protected:
+    // The window with this title, as it lies on the screen (a screen being built anew may
+    // be gone between finding it and asking for its place: it is looked for again).
+    static Geometry window(const std::string& title) {
+        Geometry g;
+        for (int attempt = 0; attempt < 5 && g.width == 0; ++attempt)
+            g = geometryOf(findWindow(title));
+        return g;
+    }
+
+    static void click(const Geometry& window, Point at) {
+        ASSERT_TRUE(clickAt(window, at.x, at.y));
+    }
+
+    // ENF 10, age 40, male, COMPUTE.
+    static void computeSingleValue() {
+        const Geometry single = window(singleTitle);
+        ASSERT_GT(single.width, 0) << "no window \"" << singleTitle << "\"";
+        click(single, kEnfField);
+        ASSERT_TRUE(xdotool("type 10"));
+        click(single, kAgeField);
+        ASSERT_TRUE(xdotool("type 40"));
+        click(single, kMale);
+        click(single, kCompute);
+    }
+
+    TempDir directory_;
+};
+
+} // namespace
+
+TEST_F(Enf, ASingleValueComputedThenTheSettingsThenExitAndQuit) {
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+
+    click(main, kSingleData);
+    computeSingleValue();
+    ASSERT_TRUE(run.waitForLine(summary.back())) << run.output();
+    std::string expected;
+    for (const std::string& line : summary) expected += line + "\r\n";
+    EXPECT_EQ(run.output(), expected);
+    EXPECT_EQ(
+        matchReference(singleTitle, std::string(KALVOT_FIXTURES) + "/x11/enf_single_value.png"),
+        "");
+    click(window(singleTitle), kSingleOk);
+
+    // A reference of 30% female, which the single-value screen then adjusts to.
+    click(main, kSettings);
+    const Geometry settings = window(settingsTitle);
+    ASSERT_GT(settings.width, 0) << "no window \"" << settingsTitle << "\"";
+    click(settings, kPrevalenceBox);
+    click(settings, kPrevalenceField);
+    // The field holds blanks once the choice enables it: they are selected and typed over.
+    ASSERT_TRUE(xdotool("key Home shift+End"));
+    ASSERT_TRUE(xdotool("type 30"));
+    click(settings, kSettingsOk);
+    click(main, kSingleData);
+    computeSingleValue();
+    EXPECT_TRUE(run.waitForLine("    Adjusting age:   18                    Adjusting sex:  30% "
+                                "Female         "))
+        << run.output();
+    click(window(singleTitle), kSingleOk);
+
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+TEST_F(Enf, AWaitingEnfUsesNoProcessorTime) {
+    Program run(program, {}, directory_.path().string());
+    ASSERT_GT(window(mainTitle).width, 0) << run.output();
+    // Once shown, the program settles: its processor time stops growing (a busy loop never
+    // does, and then the measurement below fails).
+    long before = run.cpuTicks();
+    for (int second = 0; second < 10; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = run.cpuTicks();
+        if (now == before) break;
+        before = now;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const long used = run.cpuTicks() - before;
+    EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
+                       << " a second) used in 5 seconds of waiting";
+}
