@@ -130,9 +130,11 @@ public:
 
     void windowChanged(HWND) override { changed_ = true; }
 
+    // A window's new text repaints it, so the title is looked at again too.
     void windowPainted(HWND topLevel) override {
         auto it = shown_.find(topLevel);
         if (it != shown_.end()) it->second->dirty = true;
+        changed_ = true;
     }
 
     void windowDestroyed(HWND hwnd) override {
@@ -148,7 +150,7 @@ public:
     }
 
 private:
-    enum Atom_ {
+    enum AtomIndex {
         kProtocols,
         kDeleteWindow,
         kNetName,

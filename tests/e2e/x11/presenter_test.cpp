@@ -211,6 +211,7 @@ TEST_F(ShownWindows, ACaptionedWindowIsAManagedXWindowShowingItsImageUnderItsTit
     // What the X window shows is the window's image, pixel for pixel.
     EXPECT_TRUE(pixelsOf(shown).pixels == windowImage(main).pixels);
 
+    settle(); // the server's news of the mapping taken: only the new text changes then
     SetWindowTextW(main, L"Renamed");
     SetWindowTextW(field, L"changed");
     settle();

@@ -3,8 +3,9 @@
 // do with it.
 //
 // The reference is tests/fixtures/x11/widget_window.png. When the look changes on purpose,
-// write it again with
-//   KALVOT_UPDATE_SNAPSHOTS=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/test/tests/x11_tests
+// write it again with (on one line)
+//   KALVOT_UPDATE_SNAPSHOTS=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
+//   build/test/tests/x11_tests
 // and look at it before committing it.
 #include "e2e/x11/x11_harness.h"
 
