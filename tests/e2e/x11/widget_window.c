@@ -1,19 +1,22 @@
 /* A widget program written against the public header alone: a window with every leaf widget
    kind and a menu. What a person does with it is written to standard output, one line each:
-   "pushed: <text of the field>", "chosen: Hello", "checked: <state>", and "closed" when
+   "pushed: <text of the field>, file: <file of the file entry>", "chosen: Hello",
+   "checked: <state>", and "closed" when
    wgfin returns (after OK; the close box ends the program at once). */
 #include "kalvot.h"
 
 #include <stdio.h>
 
 static int field = 0;
+static int fileField = 0;
 static int checkBox = 0;
 
 static void pushed(int id) {
-    char text[257];
+    char text[257], file[257];
     (void)id;
     gwgtxt(field, text);
-    printf("pushed: %s\n", text);
+    gwgfil(fileField, file);
+    printf("pushed: %s, file: %s\n", text, file);
     fflush(stdout);
 }
 
@@ -56,7 +59,7 @@ int main(void) {
     wgbox(middle, "left|right", 2);
     field = wgtxt(middle, "text");
     wgltxt(middle, "Name", "Smith", 50);
-    wgfil(middle, "Open", "data.csv", "*.csv");
+    fileField = wgfil(middle, "Open", "data.csv", "*.csv");
     int log = wgstxt(right, 2, 5);
     swgtxt(log, "first line");
     swgtxt(log, "second line");

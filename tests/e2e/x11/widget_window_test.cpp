@@ -9,6 +9,8 @@
 // and look at it before committing it.
 #include "e2e/x11/x11_harness.h"
 
+#include "common/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,7 +38,7 @@ TEST(WidgetWindow, ShowsEveryLeafWidgetKindWhereTheProgramPutsIt) {
     EXPECT_EQ(matchReference(title, std::string(KALVOT_FIXTURES) + "/x11/widget_window.png"), "");
 }
 
-TEST(WidgetWindow, ClicksKeysAndTheMenuReachTheWidgets) {
+TEST(WidgetWindow, ClicksKeysMenusAndTheModalFileDialogReachTheWidgets) {
     Program run(program);
     const unsigned long window = findWindow(title);
     ASSERT_NE(window, 0u) << run.output();
@@ -48,11 +50,25 @@ TEST(WidgetWindow, ClicksKeysAndTheMenuReachTheWidgets) {
     ASSERT_TRUE(xdotool("type xyz"));
     ASSERT_TRUE(xdotool("key BackSpace Home Delete"));
     ASSERT_TRUE(clickAt(place, 70, 108));
-    EXPECT_TRUE(run.waitForLine("pushed: extxy")) << run.output();
+    EXPECT_TRUE(run.waitForLine("pushed: extxy, file: data.csv")) << run.output();
     // The menu "Greet" in the menu bar, then its entry "Hello" in the menu that opens.
     ASSERT_TRUE(clickAt(place, 45, 10));
     ASSERT_TRUE(clickAt(place, 60, 32));
     EXPECT_TRUE(run.waitForLine("chosen: Hello")) << run.output();
+    // The file entry's "Open" in the menu "File": the file dialog, a window of its own
+    // with the name selected, which is typed over. While the dialog is open the push button
+    // beneath it takes no click.
+    TempDir directory;
+    directory.write("chosen.csv", "1;2\n");
+    ASSERT_TRUE(clickAt(place, 90, 10));
+    ASSERT_TRUE(clickAt(place, 100, 32));
+    ASSERT_TRUE(clickAt(place, 70, 108));
+    ASSERT_TRUE(xdotool("type " + directory.file("chosen.csv")));
+    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(clickAt(place, 70, 108));
+    const std::string expected = "pushed: extxy, file: " + directory.file("chosen.csv");
+    EXPECT_TRUE(run.waitForLine(expected)) << run.output();
+    EXPECT_EQ(run.output(), "pushed: extxy, file: data.csv\nchosen: Hello\n" + expected + "\n");
     // The check box, clicked and then toggled with the space bar where the focus is.
     ASSERT_TRUE(clickAt(place, 20, 84));
     EXPECT_TRUE(run.waitForLine("checked: 0")) << run.output();
