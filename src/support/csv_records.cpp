@@ -51,20 +51,30 @@ struct FieldWalk {
     std::size_t end;
 };
 
+// Position of the first ';' of line from j on, or npos. Fields are mostly short: the first
+// characters are looked at one by one, the rest (a long field or the blank padding) by memchr.
+std::size_t nextSemicolon(std::string_view line, std::size_t j) {
+    static constexpr std::size_t looked = 16;
+    const std::size_t near = std::min(line.size(), j + looked);
+    for (; j < near; ++j)
+        if (line[j] == ';') return j;
+    if (j >= line.size()) return std::string_view::npos;
+    const void* semicolon = std::memchr(line.data() + j, ';', line.size() - j);
+    return semicolon ? static_cast<const char*>(semicolon) - line.data() : std::string_view::npos;
+}
+
 // The walk over the trimmed text of line. Every ';' lies within the trimmed text, so the
 // trimmed end is looked for only behind the last ';', where the walk needs it.
 FieldWalk walkToField(std::string_view line, int k) {
     std::size_t j = 0;
     for (long long field = 1;; ++field) {
-        const void* semicolon =
-            j < line.size() ? std::memchr(line.data() + j, ';', line.size() - j) : nullptr;
-        if (!semicolon) {
+        const std::size_t end = nextSemicolon(line, j);
+        if (end == std::string_view::npos) {
             const std::size_t n = j + trimmedLength(line.substr(j));
             if (j == n) return {false, n == 0, j, j};
             if (field == k) return {true, false, j, n};
             return {false, false, n + 1, n + 1};
         }
-        const std::size_t end = static_cast<const char*>(semicolon) - line.data();
         if (field == k) return {true, false, j, end};
         j = end + 1;
     }
@@ -103,8 +113,9 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
     // Cut to 256 first, then TABs count as the blanks that left-adjusting passes over.
     const std::string_view field =
         cdata.substr(walk.begin, std::min(walk.end - walk.begin, csvFieldMaxLength));
-    const std::string_view text =
-        field.substr(std::min(field.find_first_not_of(" \t"), field.size()));
+    std::size_t first = 0;
+    while (first < field.size() && (field[first] == ' ' || field[first] == '\t')) ++first;
+    const std::string_view text = field.substr(first);
     const std::size_t n = std::min(text.size(), car_out.size());
     std::replace_copy(text.begin(), text.begin() + n, car_out.begin(), '\t', ' ');
     std::fill(car_out.begin() + n, car_out.end(), ' ');
