@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -59,6 +60,14 @@ public:
     }
     constexpr int trimmedLength() const {
         int n = length_;
+        // Padding is passed eight characters at a time.
+        if (!std::is_constant_evaluated()) {
+            constexpr std::uint64_t blankWord = 0x2020202020202020u;
+            for (std::uint64_t word; n >= 8; n -= 8) {
+                std::memcpy(&word, data_ + n - 8, 8);
+                if (word != blankWord) break;
+            }
+        }
         while (n > 0 && data_[n - 1] == blankChar) --n;
         return n;
     }

@@ -245,22 +245,19 @@ int unformattedRecordStart(Unit& u, off_t end, off_t& start) {
     return statusOk;
 }
 
-// CR dropped wherever it stands, TAB expanded to the next multiple of 8 columns.
+// CR dropped wherever it stands, TAB expanded to the next multiple of 8 columns. The text
+// between such characters is copied in one piece (most lines hold none, or end in one CR).
 void applyLineConventions(std::string_view raw, std::string& line) {
-    if (std::memchr(raw.data(), '\r', raw.size()) == nullptr &&
-        std::memchr(raw.data(), '\t', raw.size()) == nullptr) {
-        line.assign(raw);
-        return;
-    }
     line.clear();
-    line.reserve(raw.size());
-    for (char c : raw) {
-        if (c == '\r') continue;
-        if (c == '\t') {
-            line.append(tabWidth - line.size() % tabWidth, ' ');
-        } else {
-            line += c;
-        }
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\t') ++q;
+        line.append(p, static_cast<size_t>(q - p));
+        if (q == end) break;
+        if (*q == '\t') line.append(tabWidth - line.size() % tabWidth, ' ');
+        p = q + 1;
     }
 }
 
