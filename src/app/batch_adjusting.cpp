@@ -12,6 +12,9 @@
 #include "support/number_parsing.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,30 @@ constexpr int noneYet = 2;
 constexpr int commaChosen = 2;
 constexpr int dotChosen = 3;
 
+// Length of the one-decimal texts.
+constexpr size_t textLength = 6;
+
+// The one-decimal text of the value edited last in one of the seven places: the values at
+// the reference age and sex are the same on every line, and are edited once.
+class EditedValue {
+public:
+    void edit(float value, FixedText field, bool leftAdjusted) {
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        if (!valid_ || bits != bits_) {
+            editOneDecimal(value, text_);
+            if (leftAdjusted) text_.text().leftAdjust();
+            bits_ = bits;
+            valid_ = true;
+        }
+        std::memcpy(field.data(), text_.data(), textLength);
+    }
+
+private:
+    FixedField<6> text_;
+    uint32_t bits_ = 0;
+    bool valid_ = false;
+};
+
 // The seven appended texts of a line, in the order written.
 struct LineTexts {
     FixedField<6> low, hi, referenceLow, referenceHi;
@@ -42,7 +69,7 @@ struct LineTexts {
 
 class BatchRun {
 public:
-    explicit BatchRun(Cbalvetri& b) : b_(b), reader_(b.stringa) { output_.reserve(2 * 4096); }
+    explicit BatchRun(Cbalvetri& b) : b_(b), reader_(b.stringa) {}
     ~BatchRun() {
         rtl::closeUnit(in_);
         rtl::closeUnit(out_);
@@ -67,7 +94,11 @@ private:
     Cbalvetri& b_;
     LineReader reader_;
     LineTexts texts_;
-    std::string output_;
+    std::array<EditedValue, 7> edited_;
+    // The line to be written: the line as read and the seven fields, or the header and the
+    // seven names; never cut.
+    std::array<char, longestLine + columnNames.size()> output_;
+    size_t outputLength_ = 0;
     int in_ = -1;
     int out_ = -1;
     int lineNumber_ = 0;
@@ -94,7 +125,10 @@ RunOutcome BatchRun::run() {
         return finish({RunStop::OutputOpenFailed, status});
     }
     rtl::setWriteBehind(out_, true);
-    output_.assign(reader_.line()).append(columnNames);
+    const std::string_view header = reader_.line();
+    std::memcpy(output_.data(), header.data(), header.size());
+    std::memcpy(output_.data() + header.size(), columnNames.data(), columnNames.size());
+    outputLength_ = header.size() + columnNames.size();
     if ((status = writeOutput())) return finish({RunStop::WriteFailed, status});
 
     bool anyData = false;
@@ -127,14 +161,25 @@ RunOutcome BatchRun::adjustLine() {
     }
     computeTexts();
     if (!applySeparatorRule()) return {RunStop::MixedSeparators};
-    output_.assign(reader_.line());
-    for (FixedText text : texts_.inOrder(b_)) output_.append(1, ';').append(text.trimmed());
+    // Each text is copied whole (a fixed six characters, quick to copy) and the line then
+    // ends after its last character that is not a blank.
+    const std::string_view line = reader_.line();
+    char* p = output_.data();
+    std::memcpy(p, line.data(), line.size());
+    p += line.size();
+    for (FixedText text : texts_.inOrder(b_)) {
+        *p++ = ';';
+        std::memcpy(p, text.data(), textLength);
+        p += text.trimmedLength();
+    }
+    outputLength_ = static_cast<size_t>(p - output_.data());
     if (int status = writeOutput()) return {RunStop::WriteFailed, status};
     return {RunStop::Completed};
 }
 
+// pickchar_csv writes every character of ch20 (the field, then blanks), so ch20 is blank
+// before it as the line's fields are taken.
 void BatchRun::takeField(int col) {
-    b_.ch20.text().fill();
     int ier = 0, f1 = 0;
     pickchar_csv(col, reader_.line(), {b_.ch20.data(), 20}, ier, f1);
 }
@@ -180,17 +225,13 @@ void BatchRun::computeTexts() {
         modelConstantsOf(b_), {b_.o_enf, b_.age, b_.sex, b_.ref_age, b_.ref_sex});
     b_.a_enf = r.a_enf;
     b_.fit_err = r.fit_err;
-    editOneDecimal(r.a_enf, b_.ca_enf);
-    editOneDecimal(r.threshold, b_.nor_ob);
-    editOneDecimal(r.referenceThreshold, b_.nor_ad);
-    const std::array<std::pair<float, FixedText>, 4> bounds{{{r.low, texts_.low},
-                                                             {r.hi, texts_.hi},
-                                                             {r.referenceLow, texts_.referenceLow},
-                                                             {r.referenceHi, texts_.referenceHi}}};
-    for (const auto& [value, text] : bounds) {
-        editOneDecimal(value, text);
-        text.leftAdjust();
-    }
+    // The adjusted value and the two thresholds keep their leading blanks, the bounds are
+    // left-adjusted.
+    const std::array<float, 7> values{
+        r.a_enf, r.threshold, r.low, r.hi, r.referenceThreshold, r.referenceLow, r.referenceHi};
+    const std::array<FixedText, 7> texts = texts_.inOrder(b_);
+    for (size_t k = 0; k < values.size(); ++k)
+        edited_[k].edit(values[k], texts[k], k != 0 && k != 1 && k != 4);
 }
 
 // The decimal separator of the seven texts: the input's own while the run has seen only one,
@@ -216,7 +257,7 @@ bool BatchRun::applySeparatorRule() {
 }
 
 int BatchRun::writeOutput() {
-    std::string_view line = output_;
+    std::string_view line(output_.data(), outputLength_);
     while (!line.empty() && line.back() == kalvot::blankChar) line.remove_suffix(1);
     return rtl::writeLine(out_, line);
 }
