@@ -66,10 +66,13 @@ int takeSign(FixedText text) {
     return 1;
 }
 
+// Digits on one side of the point whose sum plainValue reads exactly.
+constexpr int exactDigits = 15;
+
 // Powers of ten as the digit walk computes them (std::pow), for the texts of plainValue.
-const std::array<double, 16> powersOfTen = [] {
-    std::array<double, 16> powers{};
-    for (int k = 0; k < 16; ++k) powers[static_cast<size_t>(k)] = std::pow(10.0, k);
+const std::array<double, exactDigits + 1> powersOfTen = [] {
+    std::array<double, exactDigits + 1> powers{};
+    for (int k = 0; k <= exactDigits; ++k) powers[static_cast<size_t>(k)] = std::pow(10.0, k);
     return powers;
 }();
 
@@ -93,20 +96,17 @@ bool plainValue(ConstFixedText car, double& value) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDecimalDigit(c)) {
-            if (point) {
-                fraction = fraction * 10 + (c - '0');
-                ++decimals;
-            } else {
-                whole = whole * 10 + (c - '0');
-                ++wholeDigits;
-            }
+            int& digits = point ? decimals : wholeDigits;
+            if (++digits > exactDigits) return false;
+            int64_t& sum = point ? fraction : whole;
+            sum = sum * 10 + (c - '0');
         } else if ((c == '.' || c == ',') && !point) {
             point = true;
         } else {
             return false;
         }
     }
-    if (wholeDigits + decimals == 0 || wholeDigits > 15 || decimals > 15) return false;
+    if (wholeDigits + decimals == 0) return false;
     double fractionPart = 0.0;
     if (decimals > 0)
         fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
