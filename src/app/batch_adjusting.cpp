@@ -59,7 +59,9 @@ private:
     bool valid_ = false;
 };
 
-// The seven appended texts of a line, in the order written.
+// The seven appended texts of a line, in the order written: the adjusted value and the two
+// thresholds keep their leading blanks, the four bounds are left-adjusted.
+constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true, true};
 struct LineTexts {
     FixedField<6> low, hi, referenceLow, referenceHi;
     std::array<FixedText, 7> inOrder(Cbalvetri& b) {
@@ -225,13 +227,11 @@ void BatchRun::computeTexts() {
         modelConstantsOf(b_), {b_.o_enf, b_.age, b_.sex, b_.ref_age, b_.ref_sex});
     b_.a_enf = r.a_enf;
     b_.fit_err = r.fit_err;
-    // The adjusted value and the two thresholds keep their leading blanks, the bounds are
-    // left-adjusted.
     const std::array<float, 7> values{
         r.a_enf, r.threshold, r.low, r.hi, r.referenceThreshold, r.referenceLow, r.referenceHi};
     const std::array<FixedText, 7> texts = texts_.inOrder(b_);
     for (size_t k = 0; k < values.size(); ++k)
-        edited_[k].edit(values[k], texts[k], k != 0 && k != 1 && k != 4);
+        edited_[k].edit(values[k], texts[k], leftAdjusted[k]);
 }
 
 // The decimal separator of the seven texts: the input's own while the run has seen only one,
