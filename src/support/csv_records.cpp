@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -52,10 +53,20 @@ struct FieldWalk {
 };
 
 // Position of the first ';' of line from j on, or npos. Fields are mostly short: the first
-// characters are looked at one by one, the rest (a long field or the blank padding) by memchr.
+// characters are looked at a word of eight at a time (a byte equal to ';' becomes a zero
+// byte, whose lowest one is found exactly), the rest (a long field or the blank padding) by
+// memchr.
 std::size_t nextSemicolon(std::string_view line, std::size_t j) {
-    static constexpr std::size_t looked = 16;
+    static constexpr std::size_t looked = 32;
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    constexpr std::uint64_t semicolons = ones * static_cast<unsigned char>(';');
     const std::size_t near = std::min(line.size(), j + looked);
+    for (std::uint64_t word; j + 8 <= near; j += 8) {
+        std::memcpy(&word, line.data() + j, 8);
+        const std::uint64_t x = word ^ semicolons;
+        const std::uint64_t zero = (x - ones) & ~x & highs;
+        if (zero != 0) return j + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+    }
     for (; j < near; ++j)
         if (line[j] == ';') return j;
     if (j >= line.size()) return std::string_view::npos;
