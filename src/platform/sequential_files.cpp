@@ -245,6 +245,20 @@ int unformattedRecordStart(Unit& u, off_t end, off_t& start) {
     return statusOk;
 }
 
+// The first CR or TAB from p on, or end. Eight characters at a time: a byte equal to one of
+// them becomes a zero byte, whose lowest one is found exactly.
+const char* specialCharacter(const char* p, const char* end) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto zeroBytes = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    for (uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        const uint64_t found = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\t'));
+        if (found != 0) return p + std::countr_zero(found) / 8;
+    }
+    while (p < end && *p != '\r' && *p != '\t') ++p;
+    return p;
+}
+
 // CR dropped wherever it stands, TAB expanded to the next multiple of 8 columns. The text
 // between such characters is copied in one piece (most lines hold none, or end in one CR).
 void applyLineConventions(std::string_view raw, std::string& line) {
@@ -252,8 +266,7 @@ void applyLineConventions(std::string_view raw, std::string& line) {
     const char* p = raw.data();
     const char* end = p + raw.size();
     while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\t') ++q;
+        const char* q = specialCharacter(p, end);
         line.append(p, static_cast<size_t>(q - p));
         if (q == end) break;
         if (*q == '\t') line.append(tabWidth - line.size() % tabWidth, ' ');

@@ -90,6 +90,9 @@ TEST_F(SequentialFiles, ReadingFollowsTheTextConventions) {
          "a\tb\n\t\n12345678\tX\n1234567\tX\nab\r\tc",
          {"a       b", "        ", "12345678        X", "1234567 X", "ab      c"}},
         {"blanks kept", "  a  \n", {"  a  "}},
+        {"CR and TAB far into the line",
+         "0123456789abcdef\rX\r\n0123456789\tY\n",
+         {"0123456789abcdefX", "0123456789      Y"}},
     };
     for (const Case& c : cases) {
         dir.write("in.txt", c.bytes);
