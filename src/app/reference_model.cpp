@@ -1,5 +1,6 @@
 #include "app/reference_model.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,26 +46,42 @@ int roundedTenths(float value) {
     return static_cast<int>(tenths + 0.5);
 }
 
+// The whole part of a one-decimal text, right-adjusted in its first three characters: the
+// digits of 0 to 999, and for a negative value "-" before those of 0 to 99.
+struct WholeParts {
+    std::array<std::array<char, 3>, 1000> plus;
+    std::array<std::array<char, 3>, 100> minus;
+};
+
+constexpr WholeParts wholeParts = [] {
+    WholeParts parts{};
+    auto write = [](std::array<char, 3>& text, int whole, bool negative) {
+        int pos = 3;
+        do {
+            text[static_cast<size_t>(--pos)] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole > 0);
+        if (negative) text[static_cast<size_t>(--pos)] = '-';
+        while (pos > 0) text[static_cast<size_t>(--pos)] = ' ';
+    };
+    for (int w = 0; w < 1000; ++w) write(parts.plus[static_cast<size_t>(w)], w, false);
+    for (int w = 0; w < 100; ++w) write(parts.minus[static_cast<size_t>(w)], w, true);
+    return parts;
+}();
+
 // The five characters of the one-decimal text, right-adjusted, written into text.
 void editField(float value, char* text) {
     auto put = [text](std::string_view five) { std::memcpy(text, five.data(), 5); };
     if (std::isnan(value)) return put(std::signbit(value) ? " -NaN" : "  NaN");
     if (std::isinf(value)) return put(value < 0 ? " -INF" : "  INF");
-    int tenths = roundedTenths(value);
+    const int tenths = roundedTenths(value);
     // A negative value that rounds to zero is written without sign.
     const bool negative = value < 0 && tenths > 0;
     if (tenths > (negative ? 999 : 9999)) return put("*****");
-    // Digits from the right: tenths, the point, then the whole part.
-    int pos = 5;
-    text[--pos] = static_cast<char>('0' + tenths % 10);
-    text[--pos] = '.';
-    tenths /= 10;
-    do {
-        text[--pos] = static_cast<char>('0' + tenths % 10);
-        tenths /= 10;
-    } while (tenths > 0);
-    if (negative) text[--pos] = '-';
-    while (pos > 0) text[--pos] = ' ';
+    const size_t whole = static_cast<size_t>(tenths / 10);
+    std::memcpy(text, (negative ? wholeParts.minus[whole] : wholeParts.plus[whole]).data(), 3);
+    text[3] = '.';
+    text[4] = static_cast<char>('0' + tenths % 10);
 }
 
 } // namespace
