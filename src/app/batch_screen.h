@@ -1,10 +1,17 @@
 // The batch screen "Adjust Data from file", opened by the main window's "Multiple data from
-// file" button.
+// file" button, and its file choice.
 #pragma once
 
 namespace enf {
 
-// The callback of "Multiple data from file"; id is the firing widget's and is not used.
+// Each callback takes the identifier of the firing widget, which it does not use itself.
+
+// "Multiple data from file": builds the screen as a nested main widget and runs it until its
+// OK; the main window's buttons are inactive meanwhile.
 void ENF_sub2(int* id);
+// "Select File": the file dialog, the output name, the header's columns and the decimal
+// separator of the data (asked for when the file shows none), then the column selection
+// window; passes id on to it.
+void ENF_sub_21(int* id);
 
 } // namespace enf

@@ -60,6 +60,22 @@ int checkCharacterKey(std::string_view key, int inLength, int& n) {
     return inLength > n ? formatUnknownOrTooLong : formatFits;
 }
 
+// Digits with at most one point and one digit at least: a text that every check passes
+// quietly, so the checks need not be made.
+bool plainUnsignedNumber(std::string_view text) {
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 } // namespace
 
 void format_CHECK(FixedText in, FixedText key, int& out) {
@@ -132,6 +148,8 @@ void get_free_unit(int& unitf) {
 }
 
 int checkNumericField(FixedText field) {
+    field.leftAdjust();
+    if (plainUnsignedNumber(field.trimmed())) return formatFits;
     int out = formatFits;
     kalvot::FixedField<6> key("FLOAT+");
     format_CHECK(field, key, out);

@@ -1,9 +1,11 @@
 #include "app/reference_model.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <string>
+#include <string_view>
 
 namespace enf {
 
@@ -36,23 +38,50 @@ int truncateToInt(float x) {
 // where it cannot move a half-tenth decision (digits from the second decimal on stay at or
 // above 5000... exactly when they were), so the drop needs no work. |value| * 10 and the
 // added half are exact in double precision (a float has 24 significant bits). Larger values
-// only need to be known as too large for every field.
-int64_t roundedTenths(float value) {
+// only need to be known as too large for every field. The rounded sum is not negative, so
+// truncation is its floor.
+int roundedTenths(float value) {
     double tenths = std::fabs(static_cast<double>(value)) * 10.0;
     if (!(tenths < 1e7)) return 100000000;
-    return static_cast<int64_t>(std::floor(tenths + 0.5));
+    return static_cast<int>(tenths + 0.5);
 }
 
-std::string editedField(float value) {
-    if (std::isnan(value)) return std::signbit(value) ? " -NaN" : "  NaN";
-    if (std::isinf(value)) return value < 0 ? " -INF" : "  INF";
-    int64_t tenths = roundedTenths(value);
+// The whole part of a one-decimal text, right-adjusted in its first three characters: the
+// digits of 0 to 999, and for a negative value "-" before those of 0 to 99.
+struct WholeParts {
+    std::array<std::array<char, 3>, 1000> plus;
+    std::array<std::array<char, 3>, 100> minus;
+};
+
+constexpr WholeParts wholeParts = [] {
+    WholeParts parts{};
+    auto write = [](std::array<char, 3>& text, int whole, bool negative) {
+        int pos = 3;
+        do {
+            text[static_cast<size_t>(--pos)] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole > 0);
+        if (negative) text[static_cast<size_t>(--pos)] = '-';
+        while (pos > 0) text[static_cast<size_t>(--pos)] = ' ';
+    };
+    for (int w = 0; w < 1000; ++w) write(parts.plus[static_cast<size_t>(w)], w, false);
+    for (int w = 0; w < 100; ++w) write(parts.minus[static_cast<size_t>(w)], w, true);
+    return parts;
+}();
+
+// The five characters of the one-decimal text, right-adjusted, written into text.
+void editField(float value, char* text) {
+    auto put = [text](std::string_view five) { std::memcpy(text, five.data(), 5); };
+    if (std::isnan(value)) return put(std::signbit(value) ? " -NaN" : "  NaN");
+    if (std::isinf(value)) return put(value < 0 ? " -INF" : "  INF");
+    const int tenths = roundedTenths(value);
     // A negative value that rounds to zero is written without sign.
-    bool negative = value < 0 && tenths > 0;
-    if (tenths > (negative ? 999 : 9999)) return "*****";
-    std::string text =
-        (negative ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-    return std::string(5 - text.size(), ' ') + text;
+    const bool negative = value < 0 && tenths > 0;
+    if (tenths > (negative ? 999 : 9999)) return put("*****");
+    const size_t whole = static_cast<size_t>(tenths / 10);
+    std::memcpy(text, (negative ? wholeParts.minus[whole] : wholeParts.plus[whole]).data(), 3);
+    text[3] = '.';
+    text[4] = static_cast<char>('0' + tenths % 10);
 }
 
 } // namespace
@@ -115,7 +144,15 @@ std::string_view classificationText(Classification classification) {
 }
 
 void editOneDecimal(float value, kalvot::FixedText field) {
-    field.assign(editedField(value) + " ");
+    char text[6];
+    editField(value, text);
+    text[5] = ' ';
+    if (field.length() < static_cast<int>(sizeof text)) {
+        field.assign({text, sizeof text});
+        return;
+    }
+    std::memcpy(field.data(), text, sizeof text);
+    field.fillFrom(sizeof text);
 }
 
 } // namespace enf

@@ -6,6 +6,7 @@
 // the screens and the state of a batch run.
 #pragma once
 
+#include "app/reference_model.h"
 #include "kernel/fixed_text.h"
 
 #include <array>
@@ -88,5 +89,10 @@ struct Cbalvetri {
 };
 
 extern Cbalvetri cbalvetri;
+
+// The model constants as the block holds them, for both roads of the computation.
+inline ModelConstants modelConstantsOf(const Cbalvetri& b) {
+    return {b.cons, b.b_age, b.b_sex, b.b_age1, b.b_age2, b.se_cons};
+}
 
 } // namespace enf

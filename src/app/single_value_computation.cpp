@@ -56,10 +56,6 @@ void intervalText(float low, float hi, kalvot::FixedText interval, int comma_in)
                     std::string(ch6h.trimmed()) + ")");
 }
 
-ModelConstants constantsOf(const Cbalvetri& b) {
-    return {b.cons, b.b_age, b.b_sex, b.b_age1, b.b_age2, b.se_cons};
-}
-
 void writeSummary(const Cbalvetri& b, std::string_view sesso) {
     rtl::consoleLine({"*- Observed ENF: ", b.co_enf.view(),
                       "( Age=" + std::string(b.cage.trimmed()), " Sex= " + std::string(sesso),
@@ -99,7 +95,7 @@ void ENF_sub_COMPUTE(int* /*id*/) {
     std::string_view sesso = b.isex == 1 ? "Male" : "Female";
 
     ModelResults r =
-        computeReferenceModel(constantsOf(b), {b.o_enf, b.age, b.sex, b.ref_age, b.ref_sex});
+        computeReferenceModel(modelConstantsOf(b), {b.o_enf, b.age, b.sex, b.ref_age, b.ref_sex});
     b.a_enf = r.a_enf;
     b.fit_err = r.fit_err;
     numberText(b.a_enf, b.ca_enf, true, b.comma_in);

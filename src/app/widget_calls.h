@@ -66,6 +66,17 @@ inline int radioBox(int parent, ConstFixedText list, int selected) {
     WGBOX(&parent, list.data(), &selected, &id, list.length());
     return id;
 }
+inline int checkBox(int parent, ConstFixedText label, int state) {
+    int id = 0;
+    WGBUT(&parent, label.data(), &state, &id, label.length());
+    return id;
+}
+// A container inside parent, laid out by layout ("FORM": each child placed by SWGWIN).
+inline int container(int parent, ConstFixedText layout) {
+    int id = 0;
+    WGBAS(&parent, layout.data(), &id, layout.length());
+    return id;
+}
 inline int okButton(int parent) {
     int id = 0;
     WGOK(&parent, &id);
@@ -95,8 +106,18 @@ inline int selection(int id) {
     GWGBOX(&id, &selected);
     return selected;
 }
+// 1 when the check box is ticked, else 0.
+inline int checkState(int id) {
+    int state = 0;
+    GWGBUT(&id, &state);
+    return state;
+}
 inline void message(ConstFixedText text) {
     DWGMSG(text.data(), text.length());
+}
+// The chosen path comes back into file, blank-padded; blank when the dialog is cancelled.
+inline void chooseFile(ConstFixedText label, FixedText file, ConstFixedText mask) {
+    DWGFIL(label.data(), file.data(), mask.data(), label.length(), file.length(), mask.length());
 }
 inline void run() {
     WGFIN();

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -59,6 +61,22 @@ public:
     }
     constexpr int trimmedLength() const {
         int n = length_;
+        // Eight characters at a time, then four: in a word that is not all blanks, the last
+        // character that is not a blank is its highest byte that differs from a blank.
+        if (!std::is_constant_evaluated()) {
+            static_assert(std::endian::native == std::endian::little, "the last byte is highest");
+            constexpr std::uint64_t blankWord = 0x2020202020202020u;
+            for (std::uint64_t word; n >= 8; n -= 8) {
+                std::memcpy(&word, data_ + n - 8, 8);
+                if (word != blankWord) return n - std::countl_zero(word ^ blankWord) / 8;
+            }
+            constexpr std::uint32_t blankHalf = 0x20202020u;
+            if (std::uint32_t half; n >= 4) {
+                std::memcpy(&half, data_ + n - 4, 4);
+                if (half != blankHalf) return n - std::countl_zero(half ^ blankHalf) / 8;
+                n -= 4;
+            }
+        }
         while (n > 0 && data_[n - 1] == blankChar) --n;
         return n;
     }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -21,6 +22,8 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr size_t readChunk = 64 * 1024;
+// Lines written behind reach the file in blocks of about this size.
+constexpr size_t writeBlock = 64 * 1024;
 constexpr int tabWidth = 8;
 
 struct Unit {
@@ -30,13 +33,17 @@ struct Unit {
     dev_t device = 0;
     ino_t inode = 0;
     off_t position = 0;
-    // Start of every record read or written since the open or the last rewind, for stepping back.
-    std::vector<off_t> recordStarts;
     bool afterEnd = false;
     // Bytes of the file from bufferStart on, as last read.
     std::vector<char> buffer;
     off_t bufferStart = 0;
     size_t bufferFill = 0;
+    // Records written behind: their bytes, not yet in the file, belong at pendingStart.
+    bool writeBehind = false;
+    std::string pending;
+    off_t pendingStart = 0;
+    // A line that does not lie whole in the buffer is gathered here.
+    std::string raw;
 };
 
 std::mutex unitsMutex;
@@ -71,11 +78,31 @@ int unitHolding(const struct stat& st) {
     return -1;
 }
 
+// Sends the records written behind to the file. On a failure the unit stands after the bytes
+// that reached it, and the rest is dropped.
+int flushPending(Unit& u) {
+    size_t done = 0;
+    int result = statusOk;
+    while (done < u.pending.size()) {
+        ssize_t n = ::pwrite(u.fd, u.pending.data() + done, u.pending.size() - done,
+                             u.pendingStart + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result = errno;
+            u.position = u.pendingStart + static_cast<off_t>(done);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    u.pending.clear();
+    return result;
+}
+
 int closeLocked(int unit, CloseStatus status) {
     Unit* u = findUnit(unit);
     if (u == nullptr) return statusOk;
-    int result = statusOk;
-    if (::close(u->fd) != 0) result = errno;
+    int result = flushPending(*u);
+    if (::close(u->fd) != 0 && result == statusOk) result = errno;
     if (status == CloseStatus::Delete && ::unlink(u->path.c_str()) != 0) result = errno;
     units.erase(unit);
     return result;
@@ -119,41 +146,52 @@ int readBytes(Unit& u, off_t offset, void* dst, size_t size, size_t* got) {
     return statusOk;
 }
 
-// Writes one record at the current position, which then becomes the end of the file.
-int writeBytes(Unit& u, std::string_view bytes) {
-    u.bufferFill = 0;
+// Cuts the file at the current position, where the next record goes, so that it becomes the
+// last one.
+int endFileHere(Unit& u) {
     struct stat st;
     if (fstat(u.fd, &st) != 0) return errno;
     if (S_ISREG(st.st_mode) && st.st_size > u.position && ::ftruncate(u.fd, u.position) != 0)
         return errno;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::pwrite(u.fd, bytes.data() + done, bytes.size() - done,
-                             u.position + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        done += static_cast<size_t>(n);
-    }
-    u.recordStarts.push_back(u.position);
-    u.position += static_cast<off_t>(done);
-    u.afterEnd = false;
     return statusOk;
 }
 
-// The bytes of the next line without its LF.
-int readRawLine(Unit& u, std::string& raw) {
-    raw.clear();
+// Writes one record, made of its parts, at the current position, which then becomes the end
+// of the file.
+int writeBytes(Unit& u, std::initializer_list<std::string_view> parts) {
+    u.bufferFill = 0;
+    u.afterEnd = false;
+    if (u.pending.empty()) {
+        if (int status = endFileHere(u)) return status;
+        u.pendingStart = u.position;
+    }
+    for (std::string_view part : parts) u.pending.append(part);
+    u.position = u.pendingStart + static_cast<off_t>(u.pending.size());
+    if (u.writeBehind && u.pending.size() < writeBlock) return statusOk;
+    return flushPending(u);
+}
+
+// The bytes of the next line without its LF: a view into the read buffer when the line lies
+// whole in it (the common case), else gathered in the unit's own string.
+int readRawLine(Unit& u, std::string_view& raw) {
     off_t offset = u.position;
     bool any = false;
+    bool gathered = false;
     for (;;) {
         const char* data;
         size_t avail;
         if (int status = fetch(u, offset, data, avail)) return status;
         if (avail == 0) break;
-        any = true;
         const char* lf = static_cast<const char*>(std::memchr(data, '\n', avail));
         size_t take = lf != nullptr ? static_cast<size_t>(lf - data) : avail;
-        raw.append(data, take);
+        if (!any && lf != nullptr) {
+            raw = {data, take};
+        } else {
+            if (!gathered) u.raw.clear();
+            gathered = true;
+            u.raw.append(data, take);
+        }
+        any = true;
         offset += static_cast<off_t>(take);
         if (lf != nullptr) {
             ++offset;
@@ -164,22 +202,75 @@ int readRawLine(Unit& u, std::string& raw) {
         u.afterEnd = true;
         return statusEndOfFile;
     }
-    u.recordStarts.push_back(u.position);
+    if (gathered) raw = u.raw;
     u.position = offset;
     return statusOk;
 }
 
-// CR dropped wherever it stands, TAB expanded to the next multiple of 8 columns.
+// The start of the formatted record that ends at end: just after the LF before it.
+int formattedRecordStart(Unit& u, off_t end, off_t& start) {
+    off_t p = end;
+    // The record's own LF is not the one looked for.
+    const char* data;
+    size_t avail;
+    if (p > 0) {
+        if (int status = fetch(u, p - 1, data, avail)) return status;
+        if (avail > 0 && data[0] == '\n') --p;
+    }
+    while (p > 0) {
+        off_t from = std::max<off_t>(0, p - static_cast<off_t>(readChunk));
+        if (int status = fetch(u, from, data, avail)) return status;
+        size_t n = std::min(avail, static_cast<size_t>(p - from));
+        const void* lf = memrchr(data, '\n', n);
+        if (lf != nullptr) {
+            start = from + (static_cast<const char*>(lf) - data) + 1;
+            return statusOk;
+        }
+        p = from;
+    }
+    start = 0;
+    return statusOk;
+}
+
+// The start of the unformatted record that ends at end, from the length that closes it.
+int unformattedRecordStart(Unit& u, off_t end, off_t& start) {
+    int32_t tail = 0;
+    size_t got;
+    if (end < static_cast<off_t>(2 * sizeof tail)) return statusDamagedRecord;
+    if (int status = readBytes(u, end - static_cast<off_t>(sizeof tail), &tail, sizeof tail, &got))
+        return status;
+    off_t head = end - static_cast<off_t>(2 * sizeof tail) - tail;
+    if (got < sizeof tail || tail < 0 || head < 0) return statusDamagedRecord;
+    start = head;
+    return statusOk;
+}
+
+// The first CR or TAB from p on, or end. Eight characters at a time: a byte equal to one of
+// them becomes a zero byte, whose lowest one is found exactly.
+const char* specialCharacter(const char* p, const char* end) {
+    constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    auto zeroBytes = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    for (uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        const uint64_t found = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\t'));
+        if (found != 0) return p + std::countr_zero(found) / 8;
+    }
+    while (p < end && *p != '\r' && *p != '\t') ++p;
+    return p;
+}
+
+// CR dropped wherever it stands, TAB expanded to the next multiple of 8 columns. The text
+// between such characters is copied in one piece (most lines hold none, or end in one CR).
 void applyLineConventions(std::string_view raw, std::string& line) {
     line.clear();
-    line.reserve(raw.size());
-    for (char c : raw) {
-        if (c == '\r') continue;
-        if (c == '\t') {
-            line.append(tabWidth - line.size() % tabWidth, ' ');
-        } else {
-            line += c;
-        }
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+    while (p < end) {
+        const char* q = specialCharacter(p, end);
+        line.append(p, static_cast<size_t>(q - p));
+        if (q == end) break;
+        if (*q == '\t') line.append(tabWidth - line.size() % tabWidth, ' ');
+        p = q + 1;
     }
 }
 
@@ -203,13 +294,33 @@ int readLineLocked(int unit, std::string& line) {
     int status;
     Unit* u = formattedUnit(unit, status);
     if (u == nullptr) return status;
-    std::string raw;
+    if ((status = flushPending(*u))) return status;
+    std::string_view raw;
     status = readRawLine(*u, raw);
     if (status == statusOk) applyLineConventions(raw, line);
     return status;
 }
 
 } // namespace
+
+std::string statusText(int status) {
+    switch (status) {
+    case statusOk:
+        return "No error";
+    case statusEndOfFile:
+        return "End of file";
+    case statusPathNotFound:
+        return "Path not found";
+    case statusShortRecord:
+        return "Line shorter than the characters asked for";
+    case statusFileExists:
+        return "File exists";
+    case statusFileConnectedElsewhere:
+        return "File already open on another unit";
+    default:
+        return std::strerror(status);
+    }
+}
 
 FileInquiry inquireFile(std::string_view name) {
     std::string path(withoutTrailingBlanks(name));
@@ -279,23 +390,44 @@ int rewindUnit(int unit) {
     std::lock_guard lock(unitsMutex);
     Unit* u = findUnit(unit);
     if (u == nullptr) return statusNotConnected;
+    int status = flushPending(*u);
     u->position = 0;
-    u->recordStarts.clear();
     u->afterEnd = false;
-    return statusOk;
+    return status;
 }
 
+// The record before the position is found in the file itself (the LF before a line, the
+// length that closes a record of bytes), so that nothing grows with the records passed.
 int backspaceUnit(int unit) {
     std::lock_guard lock(unitsMutex);
     Unit* u = findUnit(unit);
     if (u == nullptr) return statusNotConnected;
+    if (int status = flushPending(*u)) return status;
     if (u->afterEnd) {
         u->afterEnd = false;
-    } else if (!u->recordStarts.empty()) {
-        u->position = u->recordStarts.back();
-        u->recordStarts.pop_back();
+        return statusOk;
     }
-    return statusOk;
+    if (u->position == 0) return statusOk;
+    off_t start = 0;
+    int status = u->form == Form::Formatted ? formattedRecordStart(*u, u->position, start)
+                                            : unformattedRecordStart(*u, u->position, start);
+    if (status == statusOk) u->position = start;
+    return status;
+}
+
+int setWriteBehind(int unit, bool on) {
+    std::lock_guard lock(unitsMutex);
+    Unit* u = findUnit(unit);
+    if (u == nullptr) return statusNotConnected;
+    int status = flushPending(*u);
+    u->writeBehind = on;
+    return status;
+}
+
+int flushUnit(int unit) {
+    std::lock_guard lock(unitsMutex);
+    Unit* u = findUnit(unit);
+    return u == nullptr ? statusNotConnected : flushPending(*u);
 }
 
 int readLine(int unit, std::string& line) {
@@ -319,10 +451,7 @@ int writeLine(int unit, std::string_view line) {
     int status;
     Unit* u = formattedUnit(unit, status);
     if (u == nullptr) return status;
-    std::string record;
-    record.reserve(line.size() + 2);
-    record.append(line).append("\r\n");
-    return writeBytes(*u, record);
+    return writeBytes(*u, {line, "\r\n"});
 }
 
 int readRecord(int unit, std::span<std::byte> bytes, int* recordLength) {
@@ -330,6 +459,7 @@ int readRecord(int unit, std::span<std::byte> bytes, int* recordLength) {
     int status;
     Unit* u = unformattedUnit(unit, status);
     if (u == nullptr) return status;
+    if ((status = flushPending(*u))) return status;
     off_t start = u->position;
     int32_t head = 0, tail = 0;
     size_t got;
@@ -345,7 +475,6 @@ int readRecord(int unit, std::span<std::byte> bytes, int* recordLength) {
     if (got < wanted) return statusDamagedRecord;
     if ((status = readBytes(*u, body + head, &tail, sizeof tail, &got))) return status;
     if (got < sizeof tail || tail != head) return statusDamagedRecord;
-    u->recordStarts.push_back(start);
     u->position = body + head + static_cast<off_t>(sizeof tail);
     if (recordLength != nullptr) *recordLength = head;
     return statusOk;
@@ -360,11 +489,9 @@ int writeRecord(int unit, std::span<const std::byte> bytes) {
     // Each record is framed by its length before and after, so that it can be stepped over
     // in both directions.
     int32_t length = static_cast<int32_t>(bytes.size());
-    std::string record(sizeof length, '\0');
-    std::memcpy(record.data(), &length, sizeof length);
-    record.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    record.append(reinterpret_cast<const char*>(&length), sizeof length);
-    return writeBytes(*u, record);
+    std::string_view frame(reinterpret_cast<const char*>(&length), sizeof length);
+    return writeBytes(*u,
+                      {frame, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, frame});
 }
 
 int readValues(int unit, std::span<float> values, int* count) {

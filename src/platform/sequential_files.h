@@ -38,6 +38,10 @@ inline constexpr int statusFileConnectedElsewhere = 16; // the file is held by a
 inline constexpr int statusInvalidRequest = 22; // bad unit number, or wrong form for the file
 inline constexpr int statusDamagedRecord = 5;   // unformatted record framing broken
 
+// A status in words, for a person: the layer's own meanings first, else the operating
+// system's text for its error number.
+std::string statusText(int status);
+
 enum class OpenStatus { Old, New, Unknown };
 enum class Form { Formatted, Unformatted };
 enum class CloseStatus { Keep, Delete };
@@ -55,8 +59,9 @@ bool isConnected(int unit);
 // Connects the unit (0 or more) to the named file for sequential access; a unit that is
 // connected already is closed first. A missing file gives 2 and a missing directory 3.
 int openUnit(int unit, std::string_view name, OpenStatus status, Form form = Form::Formatted);
-// Closing a unit that is not connected does nothing. A refused deletion is reported with
-// the operating system's error number; the unit is released all the same.
+// Closing a unit that is not connected does nothing. A refused deletion, or a failure to
+// write what was written behind, is reported with the operating system's error number; the
+// unit is released all the same.
 int closeUnit(int unit, CloseStatus status = CloseStatus::Keep);
 // Closes every connected unit, keeping the files (the end of the program).
 void closeAllUnits();
@@ -71,6 +76,13 @@ int readLine(int unit, std::string& line);
 // shorter line gives statusShortRecord after copying what it holds.
 int readChars(int unit, std::span<char> chars);
 int writeLine(int unit, std::string_view line);
+
+// Write-behind, for a unit that writes many lines in a row: its records collect in memory
+// and reach the file in blocks of 64 KiB. A failure to write a block is reported by the
+// write that sends it, by flushUnit or by closeUnit; the file then ends after the bytes that
+// reached it. Any other operation on the unit sends what is pending first.
+int setWriteBehind(int unit, bool on);
+int flushUnit(int unit);
 
 // One unformatted record: the leading bytes that fit into bytes are copied and the rest of
 // the record is skipped; *recordLength (when given) receives the record's full length.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -51,20 +52,40 @@ struct FieldWalk {
     std::size_t end;
 };
 
+// Position of the first ';' of line from j on, or npos. Fields are mostly short: the first
+// characters are looked at a word of eight at a time (a byte equal to ';' becomes a zero
+// byte, whose lowest one is found exactly), the rest (a long field or the blank padding) by
+// memchr.
+std::size_t nextSemicolon(std::string_view line, std::size_t j) {
+    static constexpr std::size_t looked = 32;
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    constexpr std::uint64_t semicolons = ones * static_cast<unsigned char>(';');
+    const std::size_t near = std::min(line.size(), j + looked);
+    for (std::uint64_t word; j + 8 <= near; j += 8) {
+        std::memcpy(&word, line.data() + j, 8);
+        const std::uint64_t x = word ^ semicolons;
+        const std::uint64_t zero = (x - ones) & ~x & highs;
+        if (zero != 0) return j + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+    }
+    for (; j < near; ++j)
+        if (line[j] == ';') return j;
+    if (j >= line.size()) return std::string_view::npos;
+    const void* semicolon = std::memchr(line.data() + j, ';', line.size() - j);
+    return semicolon ? static_cast<const char*>(semicolon) - line.data() : std::string_view::npos;
+}
+
 // The walk over the trimmed text of line. Every ';' lies within the trimmed text, so the
 // trimmed end is looked for only behind the last ';', where the walk needs it.
 FieldWalk walkToField(std::string_view line, int k) {
     std::size_t j = 0;
     for (long long field = 1;; ++field) {
-        const void* semicolon =
-            j < line.size() ? std::memchr(line.data() + j, ';', line.size() - j) : nullptr;
-        if (!semicolon) {
+        const std::size_t end = nextSemicolon(line, j);
+        if (end == std::string_view::npos) {
             const std::size_t n = j + trimmedLength(line.substr(j));
             if (j == n) return {false, n == 0, j, j};
             if (field == k) return {true, false, j, n};
             return {false, false, n + 1, n + 1};
         }
-        const std::size_t end = static_cast<const char*>(semicolon) - line.data();
         if (field == k) return {true, false, j, end};
         j = end + 1;
     }
@@ -103,8 +124,9 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
     // Cut to 256 first, then TABs count as the blanks that left-adjusting passes over.
     const std::string_view field =
         cdata.substr(walk.begin, std::min(walk.end - walk.begin, csvFieldMaxLength));
-    const std::string_view text =
-        field.substr(std::min(field.find_first_not_of(" \t"), field.size()));
+    std::size_t first = 0;
+    while (first < field.size() && (field[first] == ' ' || field[first] == '\t')) ++first;
+    const std::string_view text = field.substr(first);
     const std::size_t n = std::min(text.size(), car_out.size());
     std::replace_copy(text.begin(), text.begin() + n, car_out.begin(), '\t', ' ');
     std::fill(car_out.begin() + n, car_out.end(), ' ');

@@ -2,6 +2,7 @@
 
 #include "platform/console_lines.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -65,6 +66,54 @@ int takeSign(FixedText text) {
     return 1;
 }
 
+// Digits on one side of the point whose sum plainValue reads exactly.
+constexpr int exactDigits = 15;
+
+// Powers of ten as the digit walk computes them (std::pow), for the texts of plainValue.
+const std::array<double, exactDigits + 1> powersOfTen = [] {
+    std::array<double, exactDigits + 1> powers{};
+    for (int k = 0; k <= exactDigits; ++k) powers[static_cast<size_t>(k)] = std::pow(10.0, k);
+    return powers;
+}();
+
+// The value of ascreal's most common text, blanks, an optional "-", digits with at most one
+// "." or "," among them, and blanks, read directly: with at most 15 digits on each side of
+// the point every sum of the digit walk is an exact integer in double precision, so the
+// result is the walk's to the bit. False for any other text, which takes the walk.
+bool plainValue(ConstFixedText car, double& value) {
+    const std::string_view text = car.trimmed();
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (text.size() - i > ascrealWorkLength) return false;
+    double sign = 1.0;
+    if (i < text.size() && text[i] == '-') {
+        sign = -1.0;
+        ++i;
+    }
+    int64_t whole = 0, fraction = 0;
+    int wholeDigits = 0, decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDecimalDigit(c)) {
+            int& digits = point ? decimals : wholeDigits;
+            if (++digits > exactDigits) return false;
+            int64_t& sum = point ? fraction : whole;
+            sum = sum * 10 + (c - '0');
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (wholeDigits + decimals == 0) return false;
+    double fractionPart = 0.0;
+    if (decimals > 0)
+        fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
+    value = (static_cast<double>(whole) + fractionPart) * sign;
+    return true;
+}
+
 } // namespace
 
 double CharToReal(ConstFixedText strin) {
@@ -102,6 +151,11 @@ double CharToReal(ConstFixedText strin) {
 }
 
 void ascreal(ConstFixedText car, float& rval) {
+    double value;
+    if (plainValue(car, value)) {
+        rval = static_cast<float>(value);
+        return;
+    }
     rval = static_cast<float>(CharToReal(ascrealCopy(car)));
 }
 

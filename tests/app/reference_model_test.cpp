@@ -169,4 +169,38 @@ TEST(OneDecimalText, EditingRule) {
     EXPECT_EQ(longer, "  1.0   ");
 }
 
+// The rule written out plainly: half away from zero on |value| * 10 in double precision.
+std::string plainOneDecimal(float value) {
+    if (std::isnan(value)) return std::signbit(value) ? " -NaN " : "  NaN ";
+    if (std::isinf(value)) return value < 0 ? " -INF " : "  INF ";
+    const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
+    if (!(scaled < 1e7)) return "***** ";
+    const long long tenths = static_cast<long long>(std::floor(scaled + 0.5));
+    const bool negative = value < 0 && tenths > 0;
+    if (tenths > (negative ? 999 : 9999)) return "***** ";
+    std::string text =
+        (negative ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return std::string(5 - text.size(), ' ') + text + " ";
+}
+
+// Floats across their whole range, and those next to every half-tenth up to the widest
+// text of either sign.
+TEST(OneDecimalText, AgreesWithThePlainRule) {
+    for (uint64_t pattern = 0; pattern <= UINT32_MAX; pattern += 4099) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(pattern));
+        ASSERT_EQ(edited(value), plainOneDecimal(value)) << value;
+    }
+    for (int k = 0; k <= 10000; ++k) {
+        const float half = (static_cast<float>(k) + 0.5f) / 10.0f;
+        for (float sign : {1.0f, -1.0f}) {
+            float value = sign * half;
+            for (int step = 0; step < 3; ++step) value = std::nextafter(value, 0.0f);
+            for (int step = 0; step < 7; ++step) {
+                ASSERT_EQ(edited(value), plainOneDecimal(value)) << value;
+                value = std::nextafter(value, sign * 2000.0f);
+            }
+        }
+    }
+}
+
 } // namespace

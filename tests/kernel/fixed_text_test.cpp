@@ -10,7 +10,19 @@ TEST(FixedText, TrimmingCountsOnlyCode32AsBlank) {
     struct Case {
         const char* text;
         int trimmed;
-    } cases[] = {{"", 0}, {"    ", 0}, {"ab  ", 2}, {"  ab", 4}, {"a\t  ", 2}, {"\t", 1}};
+    } cases[] = {{"", 0},
+                 {"    ", 0},
+                 {"ab  ", 2},
+                 {"  ab", 4},
+                 {"a\t  ", 2},
+                 {"\t", 1},
+                 {"abc   ", 3},
+                 {"      x", 7},
+                 {"a               ", 1},
+                 {"x       y       ", 9},
+                 {"abcdefghijklmnop", 16},
+                 {"abcdefghij          ", 10},
+                 {"                   z", 20}};
     for (const Case& c : cases) {
         ConstFixedText t(c.text);
         EXPECT_EQ(t.trimmedLength(), c.trimmed) << '"' << c.text << '"';

@@ -90,6 +90,9 @@ TEST_F(SequentialFiles, ReadingFollowsTheTextConventions) {
          "a\tb\n\t\n12345678\tX\n1234567\tX\nab\r\tc",
          {"a       b", "        ", "12345678        X", "1234567 X", "ab      c"}},
         {"blanks kept", "  a  \n", {"  a  "}},
+        {"CR and TAB far into the line",
+         "0123456789abcdef\rX\r\n0123456789\tY\n",
+         {"0123456789abcdefX", "0123456789      Y"}},
     };
     for (const Case& c : cases) {
         dir.write("in.txt", c.bytes);
@@ -178,6 +181,75 @@ TEST_F(SequentialFiles, WriteFailureIsReported) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     ASSERT_EQ(openUnit(11, "/dev/full", OpenStatus::Unknown), statusOk);
     EXPECT_EQ(writeLine(11, "lost"), ENOSPC);
+}
+
+// Stepping back finds the record before in the file itself: across the read buffer's chunks,
+// over a last line without LF, and over lines just written.
+TEST_F(SequentialFiles, BackspaceFindsTheRecordBefore) {
+    const std::string longLine(70000, 'x');
+    dir.write("in.txt", "1\n" + longLine + "\n3");
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    std::string line;
+    for (int k = 0; k < 3; ++k) readLine(11, line);
+    EXPECT_EQ(backspaceUnit(11), statusOk);
+    EXPECT_EQ(backspaceUnit(11), statusOk);
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, longLine);
+    EXPECT_EQ(writeLine(11, "w"), statusOk);
+    EXPECT_EQ(backspaceUnit(11), statusOk);
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "w");
+    closeUnit(11);
+    EXPECT_EQ(dir.read("in.txt"), "1\n" + longLine + "\nw\r\n");
+}
+
+TEST_F(SequentialFiles, WriteBehindSendsBlocks) {
+    dir.write("out.txt", "an earlier, longer content\n");
+    ASSERT_EQ(openUnit(12, dir.file("out.txt"), OpenStatus::Unknown), statusOk);
+    EXPECT_EQ(setWriteBehind(12, true), statusOk);
+    EXPECT_EQ(writeLine(12, "a"), statusOk);
+    EXPECT_EQ(writeLine(12, "b"), statusOk);
+    EXPECT_EQ(dir.read("out.txt"), ""); // the file ends where the first line goes
+    EXPECT_EQ(flushUnit(12), statusOk);
+    EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n");
+    const std::string block(70000, 'x');
+    EXPECT_EQ(writeLine(12, block), statusOk); // a full block goes at once
+    EXPECT_EQ(dir.read("out.txt").size(), 6 + block.size() + 2);
+    EXPECT_EQ(writeLine(12, "c"), statusOk);
+    EXPECT_EQ(rewindUnit(12), statusOk); // other operations send what is pending
+    std::string line;
+    for (const char* expected : {"a", "b"}) {
+        EXPECT_EQ(readLine(12, line), statusOk);
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_EQ(closeUnit(12), statusOk);
+    EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n" + block + "\r\nc\r\n");
+}
+
+TEST_F(SequentialFiles, WriteBehindFailureIsReportedWhenSent) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    struct Case {
+        const char* name;
+        int (*send)();
+    } cases[] = {
+        {"flush", [] { return flushUnit(11); }},
+        {"close", [] { return closeUnit(11); }},
+        {"full block", [] { return writeLine(11, std::string(70000, 'x')); }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(openUnit(11, "/dev/full", OpenStatus::Unknown), statusOk);
+        EXPECT_EQ(setWriteBehind(11, true), statusOk);
+        EXPECT_EQ(writeLine(11, "held"), statusOk) << c.name;
+        EXPECT_EQ(c.send(), ENOSPC) << c.name;
+        closeUnit(11);
+    }
+}
+
+TEST_F(SequentialFiles, StatusesInWords) {
+    EXPECT_EQ(statusText(statusFileNotFound), "No such file or directory");
+    EXPECT_EQ(statusText(statusPathNotFound), "Path not found");
+    EXPECT_EQ(statusText(statusFileConnectedElsewhere), "File already open on another unit");
+    EXPECT_EQ(statusText(ENOSPC), "No space left on device");
 }
 
 TEST_F(SequentialFiles, InquiryAndClosing) {

@@ -91,6 +91,25 @@ TEST_F(CsvRecords, CountAndReadFields) {
     }
 }
 
+// Separators at every place of the words that the walk looks at together.
+TEST_F(CsvRecords, FieldsOfEveryLengthAreFound) {
+    for (std::size_t first = 0; first <= 40; ++first) {
+        for (std::size_t second = 0; second <= 40; second += 3) {
+            const std::string line =
+                std::string(first, 'x') + ";" + std::string(second, 'y') + ";z;";
+            SCOPED_TRACE(line);
+            int ier = -1, f1 = -1;
+            std::string out(20, '#');
+            pickchar_csv(2, line, out, ier, f1);
+            EXPECT_EQ(out, text20(std::string(std::min<std::size_t>(second, 20), 'y')));
+            EXPECT_EQ(f1, static_cast<int>(first) + 2);
+            pickchar_csv(3, padded(line), out, ier, f1);
+            EXPECT_EQ(out, text20("z"));
+            EXPECT_EQ(f1, static_cast<int>(first + second) + 3);
+        }
+    }
+}
+
 TEST_F(CsvRecords, LongFieldsAreCut) {
     std::string field300;
     for (int i = 0; i < 300; ++i) field300 += static_cast<char>('a' + i % 26);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace enf;
 
@@ -91,6 +92,57 @@ TEST(Ascreal, FrontEnds) {
         EXPECT_EQ(bits(d), bits(c.value)) << c.text;
         ascreal_comma(c.text, f);
         EXPECT_EQ(bits(f), bits(static_cast<float>(c.value))) << c.text;
+    }
+}
+
+// ascreal reads its common texts directly; every text gives what the digit walk of
+// CharToReal gives for the text's first 30 characters after its leading blanks.
+TEST(Ascreal, DirectReadingAgreesWithTheDigitWalk) {
+    auto walk = [](const std::string& text) {
+        std::string work = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+        return static_cast<float>(CharToReal(work.substr(0, 30)));
+    };
+    std::vector<std::string> texts = {"-0",
+                                      "5.",
+                                      ".5",
+                                      "-.5",
+                                      ".",
+                                      "-",
+                                      "- 5",
+                                      "1.2.3",
+                                      "1 2",
+                                      "1,5",
+                                      "\"5\"",
+                                      "\t5",
+                                      "5\t",
+                                      " 12.3 ",
+                                      "-12,30",
+                                      "0.0000000000001",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "1.123456789012345",
+                                      "1.1234567890123456",
+                                      std::string(31, '1'),
+                                      std::string(30, '1'),
+                                      "   " + std::string(28, '9') + ".5"};
+    uint64_t state = 7;
+    const std::string alphabet = " -0123456789.,x";
+    for (int k = 0; k < 200000; ++k) {
+        std::string text;
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const size_t length = (state >> 59) + (state >> 62 == 0 ? 16 : 0);
+        for (size_t i = 0; i < length; ++i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            // Digits most of the time, so that many texts are numbers.
+            const size_t pick = (state >> 40) % 40;
+            text += pick < 25 ? alphabet[2 + pick % 10] : alphabet[pick % alphabet.size()];
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        float value;
+        ascreal(text, value);
+        ASSERT_EQ(bits(value), bits(walk(text))) << '"' << text << '"';
     }
 }
 

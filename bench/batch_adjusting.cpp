@@ -1,0 +1,214 @@
+// The calculator's batch road over a generated .csv file of many subjects, run through the
+// routines that the batch screen calls (the separator scan of the file choice, then the
+// batch run). Prints the lines per second of each, the process's peak memory after a file of
+// a tenth of the size and after the full one (equal when the run streams), and the run's time
+// against a plain read-and-write of the same input bytes. Every output line is checked
+// against the single-value computation of the same inputs; a difference fails the program.
+//
+// Usage: batch_adjusting [data lines (default 1000000)] [comma]
+#include "app/batch_adjusting.h"
+#include "app/input_file_scan.h"
+#include "app/reference_model.h"
+#include "app/shared_block.h"
+#include "support/number_parsing.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Subjects with an identifier, an ENF value with one decimal, an age (sometimes with a
+// decimal), a sex code as people write them, and now and then a missing age.
+void generate(const std::string& path, long lines, bool comma) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Subject;ENF;Age;Sex\r\n";
+    const char* sexes[] = {"0", "1", "M", "F", "f", "m"};
+    const char point = comma ? ',' : '.';
+    uint64_t state = 12345;
+    auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return (state >> 33) % n;
+    };
+    std::string line;
+    for (long k = 1; k <= lines; ++k) {
+        const uint64_t enf = next(350), age = 18 + next(73);
+        line = "P" + std::to_string(k) + ";" + std::to_string(enf / 10) + point +
+               std::to_string(enf % 10) + ";";
+        if (next(1000) != 0) line += std::to_string(age);
+        if (next(4) == 0) line += std::string(1, point) + "5";
+        line += ";";
+        line += sexes[next(6)];
+        line += "\r\n";
+        out << line;
+    }
+}
+
+void setUpBlock(enf::Cbalvetri& b, const std::string& in, const std::string& out) {
+    const enf::ModelConstants& c = enf::referenceModelConstants;
+    b.cons = c.cons;
+    b.b_age = c.b_age;
+    b.b_sex = c.b_sex;
+    b.b_age1 = c.b_age1;
+    b.b_age2 = c.b_age2;
+    b.se_cons = c.se_cons;
+    b.ref_age = 18.0f;
+    b.ref_sex = 1.0f;
+    b.f_in.assign(in);
+    b.f_out.assign(out);
+    b.file_ok = 1;
+    b.col_set = 1;
+    b.col_enf = 2;
+    b.col_age = 3;
+    b.col_sex = 4;
+}
+
+double plainReadAndWrite(const std::string& in, const std::string& out) {
+    const Clock::time_point start = Clock::now();
+    int from = open(in.c_str(), O_RDONLY);
+    int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char> buffer(64 * 1024);
+    ssize_t n;
+    while ((n = read(from, buffer.data(), buffer.size())) > 0)
+        if (write(to, buffer.data(), static_cast<size_t>(n)) != n) break;
+    close(from);
+    close(to);
+    return secondsSince(start);
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == ';')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// The seven fields as the single-value computation makes them from the same texts: the
+// number read with ',' as the point, the model, the one-decimal texts.
+std::string singleValueFields(const std::vector<std::string>& f, bool comma) {
+    if (f[2].empty() || f[3].empty()) return ";;;;;;;";
+    kalvot::FixedField<20> enfText(f[1]), ageText(f[2]);
+    enfText.text().replace(',', '.');
+    ageText.text().replace(',', '.');
+    float o_enf = 0, age = 0;
+    enf::ascreal(enfText, o_enf);
+    enf::ascreal(ageText, age);
+    const float sex = f[3] == "1" || f[3] == "F" || f[3] == "f" ? 1.0f : 0.0f;
+    const enf::ModelResults r =
+        enf::computeReferenceModel(enf::referenceModelConstants, {o_enf, age, sex, 18.0f, 1.0f});
+    std::string fields;
+    const std::pair<float, bool> values[] = {
+        {r.a_enf, false},     {r.threshold, false},          {r.low, true},
+        {r.hi, true},         {r.referenceThreshold, false}, {r.referenceLow, true},
+        {r.referenceHi, true}};
+    for (const auto& [value, leftAdjusted] : values) {
+        kalvot::FixedField<6> text;
+        enf::editOneDecimal(value, text);
+        if (leftAdjusted) text.text().leftAdjust();
+        if (comma) text.text().replace('.', ',');
+        fields += ";" + std::string(text.trimmed());
+    }
+    return fields;
+}
+
+long mismatches(const std::string& in, const std::string& out, bool comma) {
+    std::ifstream input(in, std::ios::binary), output(out, std::ios::binary);
+    std::string a, b;
+    long lineNumber = 0, wrong = 0;
+    while (std::getline(input, a)) {
+        ++lineNumber;
+        if (!a.empty() && a.back() == '\r') a.pop_back();
+        std::string expected = lineNumber == 1
+                                   ? a + ";ENF_adjusted;Norm_treshold(obs);CI95%_low_(obs);"
+                                         "CI95%_high_(obs);Norm_treshold(adjusted);CI95%_low_(adj);"
+                                         "CI95%_high_(adj)"
+                                   : a + singleValueFields(split(a), comma);
+        if (!std::getline(output, b) || b != expected + "\r") {
+            if (wrong++ == 0)
+                std::cerr << "line " << lineNumber << ": \"" << b << "\" instead of \"" << expected
+                          << "\"\n";
+        }
+    }
+    if (std::getline(output, b)) ++wrong;
+    return wrong;
+}
+
+struct Figures {
+    double scanSeconds, runSeconds, plainSeconds, peak;
+    long wrong;
+};
+
+Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
+    const std::string in = (dir / "subjects.csv").string();
+    const std::string out = (dir / "subjects_ADJUSTED.csv").string();
+    generate(in, lines, comma);
+    enf::Cbalvetri& b = enf::cbalvetri;
+    setUpBlock(b, in, out);
+
+    double scanSeconds = 1e30, runSeconds = 1e30, plainSeconds = 1e30;
+    for (int k = 0; k < 3; ++k) {
+        b.comma_def = 2;
+        b.comma_in_change = 0;
+        Clock::time_point start = Clock::now();
+        const enf::ScanOutcome scan = enf::scanInputFile(b);
+        scanSeconds = std::min(scanSeconds, secondsSince(start));
+        start = Clock::now();
+        const enf::RunOutcome run = enf::adjustFile(b);
+        runSeconds = std::min(runSeconds, secondsSince(start));
+        if (scan.stop != enf::ScanStop::Scanned || run.stop != enf::RunStop::Completed) {
+            std::cerr << "the run did not complete\n";
+            std::exit(1);
+        }
+        plainSeconds = std::min(plainSeconds, plainReadAndWrite(in, (dir / "copy.csv").string()));
+    }
+    const double peak = peakMiB();
+    return {scanSeconds, runSeconds, plainSeconds, peak, mismatches(in, out, comma)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const bool comma = argc > 2 && std::string(argv[2]) == "comma";
+    std::string pattern = (std::filesystem::temp_directory_path() / "kalvot-bench-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+
+    std::printf("%10s %14s %14s %9s %9s %7s %10s %9s\n", "lines", "scan lines/s", "run lines/s",
+                "run s", "plain s", "ratio", "peak MiB", "mismatch");
+    long wrong = 0;
+    for (long n : {lines / 10, lines}) {
+        const Figures f = measure(dir, n, comma);
+        std::printf("%10ld %14.0f %14.0f %9.3f %9.3f %7.1f %10.1f %9ld\n", n, n / f.scanSeconds,
+                    n / f.runSeconds, f.runSeconds, f.plainSeconds, f.runSeconds / f.plainSeconds,
+                    f.peak, f.wrong);
+        wrong += f.wrong;
+    }
+    std::filesystem::remove_all(dir);
+    return wrong == 0 ? 0 : 1;
+}

@@ -1,0 +1,377 @@
+#include "app/batch_adjusting.h"
+
+#include "app/input_validation.h"
+#include "app/line_reading.h"
+#include "app/message_boxes.h"
+#include "app/reference_model.h"
+#include "app/widget_calls.h"
+#include "platform/console_lines.h"
+#include "platform/sequential_files.h"
+#include "support/csv_records.h"
+#include "support/file_deletion.h"
+#include "support/number_parsing.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace enf {
+
+namespace {
+
+using kalvot::FixedText;
+
+constexpr std::string_view columnNames = ";ENF_adjusted;Norm_treshold(obs);CI95%_low_(obs);"
+                                         "CI95%_high_(obs);Norm_treshold(adjusted);"
+                                         "CI95%_low_(adj);CI95%_high_(adj)";
+
+// Decimal separators as comma_in, comma_def and comma_out count them.
+constexpr int dot = 0;
+constexpr int comma = 1;
+constexpr int noneYet = 2;
+constexpr int commaChosen = 2;
+constexpr int dotChosen = 3;
+
+// Length of the one-decimal texts.
+constexpr size_t textLength = 6;
+
+// The one-decimal text of the value edited last in one of the seven places: the values at
+// the reference age and sex are the same on every line, and are edited once.
+class EditedValue {
+public:
+    void edit(float value, FixedText field, bool leftAdjusted) {
+        const uint32_t bits = std::bit_cast<uint32_t>(value);
+        if (!valid_ || bits != bits_) {
+            editOneDecimal(value, text_);
+            if (leftAdjusted) text_.text().leftAdjust();
+            bits_ = bits;
+            valid_ = true;
+        }
+        std::memcpy(field.data(), text_.data(), textLength);
+    }
+
+private:
+    FixedField<6> text_;
+    uint32_t bits_ = 0;
+    bool valid_ = false;
+};
+
+// The seven appended texts of a line, in the order written: the adjusted value and the two
+// thresholds keep their leading blanks, the four bounds are left-adjusted.
+constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true, true};
+struct LineTexts {
+    FixedField<6> low, hi, referenceLow, referenceHi;
+    std::array<FixedText, 7> inOrder(Cbalvetri& b) {
+        return {b.ca_enf, b.nor_ob, low, hi, b.nor_ad, referenceLow, referenceHi};
+    }
+};
+
+class BatchRun {
+public:
+    explicit BatchRun(Cbalvetri& b) : b_(b), reader_(b.stringa) {}
+    ~BatchRun() {
+        rtl::closeUnit(in_);
+        rtl::closeUnit(out_);
+    }
+
+    RunOutcome run();
+
+private:
+    RunOutcome adjustLine();
+    // Takes field col into ch20; a blank field sets the missing-value flag, otherwise, while
+    // the flag is clear, the field's first separator is examined and the field checked and
+    // read into value. False for a field that fails the check.
+    bool takeNumber(int col, float& value);
+    void examineSeparator(FixedText field);
+    void takeField(int col);
+    void computeTexts();
+    bool applySeparatorRule();
+    int writeOutput();
+    // Closes both files; a failure to send the output's last lines is a write failure.
+    RunOutcome finish(RunOutcome outcome);
+
+    Cbalvetri& b_;
+    LineReader reader_;
+    LineTexts texts_;
+    std::array<EditedValue, 7> edited_;
+    // The line to be written: the line as read and the seven fields, or the header and the
+    // seven names; never cut.
+    std::array<char, longestLine + columnNames.size()> output_;
+    size_t outputLength_ = 0;
+    int in_ = -1;
+    int out_ = -1;
+    int lineNumber_ = 0;
+    bool missing_ = false;
+};
+
+RunOutcome BatchRun::run() {
+    b_.comma_in = noneYet;
+    b_.comma_in_change = 0;
+    get_free_unit(in_);
+    if (int status = rtl::openUnit(in_, b_.f_in.trimmed(), rtl::OpenStatus::Old)) {
+        in_ = -1;
+        return {RunStop::InputOpenFailed, status};
+    }
+    int status = reader_.next(in_);
+    if (status == rtl::statusEndOfFile) return finish({RunStop::EmptyInput});
+    if (status != rtl::statusOk) return finish({RunStop::InputReadFailed, status});
+    lineNumber_ = 1;
+    if (!reader_.fits()) return finish({RunStop::LineTooLong, 0, lineNumber_});
+
+    get_free_unit(out_);
+    if ((status = rtl::openUnit(out_, b_.f_out.trimmed(), rtl::OpenStatus::Unknown))) {
+        out_ = -1;
+        return finish({RunStop::OutputOpenFailed, status});
+    }
+    rtl::setWriteBehind(out_, true);
+    const std::string_view header = reader_.line();
+    std::memcpy(output_.data(), header.data(), header.size());
+    std::memcpy(output_.data() + header.size(), columnNames.data(), columnNames.size());
+    outputLength_ = header.size() + columnNames.size();
+    if ((status = writeOutput())) return finish({RunStop::WriteFailed, status});
+
+    bool anyData = false;
+    while ((status = reader_.next(in_)) == rtl::statusOk) {
+        ++lineNumber_;
+        if (!reader_.fits()) return finish({RunStop::LineTooLong, 0, lineNumber_});
+        RunOutcome outcome = adjustLine();
+        if (outcome.stop != RunStop::Completed) return finish(outcome);
+        anyData = true;
+    }
+    if (status != rtl::statusEndOfFile) return finish({RunStop::InputReadFailed, status});
+    // Without data lines the separator that the person chose is the one reported.
+    if (!anyData && b_.comma_def == comma) b_.comma_out = commaChosen;
+    if (!anyData && b_.comma_def == dot) b_.comma_out = dotChosen;
+    return finish({RunStop::Completed});
+}
+
+RunOutcome BatchRun::adjustLine() {
+    missing_ = false;
+    if (!takeNumber(b_.col_enf, b_.o_enf)) return {RunStop::EnfNotNumeric};
+    if (!takeNumber(b_.col_age, b_.age)) return {RunStop::AgeNotNumeric};
+    takeField(b_.col_sex);
+    if (b_.ch20.text().isBlank()) {
+        missing_ = true;
+    } else if (!missing_) {
+        int invalid = 0;
+        check_sex(b_.ch20, invalid);
+        if (invalid != 0) return {RunStop::SexNotCoded};
+        b_.sex = b_.ch20[0] == '1' ? 1.0f : 0.0f;
+    }
+    computeTexts();
+    if (!applySeparatorRule()) return {RunStop::MixedSeparators};
+    // Each text is copied whole (a fixed six characters, quick to copy) and the line then
+    // ends after its last character that is not a blank.
+    const std::string_view line = reader_.line();
+    char* p = output_.data();
+    std::memcpy(p, line.data(), line.size());
+    p += line.size();
+    for (FixedText text : texts_.inOrder(b_)) {
+        *p++ = ';';
+        std::memcpy(p, text.data(), textLength);
+        p += text.trimmedLength();
+    }
+    outputLength_ = static_cast<size_t>(p - output_.data());
+    if (int status = writeOutput()) return {RunStop::WriteFailed, status};
+    return {RunStop::Completed};
+}
+
+// pickchar_csv writes every character of ch20 (the field, then blanks), so ch20 is blank
+// before it as the line's fields are taken.
+void BatchRun::takeField(int col) {
+    int ier = 0, f1 = 0;
+    pickchar_csv(col, reader_.line(), {b_.ch20.data(), 20}, ier, f1);
+}
+
+bool BatchRun::takeNumber(int col, float& value) {
+    takeField(col);
+    FixedText field = b_.ch20;
+    if (field.isBlank()) {
+        missing_ = true;
+        return true;
+    }
+    if (missing_) return true;
+    examineSeparator(field);
+    if (checkNumericField(field) != formatFits) return false;
+    ascreal(field, value);
+    return true;
+}
+
+// Only the field's first separator counts: a ',' becomes '.', and a change from the
+// separator seen last in the run counts one switch.
+void BatchRun::examineSeparator(FixedText field) {
+    for (int k = 0; k < field.length(); ++k) {
+        if (field[k] == ',') {
+            if (b_.comma_in == dot) ++b_.comma_in_change;
+            field[k] = '.';
+            b_.comma_in = comma;
+            return;
+        }
+        if (field[k] == '.') {
+            if (b_.comma_in == comma) ++b_.comma_in_change;
+            b_.comma_in = dot;
+            return;
+        }
+    }
+}
+
+void BatchRun::computeTexts() {
+    if (missing_) {
+        for (FixedText text : texts_.inOrder(b_)) text.fill();
+        return;
+    }
+    const ModelResults r = computeReferenceModel(
+        modelConstantsOf(b_), {b_.o_enf, b_.age, b_.sex, b_.ref_age, b_.ref_sex});
+    b_.a_enf = r.a_enf;
+    b_.fit_err = r.fit_err;
+    const std::array<float, 7> values{
+        r.a_enf, r.threshold, r.low, r.hi, r.referenceThreshold, r.referenceLow, r.referenceHi};
+    const std::array<FixedText, 7> texts = texts_.inOrder(b_);
+    for (size_t k = 0; k < values.size(); ++k)
+        edited_[k].edit(values[k], texts[k], leftAdjusted[k]);
+}
+
+// The decimal separator of the seven texts: the input's own while the run has seen only one,
+// the one settled for the file while the run has seen none; false when both have been seen.
+bool BatchRun::applySeparatorRule() {
+    bool toComma = false;
+    if (b_.comma_in == comma && b_.comma_in_change == 0) {
+        b_.comma_out = comma;
+        toComma = true;
+    } else if (b_.comma_in == noneYet && b_.comma_def == comma) {
+        b_.comma_out = commaChosen;
+        toComma = true;
+    } else if (b_.comma_in == dot && b_.comma_in_change == 0) {
+        b_.comma_out = dot;
+    } else if (b_.comma_in == noneYet && b_.comma_def == dot) {
+        b_.comma_out = dotChosen;
+    } else if (b_.comma_in_change > 0) {
+        return false;
+    }
+    if (toComma)
+        for (FixedText text : texts_.inOrder(b_)) text.replace('.', ',');
+    return true;
+}
+
+int BatchRun::writeOutput() {
+    std::string_view line(output_.data(), outputLength_);
+    while (!line.empty() && line.back() == kalvot::blankChar) line.remove_suffix(1);
+    return rtl::writeLine(out_, line);
+}
+
+RunOutcome BatchRun::finish(RunOutcome outcome) {
+    rtl::closeUnit(in_);
+    in_ = -1;
+    if (out_ >= 0) {
+        int status = rtl::closeUnit(out_);
+        out_ = -1;
+        if (status != rtl::statusOk && outcome.stop != RunStop::MixedSeparators &&
+            outcome.stop != RunStop::WriteFailed)
+            outcome = {RunStop::WriteFailed, status};
+    }
+    return outcome;
+}
+
+// --- The report -------------------------------------------------------------------------
+
+std::string withReason(std::string_view what, const Cbalvetri& b, bool output, int status) {
+    return std::string(what) + std::string(output ? b.f_out.trimmed() : b.f_in.trimmed()) + "|  (" +
+           rtl::statusText(status) + ")";
+}
+
+constexpr std::array<std::string_view, 4> endMessages{
+    " The dot (.) has been detected as 'decimal separator'.|  Output file will use that as "
+    "'decimal separator'.|",
+    " The comma (,) has been detected as 'decimal separator'.|  Output file will use that as "
+    "'decimal separator'.|",
+    " The comma (,) has been chosen as 'decimal separator'.|  Output file will use that as "
+    "'decimal separator'.|",
+    " The dot (.) has been chosen as 'decimal separator'.|  Output file will use that as "
+    "'decimal separator'.|",
+};
+
+void reportCompleted(Cbalvetri& b) {
+    if (b.comma_out >= 0 && b.comma_out < static_cast<int>(endMessages.size()))
+        informationMessage(endMessages[static_cast<size_t>(b.comma_out)]);
+    rtl::consoleLine({"*- Created the file: ", b.f_out.trimmed()});
+    rtl::consoleLine(
+        {"   Adjusting age: ", b.lab_ref_age.view(), "    Adjusting sex: ", b.lab_ref_sex.view()});
+    b.igreen = 1;
+    widgets::status(b.id_green, "ACTIVE");
+}
+
+void report(Cbalvetri& b, const RunOutcome& outcome) {
+    switch (outcome.stop) {
+    case RunStop::Completed:
+        reportCompleted(b);
+        break;
+    case RunStop::EmptyInput:
+        errorMessage(" The input file is empty: " + std::string(b.f_in.trimmed()));
+        break;
+    case RunStop::InputOpenFailed:
+        errorMessage(withReason(" The input file cannot be opened: ", b, false, outcome.status));
+        break;
+    case RunStop::InputReadFailed:
+        errorMessage(withReason(" The input file cannot be read: ", b, false, outcome.status));
+        break;
+    case RunStop::OutputOpenFailed:
+        errorMessage(withReason(" The output file cannot be opened: ", b, true, outcome.status));
+        break;
+    case RunStop::WriteFailed:
+        rtl::consoleLine({" I/O Write error:", outcome.status});
+        errorMessage(withReason(" The output file cannot be written: ", b, true, outcome.status));
+        break;
+    case RunStop::LineTooLong:
+        errorMessage(" Line " + std::to_string(outcome.line) +
+                     " of the input file has more than 4096 characters.|  Such a file cannot be "
+                     "adjusted.");
+        break;
+    case RunStop::EnfNotNumeric:
+        errorMessage("Error: ENF column contains NON numeric data !!");
+        break;
+    case RunStop::AgeNotNumeric:
+        errorMessage("Error: AGE column contains NON numeric data !!");
+        break;
+    case RunStop::SexNotCoded:
+        errorMessage("Error: Sex is not correctly coded. (M=0  F=1)");
+        break;
+    case RunStop::MixedSeparators:
+        Purge(b.f_out);
+        errorMessage(mixedSeparatorsMessage());
+        break;
+    }
+}
+
+} // namespace
+
+std::string errorBlock(std::string_view lines) {
+    return " ERROR." + std::string(50, ' ') + std::string(lines);
+}
+
+std::string mixedSeparatorsMessage() {
+    return errorBlock("|  In the file input both, the comma and the dot, are used as 'decimal "
+                      "separator'.|  Use only one of the 2.   (see help of the 'Data from file' "
+                      "option)");
+}
+
+RunOutcome adjustFile(Cbalvetri& b) {
+    return BatchRun(b).run();
+}
+
+void ENF_sub_COMPUTE_f(int* /*id*/) {
+    Cbalvetri& b = cbalvetri;
+    if (b.file_ok == 0) {
+        errorMessage(" File must be selected first ");
+        return;
+    }
+    if (b.col_set == 0) {
+        errorMessage(" Colums data must be selected first by 'Set file characteristics' option ");
+        return;
+    }
+    report(b, adjustFile(b));
+}
+
+} // namespace enf

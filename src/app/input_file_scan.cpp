@@ -1,0 +1,99 @@
+#include "app/input_file_scan.h"
+
+#include "app/input_validation.h"
+#include "app/line_reading.h"
+#include "platform/sequential_files.h"
+#include "support/csv_records.h"
+
+namespace enf {
+
+namespace {
+
+using kalvot::FixedText;
+
+constexpr int dot = 0;
+constexpr int comma = 1;
+
+// A field counts when a copy of it with ',' as the point passes "FLOAT" quietly; its
+// separators are then counted in the field as it stands.
+void countSeparators(Cbalvetri& b, FixedText field) {
+    FixedField<20> copy(field.view());
+    copy.text().replace(',', '.');
+    FixedField<5> key("FLOAT");
+    int out = formatQuiet;
+    format_CHECK(copy, key, out);
+    if (out != formatFits) return;
+    for (char c : field.trimmed()) {
+        if (c == ',') {
+            if (b.comma_def == dot) ++b.comma_in_change;
+            b.comma_def = comma;
+        } else if (c == '.') {
+            if (b.comma_def == comma) ++b.comma_in_change;
+            b.comma_def = dot;
+        }
+    }
+}
+
+class InputScan {
+public:
+    explicit InputScan(Cbalvetri& b) : b_(b), reader_(b.stringa) {}
+    ~InputScan() { rtl::closeUnit(unit_); }
+
+    ScanOutcome run();
+
+private:
+    ScanOutcome readHeader();
+    void takeField(int i) {
+        b_.ch20.text().fill();
+        int ier = 0, f1 = 0;
+        pickchar_csv(i, reader_.line(), {b_.ch20.data(), 20}, ier, f1);
+    }
+
+    Cbalvetri& b_;
+    LineReader reader_;
+    int unit_ = -1;
+};
+
+ScanOutcome InputScan::run() {
+    get_free_unit(unit_);
+    if (int status = rtl::openUnit(unit_, b_.f_in.trimmed(), rtl::OpenStatus::Old)) {
+        unit_ = -1;
+        return {ScanStop::OpenFailed, status};
+    }
+    if (ScanOutcome header = readHeader(); header.stop != ScanStop::Scanned) return header;
+    int status;
+    for (int line = 2; (status = reader_.next(unit_)) == rtl::statusOk; ++line) {
+        if (!reader_.fits()) return {ScanStop::LineTooLong, 0, line};
+        for (int i = 1; i <= b_.ng; ++i) {
+            takeField(i);
+            countSeparators(b_, b_.ch20);
+        }
+    }
+    if (status != rtl::statusEndOfFile) return {ScanStop::ReadFailed, status};
+    return {ScanStop::Scanned};
+}
+
+ScanOutcome InputScan::readHeader() {
+    int status = reader_.next(unit_);
+    if (status == rtl::statusEndOfFile) return {ScanStop::Empty};
+    if (status != rtl::statusOk) return {ScanStop::ReadFailed, status};
+    if (!reader_.fits()) return {ScanStop::LineTooLong, 0, 1};
+    int count = 0;
+    parse_line_csv(reader_.line(), count);
+    if (count > mostColumns) return {ScanStop::TooManyColumns, 0, 0, count};
+    if (count < fewestColumns) return {ScanStop::TooFewColumns, 0, 0, count};
+    b_.ng = count;
+    for (int i = 1; i <= b_.ng; ++i) {
+        takeField(i);
+        b_.col_label[i] = b_.ch20;
+    }
+    return {ScanStop::Scanned};
+}
+
+} // namespace
+
+ScanOutcome scanInputFile(Cbalvetri& b) {
+    return InputScan(b).run();
+}
+
+} // namespace enf

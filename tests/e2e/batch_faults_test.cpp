@@ -1,0 +1,215 @@
+// Files, paths and failures that the batch road refuses with an error box instead of cutting,
+// overflowing or staying silent.
+#include "batch_fixture.h"
+
+#include <ostream>
+
+#include <sys/stat.h>
+
+namespace e2e {
+namespace {
+
+std::string columns(int n) {
+    std::string text = "ENF;Age;Sex";
+    for (int i = 4; i <= n; ++i) text += ";C" + std::to_string(i);
+    return text;
+}
+
+// Set-up of the test's folder, then the message of the refusal (the folder's path for "@").
+struct Refused {
+    const char* name;
+    void (*setUp)(const TempDir& dir);
+    std::string file; // as chosen in the dialog, in the test's folder
+    std::wstring message;
+};
+void PrintTo(const Refused& r, std::ostream* os) {
+    *os << r.name;
+}
+
+std::wstring withFolder(const std::wstring& message, const TempDir& dir) {
+    std::wstring text = message;
+    size_t at = text.find(L'@');
+    if (at != std::wstring::npos) text.replace(at, 1, wide(dir.path().string()));
+    return text;
+}
+
+class RefusedAtTheChoice : public Batch, public ::testing::WithParamInterface<Refused> {};
+
+// Nothing is written, the column window never opens, both buttons are active again.
+TEST_P(RefusedAtTheChoice, WithAnErrorBox) {
+    const Refused& r = GetParam();
+    r.setUp(dir);
+    openScreen();
+    chooseAt(r.file.starts_with("/") ? r.file : path(r.file));
+    script::answerMessageBox();
+    check([] {
+        EXPECT_TRUE(enabled(cbalvetri.idbut[5]));
+        EXPECT_TRUE(enabled(cbalvetri.id_ok_sub2));
+        EXPECT_FALSE(visible(cbalvetri.id_green));
+    });
+    leave();
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(lastBox(), withFolder(r.message, dir));
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
+    EXPECT_EQ(cbalvetri.file_ok, 0);
+    EXPECT_FALSE(dir.exists("in_ADJUSTED.csv"));
+}
+
+const std::string longName(300, 'n');
+
+const Refused refusedFiles[] = {
+    {"EmptyFile", [](const TempDir& d) { d.write("in.csv", ""); }, "in.csv",
+     L" The input file is empty: @/in.csv"},
+    {"TwoColumns", [](const TempDir& d) { d.write("in.csv", "ENF;Age\n10;40\n"); }, "in.csv",
+     L" The input file has 2 column(s).\n  At least 3 columns are needed: the ENF, age and sex "
+     L"columns."},
+    {"MoreThan100Columns",
+     [](const TempDir& d) { d.write("in.csv", columns(101) + "\n10;40;0\n"); }, "in.csv",
+     L" The input file has 101 columns.\n  At most 100 columns can be read."},
+    {"LongHeader",
+     [](const TempDir& d) { d.write("in.csv", "ENF;Age;Sex;" + std::string(4085, 'h') + "\n"); },
+     "in.csv",
+     L" Line 1 of the input file has more than 4096 characters.\n  Such a file cannot be "
+     L"adjusted."},
+    {"LongDataLine",
+     [](const TempDir& d) {
+         d.write("in.csv", "ENF;Age;Sex\n10;40;0\n10;40;0;" + std::string(4089, 'x') + "\n1;2;3");
+     },
+     "in.csv",
+     L" Line 3 of the input file has more than 4096 characters.\n  Such a file cannot be "
+     L"adjusted."},
+    {"MissingFile", [](const TempDir&) {}, "in.csv",
+     L" The input file cannot be opened: @/in.csv\n  (No such file or directory)"},
+    {"UnreadableFile", [](const TempDir& d) { mkfifo(d.file("in.csv").c_str(), 0600); }, "in.csv",
+     L" The input file cannot be read: @/in.csv\n  (Illegal seek)"},
+    // The file dialog has no room for a path this long.
+    {"PathLongerThanTheField", [](const TempDir&) {}, "/" + longName + ".csv",
+     L" The path of the chosen file is too long: at most 256 characters."},
+    {"OutputPathLongerThanTheField", [](const TempDir&) {},
+     "/tmp/" + std::string(240, 'n') + ".csv",
+     L" The output path would be longer than 256 characters:\n  /tmp/" + std::wstring(240, L'n') +
+         L"_ADJUSTED.csv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, RefusedAtTheChoice, ::testing::ValuesIn(refusedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A column 100 is still read; the column window shows it in its fourth panel.
+TEST_F(Batch, HundredColumnsAreRead) {
+    std::string line = "10.5;40;0";
+    for (int i = 4; i < 100; ++i) line += ";" + std::to_string(i);
+    line += ";M";
+    dir.write("in.csv", columns(100) + "\n" + line + "\n");
+    openScreen();
+    choose("in.csv");
+    tickColumns(1, 2, 100);
+    check([] { EXPECT_EQ(cbalvetri.col_label[100].trimmed(), "C100"); });
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(lastBox(), dotDetected);
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv").substr(dir.read("in_ADJUSTED.csv").find("\r\n") + 2),
+              line + "; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n");
+}
+
+// A line of 4096 characters is read whole, and its appended fields are not cut off.
+TEST_F(Batch, LongestLineKeepsItsResults) {
+    const std::string line = "10.5;40;0;" + std::string(4086, 'x');
+    dir.write("in.csv", "ENF;Age;Sex;Note\n" + line + "\n");
+    openScreen();
+    adjust("in.csv");
+    leave();
+    EXPECT_EQ(lastBox(), dotDetected);
+    const std::string output = dir.read("in_ADJUSTED.csv");
+    EXPECT_TRUE(output.ends_with("\r\n" + line + "; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"));
+}
+
+// --- Failures of the run, after a file was accepted ------------------------------------------
+
+struct RunFailure {
+    const char* name;
+    // Run after the choice and before the column window's OK.
+    void (*meanwhile)(const TempDir& dir);
+    std::wstring message;
+    std::string output;               // what the output file holds afterwards
+    std::vector<std::string> console; // the run's console lines after the file line
+};
+void PrintTo(const RunFailure& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class FailedRun : public Batch, public ::testing::WithParamInterface<RunFailure> {};
+
+// No "Created the file" line, the done mark hidden, the buttons active again.
+TEST_P(FailedRun, IsReportedWithAnErrorBox) {
+    const RunFailure& r = GetParam();
+    const std::string input = "ENF;Age;Sex\n10.5;40;0\n";
+    dir.write("in.csv", input);
+    openScreen();
+    choose("in.csv");
+    check([this, &r] { r.meanwhile(dir); });
+    tickColumns();
+    script::answerMessageBox();
+    check([] {
+        EXPECT_TRUE(enabled(cbalvetri.idbut[5]));
+        EXPECT_TRUE(enabled(cbalvetri.id_ok_sub2));
+        EXPECT_FALSE(visible(cbalvetri.id_green));
+    });
+    leave();
+    EXPECT_EQ(lastBox(), withFolder(r.message, dir));
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
+    std::vector<std::string> lines = consoleLines();
+    lines.erase(lines.begin());
+    EXPECT_EQ(lines, r.console);
+    if (std::filesystem::is_regular_file(dir.path() / "in_ADJUSTED.csv"))
+        EXPECT_EQ(dir.read("in_ADJUSTED.csv"), r.output);
+    else
+        EXPECT_EQ(r.output, "-");
+    EXPECT_EQ(cbalvetri.igreen, 0);
+}
+
+const RunFailure runFailures[] = {
+    {"OutputIsAFolder",
+     [](const TempDir& d) { std::filesystem::create_directory(d.path() / "in_ADJUSTED.csv"); },
+     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Is a directory)",
+     "-",
+     {}},
+    {"DiskFull",
+     [](const TempDir& d) {
+         std::filesystem::create_symlink("/dev/full", d.path() / "in_ADJUSTED.csv");
+     },
+     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (No space left on device)",
+     "-",
+     {"  I/O Write error:  28"}},
+    {"InputGone",
+     [](const TempDir& d) { std::filesystem::remove(d.path() / "in.csv"); },
+     L" The input file cannot be opened: @/in.csv\n  (No such file or directory)",
+     "-",
+     {}},
+    {"InputEmptied",
+     [](const TempDir& d) { d.write("in.csv", ""); },
+     L" The input file is empty: @/in.csv",
+     "-",
+     {}},
+    {"InputUnreadable",
+     [](const TempDir& d) {
+         std::filesystem::remove(d.path() / "in.csv");
+         mkfifo(d.file("in.csv").c_str(), 0600);
+     },
+     L" The input file cannot be read: @/in.csv\n  (Illegal seek)",
+     "-",
+     {}},
+    {"LongLineAppended",
+     [](const TempDir& d) {
+         d.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n" + std::string(4097, 'x') + "\n");
+     },
+     L" Line 3 of the input file has more than 4096 characters.\n  Such a file cannot be "
+     L"adjusted.",
+     outputHeader + "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, FailedRun, ::testing::ValuesIn(runFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace e2e

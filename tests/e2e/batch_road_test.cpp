@@ -1,0 +1,228 @@
+// The batch road as a person takes it: the screen, the file choice, the separator window, the
+// column window and the run, with the output files compared byte for byte.
+#include "batch_fixture.h"
+
+#include <ostream>
+
+namespace e2e {
+namespace {
+
+const std::string floatLine = "  Input non adeguato al formato richiesto (FLOAT+)";
+
+struct Road {
+    const char* name;
+    std::string data;                    // the lines after the header "ENF;Age;Sex"
+    const wchar_t* separator;            // the answer of the separator window; null when not asked
+    std::string output;                  // the lines after the output header
+    std::wstring message;                // the box that ends the run
+    std::vector<std::string> extraLines; // console lines of the run before its summary
+};
+void PrintTo(const Road& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class Adjusted : public Batch, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(Adjusted, FileAndMessages) {
+    const Road& r = GetParam();
+    const std::string input = "ENF;Age;Sex\n" + r.data;
+    dir.write("in.csv", input);
+    openScreen();
+    adjust("in.csv", r.separator);
+    leave();
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv"), outputHeader + r.output);
+    EXPECT_EQ(dir.read("in.csv"), input);
+    EXPECT_EQ(lastBox(), r.message);
+    const bool completed = r.message == dotChosen || r.message == dotDetected ||
+                           r.message == commaChosen || r.message == commaDetected;
+    std::vector<win::UINT> beeps;
+    if (r.separator != nullptr) beeps.push_back(64);
+    beeps.push_back(completed ? 64 : 16);
+    EXPECT_EQ(script::beeps(), beeps);
+    std::vector<std::string> lines{" file:" + path("in.csv") +
+                                   std::string(256 - path("in.csv").size(), ' ')};
+    lines.insert(lines.end(), r.extraLines.begin(), r.extraLines.end());
+    if (completed) {
+        lines.push_back(" *- Created the file: " + path("in_ADJUSTED.csv"));
+        lines.push_back("    Adjusting age: 18                      Adjusting sex: 100% Female  "
+                        "       ");
+    }
+    EXPECT_EQ(consoleLines(), lines);
+    EXPECT_EQ(cbalvetri.igreen, completed ? 1 : 0);
+}
+
+const Road roads[] = {
+    {"DotChosen",
+     "10;40;0\n",
+     Batch::dot,
+     "10;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n",
+     dotChosen,
+     {}},
+    {"CommaChosen",
+     "10;40;0\n",
+     Batch::comma,
+     "10;40;0; 12,2; 10,1;9,5;10,6; 12,3;11,4;13,2\r\n",
+     commaChosen,
+     {}},
+    {"CommaDetected",
+     "12,3;65;1\n",
+     nullptr,
+     "12,3;65;1; 14,8;  9,8;9,2;10,3; 12,3;11,4;13,2\r\n",
+     commaDetected,
+     {}},
+    // A line without a separator of its own follows the one seen last.
+    {"DotDetectedAndFollowed",
+     "10.0;40;0\n11;50;1\n",
+     nullptr,
+     "10.0;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
+     "11;50;1; 12.7; 10.6;10.1;11.1; 12.3;11.4;13.2\r\n",
+     dotDetected,
+     {}},
+    // Blank fields give seven empty ones, and a missing field is not examined further; a
+    // line shorter than the header gives its missing fields blank, with the console line.
+    {"MissingValues", "10.5;40;0\n10;;0\n10;;x\n;;\n\n10;40\n", nullptr,
+     "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n10;;0;;;;;;;\r\n10;;x;;;;;;;\r\n;;;;;;;;;"
+     "\r\n;;;;;;;\r\n10;40;;;;;;;\r\n",
+     dotDetected,
+     // The scan and the run each meet the two missing sex fields.
+     std::vector<std::string>(4, "  Sub Pickchar_csv Errore: raggiunta la fine della stringa")},
+    // Letters for the sex, blanks and CR kept or dropped as read, extra fields copied.
+    {"SexCodesAndLinesAsRead",
+     "10.0;40;M\r\n10.0; 40 ;Female;x\n 10.0;40;f;\n",
+     nullptr,
+     "10.0;40;M; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
+     "10.0; 40 ;Female;x; 11.2; 11.1;10.5;11.7; 12.3;11.4;13.2\r\n"
+     " 10.0;40;f;; 11.2; 11.1;10.5;11.7; 12.3;11.4;13.2\r\n",
+     dotDetected,
+     {}},
+    // A failing line stops the run: the header and the lines before it stay.
+    {"SexTwoStops",
+     "10.5;40;0\n10.5;40;1\n10;40;2\n10;40;0\n",
+     nullptr,
+     "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
+     "10.5;40;1; 11.7; 11.1;10.5;11.7; 12.3;11.4;13.2\r\n",
+     L"Error: Sex is not correctly coded. (M=0  F=1)",
+     {}},
+    {"NegativeEnfStops",
+     "10.5;40;0\n-3;40;0\n",
+     nullptr,
+     "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n",
+     L"Error: ENF column contains NON numeric data !!",
+     {floatLine}},
+    {"PlusSignedEnfStops",
+     "10.5;40;0\n+5;40;0\n",
+     nullptr,
+     "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n",
+     L"Error: ENF column contains NON numeric data !!",
+     {floatLine}},
+    {"LettersAsAgeStop",
+     "10.5;4x;0\n",
+     nullptr,
+     "",
+     L"Error: AGE column contains NON numeric data !!",
+     {floatLine}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, Adjusted, ::testing::ValuesIn(roads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Batch, SameFileTwiceGivesTheSameFile) {
+    const std::string input = "ENF;Age;Sex\n10,0;40;0\n3,5;77,5;1\n25;18;0\n";
+    dir.write("in.csv", input);
+    openScreen();
+    adjust("in.csv");
+    check([this] { std::filesystem::rename(path("in_ADJUSTED.csv"), path("first.csv")); });
+    adjust("in.csv");
+    leave();
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv"), dir.read("first.csv"));
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv"), outputHeader +
+                                               "10,0;40;0; 12,2; 10,1;9,5;10,6; 12,3;11,4;13,2\r\n"
+                                               "3,5;77,5;1;  6,7;  9,1;8,4;9,8; 12,3;11,4;13,2\r\n"
+                                               "25;18;0; 26,0; 11,3;10,4;12,2; 12,3;11,4;13,2\r\n");
+    EXPECT_EQ(dir.read("in.csv"), input);
+}
+
+// The scan refuses such a file; a run meets it only when the file changed after the choice.
+TEST_F(Batch, BothSeparatorsInARunDeleteTheOutput) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    choose("in.csv");
+    check([this] { dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n9,5;40;0\n"); });
+    tickColumns();
+    script::answerMessageBox();
+    leave();
+    EXPECT_FALSE(dir.exists("in_ADJUSTED.csv"));
+    EXPECT_EQ(lastBox(), L" ERROR." + std::wstring(50, L' ') +
+                             L"\n  In the file input both, the comma and the dot, are used as "
+                             L"'decimal separator'.\n  Use only one of the 2.   (see help of "
+                             L"the 'Data from file' option)");
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
+    EXPECT_EQ(cbalvetri.igreen, 0);
+}
+
+TEST_F(Batch, BothSeparatorsInTheFileAreRefusedAtTheChoice) {
+    dir.write("in.csv", "ENF;Age;Sex;Note\n4.5;40;0;x\n10;3,2;1;a.b\n");
+    openScreen();
+    choose("in.csv");
+    script::answerMessageBox();
+    check([] {
+        EXPECT_TRUE(enabled(cbalvetri.idbut[5]));
+        EXPECT_TRUE(enabled(cbalvetri.id_ok_sub2));
+        EXPECT_EQ(cbalvetri.file_ok, 1);
+    });
+    leave();
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(lastBox().starts_with(L" ERROR."));
+    EXPECT_FALSE(dir.exists("in_ADJUSTED.csv"));
+}
+
+// Dates, lists and texts are no numbers to the scan; integers hold no separator.
+TEST_F(Batch, ScanSettlesTheSeparatorFromNumbersOnly) {
+    struct Case {
+        const char* data;
+        int comma_def;
+    } cases[] = {
+        {"10;40;0;12.05.2014\n", 2},
+        {"10;40;0;1,2,3\n", 2},
+        {"10;40;0;-1,5\n", 1},
+        {"10;40;0;x.5\n12;1.5;1;y\n", 0},
+    };
+    openScreen();
+    for (const Case& c : cases) {
+        check([this, &c] { dir.write("in.csv", std::string("ENF;Age;Sex;Other\n") + c.data); });
+        choose("in.csv");
+        if (c.comma_def == 2) answerSeparator(dot);
+        check(
+            [&c] { EXPECT_EQ(cbalvetri.comma_def, c.comma_def == 2 ? 0 : c.comma_def) << c.data; });
+        tickColumns();
+        script::answerMessageBox();
+    }
+    leave();
+    EXPECT_EQ(script::beeps(), (std::vector<win::UINT>{64, 64, 64, 64, 64, 64}));
+}
+
+TEST_F(Batch, SeparatorWindowInsistsOnAChoice) {
+    dir.write("in.csv", "ENF;Age;Sex\n10;40;0\n");
+    openScreen();
+    choose("in.csv");
+    check([] {
+        win::HWND box = script::findControl(Batch::dot);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(textOf(win::GetActiveWindow()), L"Adjust Data from file");
+        EXPECT_NE(script::findControl(L"Input file does not show decimal numbers."), nullptr);
+    });
+    answerSeparator(nullptr);
+    script::answerMessageBox();
+    answerSeparator(comma);
+    tickColumns();
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(boxes()[0].second, L" ERROR." + std::wstring(50, L' ') +
+                                     L"\n  The 'decimal separator' was not selected.\n  Do make "
+                                     L"a selection or quit the program,");
+    EXPECT_EQ(script::beeps(), (std::vector<win::UINT>{64, 16, 64}));
+    EXPECT_EQ(lastBox(), commaChosen);
+}
+
+} // namespace
+} // namespace e2e

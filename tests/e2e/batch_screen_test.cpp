@@ -1,0 +1,286 @@
+// The batch screen and its file choice, and the column selection window.
+#include "batch_fixture.h"
+
+#include <ostream>
+
+namespace e2e {
+namespace {
+
+win::SIZE frameSize(win::HWND w) {
+    win::RECT r{};
+    win::GetWindowRect(w, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(Batch, ScreenAsOpened) {
+    openScreen();
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(textOf(topLevel(b.id_f_in)), L"Adjust Data from file");
+        EXPECT_EQ(frameSize(topLevel(b.id_f_in)).cx, 800);
+        EXPECT_EQ(frameSize(topLevel(b.id_f_in)).cy, 360);
+        for (int id : {b.idbut[1], b.idbut[2], b.idbut[3], b.id_quit}) EXPECT_FALSE(enabled(id));
+        EXPECT_EQ(text(b.idbut[5]), L"Select File");
+        EXPECT_EQ(place(b.idbut[5]), (win::RECT{10, 49, 260, 89}));
+        EXPECT_EQ(place(b.id_f_in), (win::RECT{122, 102, 762, 124}));
+        EXPECT_EQ(place(b.id_f_out), (win::RECT{122, 134, 762, 156}));
+        EXPECT_EQ(text(b.id_f_in), L"");
+        EXPECT_EQ(backColour(b.id_green), 0x00FF00u);
+        EXPECT_FALSE(visible(b.id_green));
+        EXPECT_EQ(place(b.id_ok_sub2), (win::RECT{250, 216, 550, 256}));
+        EXPECT_NE(script::findControl(L"File in ->"), nullptr);
+        EXPECT_NE(script::findControl(L"File out ->"), nullptr);
+    });
+    script::chooseMenu({L"&Help"});
+    script::answerMessageBox();
+    script::click(L"OK");
+    check([] {
+        for (int id :
+             {cbalvetri.idbut[1], cbalvetri.idbut[2], cbalvetri.idbut[3], cbalvetri.id_quit})
+            EXPECT_TRUE(enabled(id));
+    });
+    chooseOk();
+    runMai();
+    const std::wstring help = boxes()[0].second;
+    EXPECT_EQ(std::count(help.begin(), help.end(), L'\n'), 50);
+    EXPECT_TRUE(
+        help.starts_with(L"              Normal reference tresholds and age/sex adjust of"));
+}
+
+// The done mark shows after a completed run and hides as soon as the next choice starts,
+// while both of the screen's buttons are inactive.
+TEST_F(Batch, DoneMarkAndButtonsAroundAChoice) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    adjust("in.csv");
+    check([] {
+        EXPECT_TRUE(visible(cbalvetri.id_green));
+        EXPECT_TRUE(enabled(cbalvetri.idbut[5]));
+        EXPECT_TRUE(enabled(cbalvetri.id_ok_sub2));
+    });
+    script::click(L"Select File");
+    check([] {
+        EXPECT_FALSE(visible(cbalvetri.id_green));
+        EXPECT_FALSE(enabled(cbalvetri.idbut[5]));
+        EXPECT_FALSE(enabled(cbalvetri.id_ok_sub2));
+        EXPECT_EQ(text(cbalvetri.id_f_in), L" ");
+    });
+    script::cancelFileDialog();
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(lastBox(), L" No file selected");
+    EXPECT_EQ(script::beeps(), (std::vector<win::UINT>{64, 16}));
+    EXPECT_TRUE(cbalvetri.f_in.text().isBlank());
+}
+
+struct Name {
+    const char* name;
+    std::string file;     // as answered in the dialog, in the test's folder
+    std::string output;   // the output name, empty when the name is refused
+    std::wstring refusal; // the message of a refused name
+};
+void PrintTo(const Name& n, std::ostream* os) {
+    *os << n.name;
+}
+
+class FileNames : public Batch, public ::testing::WithParamInterface<Name> {};
+
+TEST_P(FileNames, AcceptedByTheExtensionOfTheFileName) {
+    const Name& n = GetParam();
+    std::filesystem::create_directories(std::filesystem::path(path(n.file)).parent_path());
+    dir.write(n.file, "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    choose(n.file);
+    if (n.output.empty()) {
+        script::answerMessageBox();
+        check([this, &n] {
+            EXPECT_EQ(text(cbalvetri.id_f_in), wide(path(n.file))); // the label keeps the name
+            EXPECT_TRUE(enabled(cbalvetri.idbut[5]));
+        });
+    } else {
+        check([this, &n] {
+            EXPECT_EQ(cbalvetri.f_out.trimmed(), path(n.output));
+            EXPECT_EQ(text(cbalvetri.id_f_out), wide(path(n.output)));
+        });
+        tickColumns();
+        script::answerMessageBox();
+    }
+    leave();
+    EXPECT_EQ(cbalvetri.no_text, n.output.empty() ? 1 : 0);
+    if (n.output.empty()) {
+        EXPECT_EQ(lastBox(), n.refusal);
+        EXPECT_TRUE(cbalvetri.f_in.text().isBlank());
+    } else {
+        EXPECT_TRUE(dir.exists(n.output));
+    }
+}
+
+const std::wstring noCsv = L" File does not have the '.csv' extension";
+const Name names[] = {
+    {"Csv", "set.csv", "set_ADJUSTED.csv", {}},
+    {"CsvFollowedByMore", "set.csvx", "set_ADJUSTED.csv", {}},
+    {"PointsInTheName", "my.set.csv", "my.set_ADJUSTED.csv", {}},
+    {"UpperCase", "set.CSV", {}, noCsv},
+    {"NoExtension", "set", {}, noCsv},
+    // A folder's extension is not the file's: the output would land beside the folder.
+    {"CsvFolder", "x.csv/data", {}, noCsv},
+    {"CsvFolderAndPointedName", "x.csv/data.txt", {}, noCsv},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, FileNames, ::testing::ValuesIn(names),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The column window ---------------------------------------------------------------------
+
+std::string header(int columns) {
+    std::string text;
+    for (int i = 1; i <= columns; ++i) text += (i > 1 ? ";C" : "C") + std::to_string(i);
+    return text;
+}
+
+TEST_F(Batch, ColumnWindowOfThreeColumns) {
+    dir.write("in.csv", "ENF;Age;A header name of thirty chars\n10.5;40;0\n");
+    openScreen();
+    choose("in.csv");
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        win::HWND w = topLevel(b.idenf_c[1]);
+        EXPECT_EQ(textOf(w), L" Select NFS, Age and sex columns");
+        EXPECT_EQ(frameSize(w).cx, 400);
+        EXPECT_EQ(frameSize(w).cy, 16 * 3 + 210);
+        EXPECT_EQ(b.col_label[3].trimmed(), "A header name of thi");
+        EXPECT_NE(script::findControl(L"A header name of thi"), nullptr);
+        EXPECT_NE(script::findControl(L"3-"), nullptr);
+        // Rows lie in the container at 10, 5.
+        EXPECT_EQ(place(b.idenf_c[1]), (win::RECT{210, 56, 240, 71}));
+        EXPECT_EQ(place(b.idage_c[2]), (win::RECT{260, 72, 284, 87}));
+        EXPECT_EQ(place(b.idsex_c[3]), (win::RECT{310, 88, 334, 103}));
+        EXPECT_EQ(place(b.id_ok[1]), (win::RECT{30, 83 + 31 + 21, 330, 83 + 31 + 61}));
+        for (int i = 1; i <= 3; ++i)
+            for (int id : {b.idenf_c[i], b.idage_c[i], b.idsex_c[i]}) EXPECT_TRUE(visible(id));
+    });
+    tickColumns(3, 1, 2);
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(cbalvetri.col_enf, 3);
+    EXPECT_EQ(cbalvetri.col_age, 1);
+    EXPECT_EQ(cbalvetri.col_sex, 2);
+    EXPECT_EQ(cbalvetri.col_set, 1);
+}
+
+// A taken role shows only its ticked button; a row holding a role shows no button of the
+// roles still free; unticking frees the role again.
+TEST_F(Batch, TicksHideTheButtonsTheyRuleOut) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    choose("in.csv");
+    tick(cbalvetri.idenf_c, 2);
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(b.enf_set, 1);
+        EXPECT_TRUE(visible(b.idenf_c[2]));
+        EXPECT_FALSE(visible(b.idenf_c[1]));
+        EXPECT_FALSE(visible(b.idenf_c[3]));
+        EXPECT_FALSE(visible(b.idage_c[2]));
+        EXPECT_FALSE(visible(b.idsex_c[2]));
+        EXPECT_TRUE(visible(b.idage_c[1]));
+        EXPECT_TRUE(visible(b.idsex_c[3]));
+    });
+    tick(cbalvetri.idage_c, 1);
+    tick(cbalvetri.idenf_c, 2);
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(b.enf_set, 0);
+        EXPECT_FALSE(visible(b.idenf_c[1])); // row 1 holds Age
+        EXPECT_TRUE(visible(b.idenf_c[2]));
+        EXPECT_TRUE(visible(b.idenf_c[3]));
+        EXPECT_TRUE(visible(b.idage_c[1]));
+        EXPECT_FALSE(visible(b.idage_c[2]));
+    });
+    tickColumns(3, 1, 2); // Age in row 1 is unticked by this, and ticked again below
+    tick(cbalvetri.idage_c, 1);
+    script::click(L"OK");
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(cbalvetri.col_enf, 3);
+    EXPECT_EQ(cbalvetri.col_age, 1);
+    EXPECT_EQ(cbalvetri.col_sex, 2);
+}
+
+TEST_F(Batch, MissedSelectionComesBackWithARedLine) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    choose("in.csv");
+    tick(cbalvetri.idenf_c, 1);
+    tick(cbalvetri.idage_c, 2);
+    script::click(L"OK");
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
+        win::HWND line = script::findControl(L"  Missed selection!!");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(placeOf(line), (win::RECT{0, 4, 360, 24}));
+        EXPECT_EQ(state()->foreColours[kalvot::recordIndexOf(win::GetDlgCtrlID(line))], 0x0000FFu);
+        EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cy, 16 * 3 + 210 + 20);
+        EXPECT_EQ(place(b.idenf_c[1]).top, 5 + 51 + 22);
+        EXPECT_EQ(win::SendMessageW(window(b.idenf_c[1]), win::BM_GETCHECK, 0, 0), 1);
+        EXPECT_EQ(win::SendMessageW(window(b.idage_c[2]), win::BM_GETCHECK, 0, 0), 1);
+        EXPECT_FALSE(visible(b.idsex_c[1]));
+        EXPECT_FALSE(visible(b.idsex_c[2]));
+        EXPECT_TRUE(visible(b.idsex_c[3]));
+    });
+    tick(cbalvetri.idsex_c, 3);
+    script::click(L"OK");
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(cbalvetri.flag1, 0);
+    EXPECT_TRUE(dir.exists("in_ADJUSTED.csv"));
+}
+
+struct Panels {
+    const char* name;
+    int columns;
+    win::SIZE frame;
+    int lastColumnX; // the x of the last column's container
+    int lastRowTop;  // the last column's row in its container, which lies at y 5
+    int okX;
+};
+void PrintTo(const Panels& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class PanelLayouts : public Batch, public ::testing::WithParamInterface<Panels> {};
+
+TEST_P(PanelLayouts, RowsInPanelsOfThirty) {
+    const Panels& p = GetParam();
+    dir.write("in.csv", header(p.columns) + "\n10.5;40;0\n");
+    openScreen();
+    choose("in.csv");
+    check([&p] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(b.ng, p.columns);
+        EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cx, p.frame.cx);
+        EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cy, p.frame.cy);
+        EXPECT_EQ(place(b.idenf_c[p.columns]).left, p.lastColumnX + 200);
+        EXPECT_EQ(place(b.idenf_c[p.columns]).top, 5 + p.lastRowTop);
+        EXPECT_EQ(place(b.id_ok[1]).left, p.okX);
+        EXPECT_NE(script::findControl(wide(std::to_string(p.columns) + "-")), nullptr);
+    });
+    tickColumns(p.columns, 1, 2);
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(cbalvetri.col_enf, p.columns);
+}
+
+const Panels panels[] = {
+    {"One", 30, {400, 690}, 10, 51 + 16 * 29, 30},
+    {"TwoWithOneRow", 31, {720, 690}, 350, 51, 160},
+    {"Three", 90, {1070, 690}, 700, 51 + 16 * 29, 310},
+    {"FourthForColumns91To100", 100, {1420, 690}, 1050, 51 + 16 * 9, 460},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, PanelLayouts, ::testing::ValuesIn(panels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace e2e
