@@ -142,6 +142,7 @@ public:
         if (it == shown_.end()) return;
         const Window xid = it->second->xid;
         if (grab_ == xid) grab_ = None; // the server ends a grab of a window it destroys
+        passFocusOn(hwnd, xid);
         byX_.erase(xid);
         shown_.erase(it);
         XDestroyWindow(display_, xid);
@@ -191,7 +192,7 @@ private:
             const bool visible = w != nullptr && !w->destroying && (w->style & WS_VISIBLE);
             auto it = shown_.find(hwnd);
             if (!visible) {
-                if (it != shown_.end() && it->second->mapped) hide(*it->second);
+                if (it != shown_.end() && it->second->mapped) hide(hwnd, *it->second);
                 continue;
             }
             Shown& s = it != shown_.end() ? *it->second : create(hwnd, *w);
@@ -309,13 +310,34 @@ private:
                         static_cast<int>(old.size()));
     }
 
-    void hide(Shown& s) {
+    void hide(HWND hwnd, Shown& s) {
+        passFocusOn(hwnd, s.xid);
         if (s.managed)
             XWithdrawWindow(display_, s.xid, screen_);
         else
             XUnmapWindow(display_, s.xid);
         s.mapped = false;
         s.viewable = false;
+    }
+
+    // The keyboard stays with the program when the window holding it goes: the server would
+    // give it to the root window, and keys typed before the next active window is shown
+    // would be lost. The window's owner, else the program's topmost other window, holds it
+    // until then.
+    void passFocusOn(HWND leaving, Window xid) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (focus != xid) return;
+        std::vector<HWND> heirs(stacking_.rbegin(), stacking_.rend());
+        if (detail::Window* w = detail::anyWindow(leaving)) heirs.insert(heirs.begin(), w->owner);
+        for (HWND heir : heirs) {
+            Shown* s = shownOf(heir);
+            if (heir == leaving || s == nullptr || !s->managed || !s->viewable) continue;
+            XSetInputFocus(display_, s->xid, RevertToParent, CurrentTime);
+            focused_ = heir;
+            return;
+        }
     }
 
     // The keyboard follows the active window, once the server shows it.

@@ -327,6 +327,28 @@ TEST_F(ShownWindows, TheKeyboardFollowsTheActiveWindowAndMakesItActive) {
     EXPECT_TRUE(settleUntil([&] { return GetActiveWindow() == first; }));
 }
 
+TEST_F(ShownWindows, TheKeyboardStaysWithTheProgramWhileItsNextWindowIsShown) {
+    HWND owner = topLevel(L"Owner", 10, 10);
+    HWND owned = topLevel(L"Owned", 400, 10, WS_OVERLAPPEDWINDOW, owner);
+    settle();
+    const Window first = windowTitled("Owner"), second = windowTitled("Owned");
+    Window focus = None;
+    int revert = 0;
+    ASSERT_TRUE(settleUntil([&] {
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == second;
+    }));
+    // The focused window goes and the next one is not on the screen yet: keys typed
+    // meanwhile reach the owner's X window (and through it the platform's focus), not the
+    // root window.
+    DestroyWindow(owned);
+    topLevel(L"Next", 200, 300);
+    presenter().showPainted();
+    XSync(display_, False);
+    XGetInputFocus(display_, &focus, &revert);
+    EXPECT_EQ(focus, first);
+}
+
 TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
