@@ -1,7 +1,7 @@
 // The real enf program in the X server of the tests, used as a person uses it: windows found
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
-// output, its single-value screen against a reference screenshot, its way out, and its
-// waiting without processor time.
+// output, its single-value screen against a reference screenshot, the batch road through the
+// real file dialog, its way out, and its waiting without processor time.
 //
 // The reference is tests/fixtures/x11/enf_single_value.png; write it again as the widget
 // window's (widget_window_test.cpp) says.
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,16 +28,21 @@ const std::string program = ENF_PROGRAM;
 const std::string mainTitle = "Age and Sex adjusted Epidermal Nerve Fiber Calculator ";
 const std::string singleTitle = "Pointwise adjusting";
 const std::string settingsTitle = "Settings age and sex for adjusting";
+const std::string batchTitle = "Adjust Data from file";
+const std::string columnsTitle = " Select NFS, Age and sex columns";
 
 // Places of controls in the windows' images (menu bar and client area).
 struct Point {
     int x, y;
 };
-constexpr Point kSingleData{250, 108}, kSettings{250, 212}; // main window's buttons
-constexpr Point kExitMenu{15, 10}, kQuitEntry{32, 53};      // its menu bar, "&Exit", "&Quit"
+constexpr Point kSingleData{250, 108}, kFromFile{250, 160}, kSettings{250, 212}; // main window
+constexpr Point kExitMenu{15, 10}, kQuitEntry{32, 53}; // its menu bar, "&Exit", "&Quit"
 constexpr Point kEnfField{437, 92}, kAgeField{437, 116}, kMale{378, 139}, kCompute{309, 279},
     kSingleOk{551, 345}; // "Pointwise adjusting"
 constexpr Point kPrevalenceBox{232, 173}, kPrevalenceField{745, 151}, kSettingsOk{399, 228};
+constexpr Point kSelectFile{135, 90}, kBatchOk{399, 256}; // "Adjust Data from file"
+constexpr Point kEnfColumn{216, 85}, kAgeColumn{266, 101}, kSexColumn{317, 118},
+    kColumnsOk{180, 176}; // the column window: the check buttons of rows 1, 2 and 3
 
 const std::vector<std::string> summary = {
     " *- Observed ENF: 10    ( Age=40 Sex= Male )",
@@ -110,6 +117,46 @@ TEST_F(Enf, ASingleValueComputedThenTheSettingsThenExitAndQuit) {
         << run.output();
     click(window(singleTitle), kSingleOk);
 
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
+    std::ifstream fixture(std::string(KALVOT_FIXTURES) + "/x11/subjects.csv", std::ios::binary);
+    std::ostringstream subjects;
+    subjects << fixture.rdbuf();
+    directory_.write("subjects.csv", subjects.str());
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+
+    click(main, kFromFile);
+    const Geometry batch = window(batchTitle);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+    // The file dialog opens with its name field's text selected: the path typed replaces it.
+    click(batch, kSelectFile);
+    ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
+    ASSERT_TRUE(xdotool("type " + directory_.file("subjects.csv")));
+    ASSERT_TRUE(xdotool("key Return"));
+    const Geometry columns = window(columnsTitle);
+    ASSERT_GT(columns.width, 0) << "no column window; enf wrote:\n" << run.output();
+    click(columns, kEnfColumn);
+    click(columns, kAgeColumn);
+    click(columns, kSexColumn);
+    click(columns, kColumnsOk);
+    // The message box of the decimal separator, answered with Enter.
+    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(
+        run.waitForLine(" *- Created the file: " + directory_.file("subjects_ADJUSTED.csv")))
+        << run.output();
+    EXPECT_EQ(directory_.read("subjects_ADJUSTED.csv"),
+              "ENF;Age;Sex;ENF_adjusted;Norm_treshold(obs);CI95%_low_(obs);CI95%_high_(obs);"
+              "Norm_treshold(adjusted);CI95%_low_(adj);CI95%_high_(adj)\r\n"
+              "10.0;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
+              "11;50;1; 12.7; 10.6;10.1;11.1; 12.3;11.4;13.2\r\n");
+
+    click(batch, kBatchOk);
     click(main, kExitMenu);
     click(main, kQuitEntry);
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
