@@ -167,7 +167,9 @@ void ENF_sub_31(int* /*id*/) {
     b.isex_ref = widgets::selection(b.idbox[2]);
     if (b.isex_ref == prevalenceChoice) {
         setPrevalenceStatus(b, "ACTIVE");
-        widgets::setText(b.id_cprev, b.cprev);
+        // Without its trailing blanks: a person clicking into the field types after the
+        // text, and typed digits behind six blanks would be cut off when the field is read.
+        widgets::setText(b.id_cprev, b.cprev.trimmed());
     } else {
         widgets::setText(b.id_cprev, " ");
         setPrevalenceStatus(b, "INACTIVE");

@@ -153,7 +153,7 @@ TEST_F(Settings, TheSexBoxSwitchesThePrevalenceField) {
     // The stored prevalence comes back with the third choice.
     script::pick(L" Select Female Prevalence");
     check([] {
-        EXPECT_EQ(text(cbalvetri.id_cprev), L"30    ");
+        EXPECT_EQ(text(cbalvetri.id_cprev), L"30");
         EXPECT_TRUE(enabled(cbalvetri.id_cprev));
         EXPECT_TRUE(enabled(cbalvetri.id_lab5));
     });
@@ -163,6 +163,27 @@ TEST_F(Settings, TheSexBoxSwitchesThePrevalenceField) {
     runMai();
     EXPECT_EQ(cbalvetri.ref_sex, 1.0f);
     EXPECT_TRUE(cbalvetri.cprev.text().isBlank());
+}
+
+// A person who chooses the prevalence, clicks into the field and types gets what was typed:
+// the field holds no blanks that the digits would land behind.
+TEST_F(Settings, ClickingIntoTheReactivatedFieldAndTypingKeepsTheDigits) {
+    openSettings();
+    script::pick(L" Select Female Prevalence");
+    script::run(
+        [] {
+            // A click behind the field's text: the caret stands at its end.
+            win::HWND field = window(cbalvetri.id_cprev);
+            win::SetFocus(field);
+            win::SendMessageW(field, win::EM_SETSEL, 6, 6);
+        },
+        L"a click into the prevalence field");
+    script::type(L"30");
+    script::click(L"OK");
+    chooseOk();
+    runMai();
+    EXPECT_EQ(cbalvetri.ref_sex, 0.3f);
+    EXPECT_EQ(std::string(cbalvetri.lab_ref_sex.trimmed()), " 30% Female");
 }
 
 // The single-value screen adjusts to the reference stored by the settings.
