@@ -611,6 +611,10 @@ bool runNextAction() {
 }
 
 void stall(const std::wstring& waitingFor) {
+    // A program run for real reaches this only when no display could be opened.
+    if (script::stallHandler == nullptr)
+        script::report(L"No display is available (DISPLAY is not set or does not answer), so "
+                       L"the windows cannot be shown and no input can come.");
     script::report(L"Nothing more can happen: the program waits for " + waitingFor +
                    L", but the script has no action left and there is no display.\n" +
                    describeOpenWindows());
