@@ -106,6 +106,7 @@ TEST_F(Messages, AWaitWithNothingQueuedAndNoScriptFailsNamingTheWindowsAndTheWai
     }
 }
 
+// A program run for real stalls only when no display could be opened: it says so and ends.
 TEST_F(Messages, WithoutATestHandlerAStalledWaitReportsAndEndsTheProcess) {
     script::StallHandler previous = script::setStallHandler(nullptr);
     testing::internal::CaptureStderr();
@@ -118,7 +119,8 @@ TEST_F(Messages, WithoutATestHandlerAStalledWaitReportsAndEndsTheProcess) {
     }
     std::string output = testing::internal::GetCapturedStderr();
     script::setStallHandler(previous);
-    EXPECT_NE(output.find("Nothing more can happen"), std::string::npos) << output;
+    EXPECT_EQ(output, "No display is available (DISPLAY is not set or does not answer), so the "
+                      "windows cannot be shown and no input can come.\n");
 }
 
 TEST_F(Messages, TheExitHookCatchesAnExitInsideAWindowProcedure) {
