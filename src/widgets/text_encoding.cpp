@@ -1,5 +1,6 @@
 #include "widgets/text_encoding.h"
 
+#include "platform/allocation.h"
 #include "widgets/widget_state.h"
 
 #include <algorithm>
@@ -159,6 +160,8 @@ std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const
     std::wstring out;
     ConversionError error;
     try {
+        // The converted text is a buffer of the toolkit's own.
+        if (!rtl::allocationGranted()) throw std::bad_alloc();
         error = decodeUserText(encoding, text != nullptr ? text : "", out);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", routineOf(state));
@@ -173,6 +176,7 @@ std::optional<std::string> fromWideString(WidgetState* state, int encoding, cons
     std::string out;
     ConversionError error;
     try {
+        if (!rtl::allocationGranted()) throw std::bad_alloc();
         error = encodeUserText(encoding, text != nullptr ? text : L"", out);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", routineOf(state));
