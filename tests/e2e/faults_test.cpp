@@ -75,10 +75,21 @@ public:
         script::click(L"OK");
         chooseOk();
     }
+    // Types into a field that a person can click into; a field that was never made stops
+    // the person.
+    static void typeIntoShown(const int& field, std::wstring_view typed) {
+        script::run(
+            [&field] {
+                if (window(field) == nullptr || !visible(field)) script::fail(L"no such field");
+                win::SetFocus(window(field));
+            },
+            L"click into a text field");
+        script::replaceText(typed);
+    }
     void singleValueRoad() {
         script::click(L"Single data diagnostics");
-        typeInto(cbalvetri.id_co_enf, L"10.5");
-        typeInto(cbalvetri.id_cage, L"65");
+        typeIntoShown(cbalvetri.id_co_enf, L"10.5");
+        typeIntoShown(cbalvetri.id_cage, L"65");
         script::pick(L" F");
         script::click(L"COMPUTE");
         script::click(L"OK");
