@@ -37,7 +37,7 @@ bool containsLine(const std::vector<std::string>& lines, std::string_view start)
                        [start](const std::string& l) { return l.starts_with(start); });
 }
 
-class Faults : public Batch {
+class InjectedFaults : public Batch {
 public:
     static inline const std::string input = "ENF;Age;Sex\n10;40;0\n10.5;65;1\n";
 
@@ -98,7 +98,7 @@ public:
 
     // Runs the road with the Nth allocation failing, for every N up to the run's last
     // allocation; check judges each run against the run without a fault.
-    void sweepMemory(bool persistent, void (Faults::*road)(),
+    void sweepMemory(bool persistent, void (InjectedFaults::*road)(),
                      const std::function<void(const Left& clean, const Left& left)>& check) {
         const Left clean = run([] {}, [this, road] { (this->*road)(); });
         ASSERT_FALSE(clean.stalled);
@@ -145,22 +145,22 @@ void judgeSingleValue(const Left& clean, const Left& left) {
     if (!shown.empty()) EXPECT_EQ(shown, all);
 }
 
-TEST_F(Faults, BatchRoadWithoutMemoryOnce) {
-    sweepMemory(false, &Faults::batchRoad, judgeBatch);
+TEST_F(InjectedFaults, BatchRoadWithoutMemoryOnce) {
+    sweepMemory(false, &InjectedFaults::batchRoad, judgeBatch);
 }
-TEST_F(Faults, BatchRoadWithoutMemoryFromThenOn) {
-    sweepMemory(true, &Faults::batchRoad, judgeBatch);
+TEST_F(InjectedFaults, BatchRoadWithoutMemoryFromThenOn) {
+    sweepMemory(true, &InjectedFaults::batchRoad, judgeBatch);
 }
-TEST_F(Faults, SingleValueRoadWithoutMemoryOnce) {
-    sweepMemory(false, &Faults::singleValueRoad, judgeSingleValue);
+TEST_F(InjectedFaults, SingleValueRoadWithoutMemoryOnce) {
+    sweepMemory(false, &InjectedFaults::singleValueRoad, judgeSingleValue);
 }
-TEST_F(Faults, SingleValueRoadWithoutMemoryFromThenOn) {
-    sweepMemory(true, &Faults::singleValueRoad, judgeSingleValue);
+TEST_F(InjectedFaults, SingleValueRoadWithoutMemoryFromThenOn) {
+    sweepMemory(true, &InjectedFaults::singleValueRoad, judgeSingleValue);
 }
 
 // A disk that fills up anywhere in the output: the bytes that fitted stay, the failure is
 // reported, nothing is presented as complete.
-TEST_F(Faults, BatchRoadOnADiskThatFillsUp) {
+TEST_F(InjectedFaults, BatchRoadOnADiskThatFillsUp) {
     const Left clean = run([] {}, [this] { batchRoad(); });
     ASSERT_TRUE(clean.output);
     const long long size = static_cast<long long>(clean.output->size());
