@@ -21,6 +21,7 @@ namespace {
 std::vector<std::shared_ptr<OpenBox>> boxes;
 std::vector<std::shared_ptr<OpenFileDialog>> fileDialogs;
 DWORD lastDialogError = 0;
+bool boxesAnsweredAtOnce = false;
 
 // Removes an entry from its list of open dialogs, and gives the owner back its input, when
 // the dialog's call ends (also by an exception). A press being followed (a dropped list, a
@@ -243,7 +244,12 @@ std::wstring describeOpenDialogs() {
     return text;
 }
 
+void answerBoxesAtOnce(bool on) {
+    boxesAnsweredAtOnce = on;
+}
+
 void resetDialogs() {
+    boxesAnsweredAtOnce = false;
     boxes.clear();
     fileDialogs.clear();
     lastDialogError = 0;
@@ -263,6 +269,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     event.value = static_cast<long>(type);
     size_t journalIndex = script::journal().size();
     script::record(std::move(event));
+    if (detail::boxesAnsweredAtOnce) {
+        const int answer = detail::defaultBoxButton(type);
+        detail::setJournalResult(journalIndex, answer, L"");
+        return answer;
+    }
 
     detail::WindowGuard guard{nullptr};
     detail::OpenEntry<detail::OpenBox> open(detail::boxes, box, owner);

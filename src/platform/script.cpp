@@ -1,11 +1,13 @@
 #include "platform/script.h"
 
+#include "platform/allocation.h"
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/process.h"
+#include "platform/sequential_files.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -509,6 +511,10 @@ void answerMessageBox(int button) {
     });
 }
 
+void answerEveryMessageBox(bool on) {
+    detail::answerBoxesAtOnce(on);
+}
+
 void answerFileDialog(std::wstring_view path) {
     std::wstring chosen(path);
     add(L"answer the file dialog with " + quoted(path), [chosen] {
@@ -573,6 +579,8 @@ void reset() {
     detail::resetMenus();
     detail::resetQueue();
     detail::resetLibraries();
+    rtl::clearAllocationFault();
+    rtl::clearFileFaults();
     setScreenSize(0, 0);
     recorded.clear();
 }

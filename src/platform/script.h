@@ -83,6 +83,10 @@ void scrollWindow(int bar, int request, int position = 0, int windowId = 0);
 void wheel(int controlId, int notches);
 // Answers the open message box with a button (IDOK, IDYES, IDNO); 0 takes its default button.
 void answerMessageBox(int button = 0);
+// While on, every message box is answered with its default button as soon as it opens, without
+// a scripted action (a person who clicks every box away, for runs whose boxes are not known
+// beforehand, such as runs with injected faults). Recorded in the journal as any box.
+void answerEveryMessageBox(bool on = true);
 // Answers the open file dialog with a path (relative paths start at the dialog's initial
 // directory, else at the current directory), or cancels it.
 void answerFileDialog(std::wstring_view path);
@@ -145,8 +149,9 @@ private:
     void (*previousExit_)(int);
 };
 
-// Forgets all windows, menus, queued messages, open dialogs, library faults, the script and
-// the journal, without sending any message. Window classes and loaded libraries stay.
+// Forgets all windows, menus, queued messages, open dialogs, library, memory and file faults,
+// the script and the journal, without sending any message. Window classes and loaded
+// libraries stay.
 void reset();
 
 // The visible top-level windows, bottom to top, and a control by text or identifier in the

@@ -1,5 +1,7 @@
 #include "platform/sequential_files.h"
 
+#include "platform/allocation.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -38,6 +40,8 @@ struct Unit {
     std::vector<char> buffer;
     off_t bufferStart = 0;
     size_t bufferFill = 0;
+    // The refusal of write access (EACCES, EROFS) of a file connected for reading only.
+    int writeRefused = 0;
     // Records written behind: their bytes, not yet in the file, belong at pendingStart.
     bool writeBehind = false;
     std::string pending;
@@ -48,6 +52,38 @@ struct Unit {
 
 std::mutex unitsMutex;
 std::map<int, Unit> units;
+
+// Injected faults: bytes that may still be written (negative: no limit) and the error after
+// them; names whose opening for writing is refused, and with what.
+long long writeBudget = -1;
+int writeFaultError = ENOSPC;
+std::map<std::string, int, std::less<>> refusedNames;
+
+ssize_t writeAt(int fd, const char* data, size_t size, off_t offset) {
+    if (writeBudget >= 0) {
+        if (writeBudget == 0) {
+            errno = writeFaultError;
+            return -1;
+        }
+        size = std::min(size, static_cast<size_t>(writeBudget));
+    }
+    ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n > 0 && writeBudget >= 0) writeBudget -= n;
+    return n;
+}
+
+// A refused name is refused for writing, but a file that must be new and exists is
+// reported as existing, as the system does.
+int openPath(const std::string& path, int flags) {
+    if ((flags & (O_RDWR | O_WRONLY)) != 0)
+        if (auto it = refusedNames.find(path); it != refusedNames.end()) {
+            struct stat st;
+            const bool exists = stat(path.c_str(), &st) == 0;
+            errno = (flags & O_EXCL) != 0 && exists ? EEXIST : it->second;
+            return -1;
+        }
+    return ::open(path.c_str(), flags, 0666);
+}
 
 std::string_view withoutTrailingBlanks(std::string_view name) {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -84,8 +120,8 @@ int flushPending(Unit& u) {
     size_t done = 0;
     int result = statusOk;
     while (done < u.pending.size()) {
-        ssize_t n = ::pwrite(u.fd, u.pending.data() + done, u.pending.size() - done,
-                             u.pendingStart + static_cast<off_t>(done));
+        ssize_t n = writeAt(u.fd, u.pending.data() + done, u.pending.size() - done,
+                            u.pendingStart + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result = errno;
@@ -116,7 +152,10 @@ int fetch(Unit& u, off_t offset, const char*& data, size_t& avail) {
         avail = u.bufferFill - skip;
         return statusOk;
     }
-    u.buffer.resize(readChunk);
+    if (u.buffer.size() < readChunk) {
+        if (!allocationGranted()) return ENOMEM;
+        u.buffer.resize(readChunk);
+    }
     ssize_t n;
     do n = ::pread(u.fd, u.buffer.data(), readChunk, offset);
     while (n < 0 && errno == EINTR);
@@ -159,6 +198,14 @@ int endFileHere(Unit& u) {
 // Writes one record, made of its parts, at the current position, which then becomes the end
 // of the file.
 int writeBytes(Unit& u, std::initializer_list<std::string_view> parts) {
+    if (u.writeRefused != 0) return u.writeRefused;
+    size_t size = u.pending.size();
+    for (std::string_view part : parts) size += part.size();
+    // The record goes whole into the pending bytes, or not at all.
+    if (size > u.pending.capacity()) {
+        if (!allocationGranted()) return ENOMEM;
+        u.pending.reserve(u.writeBehind ? writeBlock + size : size);
+    }
     u.bufferFill = 0;
     u.afterEnd = false;
     if (u.pending.empty()) {
@@ -349,13 +396,20 @@ int openUnit(int unit, std::string_view name, OpenStatus status, Form form) {
     if (!path.empty() && stat(path.c_str(), &st) == 0 && unitHolding(st) >= 0)
         return statusFileConnectedElsewhere;
 
+    // The unit's entry is the layer's own allocation.
+    if (!allocationGranted()) return ENOMEM;
     int flags = O_RDWR | O_CLOEXEC;
     if (status == OpenStatus::New) flags |= O_CREAT | O_EXCL;
     if (status == OpenStatus::Unknown) flags |= O_CREAT;
-    int fd = ::open(path.c_str(), flags, 0666);
-    // A file that may only be read is still connected; writing to it then fails.
-    if (fd < 0 && (errno == EACCES || errno == EROFS) && status != OpenStatus::New)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openPath(path, flags);
+    // A file that may only be read is still connected; writing to it then gives the refusal.
+    // A file that could be neither created nor read is refused for that reason.
+    int writeRefused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS) && status != OpenStatus::New) {
+        writeRefused = errno;
+        fd = openPath(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) errno = writeRefused;
+    }
     if (fd < 0) {
         int error = errno;
         if (error == EEXIST && status == OpenStatus::New) return statusFileExists;
@@ -373,6 +427,7 @@ int openUnit(int unit, std::string_view name, OpenStatus status, Form form) {
     u.form = form;
     u.device = st.st_dev;
     u.inode = st.st_ino;
+    u.writeRefused = writeRefused;
     return statusOk;
 }
 
@@ -503,6 +558,23 @@ int readValues(int unit, std::span<float> values, int* count) {
 
 int writeValues(int unit, std::span<const float> values) {
     return writeRecord(unit, std::as_bytes(values));
+}
+
+void failWritesAfter(long long bytes, int error) {
+    std::lock_guard lock(unitsMutex);
+    writeBudget = std::max(bytes, 0LL);
+    writeFaultError = error;
+}
+
+void refuseWriting(std::string_view name, int error) {
+    std::lock_guard lock(unitsMutex);
+    refusedNames[std::string(withoutTrailingBlanks(name))] = error;
+}
+
+void clearFileFaults() {
+    std::lock_guard lock(unitsMutex);
+    writeBudget = -1;
+    refusedNames.clear();
 }
 
 } // namespace rtl

@@ -14,9 +14,11 @@
 // is then skipped); records of 32-bit floats are the common case.
 //
 // Every operation returns a status: 0 success, -1 end of file, otherwise a positive number
-// (the operating system's error number, or one of the layer's own below).
+// (the operating system's error number, or one of the layer's own below). A unit's buffers are
+// the platform's allocations: when there is no memory for one, the operation gives ENOMEM.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -57,7 +59,9 @@ FileInquiry inquireFile(std::string_view name);
 bool isConnected(int unit);
 
 // Connects the unit (0 or more) to the named file for sequential access; a unit that is
-// connected already is closed first. A missing file gives 2 and a missing directory 3.
+// connected already is closed first. A missing file gives 2 and a missing directory 3. A file
+// that may only be read (OLD or UNKNOWN) is connected for reading; a write to it then gives
+// the refusal (EACCES, EROFS), as does an UNKNOWN file that cannot be created.
 int openUnit(int unit, std::string_view name, OpenStatus status, Form form = Form::Formatted);
 // Closing a unit that is not connected does nothing. A refused deletion, or a failure to
 // write what was written behind, is reported with the operating system's error number; the
@@ -91,5 +95,15 @@ int writeRecord(int unit, std::span<const std::byte> bytes);
 // Records of 32-bit floats; *count (when given) receives the number of values the record holds.
 int readValues(int unit, std::span<float> values, int* count = nullptr);
 int writeValues(int unit, std::span<const float> values);
+
+// --- Fault injection, for tests ----------------------------------------------------------
+
+// Once `bytes` more bytes have reached files, writes fail with error, as on a full disk; the
+// write that crosses the limit writes the part below it first.
+void failWritesAfter(long long bytes, int error = ENOSPC);
+// Opening the named file for writing is refused with error, as for a file or file system that
+// may only be read; the file can still be connected for reading.
+void refuseWriting(std::string_view name, int error = EACCES);
+void clearFileFaults();
 
 } // namespace rtl

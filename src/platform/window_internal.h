@@ -157,6 +157,8 @@ void resetLibraries();
 void setJournalResult(size_t index, long result, const std::wstring& text);
 // The scripted answers to the open dialogs (the latest unanswered one); false with the reason.
 bool answerMessageBox(int button, std::wstring* error);
+// While on, every message box is answered with its default button as it opens.
+void answerBoxesAtOnce(bool on);
 bool answerFileDialog(const std::wstring* path, std::wstring* error);
 std::wstring describeOpenDialogs();
 

@@ -129,10 +129,11 @@ int compareDates(ConstFixedText d1, ConstFixedText d2, std::string_view routine)
     return ka < kb ? -1 : ka == kb ? 0 : 1;
 }
 
-// Writes value right-justified over field; false when it does not fit.
-bool fits(int value, int width) {
-    return static_cast<int>(std::to_string(value).size()) <= width;
+// Whether value fits the characters of field, which a short text may cut.
+bool fits(int value, ConstFixedText field) {
+    return static_cast<int>(std::to_string(value).size()) <= field.length();
 }
+// Writes value right-justified over field, which it fits.
 void writeRightJustified(FixedText field, int value) {
     const std::string digits = std::to_string(value);
     field.assign(std::string(static_cast<std::size_t>(field.length()) - digits.size(), ' ') +
@@ -140,16 +141,19 @@ void writeRightJustified(FixedText field, int value) {
 }
 
 // Writes the stepped date back: the day, the month and year when they changed, then a blank
-// first position of the day or month becomes '0'.
+// first position of the day or month becomes '0'. Nothing is written unless all of that fits
+// the fields as the text holds them.
 void writeDate(FixedText d1, const Date& before, const Date& after, std::string_view routine) {
-    if (!fits(after.day, 2) || !fits(after.month, 2) || !fits(after.year, 4)) {
+    const bool monthChanged = after.month != before.month, yearChanged = after.year != before.year;
+    if (!fits(after.day, d1.sub(0, 2)) || (monthChanged && !fits(after.month, d1.sub(3, 2))) ||
+        (yearChanged && !fits(after.year, d1.sub(6, 4)))) {
         rtl::consoleLine({" ERRORE nel formato di data1 ", asPassed(d1),
                           " in '" + std::string(routine) + "' (CHAR_transf)"});
         return;
     }
     writeRightJustified(d1.sub(0, 2), after.day);
-    if (after.month != before.month) writeRightJustified(d1.sub(3, 2), after.month);
-    if (after.year != before.year) writeRightJustified(d1.sub(6, 4), after.year);
+    if (monthChanged) writeRightJustified(d1.sub(3, 2), after.month);
+    if (yearChanged) writeRightJustified(d1.sub(6, 4), after.year);
     for (int pos : {0, 3})
         if (pos < d1.length() && d1[pos] == ' ') d1[pos] = '0';
 }

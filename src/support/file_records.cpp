@@ -8,7 +8,6 @@
 #include "platform/sequential_files.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace enf {
@@ -61,7 +60,7 @@ void readTextRecord(FmpControlBlock& idcb, int& ier, std::span<std::int32_t> dat
     if (line.size() > static_cast<std::size_t>(textRecordMax)) line.resize(textRecordMax);
     auto bytes = std::as_writable_bytes(dat);
     if (ilen > 0 && line.size() >= static_cast<std::size_t>(ilen)) {
-        std::memcpy(bytes.data(), line.data(), static_cast<std::size_t>(ilen));
+        std::copy_n(line.data(), ilen, reinterpret_cast<char*>(bytes.data()));
         idcb[fmpWord4] = trimmedLength(std::string_view(line).substr(0, ilen));
         ier = rtl::statusOk;
         return;
@@ -74,7 +73,8 @@ void readTextRecord(FmpControlBlock& idcb, int& ier, std::span<std::int32_t> dat
         ier = fmpRefused;
         return;
     }
-    std::memcpy(bytes.data(), line.data(), static_cast<std::size_t>(length));
+    // copy_n, unlike memcpy, accepts the null pointer of an empty buffer.
+    std::copy_n(line.data(), length, reinterpret_cast<char*>(bytes.data()));
     idcb[fmpWord4] = length;
     ier = rtl::statusOk;
 }

@@ -1,6 +1,8 @@
 // Buffers that the dialogs and the by-reference entries allocate: zero-filled, released
-// with free, and made through one function so that tests can make an allocation fail.
+// with free, and made through the platform's allocation, so that tests can make one fail.
 #pragma once
+
+#include "platform/allocation.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -14,8 +16,9 @@ struct ReleaseWithFree {
 };
 template <class T> using Buffer = std::unique_ptr<T[], ReleaseWithFree>;
 
-// count zero-filled elements of size bytes, or null when no memory (or a failure is due).
-void* allocateZeroed(size_t count, size_t size);
+using rtl::allocateZeroed;
+using rtl::clearAllocationFault;
+using rtl::failAllocation;
 
 template <class T> Buffer<T> allocateBuffer(size_t count) {
     return Buffer<T>(static_cast<T*>(allocateZeroed(count, sizeof(T))));
@@ -23,9 +26,5 @@ template <class T> Buffer<T> allocateBuffer(size_t count) {
 
 // A new terminated copy of text that the caller frees with free, or null when no memory.
 char* newText(std::string_view text);
-
-// For tests: after skip more allocations have succeeded, the next one fails.
-void failAllocation(int skip = 0);
-void clearAllocationFault();
 
 } // namespace kalvot

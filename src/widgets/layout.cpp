@@ -2,6 +2,7 @@
 #include "widgets/layout.h"
 
 #include "kalvot.h"
+#include "platform/allocation.h"
 #include "widgets/keyword_lists.h"
 #include "widgets/options.h"
 #include "widgets/widget_state.h"
@@ -109,7 +110,7 @@ extern "C" int wgbas(int parent, const char* layout) {
     if (checkParent(s, p) != 0 || ensureWidgetCapacity(s, 1) != 0) return -1;
     int n = widgetKeyword(keywords::layouts, 3, layout, "wgbas");
     if (n == 0) return -1;
-    auto* g = static_cast<WidgetGeometry*>(std::calloc(1, sizeof(WidgetGeometry)));
+    auto* g = static_cast<WidgetGeometry*>(rtl::allocateZeroed(1, sizeof(WidgetGeometry)));
     if (g == nullptr) {
         widgetError("Not enough memory", "wgbas");
         return -1;

@@ -1,5 +1,6 @@
 #include "widgets/leaf_widget.h"
 
+#include "platform/allocation.h"
 #include "widgets/layout.h"
 #include "widgets/main_widget.h"
 #include "widgets/widget_state.h"
@@ -55,8 +56,8 @@ void setTextQuietly(WidgetState* s, win::HWND window, const wchar_t* text) {
 }
 
 TextBuffer newTextBuffer(int units) {
-    return TextBuffer(
-        static_cast<wchar_t*>(std::calloc(static_cast<size_t>(units) + 1, sizeof(wchar_t))));
+    return TextBuffer(static_cast<wchar_t*>(
+        rtl::allocateZeroed(static_cast<size_t>(units) + 1, sizeof(wchar_t))));
 }
 
 } // namespace kalvot

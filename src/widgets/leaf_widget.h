@@ -39,8 +39,9 @@ win::DWORD justified(int justification, win::DWORD left, win::DWORD centred, win
 // follow reach no callback.
 void setTextQuietly(WidgetState* state, win::HWND window, const wchar_t* text);
 
-// The text buffer of a text field (256 characters and the terminator), zero-filled with
-// calloc so that freeWidgetData can release it; owned here until a record takes it.
+// The text buffer of a text field (256 characters and the terminator), zero-filled by the
+// platform's allocation so that freeWidgetData can release it with free; owned here until a
+// record takes it. Null when no memory.
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };

@@ -2,6 +2,7 @@
 #include "widgets/list_strings.h"
 
 #include "kalvot.h"
+#include "platform/allocation.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_state.h"
 
@@ -63,7 +64,7 @@ char* itmstr(const char* list, int n) {
     }
     auto item = fromWideString(s, s->encoding, (*items)[n - 1].c_str());
     if (!item) return nullptr;
-    auto* copy = static_cast<char*>(std::malloc(item->size() + 1));
+    auto* copy = static_cast<char*>(rtl::allocateZeroed(item->size() + 1, 1));
     if (copy == nullptr) {
         widgetError("Not enough memory", s->routineName);
         return nullptr;

@@ -4,6 +4,7 @@
 #include "devices/screen_services.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "platform/allocation.h"
 #include "widgets/file_dialog.h"
 #include "widgets/fonts.h"
 #include "widgets/keyword_lists.h"
@@ -127,7 +128,7 @@ int wgini(const char* layout) {
     // The layout is checked before anything changes, so a bad keyword leaves no trace.
     int n = widgetKeyword(keywords::layouts, 3, layout, "wgini");
     if (n == 0) return -1;
-    auto* g = static_cast<WidgetGeometry*>(std::calloc(1, sizeof(WidgetGeometry)));
+    auto* g = static_cast<WidgetGeometry*>(rtl::allocateZeroed(1, sizeof(WidgetGeometry)));
     if (g == nullptr) {
         widgetError("Not enough memory", "wgini");
         return -1;

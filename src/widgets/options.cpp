@@ -4,6 +4,7 @@
 
 #include "kalvot.h"
 #include "kernel/text_routines.h"
+#include "platform/allocation.h"
 #include "widgets/keyword_lists.h"
 #include "widgets/screen_metrics.h"
 #include "widgets/text_encoding.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace kalvot {
 
@@ -217,6 +219,7 @@ void swgray(const float* values, int n, const char* keyword) {
     s->columnSizes.clear();
     s->columnSizeCount = 0;
     try {
+        if (!rtl::allocationGranted()) throw std::bad_alloc();
         s->columnSizes.assign(values, values + n);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", "swgray");

@@ -3,6 +3,7 @@
 
 #include "kalvot.h"
 #include "kernel/number_format.h"
+#include "platform/allocation.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/options.h"
 #include "widgets/text_encoding.h"
@@ -167,8 +168,9 @@ extern "C" int wgpbar(int parent, float minimum, float maximum, float step) {
     }
     if (checkLeafParent(s, parent) != 0) return -1;
     // Both blocks are made before the record, so that a failure leaves nothing behind.
-    auto* values = static_cast<ProgressBarValues*>(std::calloc(1, sizeof(ProgressBarValues)));
-    auto* style = static_cast<ProgressBarStyle*>(std::calloc(1, sizeof(ProgressBarStyle)));
+    auto* values =
+        static_cast<ProgressBarValues*>(rtl::allocateZeroed(1, sizeof(ProgressBarValues)));
+    auto* style = static_cast<ProgressBarStyle*>(rtl::allocateZeroed(1, sizeof(ProgressBarStyle)));
     if (values == nullptr || style == nullptr) {
         std::free(values);
         std::free(style);

@@ -2,6 +2,7 @@
 #include "widgets/separator.h"
 
 #include "kalvot.h"
+#include "platform/allocation.h"
 #include "widgets/layout.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
@@ -98,7 +99,7 @@ extern "C" int wgsep(int parent) {
                          nullptr);
         return i + 1;
     }
-    auto* g = static_cast<SeparatorGeometry*>(std::calloc(1, sizeof(SeparatorGeometry)));
+    auto* g = static_cast<SeparatorGeometry*>(rtl::allocateZeroed(1, sizeof(SeparatorGeometry)));
     if (g == nullptr) {
         widgetError("Not enough memory", "wgsep");
         if (s->brushes[i] != nullptr) win::DeleteObject(s->brushes[i]);

@@ -1,5 +1,6 @@
 #include "widgets/text_encoding.h"
 
+#include "platform/allocation.h"
 #include "widgets/widget_state.h"
 
 #include <algorithm>
@@ -36,10 +37,12 @@ constexpr std::array<char16_t, 96> greekPage = {
     0x03B8, 0x03B9, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE, 0x03BF, 0x03C0, 0x03C1, 0x03C2, 0x03C3,
     0x03C4, 0x03C5, 0x03C6, 0x03C7, 0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0x0020};
 
-// The byte of a code page table for unit, or a blank when the page lacks it.
+// The byte of a code page table for unit, or a blank when the page lacks it. Only units of
+// 16 bits can be in a page: the others are compared whole, not by their low bits.
 template <size_t N> char lookUpByte(const std::array<char16_t, N>& page, int first, wchar_t u) {
+    if (u < 0 || u > 0xFFFF) return ' ';
     auto it = std::find(page.begin(), page.end(), static_cast<char16_t>(u));
-    if (u > 0xFFFF || it == page.end()) return ' ';
+    if (it == page.end()) return ' ';
     return static_cast<char>(first + (it - page.begin()));
 }
 
@@ -157,6 +160,8 @@ std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const
     std::wstring out;
     ConversionError error;
     try {
+        // The converted text is a buffer of the toolkit's own.
+        if (!rtl::allocationGranted()) throw std::bad_alloc();
         error = decodeUserText(encoding, text != nullptr ? text : "", out);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", routineOf(state));
@@ -171,6 +176,7 @@ std::optional<std::string> fromWideString(WidgetState* state, int encoding, cons
     std::string out;
     ConversionError error;
     try {
+        if (!rtl::allocationGranted()) throw std::bad_alloc();
         error = encodeUserText(encoding, text != nullptr ? text : L"", out);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", routineOf(state));

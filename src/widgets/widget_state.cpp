@@ -3,6 +3,7 @@
 #include "devices/screen_services.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
+#include "platform/allocation.h"
 #include "widgets/table.h"
 #include "widgets/win_api.h"
 
@@ -38,18 +39,20 @@ void setDefaults(WidgetState* s) {
     s->visibleListElements = 8;
 }
 
+// The record table and the five per-widget arrays, each an allocation of its own; a table
+// that could not grow keeps its entries, and the others their new size.
 bool allocateTables(WidgetState* s, int capacity) {
-    try {
-        s->records.resize(capacity);
-        s->windows.resize(capacity);
-        s->oldProcedures.resize(capacity);
-        s->brushes.resize(capacity);
-        s->backColours.resize(capacity);
-        s->foreColours.resize(capacity);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
+    const auto grow = [capacity](auto& table) {
+        if (!rtl::allocationGranted()) return false;
+        try {
+            table.resize(capacity);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+    return grow(s->records) && grow(s->windows) && grow(s->oldProcedures) && grow(s->brushes) &&
+           grow(s->backColours) && grow(s->foreColours);
 }
 
 char upperAscii(char c) {
@@ -73,7 +76,7 @@ WidgetState* widgetContext(const char* name) {
         copyText(s->routineName, name, 8);
         return s;
     }
-    auto* s = new (std::nothrow) WidgetState{};
+    auto* s = rtl::allocationGranted() ? new (std::nothrow) WidgetState{} : nullptr;
     if (s == nullptr) {
         widgetError("Not enough memory", name);
         return nullptr;

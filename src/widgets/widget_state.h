@@ -257,8 +257,8 @@ void findDrawWidget(PlotContext* ctx, win::HWND window, intptr_t* result);
 void endGraphicsWait();
 
 // Blocks that records hold in value and secondValue (geometries, text buffers) are
-// allocated zero-filled with calloc and released with free by freeWidgetData; a table's
-// block goes through freeTableData.
+// allocated zero-filled by rtl::allocateZeroed and released with free by freeWidgetData; a
+// table's block goes through freeTableData.
 
 // A 32-bit float kept in a pointer-sized field, and back.
 inline intptr_t storeFloat(float f) {

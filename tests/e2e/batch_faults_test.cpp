@@ -2,6 +2,9 @@
 // overflowing or staying silent.
 #include "batch_fixture.h"
 
+#include "platform/sequential_files.h"
+
+#include <cerrno>
 #include <ostream>
 
 #include <sys/stat.h>
@@ -82,6 +85,8 @@ const Refused refusedFiles[] = {
      L" The input file cannot be opened: @/in.csv\n  (No such file or directory)"},
     {"UnreadableFile", [](const TempDir& d) { mkfifo(d.file("in.csv").c_str(), 0600); }, "in.csv",
      L" The input file cannot be read: @/in.csv\n  (Illegal seek)"},
+    {"MissingFolder", [](const TempDir&) {}, "gone/in.csv",
+     L" The input file cannot be opened: @/gone/in.csv\n  (Path not found)"},
     // The file dialog has no room for a path this long.
     {"PathLongerThanTheField", [](const TempDir&) {}, "/" + longName + ".csv",
      L" The path of the chosen file is too long: at most 256 characters."},
@@ -93,6 +98,20 @@ const Refused refusedFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Batch, RefusedAtTheChoice, ::testing::ValuesIn(refusedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An input that may only be read is adjusted as any other, and stays as it was.
+TEST_F(Batch, InputThatMayOnlyBeReadIsAdjusted) {
+    const std::string input = "ENF;Age;Sex\n10;40;0\n";
+    dir.write("in.csv", input);
+    rtl::refuseWriting(path("in.csv"), EACCES);
+    openScreen();
+    adjust("in.csv", dot);
+    leave();
+    EXPECT_EQ(lastBox(), dotChosen);
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv"),
+              outputHeader + "10;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n");
+    EXPECT_EQ(dir.read("in.csv"), input);
+}
 
 // A column 100 is still read; the column window shows it in its fourth panel.
 TEST_F(Batch, HundredColumnsAreRead) {
@@ -185,6 +204,26 @@ const RunFailure runFailures[] = {
      L" The input file cannot be opened: @/in.csv\n  (No such file or directory)",
      "-",
      {}},
+    {"FolderGone",
+     [](const TempDir& d) { std::filesystem::remove_all(d.path()); },
+     L" The input file cannot be opened: @/in.csv\n  (Path not found)",
+     "-",
+     {}},
+    // A folder or file system where nothing can be written: the output cannot be made.
+    {"OutputCannotBeCreated",
+     [](const TempDir& d) { rtl::refuseWriting(d.file("in_ADJUSTED.csv"), EROFS); },
+     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Read-only file system)",
+     "-",
+     {}},
+    // An output of an earlier run that may only be read stays as it was.
+    {"OutputMayOnlyBeRead",
+     [](const TempDir& d) {
+         d.write("in_ADJUSTED.csv", "earlier\r\n");
+         rtl::refuseWriting(d.file("in_ADJUSTED.csv"), EACCES);
+     },
+     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (Permission denied)",
+     "earlier\r\n",
+     {"  I/O Write error:  13"}},
     {"InputEmptied",
      [](const TempDir& d) { d.write("in.csv", ""); },
      L" The input file is empty: @/in.csv",

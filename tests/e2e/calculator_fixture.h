@@ -45,8 +45,17 @@ public:
 
     // --- What the windows show ------------------------------------------------------------
 
-    static WidgetState* state() { return kalvot::currentPlotContext()->widgetState; }
-    static win::HWND window(int id) { return state()->windows[id - 1]; }
+    static WidgetState* state() {
+        PlotContext* ctx = kalvot::currentPlotContext();
+        return ctx != nullptr ? ctx->widgetState : nullptr;
+    }
+    // The window of a widget; none for an identifier that names no widget (a creation that
+    // failed gave -1).
+    static win::HWND window(int id) {
+        WidgetState* s = state();
+        const bool named = s != nullptr && id >= 1 && id <= static_cast<int>(s->windows.size());
+        return named ? s->windows[id - 1] : nullptr;
+    }
     static std::wstring text(int id) { return textOf(window(id)); }
     static bool visible(int id) { return (styleOf(window(id)) & win::WS_VISIBLE) != 0; }
     static bool enabled(int id) { return win::IsWindowEnabled(window(id)) != 0; }

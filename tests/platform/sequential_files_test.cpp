@@ -1,6 +1,7 @@
 #include "platform/sequential_files.h"
 
 #include "common/temp_dir.h"
+#include "platform/allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,11 @@ namespace {
 
 class SequentialFiles : public ::testing::Test {
 protected:
-    void TearDown() override { closeAllUnits(); }
+    void TearDown() override {
+        closeAllUnits();
+        clearFileFaults();
+        clearAllocationFault();
+    }
 
     // Every line of a formatted file, read until the end.
     std::vector<std::string> readAll(const std::string& name) {
@@ -243,6 +248,72 @@ TEST_F(SequentialFiles, WriteBehindFailureIsReportedWhenSent) {
         EXPECT_EQ(c.send(), ENOSPC) << c.name;
         closeUnit(11);
     }
+}
+
+// A disk that fills up after n bytes: the file holds exactly the bytes that fitted, each
+// later write fails, with or without writing behind.
+TEST_F(SequentialFiles, WritesFailOnceTheDiskIsFull) {
+    for (bool behind : {false, true})
+        for (long long n : {0, 3, 4, 5, 11}) {
+            SCOPED_TRACE(std::to_string(n) + (behind ? " behind" : ""));
+            ASSERT_EQ(openUnit(11, dir.file("out.txt"), OpenStatus::Unknown), statusOk);
+            setWriteBehind(11, behind);
+            failWritesAfter(n);
+            int status = statusOk;
+            for (const char* line : {"ab", "cd", "ef"})
+                if (status == statusOk) status = writeLine(11, line);
+            if (status == statusOk) status = closeUnit(11);
+            closeUnit(11);
+            EXPECT_EQ(status, n < 12 ? ENOSPC : statusOk);
+            EXPECT_EQ(dir.read("out.txt"), std::string("ab\r\ncd\r\nef\r\n").substr(0, n));
+            clearFileFaults();
+        }
+}
+
+// A file that may only be read is read as any other; writing to it gives the refusal and
+// leaves it as it was. A file that cannot be created is refused as it is opened.
+TEST_F(SequentialFiles, FilesThatMayOnlyBeRead) {
+    dir.write("old.txt", "kept\n");
+    for (int error : {EACCES, EROFS}) {
+        refuseWriting(dir.file("old.txt"), error);
+        refuseWriting(dir.file("new.txt"), error);
+        for (OpenStatus status : {OpenStatus::Old, OpenStatus::Unknown}) {
+            ASSERT_EQ(openUnit(11, dir.file("old.txt"), status), statusOk);
+            std::string line;
+            EXPECT_EQ(readLine(11, line), statusOk);
+            EXPECT_EQ(line, "kept");
+            EXPECT_EQ(writeLine(11, "lost"), error);
+            EXPECT_EQ(rewindUnit(11), statusOk);
+            EXPECT_EQ(writeLine(11, "lost"), error);
+            EXPECT_EQ(closeUnit(11), statusOk);
+        }
+        EXPECT_EQ(openUnit(11, dir.file("old.txt"), OpenStatus::New), statusFileExists);
+        EXPECT_EQ(openUnit(11, dir.file("new.txt"), OpenStatus::Unknown), error);
+        EXPECT_EQ(openUnit(11, dir.file("new.txt"), OpenStatus::New), error);
+        EXPECT_FALSE(dir.exists("new.txt"));
+    }
+    EXPECT_EQ(dir.read("old.txt"), "kept\n");
+}
+
+// No memory for a unit's entry or buffers: the operation gives ENOMEM and changes nothing,
+// and the next one works.
+TEST_F(SequentialFiles, NoMemoryIsAStatus) {
+    dir.write("in.txt", "one\n");
+    failAllocation();
+    EXPECT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), ENOMEM);
+    EXPECT_FALSE(isConnected(11));
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    std::string line;
+    failAllocation();
+    EXPECT_EQ(readLine(11, line), ENOMEM);
+    EXPECT_EQ(readLine(11, line), statusOk);
+    EXPECT_EQ(line, "one");
+    const std::string longer(40, 'x'); // more than a string holds without memory of its own
+    failAllocation();
+    EXPECT_EQ(writeLine(11, longer), ENOMEM);
+    EXPECT_EQ(writeLine(11, longer + "y"), statusOk);
+    EXPECT_EQ(closeUnit(11), statusOk);
+    EXPECT_EQ(dir.read("in.txt"), "one\n" + longer + "y\r\n");
 }
 
 TEST_F(SequentialFiles, StatusesInWords) {

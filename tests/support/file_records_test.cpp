@@ -74,6 +74,19 @@ TEST_F(FileRecords, ReadRefusesWhatDoesNotFitTheBuffer) {
     EXPECT_EQ(ier, -2);
 }
 
+// An empty buffer still takes an empty or all-blank record (found by fuzzing: the copy of no
+// characters went to the null pointer of the empty buffer).
+TEST_F(FileRecords, EmptyBufferTakesAnEmptyRecord) {
+    dir.write("t.txt", "\n   \nx\n");
+    FmpControlBlock idcb = open("t.txt", 4);
+    for (int expected : {0, 0, -2}) {
+        int ier = 99;
+        FmpRead(idcb, ier, {}, 0);
+        EXPECT_EQ(ier, expected);
+    }
+    EXPECT_EQ(idcb[fmpWord4], 0);
+}
+
 TEST_F(FileRecords, ReadAndWriteType2Records) {
     FmpControlBlock idcb = open("v.dat", 2, "RWOC");
     const float values[3] = {1.25f, -2.5f, 1e30f};

@@ -389,7 +389,8 @@ INSTANTIATE_TEST_SUITE_P(WidgetDialogs, TextAnswers, ::testing::ValuesIn(textAns
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetDialogs, TextDialogWithoutMemoryShowsTheBoxAndNoWindow) {
-    for (int skip : {0, 1}) {
+    ASSERT_NE(widgetContext("dwgtxt"), nullptr); // the toolkit's block exists already
+    for (int skip : {0, 1, 2, 3}) { // the result, the default text, the prompt, the field
         failAllocation(skip);
         char* text = nullptr;
         expectBox(L"dwgtxt", L">>>> Not enough memory!", [&] { text = dwgtxt("Name", "x"); });

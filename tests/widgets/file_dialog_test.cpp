@@ -145,7 +145,8 @@ TEST_F(FileDialogs, HookCentresTheFrameOnTheScreen) {
 }
 
 TEST_F(FileDialogs, NoMemoryShowsTheBoxAndGivesNothing) {
-    for (int skip : {0, 1}) { // the file buffer, the filter
+    ASSERT_NE(widgetContext("dwgfil"), nullptr); // the toolkit's block exists already
+    for (int skip : {0, 1, 3}) {                 // the file name, the file buffer, the filter
         failAllocation(skip);
         std::string chosen;
         expectBox(L"dwgfil", L">>>> Not enough memory!",

@@ -57,6 +57,10 @@ TEST(TextEncoding, CharactersOutsideTheCodePage) {
         {EncodingGree, " ", L"\u0410"},     // Cyrillic A is not in ISO 8859-7
         {EncodingGree, " ", L"\U0001F600"}, // beyond 16 bits
         {EncodingAnsi, std::string("\x10\x00", 2), L"\u0410\u0100"}, // ANSI: the low byte
+        // Units whose low 16 bits name a character of the page but that are no characters
+        // (found by fuzzing).
+        {EncodingGree, " ", std::wstring(1, static_cast<wchar_t>(0xF50003C5))},
+        {EncodingRuss, " ", std::wstring(1, static_cast<wchar_t>(0x80000410))},
     };
     for (const auto& c : cases) {
         std::string bytes;

@@ -1,0 +1,50 @@
+#include "platform/allocation.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace rtl {
+
+namespace {
+// Allocations left before the one that fails; negative: none fails.
+std::atomic<int> allocationsBeforeFault = -1;
+std::atomic<bool> persistentFault = false;
+std::atomic<bool> faultHappened = false;
+std::atomic<long long> made = 0;
+} // namespace
+
+bool allocationGranted() {
+    ++made;
+    if (allocationsBeforeFault == 0) {
+        faultHappened = true;
+        if (!persistentFault) allocationsBeforeFault = -1;
+        return false;
+    }
+    if (allocationsBeforeFault > 0) --allocationsBeforeFault;
+    return true;
+}
+
+void* allocateZeroed(size_t count, size_t size) {
+    return allocationGranted() ? std::calloc(count, size) : nullptr;
+}
+
+void failAllocation(int skip, bool persistent) {
+    allocationsBeforeFault = skip;
+    persistentFault = persistent;
+    faultHappened = false;
+}
+
+void clearAllocationFault() {
+    allocationsBeforeFault = -1;
+    persistentFault = false;
+}
+
+bool allocationFaultHappened() {
+    return faultHappened;
+}
+
+long long allocationsMade() {
+    return made;
+}
+
+} // namespace rtl

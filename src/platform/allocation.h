@@ -1,0 +1,29 @@
+// The memory of the system's own blocks and buffers: the widget toolkit's state, records,
+// geometries, texts and dialog buffers, and the sequential files' buffers. Each allocation
+// asks here first, so that a test can make the Nth one fail as a full memory would, and see
+// the system report it ("Not enough memory", a status) instead of crashing.
+#pragma once
+
+#include <cstddef>
+
+namespace rtl {
+
+// Whether the next allocation may be made; counts it. False when a test's fault is due.
+bool allocationGranted();
+
+// count zero-filled elements of size bytes, released with free; null when no memory (or a
+// fault is due).
+void* allocateZeroed(size_t count, size_t size);
+
+// --- Fault injection, for tests ----------------------------------------------------------
+
+// After skip more allocations have been granted, the next one fails; when persistent, every
+// one after it fails too, until the fault is cleared.
+void failAllocation(int skip = 0, bool persistent = false);
+void clearAllocationFault();
+// Whether an allocation failed since the fault was set (a sweep over N stops when none did).
+bool allocationFaultHappened();
+// Allocations asked for since the process began (a test measures a run with it).
+long long allocationsMade();
+
+} // namespace rtl
