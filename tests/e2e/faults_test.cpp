@@ -142,7 +142,9 @@ void judgeSingleValue(const Left& clean, const Left& left) {
     const std::vector<std::string> all = summary(clean.console);
     ASSERT_FALSE(all.empty());
     const std::vector<std::string> shown = summary(left.console);
-    if (!shown.empty()) EXPECT_EQ(shown, all);
+    if (!shown.empty()) {
+        EXPECT_EQ(shown, all);
+    }
 }
 
 TEST_F(InjectedFaults, BatchRoadWithoutMemoryOnce) {
