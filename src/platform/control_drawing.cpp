@@ -188,23 +188,6 @@ HFONT controlFont(HWND hwnd) {
     return GetStockObject(DEFAULT_GUI_FONT);
 }
 
-namespace {
-
-// A memory context for measuring text in a font.
-class MeasuringDc {
-public:
-    explicit MeasuringDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)) { SelectObject(dc_, font); }
-    ~MeasuringDc() { DeleteDC(dc_); }
-    MeasuringDc(const MeasuringDc&) = delete;
-    MeasuringDc& operator=(const MeasuringDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-} // namespace
-
 std::vector<int> prefixWidths(HFONT font, std::wstring_view text) {
     MeasuringDc dc(font);
     std::vector<int> widths(text.size() + 1, 0);

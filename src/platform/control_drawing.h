@@ -11,6 +11,19 @@
 
 namespace win::detail {
 
+// A memory context holding a font, for measuring text in it.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)) { SelectObject(dc_, font); }
+    ~MeasuringDc() { DeleteDC(dc_); }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 void fillColour(HDC dc, const RECT& rect, COLORREF colour);
 void fillSystem(HDC dc, const RECT& rect, int sysColour);
 RECT insetRect(const RECT& rect, int dx, int dy);

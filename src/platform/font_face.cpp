@@ -1,5 +1,6 @@
 // Faces found by fontconfig and drawn by FreeType, with Windows-style text metrics.
 #include "platform/font_face.h"
+#include "platform/utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -44,29 +45,6 @@ constexpr int standardEmPixels = 13;
 constexpr int largestEmPixels = 2000;
 // Slant of a synthesised italic (tan of about 12 degrees, 16.16 fixed point).
 constexpr FT_Fixed obliqueShear = 0x0366A;
-
-std::string toUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t wc : text) {
-        const auto c = static_cast<char32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 std::string lowerAscii(std::string s) {
     for (char& c : s)
@@ -283,7 +261,7 @@ private:
 
 FaceName resolveFaceName(const std::wstring& faceName) {
     FaceName out;
-    std::string name = toUtf8(faceName);
+    std::string name = detail::toUtf8(faceName);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     for (bool changed = true; changed;) {

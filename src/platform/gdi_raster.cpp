@@ -126,7 +126,7 @@ PointF operator*(PointF a, double k) {
 
 constexpr int capSquare = 0x100;
 constexpr int capFlat = 0x200;
-constexpr int joinBevel = 0x1000;
+[[maybe_unused]] constexpr int joinBevel = 0x1000; // joins neither round nor mitred
 constexpr int joinMiter = 0x2000;
 constexpr double miterLimit = 10.0;
 

@@ -22,21 +22,6 @@ constexpr int kCheckColumn = 18; // room for a check mark before the text
 constexpr int kArrowColumn = 18; // room for a sub-menu arrow after the text
 constexpr int kSeparatorHeight = 9;
 
-// A memory context holding the standard font, for measuring.
-class MeasuringDc {
-public:
-    MeasuringDc() : dc_(CreateCompatibleDC(nullptr)) {
-        SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
-    }
-    ~MeasuringDc() { DeleteDC(dc_); }
-    MeasuringDc(const MeasuringDc&) = delete;
-    MeasuringDc& operator=(const MeasuringDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 int textWidth(HDC dc, const std::wstring& text) {
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
@@ -44,7 +29,7 @@ int textWidth(HDC dc, const std::wstring& text) {
 }
 
 int itemHeight() {
-    MeasuringDc dc;
+    MeasuringDc dc(GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICW tm{};
     GetTextMetricsW(dc.get(), &tm);
     return tm.tmHeight + 4;
@@ -62,7 +47,7 @@ SIZE bitmapSize(UINT_PTR bitmap) {
 
 // The rectangles of a pop-up menu's entries inside its window, and the window's size.
 std::vector<RECT> popupLayout(HMENU menu, SIZE* size) {
-    MeasuringDc dc;
+    MeasuringDc dc(GetStockObject(DEFAULT_GUI_FONT));
     const std::vector<MenuEntry> entries = menuEntries(menu);
     const int height = itemHeight();
     int widest = 0, y = kPopupFrame;
@@ -414,7 +399,7 @@ void runMenuLoop() {
 } // namespace
 
 std::vector<RECT> menuBarLayout(HMENU menu, int width) {
-    MeasuringDc dc;
+    MeasuringDc dc(GetStockObject(DEFAULT_GUI_FONT));
     const int height = GetSystemMetrics(SM_CYMENU);
     std::vector<RECT> rects;
     int x = 0;

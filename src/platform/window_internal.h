@@ -6,6 +6,7 @@
 
 #include "platform/message.h"
 #include "platform/surface.h"
+#include "platform/utf8.h"
 
 #include <functional>
 #include <memory>
@@ -161,8 +162,5 @@ bool answerMessageBox(int button, std::wstring* error);
 void answerBoxesAtOnce(bool on);
 bool answerFileDialog(const std::wstring* path, std::wstring* error);
 std::wstring describeOpenDialogs();
-
-std::string toUtf8(std::wstring_view text);
-std::wstring fromUtf8(std::string_view text);
 
 } // namespace win::detail

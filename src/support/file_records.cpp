@@ -22,8 +22,6 @@ constexpr int writeStringMax = 32767;
 // Records that the counters look at, and their work field.
 constexpr int countMaxRecords = 10000;
 constexpr int countWork = 6144;
-// The copy buffer of FmpRename, in 32-bit words.
-constexpr int renameBufferWords = 1000;
 
 std::size_t capacityInBytes(std::span<const std::int32_t> dat) {
     return dat.size() * sizeof(std::int32_t);

@@ -16,24 +16,6 @@ using namespace enf;
 
 namespace {
 
-// The lines a reader sees: split at LF, CR dropped, TAB expanded to multiples of 8.
-std::vector<std::string> linesOf(std::string_view bytes) {
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const size_t lf = bytes.find('\n');
-        std::string line;
-        for (char c : bytes.substr(0, lf)) {
-            if (c == '\t')
-                line.append(8 - line.size() % 8, ' ');
-            else if (c != '\r')
-                line += c;
-        }
-        lines.push_back(line);
-        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
-    }
-    return lines;
-}
-
 std::vector<std::string> outputLines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t start = 0;

@@ -26,24 +26,6 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
-// The lines a reader sees: split at LF, CR dropped, TAB expanded to multiples of 8.
-std::vector<std::string> linesOf(std::string_view bytes) {
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const size_t lf = bytes.find('\n');
-        std::string line;
-        for (char c : bytes.substr(0, lf)) {
-            if (c == '\t')
-                line.append(8 - line.size() % 8, ' ');
-            else if (c != '\r')
-                line += c;
-        }
-        lines.push_back(line);
-        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
-    }
-    return lines;
-}
-
 // Tokens of a counted record: runs of characters other than blanks, up to a NUL.
 int tokens(std::string_view work) {
     work = work.substr(0, work.find('\0'));

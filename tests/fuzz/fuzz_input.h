@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // A broken property stops the run as a crash does, so that libFuzzer keeps the input.
 #define FUZZ_CHECK(condition)                                                                      \
@@ -59,4 +61,23 @@ inline void silenceConsole() {
 inline TempDir& fuzzDirectory(bool enter = false) {
     static TempDir dir(enter);
     return dir;
+}
+
+// The lines a reader of a text file must see: split at LF (a last line without LF counts), CR
+// dropped, TAB expanded to the next multiple of 8 columns.
+inline std::vector<std::string> linesOf(std::string_view bytes) {
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const size_t lf = bytes.find('\n');
+        std::string line;
+        for (char c : bytes.substr(0, lf)) {
+            if (c == '\t')
+                line.append(8 - line.size() % 8, ' ');
+            else if (c != '\r')
+                line += c;
+        }
+        lines.push_back(line);
+        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+    }
+    return lines;
 }

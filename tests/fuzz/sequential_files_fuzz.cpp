@@ -14,25 +14,6 @@ namespace {
 
 constexpr int unit = 11;
 
-// The lines a reader must see: split at LF (a last line without LF counts), CR dropped, TAB
-// expanded to the next multiple of 8 columns.
-std::vector<std::string> expectedLines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    while (!bytes.empty()) {
-        const size_t lf = bytes.find('\n');
-        std::string line;
-        for (char c : bytes.substr(0, lf)) {
-            if (c == '\t')
-                line.append(8 - line.size() % 8, ' ');
-            else if (c != '\r')
-                line += c;
-        }
-        lines.push_back(line);
-        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
-    }
-    return lines;
-}
-
 void checkLines(const std::string& path, const std::vector<std::string>& expected, size_t k) {
     FUZZ_CHECK(openUnit(unit, path, OpenStatus::Old) == statusOk);
     std::string line;
@@ -90,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TempDir& dir = fuzzDirectory();
     dir.write("input.txt", std::string(bytes));
     const std::string path = dir.file("input.txt");
-    checkLines(path, expectedLines(bytes), k);
+    checkLines(path, linesOf(bytes), k);
     checkRecords(path, bytes.size(), k);
     return 0;
 }
