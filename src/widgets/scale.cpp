@@ -47,7 +47,8 @@ bool hasText(std::string_view label) {
 int scaleSteps(WidgetState* s, float minimum, float maximum) {
     if (s->scaleStep <= 0.0f) return 100;
     float steps = (maximum - minimum) / s->scaleStep + 0.5f;
-    if (steps > 10000.0f) {
+    // More than 10000 whole steps (compared before the conversion, which could overflow).
+    if (steps >= 10001.0f) {
         widgetError("Too small step size", "wgscl");
         return 100;
     }
