@@ -1,12 +1,12 @@
 // mainWidgetProc: painting, closing, menu commands, control notifications, scrolling,
 // control colours and the mouse of the toolkit's main widget windows.
 #include "devices/screen_services.h"
-#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "platform/process.h"
 #include "widgets/file_dialog.h"
 #include "widgets/main_widget.h"
 #include "widgets/progress_bar.h"
+#include "widgets/scale.h"
 #include "widgets/separator.h"
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
@@ -325,22 +325,10 @@ int scrollPosition(int request, int position, int trackPosition, int maximum) {
 // tracking option says.
 void moveScale(WidgetState* s, int index, win::HWND bar, int request, int position, int maximum) {
     win::SetScrollPos(bar, win::SB_CTL, position, win::TRUE);
-    WidgetRecord& scale = s->records[index];
     if (index + 1 < s->recordCount) {
-        const WidgetRecord& label = s->records[index + 1];
-        float lo = floatOf(label.value);
-        float hi = floatOf(label.secondValue);
-        float fraction =
-            maximum > 0 ? static_cast<float>(position) / static_cast<float>(maximum) : 0;
-        float value = scale.type == TypeScaleHorizontal ? lo + (hi - lo) * fraction
-                                                        : hi + (lo - hi) * fraction;
-        scale.value = storeFloat(value);
-        if (label.status != 2) {
-            char text[32];
-            formatFloat(value, static_cast<int>(scale.secondValue), text, sizeof text, 0);
-            if (auto wide = toWideString(s, scale.encoding, text))
-                win::SetWindowTextW(s->windows[index + 1], wide->c_str());
-        }
+        float value = scaleValue(s, index, position, maximum);
+        s->records[index].value = storeFloat(value);
+        showScaleValue(s, index, value);
     }
     bool call = false;
     switch (s->scaleTracking) {

@@ -22,6 +22,18 @@ int scalePosition(float minimum, float maximum, float value, int steps, bool ver
     return static_cast<int>(rounded ? position + 0.5f : position);
 }
 
+float scaleValue(const WidgetState* s, int index, int position, int steps) {
+    const WidgetRecord& label = s->records[index + 1];
+    float minimum = floatOf(label.value);
+    float maximum = floatOf(label.secondValue);
+    // The span is multiplied by the position before the division, in 32 bits: a step of
+    // a scale from 0 to 10 in 100 steps is exactly the float 0.1, 0.2, ...
+    auto p = static_cast<float>(position);
+    auto n = static_cast<float>(steps > 0 ? steps : 1);
+    if (s->records[index].type == TypeScaleHorizontal) return minimum + (maximum - minimum) * p / n;
+    return maximum + (minimum - maximum) * p / n;
+}
+
 void showScaleValue(WidgetState* s, int index, float value) {
     int label = index + 1;
     if (label >= s->recordCount || s->records[label].status == 2) return;
@@ -47,7 +59,8 @@ bool hasText(std::string_view label) {
 int scaleSteps(WidgetState* s, float minimum, float maximum) {
     if (s->scaleStep <= 0.0f) return 100;
     float steps = (maximum - minimum) / s->scaleStep + 0.5f;
-    if (steps > 10000.0f) {
+    // More than 10000 whole steps (compared before the conversion, which could overflow).
+    if (steps >= 10001.0f) {
         widgetError("Too small step size", "wgscl");
         return 100;
     }

@@ -239,6 +239,8 @@ const ScaleSteps scaleSteps[] = {
     {-1.0f, 100, 25, false},
     {0.5f, 20, 5, false},
     {0.0005f, 100, 25, true},
+    // 10000.8 steps make 10000 whole ones, which is not too many.
+    {0.00099997f, 10000, 2500, false},
 };
 
 TEST_F(Creators, ScaleStepsSetTheScrollRange) {

@@ -186,6 +186,46 @@ TEST_F(Interaction, ScalesFollowTheScrollBarAndCallBack) {
                                               call("scale", scale, std::to_string(10.0f))}));
 }
 
+// The value at a scroll position is the span times the position, divided by the range, in
+// 32 bits: one step of ten from 0 is exactly 0.3f, not a float next to it.
+TEST_F(Interaction, AScaleMovedByAPersonHoldsTheValueOfItsPosition) {
+    struct Case {
+        const char* orientation;
+        float minimum, maximum, value;
+        int position;
+        float expected;
+    };
+    const Case cases[] = {
+        {"HORI", 0.0f, 10.0f, 0.0f, 1, 0.1f},
+        {"HORI", 0.0f, 10.0f, 0.0f, 3, 0.3f},
+        {"VERT", 2.0f, 12.0f, 12.0f, 48, 7.2f},
+        {"VERT", 2.0f, 12.0f, 12.0f, 53, 6.7f},
+    };
+    for (const Case& c : cases) {
+        swgtyp(c.orientation, "SCALE");
+        int main = wgini("VERT");
+        int scale = wgscl(main, "", c.minimum, c.maximum, c.value, 1);
+        script::scroll(controlIdOf(scale - 1), win::SB_THUMBPOSITION, c.position);
+        finish();
+        EXPECT_EQ(gwgscl(scale), c.expected) << c.orientation << " " << c.position;
+    }
+}
+
+// The value label shows as many digits after a person's move as when it was made.
+TEST_F(Interaction, AScaleLabelShowsLongValuesWhole) {
+    int main = wgini("VERT");
+    int scale = wgscl(main, "", 0.0f, 1e30f, 1e30f, 5);
+    int bar = controlIdOf(scale - 1);
+    std::wstring made;
+    script::run([&] { made = textOf(window(scale + 1)); });
+    script::scroll(bar, win::SB_LEFT);
+    script::scroll(bar, win::SB_RIGHT);
+    script::run([&] { EXPECT_EQ(textOf(window(scale + 1)), made); });
+    finish();
+    EXPECT_EQ(made.size(), 37u); // 31 digits, the point and 5 decimals
+    EXPECT_EQ(made.substr(31), L".00000");
+}
+
 TEST_F(Interaction, GettersReturnWhatThePersonLeft) {
     int main = wgini("VERT");
     int field = wgtxt(main, "");
