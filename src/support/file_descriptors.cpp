@@ -131,7 +131,7 @@ int reportOpenFailure(const OpenAction& action, int type, int s, std::string_vie
     rtl::consoleLine(
         {type == 2 ? "FmpOpen(option RWOC) file Errore= " : "FmpOpen file Errore= ", s});
     if (s == rtl::statusPathNotFound) {
-        rtl::consoleLine({" FmpOpen error: file name not found=", name});
+        rtl::consoleLine({" FmpOpen error: file name not found=", ConstFixedText(name).trimmed()});
         rtl::consoleLine({" FmpOpen error: file fdesc=", fdesc.trimmed()});
     }
     return -s;

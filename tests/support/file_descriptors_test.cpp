@@ -145,6 +145,13 @@ TEST_F(FileManager, OpenFailures) {
          -3,
          {" FmpOpen file Errore=   3", "  FmpOpen error: file name not found=" + lost,
           "  FmpOpen error: file fdesc=" + lost + "::0    :11:4:"}},
+        // Blanks between the path and "::" are not part of the file name.
+        {lost + "   ",
+         4,
+         "RWOC",
+         -3,
+         {" FmpOpen file Errore=   3", "  FmpOpen error: file name not found=" + lost,
+          "  FmpOpen error: file fdesc=" + lost + "   ::0    :11:4:"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " " + c.options);
