@@ -121,6 +121,15 @@ const Road roads[] = {
      "",
      L"Error: AGE column contains NON numeric data !!",
      {floatLine}},
+    // Values too large for their texts show five asterisks; an age whose tenth cubed leaves
+    // the 32-bit range gives infinite bounds, the lower one negative.
+    {"HugeValues",
+     "1000;40;0\n10;99999999999999999999;1\n",
+     Batch::dot,
+     "1000;40;0;*****; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
+     "10;99999999999999999999;1;*****;*****;-INF;INF; 12.3;11.4;13.2\r\n",
+     dotChosen,
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, Adjusted, ::testing::ValuesIn(roads),

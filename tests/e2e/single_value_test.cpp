@@ -293,6 +293,34 @@ TEST_F(SingleValue, DecimalCommaOrPointAsTyped) {
     closeAll();
 }
 
+// A typed text is read as its first 6 characters, and a result too large for its text shows
+// five asterisks.
+TEST_F(SingleValue, LongTextsAreCutAndHugeResultsShowAsterisks) {
+    compute(L"12.3456", L"40", L" M");
+    script::click(L"Show Adjusted data");
+    typeInto(cbalvetri.id_co_enf, L"1000");
+    script::pick(L" F");
+    script::click(L"COMPUTE");
+    check([this] {
+        EXPECT_EQ(consoleLines(),
+                  (std::vector<std::string>{
+                      " *- Observed ENF: 12.345( Age=40 Sex= Male )",
+                      "    Normal treshold at observed age/sex:  10.1 (95%CI: 9.5 - 10.6)",
+                      "    Adjusted ENF: 14.6  ",
+                      borderlineLines[3],
+                      borderlineLines[4],
+                      " *- Observed ENF: 1000  ( Age=40 Sex= Female )",
+                      "    Normal treshold at observed age/sex:  11.1 (95%CI: 10.5 - 11.7)",
+                      "    Adjusted ENF: ***** ",
+                      borderlineLines[3],
+                      borderlineLines[4],
+                  }));
+        EXPECT_EQ(text(cbalvetri.id_ca_enf), L"*****");
+        EXPECT_EQ(barShown(), (Bar{false, false, true, false, false}));
+    });
+    closeAll();
+}
+
 // Refused inputs: the stop sound, a message box captioned with the screen's title, and no
 // computation.
 struct Refusal {
