@@ -24,14 +24,13 @@ using RegQueryValueExAFunction = decltype(&win::RegQueryValueExA);
 using RegCloseKeyFunction = decltype(&win::RegCloseKey);
 
 // The text of a value of length bytes, which need not be terminated.
-int copyRegistryText(char* buffer, int size, const win::BYTE* data, win::DWORD length) {
+void copyRegistryText(char* buffer, int size, const win::BYTE* data, win::DWORD length) {
     const char* text = reinterpret_cast<const char*>(data);
     const int n = static_cast<int>(std::min<win::DWORD>(length, registryValueBytes));
     const int end = static_cast<int>(std::find(text, text + n, '\0') - text);
     const int copied = std::min(end, size);
     std::memcpy(buffer, text, static_cast<size_t>(copied));
     buffer[copied] = '\0';
-    return 0;
 }
 
 } // namespace
@@ -56,8 +55,10 @@ int registryInstallPath(char* buffer, int size) {
         win::DWORD type = 0;
         // A value that does not fit counts as not found; only a text is a path.
         if (queryValue(key, "Path", nullptr, &type, data, &length) == win::ERROR_SUCCESS &&
-            (type == registryText || type == registryExpandableText))
-            result = copyRegistryText(buffer, size, data, length);
+            (type == registryText || type == registryExpandableText)) {
+            copyRegistryText(buffer, size, data, length);
+            result = 0;
+        }
         closeKey(key);
     }
     win::FreeLibrary(advapi);

@@ -96,19 +96,20 @@ Date today() {
     return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
 
-// The date as the console lines show it: its 10 characters as passed.
-std::string_view asPassed(ConstFixedText date) {
-    return date.sub(0, dateLength).view();
+// The console line of a date that routine cannot take, showing its 10 characters as passed;
+// which is "data1" or "data2".
+void formatError(const char* which, ConstFixedText date, std::string_view routine) {
+    rtl::consoleLine({" ERRORE nel formato di " + std::string(which) + " ",
+                      date.sub(0, dateLength).view(),
+                      " in '" + std::string(routine) + "' (CHAR_transf)"});
 }
 
-// The console line of a date that verifica_data finds invalid; which is "data1" or "data2".
+// The console line of a date that verifica_data finds invalid.
 void checkDate(ConstFixedText date, const DateFields& fields, const char* which,
                std::string_view routine) {
     int f = dateValid;
     verifica_data(fields.day.text(), fields.month.text(), fields.year.text(), f);
-    if (f != dateInvalid) return;
-    rtl::consoleLine({" ERRORE nel formato di " + std::string(which) + " ", asPassed(date),
-                      " in '" + std::string(routine) + "' (CHAR_transf)"});
+    if (f == dateInvalid) formatError(which, date, routine);
 }
 
 // Both dates checked and read (a field that is not a number counts as 0).
@@ -147,8 +148,7 @@ void writeDate(FixedText d1, const Date& before, const Date& after, std::string_
     const bool monthChanged = after.month != before.month, yearChanged = after.year != before.year;
     if (!fits(after.day, d1.sub(0, 2)) || (monthChanged && !fits(after.month, d1.sub(3, 2))) ||
         (yearChanged && !fits(after.year, d1.sub(6, 4)))) {
-        rtl::consoleLine({" ERRORE nel formato di data1 ", asPassed(d1),
-                          " in '" + std::string(routine) + "' (CHAR_transf)"});
+        formatError("data1", d1, routine);
         return;
     }
     writeRightJustified(d1.sub(0, 2), after.day);
@@ -161,9 +161,7 @@ void writeDate(FixedText d1, const Date& before, const Date& after, std::string_
 // The date as read for stepping; nothing (with the console line) when a field is not a number.
 std::optional<Date> dateToStep(ConstFixedText d1, std::string_view routine) {
     const auto date = readDate(takeFields(d1));
-    if (!date)
-        rtl::consoleLine({" ERRORE nel formato di data1 ", asPassed(d1),
-                          " in '" + std::string(routine) + "' (CHAR_transf)"});
+    if (!date) formatError("data1", d1, routine);
     return date;
 }
 

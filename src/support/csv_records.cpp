@@ -1,9 +1,9 @@
 #include "support/csv_records.h"
 
+#include "kernel/fixed_text.h"
 #include "platform/console_lines.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -15,27 +15,8 @@ namespace {
 constexpr std::size_t countWorkLength = 32000;
 constexpr std::size_t countWorkLength1 = 16384;
 
-// Length without trailing blanks. Padded lines are mostly blanks, so blocks of blanks are
-// passed at once (memcmp is vectorised), then words of 8, then single characters.
 std::size_t trimmedLength(std::string_view text) {
-    static constexpr std::size_t blockLength = 256;
-    static const std::array<char, blockLength> blankBlock = [] {
-        std::array<char, blockLength> block;
-        block.fill(' ');
-        return block;
-    }();
-    const char* p = text.data();
-    std::size_t n = text.size();
-    while (n >= blockLength &&
-           std::memcmp(p + n - blockLength, blankBlock.data(), blockLength) == 0)
-        n -= blockLength;
-    constexpr std::uint64_t blankWord = 0x2020202020202020u;
-    for (std::uint64_t word; n >= 8; n -= 8) {
-        std::memcpy(&word, p + n - 8, 8);
-        if (word != blankWord) break;
-    }
-    while (n > 0 && p[n - 1] == ' ') --n;
-    return n;
+    return static_cast<std::size_t>(kalvot::ConstFixedText(text).trimmedLength());
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -1,12 +1,11 @@
 #include "support/file_deletion.h"
+#include "support/file_manager_internal.h"
 
 #include "platform/console_lines.h"
 #include "platform/sequential_files.h"
 
 namespace enf {
 namespace {
-
-constexpr int firstFreeUnit = 11;
 
 int closeWithDeletion(int unit) {
     const int status = rtl::closeUnit(unit, rtl::CloseStatus::Delete);
@@ -28,8 +27,7 @@ int purgeFile(ConstFixedText path) {
         return rtl::statusFileNotFound;
     }
     if (file.connected) return closeWithDeletion(file.unit);
-    int unit = firstFreeUnit;
-    while (rtl::isConnected(unit)) ++unit;
+    const int unit = fmp::freeUnit();
     if (int status = rtl::openUnit(unit, name, rtl::OpenStatus::Old)) {
         rtl::consoleLine({" Purge open error:", status});
         return status;
