@@ -2,6 +2,7 @@
 
 #include "app/colour_codes.h"
 #include "app/main_window.h"
+#include "app/message_boxes.h"
 #include "app/shared_block.h"
 #include "app/widget_calls.h"
 #include "platform/dialogs.h"
@@ -14,7 +15,6 @@ namespace enf {
 
 namespace {
 
-constexpr unsigned errorBeep = 16;
 constexpr int prevalenceChoice = 3;
 
 void background(int code) {
