@@ -80,13 +80,6 @@ constexpr std::string_view csvExtension = ".csv";
 // path is seen and refused rather than cut.
 constexpr int dialogAnswerLength = 1024;
 
-void background(int code) {
-    Back_color(code);
-}
-void textColour(int code) {
-    Char_color(code);
-}
-
 std::string helpText() {
     std::string text;
     for (std::string_view line : helpLines) {

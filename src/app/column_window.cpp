@@ -39,9 +39,6 @@ constexpr std::array<PanelLayout, mostPanels> panelLayouts{{
     {1420, {10, 350, 700, 1050}, 345, 1400, 460, 1400, 460},
 }};
 
-void background(int code) {
-    Back_color(code);
-}
 void foreground(float red, float green, float blue) {
     widgets::colour(red, green, blue, "FORE");
 }

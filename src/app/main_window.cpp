@@ -67,10 +67,6 @@ constexpr std::string_view helpLines[] = {
 };
 // clang-format on
 
-void background(int code) {
-    Back_color(code);
-}
-
 void storeModelConstants(Cbalvetri& b) {
     const ModelConstants& c = referenceModelConstants;
     b.cons = c.cons;

@@ -17,13 +17,6 @@ namespace {
 
 constexpr int prevalenceChoice = 3;
 
-void background(int code) {
-    Back_color(code);
-}
-void textColour(int code) {
-    Char_color(code);
-}
-
 // value right-justified in width characters, or width asterisks when it needs more.
 std::string rightJustified(double value, int width) {
     std::string digits;
