@@ -89,11 +89,6 @@ std::string helpText() {
     return text;
 }
 
-void setChoiceButtons(kalvot::ConstFixedText status) {
-    widgets::status(cbalvetri.idbut[5], status);
-    widgets::status(cbalvetri.id_ok_sub2, status);
-}
-
 void buildScreen(Cbalvetri& b) {
     background(99);
     widgets::title("Adjust Data from file");
@@ -244,7 +239,7 @@ bool takeChosenPath(Cbalvetri& b) {
 void chooseFile(Cbalvetri& b, int* id) {
     b.file_ok = 0;
     b.igreen = 0;
-    setChoiceButtons("INACTIVE");
+    setFileChoiceButtons("INACTIVE");
     widgets::status(b.id_green, "INVISIBLE");
     widgets::setText(b.id_f_in, " ");
     widgets::setText(b.id_f_out, " ");
@@ -298,6 +293,11 @@ void chooseFile(Cbalvetri& b, int* id) {
 
 } // namespace
 
+void setFileChoiceButtons(kalvot::ConstFixedText status) {
+    widgets::status(cbalvetri.idbut[5], status);
+    widgets::status(cbalvetri.id_ok_sub2, status);
+}
+
 void ENF_sub2(int* /*id*/) {
     Cbalvetri& b = cbalvetri;
     setMainWindowButtons("INACTIVE");
@@ -313,7 +313,7 @@ void ENF_sub2(int* /*id*/) {
 
 void ENF_sub_21(int* id) {
     chooseFile(cbalvetri, id);
-    setChoiceButtons("ACTIVE");
+    setFileChoiceButtons("ACTIVE");
 }
 
 } // namespace enf
