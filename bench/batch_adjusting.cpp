@@ -67,13 +67,7 @@ void generate(const std::string& path, long lines, bool comma) {
 }
 
 void setUpBlock(enf::Cbalvetri& b, const std::string& in, const std::string& out) {
-    const enf::ModelConstants& c = enf::referenceModelConstants;
-    b.cons = c.cons;
-    b.b_age = c.b_age;
-    b.b_sex = c.b_sex;
-    b.b_age1 = c.b_age1;
-    b.b_age2 = c.b_age2;
-    b.se_cons = c.se_cons;
+    enf::storeModelConstants(b, enf::referenceModelConstants);
     b.ref_age = 18.0f;
     b.ref_sex = 1.0f;
     b.f_in.assign(in);

@@ -80,13 +80,6 @@ constexpr std::string_view csvExtension = ".csv";
 // path is seen and refused rather than cut.
 constexpr int dialogAnswerLength = 1024;
 
-void background(int code) {
-    Back_color(code);
-}
-void textColour(int code) {
-    Char_color(code);
-}
-
 std::string helpText() {
     std::string text;
     for (std::string_view line : helpLines) {
@@ -94,11 +87,6 @@ std::string helpText() {
         text += '|';
     }
     return text;
-}
-
-void setChoiceButtons(kalvot::ConstFixedText status) {
-    widgets::status(cbalvetri.idbut[5], status);
-    widgets::status(cbalvetri.id_ok_sub2, status);
 }
 
 void buildScreen(Cbalvetri& b) {
@@ -251,7 +239,7 @@ bool takeChosenPath(Cbalvetri& b) {
 void chooseFile(Cbalvetri& b, int* id) {
     b.file_ok = 0;
     b.igreen = 0;
-    setChoiceButtons("INACTIVE");
+    setFileChoiceButtons("INACTIVE");
     widgets::status(b.id_green, "INVISIBLE");
     widgets::setText(b.id_f_in, " ");
     widgets::setText(b.id_f_out, " ");
@@ -305,6 +293,11 @@ void chooseFile(Cbalvetri& b, int* id) {
 
 } // namespace
 
+void setFileChoiceButtons(kalvot::ConstFixedText status) {
+    widgets::status(cbalvetri.idbut[5], status);
+    widgets::status(cbalvetri.id_ok_sub2, status);
+}
+
 void ENF_sub2(int* /*id*/) {
     Cbalvetri& b = cbalvetri;
     setMainWindowButtons("INACTIVE");
@@ -320,7 +313,7 @@ void ENF_sub2(int* /*id*/) {
 
 void ENF_sub_21(int* id) {
     chooseFile(cbalvetri, id);
-    setChoiceButtons("ACTIVE");
+    setFileChoiceButtons("ACTIVE");
 }
 
 } // namespace enf

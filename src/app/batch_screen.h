@@ -2,6 +2,8 @@
 // file" button, and its file choice.
 #pragma once
 
+#include "kernel/fixed_text.h"
+
 namespace enf {
 
 // Each callback takes the identifier of the firing widget, which it does not use itself.
@@ -13,5 +15,9 @@ void ENF_sub2(int* id);
 // separator of the data (asked for when the file shows none), then the column selection
 // window; passes id on to it.
 void ENF_sub_21(int* id);
+
+// Sets the screen's "Select File" and OK buttons to status ("ACTIVE" or "INACTIVE"): a file
+// choice makes them inactive until it ends.
+void setFileChoiceButtons(kalvot::ConstFixedText status);
 
 } // namespace enf

@@ -11,4 +11,12 @@ void Back_color(int& color);
 // Codes 1 to 11 are text colours.
 void Char_color(int& color);
 
+// Back_color and Char_color for a code given by value, as the screens write their codes.
+inline void background(int code) {
+    Back_color(code);
+}
+inline void textColour(int code) {
+    Char_color(code);
+}
+
 } // namespace enf

@@ -1,6 +1,7 @@
 #include "app/column_window.h"
 
 #include "app/batch_adjusting.h"
+#include "app/batch_screen.h"
 #include "app/colour_codes.h"
 #include "app/input_file_scan.h"
 #include "app/message_boxes.h"
@@ -39,9 +40,6 @@ constexpr std::array<PanelLayout, mostPanels> panelLayouts{{
     {1420, {10, 350, 700, 1050}, 345, 1400, 460, 1400, 460},
 }};
 
-void background(int code) {
-    Back_color(code);
-}
 void foreground(float red, float green, float blue) {
     widgets::colour(red, green, blue, "FORE");
 }
@@ -182,18 +180,13 @@ void storeChoice(Cbalvetri& b) {
     }
 }
 
-void setChoiceButtons(const Cbalvetri& b, kalvot::ConstFixedText status) {
-    widgets::status(b.id_ok_sub2, status);
-    widgets::status(b.idbut[5], status);
-}
-
 } // namespace
 
 void ENF_sub_22(int* id) {
     Cbalvetri& b = cbalvetri;
     b.igreen = 0;
     widgets::status(b.id_green, "INVISIBLE");
-    setChoiceButtons(b, "INACTIVE");
+    setFileChoiceButtons("INACTIVE");
     if (b.file_ok == 0) {
         errorMessage(" Select file first!!");
         return;
@@ -218,7 +211,7 @@ void ENF_sub_22(int* id) {
     }
     b.col_set = 1;
     ENF_sub_COMPUTE_f(id);
-    setChoiceButtons(b, "ACTIVE");
+    setFileChoiceButtons("ACTIVE");
 }
 
 void ENF_sub_22_1(int* /*id*/) {

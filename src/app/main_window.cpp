@@ -67,20 +67,6 @@ constexpr std::string_view helpLines[] = {
 };
 // clang-format on
 
-void background(int code) {
-    Back_color(code);
-}
-
-void storeModelConstants(Cbalvetri& b) {
-    const ModelConstants& c = referenceModelConstants;
-    b.cons = c.cons;
-    b.b_age = c.b_age;
-    b.b_sex = c.b_sex;
-    b.b_age1 = c.b_age1;
-    b.b_age2 = c.b_age2;
-    b.se_cons = c.se_cons;
-}
-
 void storeStartingValues(Cbalvetri& b) {
     b.co_enf.assign("");
     b.ca_enf.assign("");
@@ -168,7 +154,7 @@ void setMainWindowButtons(kalvot::ConstFixedText status) {
 void mai() {
     Cbalvetri& b = cbalvetri;
     fillHelpText(b.hlp);
-    storeModelConstants(b);
+    storeModelConstants(b, referenceModelConstants);
     storeStartingValues(b);
     buildMainWindow(b);
     widgets::run();

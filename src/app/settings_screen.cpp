@@ -2,6 +2,7 @@
 
 #include "app/colour_codes.h"
 #include "app/main_window.h"
+#include "app/message_boxes.h"
 #include "app/shared_block.h"
 #include "app/widget_calls.h"
 #include "platform/dialogs.h"
@@ -14,15 +15,7 @@ namespace enf {
 
 namespace {
 
-constexpr unsigned errorBeep = 16;
 constexpr int prevalenceChoice = 3;
-
-void background(int code) {
-    Back_color(code);
-}
-void textColour(int code) {
-    Char_color(code);
-}
 
 // value right-justified in width characters, or width asterisks when it needs more.
 std::string rightJustified(double value, int width) {

@@ -95,4 +95,14 @@ inline ModelConstants modelConstantsOf(const Cbalvetri& b) {
     return {b.cons, b.b_age, b.b_sex, b.b_age1, b.b_age2, b.se_cons};
 }
 
+// Puts the model constants c into the block.
+inline void storeModelConstants(Cbalvetri& b, const ModelConstants& c) {
+    b.cons = c.cons;
+    b.b_age = c.b_age;
+    b.b_sex = c.b_sex;
+    b.b_age1 = c.b_age1;
+    b.b_age2 = c.b_age2;
+    b.se_cons = c.se_cons;
+}
+
 } // namespace enf

@@ -1,12 +1,12 @@
 // ENF_sub_COMPUTE: the "COMPUTE" button of the single-value screen.
 #include "app/input_validation.h"
+#include "app/message_boxes.h"
 #include "app/reference_model.h"
 #include "app/shared_block.h"
 #include "app/single_value_screen.h"
 #include "app/single_value_texts.h"
 #include "app/widget_calls.h"
 #include "platform/console_lines.h"
-#include "platform/dialogs.h"
 #include "support/number_parsing.h"
 
 #include <string>
@@ -15,14 +15,6 @@
 namespace enf {
 
 namespace {
-
-constexpr unsigned errorBeep = 16;
-
-void refuse(std::string_view text) {
-    FixedField<256> messaggio(text);
-    win::MessageBeep(errorBeep);
-    widgets::message(messaggio);
-}
 
 // Copies a typed number into ch20 with "," read as "."; the last separator met decides
 // comma_in. Returns whether the copy is a valid number.
@@ -78,15 +70,15 @@ void ENF_sub_COMPUTE(int* /*id*/) {
     widgets::readText(b.id_cage, b.cage);
     b.isex = widgets::selection(b.idbox[1]);
     if (b.isex == 0 || b.cage.text().isBlank() || b.co_enf.text().isBlank()) {
-        refuse(" Invalid input data ");
+        errorMessage(" Invalid input data ");
         return;
     }
     if (!checkTypedNumber(b, b.co_enf)) {
-        refuse("Error: ENF column contains NON numeric data !!");
+        errorMessage("Error: ENF column contains NON numeric data !!");
         return;
     }
     if (!checkTypedNumber(b, b.cage)) {
-        refuse("Error: Age column contains NON numeric data !!");
+        errorMessage("Error: Age column contains NON numeric data !!");
         return;
     }
     ascreal(b.co_enf, b.o_enf);

@@ -18,13 +18,6 @@ namespace {
 constexpr int hiddenColumnShift = 130;
 constexpr int arrowPieces = 7;
 
-void background(int code) {
-    Back_color(code);
-}
-void textColour(int code) {
-    Char_color(code);
-}
-
 void setStatus(std::initializer_list<int> ids, kalvot::ConstFixedText status) {
     for (int id : ids) widgets::status(id, status);
 }

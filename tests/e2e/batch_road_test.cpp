@@ -64,6 +64,8 @@ const Road roads[] = {
      "10;40;0; 12,2; 10,1;9,5;10,6; 12,3;11,4;13,2\r\n",
      commaChosen,
      {}},
+    // A header without data lines: the separator asked for is the one reported.
+    {"HeaderOnly", "", Batch::comma, "", commaChosen, {}},
     {"CommaDetected",
      "12,3;65;1\n",
      nullptr,

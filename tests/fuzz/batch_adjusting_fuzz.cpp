@@ -54,12 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Cbalvetri& b = cbalvetri;
     b = Cbalvetri{};
-    b.cons = referenceModelConstants.cons;
-    b.b_age = referenceModelConstants.b_age;
-    b.b_sex = referenceModelConstants.b_sex;
-    b.b_age1 = referenceModelConstants.b_age1;
-    b.b_age2 = referenceModelConstants.b_age2;
-    b.se_cons = referenceModelConstants.se_cons;
+    storeModelConstants(b, referenceModelConstants);
     b.ref_age = 18.0f;
     b.ref_sex = 1.0f;
     b.f_in.assign(in);
