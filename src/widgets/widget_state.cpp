@@ -92,7 +92,7 @@ WidgetState* widgetContext(const char* name) {
     return s;
 }
 
-void newWidgetRecord(WidgetState* s, int parent, int type) {
+void blankWidgetRecord(WidgetState* s, int parent, int type) {
     int i = s->recordCount;
     // A reused slot keeps nothing of the widget that held it before.
     WidgetRecord& r = s->records[i];
@@ -104,6 +104,12 @@ void newWidgetRecord(WidgetState* s, int parent, int type) {
     s->windows[i] = nullptr;
     s->oldProcedures[i] = nullptr;
     s->brushes[i] = nullptr;
+}
+
+void newWidgetRecord(WidgetState* s, int parent, int type) {
+    blankWidgetRecord(s, parent, type);
+    int i = s->recordCount;
+    WidgetRecord& r = s->records[i];
     if (s->backColourSet) setOwnBackground(s, i, s->backColour);
     if (s->foreColourSet) {
         s->foreColours[i] = s->foreColour;

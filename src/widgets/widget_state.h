@@ -233,6 +233,8 @@ namespace kalvot {
 WidgetState* widgetContext(const char* name);
 // Fills the record at recordCount; the caller then raises recordCount.
 void newWidgetRecord(WidgetState* state, int parent, int type);
+// The same without the colours chosen for new widgets: a record of the toolkit's own.
+void blankWidgetRecord(WidgetState* state, int parent, int type);
 // Room for k more records: 0, or -1 after the box "Too many widgets".
 int ensureWidgetCapacity(WidgetState* state, int k);
 int checkParent(WidgetState* state, int index);
