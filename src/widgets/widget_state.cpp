@@ -295,16 +295,6 @@ win::HWND liveWindow(const WidgetState* s, int index) {
     return w != nullptr && win::IsWindow(w) ? w : nullptr;
 }
 
-int owningMainWidget(const WidgetState* s, int index) {
-    // Parents always come before their children, so the walk ends.
-    while (index >= 0 && index < s->recordCount && s->records[index].type != TypeMain) {
-        auto parent = static_cast<int>(s->records[index].parent);
-        if (parent >= index) return -1;
-        index = parent;
-    }
-    return index >= 0 && index < s->recordCount ? index : -1;
-}
-
 int currentMainIndex(const WidgetState* s) {
     return s->nestingDepth > 0 ? s->mainIndex[s->nestingDepth - 1] : -1;
 }

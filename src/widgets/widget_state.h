@@ -281,8 +281,6 @@ inline WidgetGeometry* geometryOf(WidgetRecord& record) {
 }
 // The window of record index, or null when it has none or it is gone.
 win::HWND liveWindow(const WidgetState* state, int index);
-// The index of the main widget that record index belongs to (following the parents).
-int owningMainWidget(const WidgetState* state, int index);
 // The record of the main widget of the current nesting depth.
 int currentMainIndex(const WidgetState* state);
 
