@@ -1,5 +1,6 @@
 // Labels, images, icons, separators and tooltips.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
 #include "common/temp_dir.h"
 #include "kalvot.h"
@@ -13,10 +14,6 @@ namespace script = win::script;
 namespace {
 
 using Labels = Toolkit;
-
-win::DWORD styleOf(win::HWND w) {
-    return static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
-}
 
 int tooltipsMade() {
     int n = 0;
