@@ -310,6 +310,7 @@ TEST_F(Options, TheFaceNameFollowsTheName) {
         {"Arial Bold", L"Arial", 700, 0},
         {"Courier Italic", L"Courier New", 0, 1},
         {"Liberation Sans", L"Liberation Sans", 0, 0},
+        {"arial Bold", L"arial Bold", 700, 0}, // the test for Arial is case-sensitive
     };
     for (const Case& c : cases) {
         swgfnt(c.name, 12);
@@ -320,6 +321,13 @@ TEST_F(Options, TheFaceNameFollowsTheName) {
         EXPECT_EQ(lf.lfItalic, c.italic);
         EXPECT_EQ(lf.lfHeight, 12);
     }
+}
+
+// A name with Arial and Unicode is a face of its own, which this machine lacks; it does not
+// become Arial.
+TEST_F(Options, ArialUnicodeIsNotArial) {
+    expectBox(L"swgfnt", L">>>> Font cannot be loaded!", [] { swgfnt("Arial Unicode MS", 12); });
+    EXPECT_EQ(state()->currentFont, nullptr);
 }
 
 TEST_F(Options, AFontThatCannotBeMadeLeavesNoCurrentFont) {
