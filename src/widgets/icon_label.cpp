@@ -3,7 +3,6 @@
 #include "widgets/leaf_widget.h"
 #include "widgets/pictures.h"
 #include "widgets/text_encoding.h"
-#include "widgets/tooltip.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -22,12 +21,6 @@ extern "C" int wgicon(int parent, const char* text, int width, int height, const
         widgetError("Icon could not be loaded", "wgicon");
         return -1;
     }
-    int i = addLeafRecord(s, parent, TypeLabel);
     int h = width == 0 && height == 0 ? iconHeight(icon) : height;
-    win::DWORD style = justified(s->labelJustification, 0x50000103, 0x50000303, 0x50000203);
-    win::HWND w = createLeafWindow(s, i, L"static", wideText->c_str(), style, h);
-    s->records[i].secondValue = 0;
-    win::SendMessageW(w, win::STM_SETIMAGE, win::IMAGE_ICON, reinterpret_cast<win::LPARAM>(icon));
-    if (!wideText->empty()) addTooltip(w, wideText->c_str());
-    return i + 1;
+    return addPictureWidget(s, parent, TypeLabel, *wideText, win::IMAGE_ICON, icon, h);
 }

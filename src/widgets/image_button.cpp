@@ -3,8 +3,6 @@
 #include "widgets/leaf_widget.h"
 #include "widgets/pictures.h"
 #include "widgets/text_encoding.h"
-#include "widgets/tooltip.h"
-#include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -21,16 +19,5 @@ extern "C" int wgpimg(int parent, const char* tooltip, const unsigned char* data
         widgetError("Cannot create bitmap", "wgpimg");
         return -1;
     }
-    int i = addLeafRecord(s, parent, TypePushButton);
-    win::DWORD style = justified(s->buttonJustification, 0x50000180, 0x50000380, 0x50000280);
-    win::HWND w = createLeafWindow(s, i, L"button", text->c_str(), style, height);
-    win::SendMessageW(w, win::BM_SETIMAGE, win::IMAGE_BITMAP,
-                      reinterpret_cast<win::LPARAM>(bitmap));
-    if (!text->empty()) addTooltip(w, text->c_str());
-    s->records[i].value = 0;
-    s->records[i].secondValue = reinterpret_cast<intptr_t>(bitmap);
-    s->records[i].ownsBitmap = true;
-    subclassControl(s, i);
-    focusFirstControl(s);
-    return i + 1;
+    return addPictureWidget(s, parent, TypePushButton, *text, win::IMAGE_BITMAP, bitmap, height);
 }

@@ -3,7 +3,6 @@
 #include "widgets/leaf_widget.h"
 #include "widgets/pictures.h"
 #include "widgets/text_encoding.h"
-#include "widgets/tooltip.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -21,13 +20,5 @@ extern "C" int wgimg(int parent, const char* text, const unsigned char* data, in
         widgetError("Cannot create bitmap", "wgimg");
         return -1;
     }
-    int index = addLeafRecord(s, parent, TypeLabel);
-    win::DWORD style = justified(s->labelJustification, 0x5000010E, 0x5000030E, 0x5000020E);
-    win::HWND w = createLeafWindow(s, index, L"static", wideText->c_str(), style, height);
-    win::SendMessageW(w, win::STM_SETIMAGE, win::IMAGE_BITMAP,
-                      reinterpret_cast<win::LPARAM>(bitmap));
-    if (!wideText->empty()) addTooltip(w, wideText->c_str());
-    s->records[index].secondValue = reinterpret_cast<intptr_t>(bitmap);
-    s->records[index].ownsBitmap = true;
-    return index + 1;
+    return addPictureWidget(s, parent, TypeLabel, *wideText, win::IMAGE_BITMAP, bitmap, height);
 }

@@ -55,6 +55,16 @@ void setTextQuietly(WidgetState* s, win::HWND window, const wchar_t* text) {
     s->settingText = 0;
 }
 
+void refuseTypedText(WidgetState* s, win::HWND field, const wchar_t* accepted) {
+    win::MessageBeep(0xFFFFFFFF);
+    win::DWORD start = 0, end = 0;
+    win::SendMessageW(field, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
+                      reinterpret_cast<win::LPARAM>(&end));
+    s->skipNextChange = 1;
+    setTextQuietly(s, field, accepted);
+    win::SendMessageW(field, win::EM_SETSEL, start, static_cast<win::LPARAM>(end));
+}
+
 TextBuffer newTextBuffer(int units) {
     return TextBuffer(static_cast<wchar_t*>(
         rtl::allocateZeroed(static_cast<size_t>(units) + 1, sizeof(wchar_t))));

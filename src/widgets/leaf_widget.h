@@ -38,6 +38,9 @@ win::DWORD justified(int justification, win::DWORD left, win::DWORD centred, win
 // Sets a control's text as the program's own change: the text field's notifications that
 // follow reach no callback.
 void setTextQuietly(WidgetState* state, win::HWND window, const wchar_t* text);
+// A typed text that a verify mask refuses: a beep, and the text field shows accepted again,
+// quietly, with the selection it had; the change notification that follows is skipped.
+void refuseTypedText(WidgetState* state, win::HWND field, const wchar_t* accepted);
 
 // The text buffer of a text field (256 characters and the terminator), zero-filled by the
 // platform's allocation so that freeWidgetData can release it with free; owned here until a

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int maxVisibleRows = 12;
 // The parent of a dialog's records: they belong to no main widget or container.
-constexpr intptr_t noParent = -1;
+constexpr int noParent = -1;
 
 // Line height, character width, default widget width, inner margins and vertical spacing.
 struct DialogMetrics {
@@ -87,16 +87,8 @@ public:
     // The table has room (ensureWidgetCapacity) for the three records.
     int add(int type, intptr_t value) {
         int i = s_->recordCount;
-        WidgetRecord& r = s_->records[i];
-        r = WidgetRecord{};
-        r.type = static_cast<uint8_t>(type);
-        r.depth = static_cast<uint8_t>(s_->nestingDepth);
-        r.parent = noParent;
-        r.value = value;
-        r.encoding = s_->encoding;
-        s_->windows[i] = nullptr;
-        s_->oldProcedures[i] = nullptr;
-        s_->brushes[i] = nullptr;
+        blankWidgetRecord(s_, noParent, type);
+        s_->records[i].value = value;
         s_->recordCount++;
         added_++;
         return i;

@@ -4,6 +4,7 @@
 #include "kernel/plot_context.h"
 #include "platform/process.h"
 #include "widgets/file_dialog.h"
+#include "widgets/leaf_widget.h"
 #include "widgets/main_widget.h"
 #include "widgets/progress_bar.h"
 #include "widgets/scale.h"
@@ -157,15 +158,7 @@ win::LRESULT textNotification(WidgetState* s, int index, int code, win::HWND con
         auto* accepted = reinterpret_cast<wchar_t*>(r.value);
         bool masked = r.type != TypeFileText;
         if (masked && verifyMask(static_cast<int>(r.secondValue), text) != 0) {
-            win::MessageBeep(0xFFFFFFFF);
-            win::DWORD start = 0, end = 0;
-            win::SendMessageW(control, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
-                              reinterpret_cast<win::LPARAM>(&end));
-            s->skipNextChange = 1;
-            s->settingText = 1;
-            win::SetWindowTextW(control, accepted != nullptr ? accepted : L"");
-            s->settingText = 0;
-            win::SendMessageW(control, win::EM_SETSEL, start, static_cast<win::LPARAM>(end));
+            refuseTypedText(s, control, accepted != nullptr ? accepted : L"");
         } else if (accepted != nullptr) {
             copyWide(accepted, text, textBufferLength);
         }
@@ -198,11 +191,7 @@ void chooseFile(WidgetState* s, int index, win::HWND w) {
     win::BOOL chosen = runFileDialog(s, name, w);
     block.lpstrFilter = previous;
     if (!chosen) return;
-    if (win::HWND text = liveWindow(s, field)) {
-        s->settingText = 1;
-        win::SetWindowTextW(text, name);
-        s->settingText = 0;
-    }
+    if (win::HWND text = liveWindow(s, field)) setTextQuietly(s, text, name);
     dispatchCallback(s, field);
 }
 

@@ -1,6 +1,9 @@
 #include "widgets/pictures.h"
 
+#include "widgets/leaf_widget.h"
 #include "widgets/main_widget.h"
+#include "widgets/tooltip.h"
+#include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -49,6 +52,30 @@ int iconHeight(win::HICON icon) {
     if (info.hbmColor != nullptr) win::DeleteObject(info.hbmColor);
     if (info.hbmMask != nullptr) win::DeleteObject(info.hbmMask);
     return height;
+}
+
+int addPictureWidget(WidgetState* s, int parent, int type, const std::wstring& tip,
+                     win::UINT imageType, void* picture, int h) {
+    bool button = type == TypePushButton;
+    bool bitmap = imageType == win::IMAGE_BITMAP;
+    win::DWORD kind = button ? (bitmap ? win::BS_BITMAP : win::BS_ICON)
+                             : (bitmap ? win::SS_BITMAP : win::SS_ICON);
+    int justification = button ? s->buttonJustification : s->labelJustification;
+    win::DWORD style = kind | justified(justification, 0x50000100, 0x50000300, 0x50000200);
+    int i = addLeafRecord(s, parent, type);
+    win::HWND w = createLeafWindow(s, i, button ? L"button" : L"static", tip.c_str(), style, h);
+    win::SendMessageW(w, button ? win::BM_SETIMAGE : win::STM_SETIMAGE, imageType,
+                      reinterpret_cast<win::LPARAM>(picture));
+    if (!tip.empty()) addTooltip(w, tip.c_str());
+    if (bitmap) {
+        s->records[i].secondValue = reinterpret_cast<intptr_t>(picture);
+        s->records[i].ownsBitmap = true;
+    }
+    if (button) {
+        subclassControl(s, i);
+        focusFirstControl(s);
+    }
+    return i + 1;
 }
 
 } // namespace kalvot

@@ -4,6 +4,7 @@
 // cell that is not editable is reported too.
 #include "kernel/plot_context.h"
 #include "widgets/callbacks.h"
+#include "widgets/leaf_widget.h"
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_procs.h"
@@ -64,15 +65,7 @@ void checkTypedText(WidgetState* s, TableCell* cell, win::HWND control) {
         copyWide(cell->text.get(), text, tableTextLength);
         return;
     }
-    win::MessageBeep(0xFFFFFFFF);
-    win::DWORD start = 0, end = 0;
-    win::SendMessageW(control, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
-                      reinterpret_cast<win::LPARAM>(&end));
-    s->skipNextChange = 1;
-    s->settingText = 1;
-    win::SetWindowTextW(control, cell->text.get());
-    s->settingText = 0;
-    win::SendMessageW(control, win::EM_SETSEL, start, static_cast<win::LPARAM>(end));
+    refuseTypedText(s, control, cell->text.get());
 }
 
 } // namespace

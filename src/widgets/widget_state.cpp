@@ -92,7 +92,7 @@ WidgetState* widgetContext(const char* name) {
     return s;
 }
 
-void newWidgetRecord(WidgetState* s, int parent, int type) {
+void blankWidgetRecord(WidgetState* s, int parent, int type) {
     int i = s->recordCount;
     // A reused slot keeps nothing of the widget that held it before.
     WidgetRecord& r = s->records[i];
@@ -104,6 +104,12 @@ void newWidgetRecord(WidgetState* s, int parent, int type) {
     s->windows[i] = nullptr;
     s->oldProcedures[i] = nullptr;
     s->brushes[i] = nullptr;
+}
+
+void newWidgetRecord(WidgetState* s, int parent, int type) {
+    blankWidgetRecord(s, parent, type);
+    int i = s->recordCount;
+    WidgetRecord& r = s->records[i];
     if (s->backColourSet) setOwnBackground(s, i, s->backColour);
     if (s->foreColourSet) {
         s->foreColours[i] = s->foreColour;
@@ -287,16 +293,6 @@ win::HWND liveWindow(const WidgetState* s, int index) {
     if (index < 0 || index >= s->recordCount) return nullptr;
     win::HWND w = s->windows[index];
     return w != nullptr && win::IsWindow(w) ? w : nullptr;
-}
-
-int owningMainWidget(const WidgetState* s, int index) {
-    // Parents always come before their children, so the walk ends.
-    while (index >= 0 && index < s->recordCount && s->records[index].type != TypeMain) {
-        auto parent = static_cast<int>(s->records[index].parent);
-        if (parent >= index) return -1;
-        index = parent;
-    }
-    return index >= 0 && index < s->recordCount ? index : -1;
 }
 
 int currentMainIndex(const WidgetState* s) {

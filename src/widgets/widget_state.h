@@ -233,6 +233,8 @@ namespace kalvot {
 WidgetState* widgetContext(const char* name);
 // Fills the record at recordCount; the caller then raises recordCount.
 void newWidgetRecord(WidgetState* state, int parent, int type);
+// The same without the colours chosen for new widgets: a record of the toolkit's own.
+void blankWidgetRecord(WidgetState* state, int parent, int type);
 // Room for k more records: 0, or -1 after the box "Too many widgets".
 int ensureWidgetCapacity(WidgetState* state, int k);
 int checkParent(WidgetState* state, int index);
@@ -279,8 +281,6 @@ inline WidgetGeometry* geometryOf(WidgetRecord& record) {
 }
 // The window of record index, or null when it has none or it is gone.
 win::HWND liveWindow(const WidgetState* state, int index);
-// The index of the main widget that record index belongs to (following the parents).
-int owningMainWidget(const WidgetState* state, int index);
 // The record of the main widget of the current nesting depth.
 int currentMainIndex(const WidgetState* state);
 

@@ -33,24 +33,6 @@ public:
     }
     // The open dialog: the active window.
     static win::HWND dialog() { return win::GetActiveWindow(); }
-    static std::wstring textOf(win::HWND w) {
-        wchar_t text[300] = {};
-        win::GetWindowTextW(w, text, 300);
-        return text;
-    }
-    // A control's rectangle in its dialog's client coordinates.
-    static win::RECT placeOf(win::HWND w) {
-        win::RECT r{};
-        win::GetWindowRect(w, &r);
-        win::POINT p{r.left, r.top};
-        win::ScreenToClient(win::GetParent(w), &p);
-        return {p.x, p.y, p.x + r.right - r.left, p.y + r.bottom - r.top};
-    }
-    static win::RECT rectOf(win::HWND w) {
-        win::RECT r{};
-        win::GetWindowRect(w, &r);
-        return r;
-    }
     // The window a dialog of `lines` lines must have: dw wide plus margins and frame, centred.
     void expectDialogWindow(win::HWND w, int lines, const wchar_t* title) {
         const WidgetState* s = state();
@@ -58,7 +40,7 @@ public:
         int width = defaultWidthPixels(s) + 2 * (s->innerMarginX + m.frameWidth);
         int height = lines * s->charHeight +
                      2 * (s->innerMarginY + m.frameHeight + m.captionHeight) + s->vSpacing;
-        win::RECT r = rectOf(w);
+        win::RECT r = screenRectOf(w);
         EXPECT_EQ(r.right - r.left, width);
         EXPECT_EQ(r.bottom - r.top, height);
         EXPECT_EQ(r.left, (m.screenWidth - width) / 2);

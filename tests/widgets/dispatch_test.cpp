@@ -1,5 +1,6 @@
 // Callback dispatch: the four slots, by value and by reference.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
 #include "kalvot.h"
 #include "widgets/table.h"
@@ -234,12 +235,6 @@ Scale makeScale(Toolkit& t, int main, int type) {
     t.record(label).secondValue = storeFloat(12.0f);
     t.onClick(scale);
     return {scale, label};
-}
-
-std::wstring textOf(win::HWND w) {
-    wchar_t text[64] = {};
-    win::GetWindowTextW(w, text, 64);
-    return text;
 }
 
 TEST_F(Dispatch, ScalesShowTheirEndsAndCallBackAsTracked) {

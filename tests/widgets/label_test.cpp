@@ -1,5 +1,6 @@
 // Labels, images, icons, separators and tooltips.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
 #include "common/temp_dir.h"
 #include "kalvot.h"
@@ -13,10 +14,6 @@ namespace script = win::script;
 namespace {
 
 using Labels = Toolkit;
-
-win::DWORD styleOf(win::HWND w) {
-    return static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
-}
 
 int tooltipsMade() {
     int n = 0;
@@ -114,6 +111,38 @@ TEST_F(Labels, IconsAreAsHighAsTheIconOrTheGivenHeight) {
     expectBox(L"wgicon", L">>>> Icon could not be loaded!",
               [&] { EXPECT_EQ(wgicon(main, "x", 0, 0, dir.file("missing.ico").c_str()), -1); });
     EXPECT_EQ(state()->recordCount, count);
+}
+
+// The push buttons that show a picture: an icon in its own or the given height, styles by the
+// button justification, the picture in the button, and the focus on the first of them.
+TEST_F(Labels, PictureButtonsShowTheirPictureAndTakeTheFocus) {
+    TempDir dir;
+    dir.write("i.ico", iconFile(16, 0xFF00FF00));
+    if (!iconsLoad(dir)) GTEST_SKIP() << "the platform reads no icon files yet";
+    std::string file = dir.file("i.ico");
+    int main = wgini("VERT");
+    int own = wgpicon(main, "own size", 0, 0, file.c_str());
+    int given = wgpicon(main, "", 32, 24, file.c_str());
+    EXPECT_EQ(record(own).height, 16);
+    EXPECT_EQ(record(given).height, 24);
+    EXPECT_NE(win::SendMessageW(window(own), win::BM_GETIMAGE, win::IMAGE_ICON, 0), 0);
+    EXPECT_FALSE(record(own).ownsBitmap);
+    EXPECT_EQ(win::GetFocus(), window(own));
+    EXPECT_EQ(tooltipsMade(), 1);
+    const unsigned char pixel[3] = {0, 0, 0};
+    int image = wgpimg(main, "", pixel, 1, 1);
+    EXPECT_EQ(win::SendMessageW(window(image), win::BM_GETIMAGE, win::IMAGE_BITMAP, 0),
+              record(image).secondValue);
+    EXPECT_TRUE(record(image).ownsBitmap);
+    const struct {
+        const char* justification;
+        win::DWORD icon;
+    } styles[] = {{"LEFT", 0x50000140}, {"CENT", 0x50000340}, {"RIGH", 0x50000240}};
+    for (const auto& c : styles) {
+        swgjus(c.justification, "BUTT");
+        EXPECT_EQ(styleOf(window(wgpicon(main, "", 0, 0, file.c_str()))), c.icon)
+            << c.justification;
+    }
 }
 
 TEST_F(Labels, ImagesWithATextGetATooltip) {

@@ -1,5 +1,6 @@
 // Main widgets, layout and the event loop in the headless platform.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
 #include "widgets/screen_metrics.h"
 
@@ -14,21 +15,6 @@ namespace script = win::script;
 namespace {
 
 using MainWidget = Toolkit;
-
-// A window's rectangle in the client coordinates of its parent.
-win::RECT placeOf(win::HWND w) {
-    win::RECT r{};
-    win::GetWindowRect(w, &r);
-    win::POINT p{r.left, r.top};
-    win::ScreenToClient(win::GetParent(w), &p);
-    return {p.x, p.y, p.x + r.right - r.left, p.y + r.bottom - r.top};
-}
-
-win::RECT screenRectOf(win::HWND w) {
-    win::RECT r{};
-    win::GetWindowRect(w, &r);
-    return r;
-}
 
 TEST_F(MainWidget, VertLabelsStackAndTheWindowFitsThem) {
     int main = wgini("VERT");

@@ -1,6 +1,7 @@
 // The toolkit-wide options: what each stores, what it refuses, and its effect on the next
 // widget created.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
 #include "widgets/screen_metrics.h"
 
@@ -157,22 +158,6 @@ TEST_P(OptionEffects, OnTheNextWidget) {
     GetParam().check(*this, main, label);
 }
 
-win::DWORD styleOf(win::HWND w) {
-    return static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
-}
-
-std::wstring textOf(win::HWND w) {
-    wchar_t buffer[300] = {};
-    win::GetWindowTextW(w, buffer, 300);
-    return buffer;
-}
-
-win::RECT rectOf(win::HWND w) {
-    win::RECT r{};
-    win::GetWindowRect(w, &r);
-    return r;
-}
-
 const Effect effects[] = {
     {"LabelRight", [] { swgjus("RIGH", "LABE"); },
      [](Toolkit& t, int, int label) {
@@ -247,7 +232,7 @@ const Effect effects[] = {
          swgoff(3, 1);
      },
      [](Toolkit& t, int, int label) {
-         win::RECT r = rectOf(t.window(label));
+         win::RECT r = screenRectOf(t.window(label));
          win::POINT p{r.left, r.top};
          win::ScreenToClient(t.state()->clientWindow, &p);
          EXPECT_EQ(p.x, t.state()->innerMarginX + 5);
@@ -255,7 +240,7 @@ const Effect effects[] = {
      }},
     {"PositionAndSize", [] { swgwin(100, 50, 300, 200); },
      [](Toolkit& t, int main, int) {
-         win::RECT r = rectOf(t.window(main));
+         win::RECT r = screenRectOf(t.window(main));
          EXPECT_EQ(r.left, 100);
          EXPECT_EQ(r.top, 50);
          EXPECT_EQ(r.right - r.left, 300);
@@ -264,7 +249,7 @@ const Effect effects[] = {
      }},
     {"Centred", [] { swgopt("CENT", "POSI"); },
      [](Toolkit& t, int main, int) {
-         win::RECT r = rectOf(t.window(main));
+         win::RECT r = screenRectOf(t.window(main));
          int sw = readScreenMetrics().screenWidth;
          int sh = readScreenMetrics().screenHeight;
          EXPECT_EQ(r.left, (sw - (r.right - r.left)) / 2);
@@ -276,7 +261,7 @@ const Effect effects[] = {
          swgpos(7, 9);
      },
      [](Toolkit& t, int main, int) {
-         win::RECT r = rectOf(t.window(main));
+         win::RECT r = screenRectOf(t.window(main));
          EXPECT_EQ(r.left, 7);
          EXPECT_EQ(r.top, 9);
      }},
@@ -325,6 +310,7 @@ TEST_F(Options, TheFaceNameFollowsTheName) {
         {"Arial Bold", L"Arial", 700, 0},
         {"Courier Italic", L"Courier New", 0, 1},
         {"Liberation Sans", L"Liberation Sans", 0, 0},
+        {"arial Bold", L"arial Bold", 700, 0}, // the test for Arial is case-sensitive
     };
     for (const Case& c : cases) {
         swgfnt(c.name, 12);
@@ -335,6 +321,13 @@ TEST_F(Options, TheFaceNameFollowsTheName) {
         EXPECT_EQ(lf.lfItalic, c.italic);
         EXPECT_EQ(lf.lfHeight, 12);
     }
+}
+
+// A name with Arial and Unicode is a face of its own, which this machine lacks; it does not
+// become Arial.
+TEST_F(Options, ArialUnicodeIsNotArial) {
+    expectBox(L"swgfnt", L">>>> Font cannot be loaded!", [] { swgfnt("Arial Unicode MS", 12); });
+    EXPECT_EQ(state()->currentFont, nullptr);
 }
 
 TEST_F(Options, AFontThatCannotBeMadeLeavesNoCurrentFont) {

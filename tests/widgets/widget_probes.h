@@ -40,6 +40,13 @@ inline win::RECT placeOf(win::HWND w) {
     return {p.x, p.y, p.x + r.right - r.left, p.y + r.bottom - r.top};
 }
 
+// A window's rectangle on the screen.
+inline win::RECT screenRectOf(win::HWND w) {
+    win::RECT r{};
+    win::GetWindowRect(w, &r);
+    return r;
+}
+
 namespace win {
 inline bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
