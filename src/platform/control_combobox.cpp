@@ -80,10 +80,10 @@ void openList(HWND hwnd, ComboBoxData* data) {
     data->hot = data->selection;
     data->listTop = 0;
     if (data->hot >= 0) showLine(data, data->hot);
-    data->list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
-                                 WS_POPUP | WS_BORDER | (count > rows ? WS_VSCROLL : 0), r.left,
-                                 r.top, r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr,
-                                 nullptr);
+    data->list =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
+                        WS_POPUP | WS_BORDER | (count > rows ? WS_VSCROLL : 0), r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, nullptr);
     if (data->list == nullptr) return;
     SetWindowLongPtrW(data->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     if (Window* list = liveWindow(data->list))
@@ -323,7 +323,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT client;
         GetClientRect(hwnd, &client);
-        const bool onField = p.x >= 0 && p.x < client.right && p.y >= 0 && p.y < kFieldHeight;
+        const bool onField = inside({0, 0, client.right, kFieldHeight}, p);
         if (!data->dropped) {
             setDropped(hwnd, data, onField);
             return 0;

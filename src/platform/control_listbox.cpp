@@ -212,9 +212,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetCursorPos(&cursor);
         RECT r;
         GetWindowRect(hwnd, &r);
-        const bool over =
-            cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom;
-        if (!over || liveWindow(hwnd)->verticalBar.max <= 0) break;
+        if (!inside(r, cursor) || liveWindow(hwnd)->verticalBar.max <= 0) break;
         const int steps = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
         scrollTo(hwnd, data, std::clamp(data->top + steps, 0, liveWindow(hwnd)->verticalBar.max),
                  data->left);

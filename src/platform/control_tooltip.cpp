@@ -44,10 +44,6 @@ bool isText(LPCWSTR text) {
 
 constexpr int kPadding = 3;
 
-bool inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 void hide(HWND tip, TooltipData* data) {
     if (data->shown < 0) return;
     data->shown = -1;

@@ -852,17 +852,13 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
 
 namespace {
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 HWND deepestAt(HWND hwnd, POINT point) {
     Window* w = liveWindow(hwnd);
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = liveWindow(*it);
         RECT r;
         if (c == nullptr || !(c->style & WS_VISIBLE) || !GetWindowRect(*it, &r)) continue;
-        if (contains(r, point)) return deepestAt(*it, point);
+        if (detail::inside(r, point)) return deepestAt(*it, point);
     }
     return hwnd;
 }
@@ -875,7 +871,8 @@ HWND WindowFromPoint(POINT point) {
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             Window* w = liveWindow(*it);
             if (w == nullptr || !(w->style & WS_VISIBLE) ||
-                ((w->exStyle & WS_EX_TOPMOST) != 0) != (topmost == 1) || !contains(w->rect, point))
+                ((w->exStyle & WS_EX_TOPMOST) != 0) != (topmost == 1) ||
+                !detail::inside(w->rect, point))
                 continue;
             return deepestAt(*it, point);
         }

@@ -92,6 +92,11 @@ std::shared_ptr<WindowClass> findClass(std::wstring_view name);
 void registerBuiltInClass(const WindowClass& windowClass);
 bool equalNoCase(std::wstring_view a, std::wstring_view b);
 
+// Whether a point lies in a rectangle (left and top edges in, right and bottom out).
+inline bool inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 HWND topLevelOf(HWND hwnd);
 void activateWindow(HWND hwnd);
 // The frame and caption around a window, and everything around its client area (frame,
