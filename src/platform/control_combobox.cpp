@@ -309,13 +309,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH: {
         std::wstring shown = data->selection >= 0 ? data->items[data->selection] : L"";
         if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(shown.size());
-        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-        int max = static_cast<int>(wParam);
-        if (buffer == nullptr || max <= 0) return 0;
-        int n = std::min(static_cast<int>(shown.size()), max - 1);
-        std::copy_n(shown.begin(), n, buffer);
-        buffer[n] = L'\0';
-        return n;
+        if (static_cast<int>(wParam) <= 0) return 0;
+        return static_cast<LRESULT>(copyText(shown, reinterpret_cast<LPWSTR>(lParam), wParam));
     }
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);

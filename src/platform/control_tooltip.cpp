@@ -132,10 +132,7 @@ LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (info == nullptr || !isText(info->lpszText)) return 0;
         Tool* tool = data->find(info);
         size_t room = wParam != 0 ? wParam : 80; // characters, the terminator included
-        std::wstring text = tool != nullptr ? tool->text : L"";
-        size_t n = std::min(text.size(), room - 1);
-        std::copy_n(text.begin(), n, info->lpszText);
-        info->lpszText[n] = L'\0';
+        copyText(tool != nullptr ? tool->text : L"", info->lpszText, room);
         return 0;
     }
     case WM_PAINT:

@@ -91,6 +91,9 @@ LRESULT callProcedure(Window* window, WNDPROC procedure, UINT message, WPARAM wP
 std::shared_ptr<WindowClass> findClass(std::wstring_view name);
 void registerBuiltInClass(const WindowClass& windowClass);
 bool equalNoCase(std::wstring_view a, std::wstring_view b);
+// Copies a text into a caller's buffer of `room` characters, the terminator included, cut
+// to fit; returns the characters copied. Without a buffer or room nothing is written.
+size_t copyText(std::wstring_view text, wchar_t* buffer, size_t room);
 
 // Whether a point lies in a rectangle (left and top edges in, right and bottom out).
 inline bool inside(const RECT& r, POINT p) {
