@@ -17,13 +17,9 @@
 
 namespace win::detail {
 
-LRESULT findExact(const std::vector<std::wstring>& items, WPARAM start, LPARAM text);
-
 namespace {
 
-struct ComboBoxData : ControlData {
-    std::vector<std::wstring> items;
-    int selection = -1;
+struct ComboBoxData : ControlData, ItemList {
     bool dropped = false;
     bool focused = false;
     int droppedWidth = 0;
@@ -229,27 +225,18 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
-        int at = count;
-        if (message == CB_INSERTSTRING && static_cast<int>(wParam) >= 0) {
-            if (static_cast<int>(wParam) > count) return CB_ERR;
-            at = static_cast<int>(wParam);
-        }
-        data->items.insert(data->items.begin() + at,
-                           lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
-        if (data->selection >= at) ++data->selection;
-        refreshList(data);
+        const LRESULT at =
+            data->insert(message == CB_INSERTSTRING ? wParam : static_cast<WPARAM>(-1), lParam);
+        if (at != CB_ERR) refreshList(data);
         return at;
     }
     case CB_DELETESTRING: {
-        int at = static_cast<int>(wParam);
-        if (at < 0 || at >= count) return CB_ERR;
-        data->items.erase(data->items.begin() + at);
-        if (data->selection == at) data->selection = -1;
-        if (data->selection > at) --data->selection;
+        const LRESULT left = data->erase(wParam);
+        if (left == CB_ERR) return CB_ERR;
         data->hot = data->selection;
         refreshList(data);
         InvalidateRect(hwnd, nullptr, TRUE);
-        return count - 1;
+        return left;
     }
     case CB_RESETCONTENT:
         setDropped(hwnd, data, false);
@@ -271,18 +258,11 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return index == -1 ? CB_ERR : index;
     }
     case CB_GETLBTEXT:
-    case CB_GETLBTEXTLEN: {
-        if (wParam >= data->items.size()) return CB_ERR;
-        const std::wstring& item = data->items[wParam];
-        if (message == CB_GETLBTEXT && lParam != 0) {
-            auto* out = reinterpret_cast<LPWSTR>(lParam);
-            std::copy(item.begin(), item.end(), out);
-            out[item.size()] = L'\0';
-        }
-        return static_cast<LRESULT>(item.size());
-    }
+        return data->copy(wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return data->copy(wParam, 0);
     case CB_FINDSTRINGEXACT:
-        return findExact(data->items, wParam, lParam);
+        return data->findExact(wParam, lParam);
     case CB_SHOWDROPDOWN:
         setDropped(hwnd, data, wParam != 0);
         return TRUE;

@@ -75,6 +75,48 @@ bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     }
 }
 
+LRESULT ItemList::insert(WPARAM where, LPARAM text) {
+    const int count = static_cast<int>(items.size());
+    int at = static_cast<int>(where);
+    if (at < 0)
+        at = count;
+    else if (at > count)
+        return -1;
+    items.insert(items.begin() + at, text != 0 ? reinterpret_cast<LPCWSTR>(text) : L"");
+    if (selection >= at) ++selection;
+    return at;
+}
+
+LRESULT ItemList::erase(WPARAM where) {
+    const int count = static_cast<int>(items.size());
+    const int at = static_cast<int>(where);
+    if (at < 0 || at >= count) return -1;
+    items.erase(items.begin() + at);
+    if (selection == at)
+        selection = -1;
+    else if (selection > at)
+        --selection;
+    return count - 1;
+}
+
+LRESULT ItemList::copy(WPARAM index, LPARAM buffer) const {
+    if (index >= items.size()) return -1;
+    const std::wstring& item = items[index];
+    copyText(item, reinterpret_cast<LPWSTR>(buffer), item.size() + 1);
+    return static_cast<LRESULT>(item.size());
+}
+
+LRESULT ItemList::findExact(WPARAM start, LPARAM text) const {
+    if (text == 0) return -1;
+    const size_t n = items.size();
+    const size_t first = (start == static_cast<WPARAM>(-1) || start >= n) ? 0 : start + 1;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (first + k) % n;
+        if (equalNoCase(items[i], reinterpret_cast<LPCWSTR>(text))) return static_cast<LRESULT>(i);
+    }
+    return -1;
+}
+
 } // namespace detail
 
 UINT controlColourMessage(HWND control) {

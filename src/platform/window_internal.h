@@ -141,6 +141,22 @@ template <typename T> T* createControlData(HWND hwnd) {
 // Line height of list and combo box items, and the height of a combo box's field.
 inline constexpr int kItemHeight = 16;
 inline constexpr int kFieldHeight = kItemHeight + 6;
+// The lines of a list box or a combo box and the one selected (-1 for none). The answers are
+// those of the LB_ and CB_ messages, whose error value is -1 for both.
+struct ItemList {
+    std::vector<std::wstring> items;
+    int selection = -1;
+
+    // Inserts a line at `at` (-1 appends); its position, or -1 past the end.
+    LRESULT insert(WPARAM at, LPARAM text);
+    // Removes a line; the number of lines left, or -1.
+    LRESULT erase(WPARAM at);
+    // Copies a line and its terminator to `buffer` (when given); its length, or -1.
+    LRESULT copy(WPARAM index, LPARAM buffer) const;
+    // The line equal to `text` (letter case ignored), searching on from after `start`; -1 when
+    // none is.
+    LRESULT findExact(WPARAM start, LPARAM text) const;
+};
 
 // The state of a window's own bar (SB_HORZ, SB_VERT) or of a scroll bar control (SB_CTL).
 ScrollBarState* scrollBarOf(HWND hwnd, int bar);
