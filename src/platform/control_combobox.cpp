@@ -223,20 +223,10 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         setDropped(hwnd, data, false);
         return 0;
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        const LRESULT at =
-            data->insert(message == CB_INSERTSTRING ? wParam : static_cast<WPARAM>(-1), lParam);
-        if (at != CB_ERR) refreshList(data);
-        return at;
-    }
-    case CB_DELETESTRING: {
-        const LRESULT left = data->erase(wParam);
-        if (left == CB_ERR) return CB_ERR;
-        data->hot = data->selection;
+    case CB_ADDSTRING: {
+        const LRESULT at = data->add(lParam);
         refreshList(data);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return left;
+        return at;
     }
     case CB_RESETCONTENT:
         setDropped(hwnd, data, false);
@@ -257,10 +247,6 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return index == -1 ? CB_ERR : index;
     }
-    case CB_GETLBTEXT:
-        return data->copy(wParam, lParam);
-    case CB_GETLBTEXTLEN:
-        return data->copy(wParam, 0);
     case CB_FINDSTRINGEXACT:
         return data->findExact(wParam, lParam);
     case CB_SHOWDROPDOWN:

@@ -75,16 +75,9 @@ bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
     }
 }
 
-LRESULT ItemList::insert(WPARAM where, LPARAM text) {
-    const int count = static_cast<int>(items.size());
-    int at = static_cast<int>(where);
-    if (at < 0)
-        at = count;
-    else if (at > count)
-        return -1;
-    items.insert(items.begin() + at, text != 0 ? reinterpret_cast<LPCWSTR>(text) : L"");
-    if (selection >= at) ++selection;
-    return at;
+LRESULT ItemList::add(LPARAM text) {
+    items.emplace_back(text != 0 ? reinterpret_cast<LPCWSTR>(text) : L"");
+    return static_cast<LRESULT>(items.size() - 1);
 }
 
 LRESULT ItemList::erase(WPARAM where) {

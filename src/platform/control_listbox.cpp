@@ -198,11 +198,8 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->focused = message == WM_SETFOCUS;
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-        const LRESULT at =
-            data->insert(message == LB_INSERTSTRING ? wParam : static_cast<WPARAM>(-1), lParam);
-        if (at == LB_ERR) return LB_ERR;
+    case LB_ADDSTRING: {
+        const LRESULT at = data->add(lParam);
         updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return at;
@@ -240,8 +237,6 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return data->selection;
     case LB_GETTEXT:
         return data->copy(wParam, lParam);
-    case LB_GETTEXTLEN:
-        return data->copy(wParam, 0);
     case LB_GETCOUNT:
         return count;
     case LB_GETTOPINDEX:

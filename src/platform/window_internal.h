@@ -147,11 +147,11 @@ struct ItemList {
     std::vector<std::wstring> items;
     int selection = -1;
 
-    // Inserts a line at `at` (-1 appends); its position, or -1 past the end.
-    LRESULT insert(WPARAM at, LPARAM text);
+    // Appends a line; its position.
+    LRESULT add(LPARAM text);
     // Removes a line; the number of lines left, or -1.
     LRESULT erase(WPARAM at);
-    // Copies a line and its terminator to `buffer` (when given); its length, or -1.
+    // Copies a line and its terminator to `buffer`; its length, or -1.
     LRESULT copy(WPARAM index, LPARAM buffer) const;
     // The line equal to `text` (letter case ignored), searching on from after `start`; -1 when
     // none is.
