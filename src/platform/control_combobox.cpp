@@ -188,16 +188,8 @@ LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (data != nullptr) {
         HGDIOBJ font = SelectObject(dc, controlFont(box));
         SetBkMode(dc, TRANSPARENT);
-        const int textTop = (kItemHeight - fontHeight(controlFont(box))) / 2;
-        const int count = static_cast<int>(data->items.size());
-        for (int i = data->listTop, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
-            const bool hot = i == data->hot;
-            const RECT row{0, y, client.right, y + kItemHeight};
-            if (hot) fillSystem(dc, row, COLOR_HIGHLIGHT);
-            SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-            const std::wstring& item = data->items[i];
-            TextOutW(dc, 2, y + textTop, item.c_str(), static_cast<int>(item.size()));
-        }
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        paintItemLines(dc, *data, data->listTop, data->hot, 2, client, controlFont(box));
         SelectObject(dc, font);
     }
     EndPaint(hwnd, &ps);

@@ -2,6 +2,8 @@
 // colour request while painting, and the font they are given.
 #include "platform/controls.h"
 
+#include "platform/control_drawing.h"
+
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
@@ -108,6 +110,27 @@ LRESULT ItemList::findExact(WPARAM start, LPARAM text) const {
         if (equalNoCase(items[i], reinterpret_cast<LPCWSTR>(text))) return static_cast<LRESULT>(i);
     }
     return -1;
+}
+
+void paintItemLines(HDC dc, const ItemList& list, int top, int marked, int indent,
+                    const RECT& client, HFONT font) {
+    const int textTop = (kItemHeight - fontHeight(font)) / 2;
+    const int count = static_cast<int>(list.items.size());
+    const COLORREF textColour = GetTextColor(dc), background = GetBkColor(dc);
+    for (int i = top, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
+        const bool highlighted = i == marked;
+        if (highlighted) {
+            fillSystem(dc, {0, y, client.right, y + kItemHeight}, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        const std::wstring& item = list.items[i];
+        TextOutW(dc, indent, y + textTop, item.c_str(), static_cast<int>(item.size()));
+        if (highlighted) {
+            SetTextColor(dc, textColour);
+            SetBkColor(dc, background);
+        }
+    }
 }
 
 } // namespace detail

@@ -117,24 +117,16 @@ void paintList(HWND hwnd, ListBoxData* data) {
     painter.fillBackground();
     const RECT& client = painter.client();
     const bool noSelection = (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOSEL) != 0;
-    const int count = static_cast<int>(data->items.size());
-    const int textTop = (kItemHeight - fontHeight(controlFont(hwnd))) / 2;
     if (!painter.enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    for (int i = data->top, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
+    paintItemLines(dc, *data, data->top, noSelection ? -1 : data->selection, 2 - data->left, client,
+                   controlFont(hwnd));
+    // The focus is on the selected line, or on the first while none is selected.
+    const int focus = std::max(data->selection, 0);
+    const int y = (focus - data->top) * kItemHeight;
+    if (data->focused && !noSelection && focus >= data->top &&
+        focus < static_cast<int>(data->items.size()) && y < client.bottom) {
         const RECT row{0, y, client.right, y + kItemHeight};
-        const std::wstring& item = data->items[i];
-        const bool selected = !noSelection && i == data->selection;
-        const COLORREF textColour = GetTextColor(dc), background = GetBkColor(dc);
-        if (selected) {
-            fillSystem(dc, row, COLOR_HIGHLIGHT);
-            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-        }
-        TextOutW(dc, 2 - data->left, y + textTop, item.c_str(), static_cast<int>(item.size()));
-        SetTextColor(dc, textColour);
-        SetBkColor(dc, background);
-        if (data->focused && !noSelection && i == std::max(data->selection, 0))
-            DrawFocusRect(dc, &row);
+        DrawFocusRect(dc, &row);
     }
 }
 

@@ -157,6 +157,10 @@ struct ItemList {
     // none is.
     LRESULT findExact(WPARAM start, LPARAM text) const;
 };
+// Paints the lines of a list from line `top` down, `indent` pixels in, in the context's
+// colours and in `font` (already selected); the line `marked` is highlighted.
+void paintItemLines(HDC dc, const ItemList& list, int top, int marked, int indent,
+                    const RECT& client, HFONT font);
 
 // The state of a window's own bar (SB_HORZ, SB_VERT) or of a scroll bar control (SB_CTL).
 ScrollBarState* scrollBarOf(HWND hwnd, int bar);
