@@ -37,8 +37,7 @@ bool checks(DWORD kind) {
 bool inClient(HWND hwnd, LPARAM lParam) {
     RECT client;
     GetClientRect(hwnd, &client);
-    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    return x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+    return inside(client, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
 // An owner-drawn button tells its parent what changed. A change made while the button waits

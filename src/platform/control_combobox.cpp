@@ -17,13 +17,9 @@
 
 namespace win::detail {
 
-LRESULT findExact(const std::vector<std::wstring>& items, WPARAM start, LPARAM text);
-
 namespace {
 
-struct ComboBoxData : ControlData {
-    std::vector<std::wstring> items;
-    int selection = -1;
+struct ComboBoxData : ControlData, ItemList {
     bool dropped = false;
     bool focused = false;
     int droppedWidth = 0;
@@ -80,10 +76,10 @@ void openList(HWND hwnd, ComboBoxData* data) {
     data->hot = data->selection;
     data->listTop = 0;
     if (data->hot >= 0) showLine(data, data->hot);
-    data->list = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
-                                 WS_POPUP | WS_BORDER | (count > rows ? WS_VSCROLL : 0), r.left,
-                                 r.top, r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr,
-                                 nullptr);
+    data->list =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ComboLBox", L"",
+                        WS_POPUP | WS_BORDER | (count > rows ? WS_VSCROLL : 0), r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, nullptr);
     if (data->list == nullptr) return;
     SetWindowLongPtrW(data->list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
     if (Window* list = liveWindow(data->list))
@@ -192,16 +188,8 @@ LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (data != nullptr) {
         HGDIOBJ font = SelectObject(dc, controlFont(box));
         SetBkMode(dc, TRANSPARENT);
-        const int textTop = (kItemHeight - fontHeight(controlFont(box))) / 2;
-        const int count = static_cast<int>(data->items.size());
-        for (int i = data->listTop, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
-            const bool hot = i == data->hot;
-            const RECT row{0, y, client.right, y + kItemHeight};
-            if (hot) fillSystem(dc, row, COLOR_HIGHLIGHT);
-            SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-            const std::wstring& item = data->items[i];
-            TextOutW(dc, 2, y + textTop, item.c_str(), static_cast<int>(item.size()));
-        }
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        paintItemLines(dc, *data, data->listTop, data->hot, 2, client, controlFont(box));
         SelectObject(dc, font);
     }
     EndPaint(hwnd, &ps);
@@ -227,29 +215,10 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         setDropped(hwnd, data, false);
         return 0;
-    case CB_ADDSTRING:
-    case CB_INSERTSTRING: {
-        int at = count;
-        if (message == CB_INSERTSTRING && static_cast<int>(wParam) >= 0) {
-            if (static_cast<int>(wParam) > count) return CB_ERR;
-            at = static_cast<int>(wParam);
-        }
-        data->items.insert(data->items.begin() + at,
-                           lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
-        if (data->selection >= at) ++data->selection;
+    case CB_ADDSTRING: {
+        const LRESULT at = data->add(lParam);
         refreshList(data);
         return at;
-    }
-    case CB_DELETESTRING: {
-        int at = static_cast<int>(wParam);
-        if (at < 0 || at >= count) return CB_ERR;
-        data->items.erase(data->items.begin() + at);
-        if (data->selection == at) data->selection = -1;
-        if (data->selection > at) --data->selection;
-        data->hot = data->selection;
-        refreshList(data);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return count - 1;
     }
     case CB_RESETCONTENT:
         setDropped(hwnd, data, false);
@@ -270,19 +239,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return index == -1 ? CB_ERR : index;
     }
-    case CB_GETLBTEXT:
-    case CB_GETLBTEXTLEN: {
-        if (wParam >= data->items.size()) return CB_ERR;
-        const std::wstring& item = data->items[wParam];
-        if (message == CB_GETLBTEXT && lParam != 0) {
-            auto* out = reinterpret_cast<LPWSTR>(lParam);
-            std::copy(item.begin(), item.end(), out);
-            out[item.size()] = L'\0';
-        }
-        return static_cast<LRESULT>(item.size());
-    }
     case CB_FINDSTRINGEXACT:
-        return findExact(data->items, wParam, lParam);
+        return data->findExact(wParam, lParam);
     case CB_SHOWDROPDOWN:
         setDropped(hwnd, data, wParam != 0);
         return TRUE;
@@ -309,13 +267,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH: {
         std::wstring shown = data->selection >= 0 ? data->items[data->selection] : L"";
         if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(shown.size());
-        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-        int max = static_cast<int>(wParam);
-        if (buffer == nullptr || max <= 0) return 0;
-        int n = std::min(static_cast<int>(shown.size()), max - 1);
-        std::copy_n(shown.begin(), n, buffer);
-        buffer[n] = L'\0';
-        return n;
+        if (static_cast<int>(wParam) <= 0) return 0;
+        return static_cast<LRESULT>(copyText(shown, reinterpret_cast<LPWSTR>(lParam), wParam));
     }
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
@@ -323,7 +276,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT client;
         GetClientRect(hwnd, &client);
-        const bool onField = p.x >= 0 && p.x < client.right && p.y >= 0 && p.y < kFieldHeight;
+        const bool onField = inside({0, 0, client.right, kFieldHeight}, p);
         if (!data->dropped) {
             setDropped(hwnd, data, onField);
             return 0;

@@ -2,6 +2,8 @@
 // colour request while painting, and the font they are given.
 #include "platform/controls.h"
 
+#include "platform/control_drawing.h"
+
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/window_internal.h"
@@ -72,6 +74,62 @@ bool commonControlMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
         return true;
     default:
         return false;
+    }
+}
+
+LRESULT ItemList::add(LPARAM text) {
+    items.emplace_back(text != 0 ? reinterpret_cast<LPCWSTR>(text) : L"");
+    return static_cast<LRESULT>(items.size() - 1);
+}
+
+LRESULT ItemList::erase(WPARAM where) {
+    const int count = static_cast<int>(items.size());
+    const int at = static_cast<int>(where);
+    if (at < 0 || at >= count) return -1;
+    items.erase(items.begin() + at);
+    if (selection == at)
+        selection = -1;
+    else if (selection > at)
+        --selection;
+    return count - 1;
+}
+
+LRESULT ItemList::copy(WPARAM index, LPARAM buffer) const {
+    if (index >= items.size()) return -1;
+    const std::wstring& item = items[index];
+    copyText(item, reinterpret_cast<LPWSTR>(buffer), item.size() + 1);
+    return static_cast<LRESULT>(item.size());
+}
+
+LRESULT ItemList::findExact(WPARAM start, LPARAM text) const {
+    if (text == 0) return -1;
+    const size_t n = items.size();
+    const size_t first = (start == static_cast<WPARAM>(-1) || start >= n) ? 0 : start + 1;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (first + k) % n;
+        if (equalNoCase(items[i], reinterpret_cast<LPCWSTR>(text))) return static_cast<LRESULT>(i);
+    }
+    return -1;
+}
+
+void paintItemLines(HDC dc, const ItemList& list, int top, int marked, int indent,
+                    const RECT& client, HFONT font) {
+    const int textTop = (kItemHeight - fontHeight(font)) / 2;
+    const int count = static_cast<int>(list.items.size());
+    const COLORREF textColour = GetTextColor(dc), background = GetBkColor(dc);
+    for (int i = top, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
+        const bool highlighted = i == marked;
+        if (highlighted) {
+            fillSystem(dc, {0, y, client.right, y + kItemHeight}, COLOR_HIGHLIGHT);
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        const std::wstring& item = list.items[i];
+        TextOutW(dc, indent, y + textTop, item.c_str(), static_cast<int>(item.size()));
+        if (highlighted) {
+            SetTextColor(dc, textColour);
+            SetBkColor(dc, background);
+        }
     }
 }
 

@@ -17,9 +17,7 @@ namespace win::detail {
 
 namespace {
 
-struct ListBoxData : ControlData {
-    std::vector<std::wstring> items;
-    int selection = -1;
+struct ListBoxData : ControlData, ItemList {
     int top = 0;
     int extent = 0;
     int left = 0; // pixels scrolled out to the left
@@ -119,24 +117,16 @@ void paintList(HWND hwnd, ListBoxData* data) {
     painter.fillBackground();
     const RECT& client = painter.client();
     const bool noSelection = (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOSEL) != 0;
-    const int count = static_cast<int>(data->items.size());
-    const int textTop = (kItemHeight - fontHeight(controlFont(hwnd))) / 2;
     if (!painter.enabled()) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    for (int i = data->top, y = 0; i < count && y < client.bottom; ++i, y += kItemHeight) {
+    paintItemLines(dc, *data, data->top, noSelection ? -1 : data->selection, 2 - data->left, client,
+                   controlFont(hwnd));
+    // The focus is on the selected line, or on the first while none is selected.
+    const int focus = std::max(data->selection, 0);
+    const int y = (focus - data->top) * kItemHeight;
+    if (data->focused && !noSelection && focus >= data->top &&
+        focus < static_cast<int>(data->items.size()) && y < client.bottom) {
         const RECT row{0, y, client.right, y + kItemHeight};
-        const std::wstring& item = data->items[i];
-        const bool selected = !noSelection && i == data->selection;
-        const COLORREF textColour = GetTextColor(dc), background = GetBkColor(dc);
-        if (selected) {
-            fillSystem(dc, row, COLOR_HIGHLIGHT);
-            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-        }
-        TextOutW(dc, 2 - data->left, y + textTop, item.c_str(), static_cast<int>(item.size()));
-        SetTextColor(dc, textColour);
-        SetBkColor(dc, background);
-        if (data->focused && !noSelection && i == std::max(data->selection, 0))
-            DrawFocusRect(dc, &row);
+        DrawFocusRect(dc, &row);
     }
 }
 
@@ -156,30 +146,7 @@ void userSelect(HWND hwnd, ListBoxData* data, int index) {
     if (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOTIFY) notifyParent(hwnd, LBN_SELCHANGE);
 }
 
-LRESULT copyItem(const ListBoxData* data, WPARAM index, LPARAM buffer) {
-    if (index >= data->items.size()) return LB_ERR;
-    const std::wstring& item = data->items[index];
-    if (buffer != 0) {
-        auto* out = reinterpret_cast<LPWSTR>(buffer);
-        std::copy(item.begin(), item.end(), out);
-        out[item.size()] = L'\0';
-    }
-    return static_cast<LRESULT>(item.size());
-}
-
 } // namespace
-
-// The position of the item equal to `text` (letter case ignored), from after `start`.
-LRESULT findExact(const std::vector<std::wstring>& items, WPARAM start, LPARAM text) {
-    if (text == 0) return -1;
-    size_t n = items.size();
-    size_t first = (start == static_cast<WPARAM>(-1) || start >= n) ? 0 : start + 1;
-    for (size_t k = 0; k < n; ++k) {
-        size_t i = (first + k) % n;
-        if (equalNoCase(items[i], reinterpret_cast<LPCWSTR>(text))) return static_cast<LRESULT>(i);
-    }
-    return -1;
-}
 
 LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
@@ -212,9 +179,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetCursorPos(&cursor);
         RECT r;
         GetWindowRect(hwnd, &r);
-        const bool over =
-            cursor.x >= r.left && cursor.x < r.right && cursor.y >= r.top && cursor.y < r.bottom;
-        if (!over || liveWindow(hwnd)->verticalBar.max <= 0) break;
+        if (!inside(r, cursor) || liveWindow(hwnd)->verticalBar.max <= 0) break;
         const int steps = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
         scrollTo(hwnd, data, std::clamp(data->top + steps, 0, liveWindow(hwnd)->verticalBar.max),
                  data->left);
@@ -225,30 +190,19 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->focused = message == WM_SETFOCUS;
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-        std::wstring item = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
-        int at = count;
-        if (message == LB_INSERTSTRING && static_cast<int>(wParam) >= 0) {
-            if (static_cast<int>(wParam) > count) return LB_ERR;
-            at = static_cast<int>(wParam);
-        }
-        data->items.insert(data->items.begin() + at, std::move(item));
-        if (data->selection >= at) ++data->selection;
+    case LB_ADDSTRING: {
+        const LRESULT at = data->add(lParam);
         updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
         return at;
     }
     case LB_DELETESTRING: {
-        int at = static_cast<int>(wParam);
-        if (at < 0 || at >= count) return LB_ERR;
-        data->items.erase(data->items.begin() + at);
-        if (data->selection == at) data->selection = -1;
-        if (data->selection > at) --data->selection;
-        data->top = std::clamp(data->top, 0, std::max(count - 2, 0));
+        const LRESULT left = data->erase(wParam);
+        if (left == LB_ERR) return LB_ERR;
+        data->top = std::clamp(data->top, 0, std::max(static_cast<int>(left) - 1, 0));
         updateBars(hwnd, data);
         InvalidateRect(hwnd, nullptr, TRUE);
-        return count - 1;
+        return left;
     }
     case LB_RESETCONTENT:
         data->items.clear();
@@ -274,9 +228,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETCURSEL:
         return data->selection;
     case LB_GETTEXT:
-        return copyItem(data, wParam, lParam);
-    case LB_GETTEXTLEN:
-        return copyItem(data, wParam, 0);
+        return data->copy(wParam, lParam);
     case LB_GETCOUNT:
         return count;
     case LB_GETTOPINDEX:
@@ -298,7 +250,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETITEMHEIGHT:
         return kItemHeight;
     case LB_FINDSTRINGEXACT:
-        return findExact(data->items, wParam, lParam);
+        return data->findExact(wParam, lParam);
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         if ((data = controlData<ListBoxData>(hwnd)) == nullptr || noSelection) return 0;

@@ -44,10 +44,6 @@ bool isText(LPCWSTR text) {
 
 constexpr int kPadding = 3;
 
-bool inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 void hide(HWND tip, TooltipData* data) {
     if (data->shown < 0) return;
     data->shown = -1;
@@ -136,10 +132,7 @@ LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (info == nullptr || !isText(info->lpszText)) return 0;
         Tool* tool = data->find(info);
         size_t room = wParam != 0 ? wParam : 80; // characters, the terminator included
-        std::wstring text = tool != nullptr ? tool->text : L"";
-        size_t n = std::min(text.size(), room - 1);
-        std::copy_n(text.begin(), n, info->lpszText);
-        info->lpszText[n] = L'\0';
+        copyText(tool != nullptr ? tool->text : L"", info->lpszText, room);
         return 0;
     }
     case WM_PAINT:

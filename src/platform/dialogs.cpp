@@ -121,12 +121,7 @@ BOOL storeChoice(OPENFILENAMEW& ofn, const std::wstring& answer) {
     ofn.nFileOffset = static_cast<WORD>(nameStart);
     ofn.nFileExtension =
         static_cast<WORD>(dot == std::wstring::npos || dot < nameStart ? 0 : dot + 1);
-    if (ofn.lpstrFileTitle != nullptr && ofn.nMaxFileTitle > 0) {
-        std::wstring name = full.substr(nameStart);
-        size_t n = std::min<size_t>(name.size(), ofn.nMaxFileTitle - 1);
-        std::copy_n(name.begin(), n, ofn.lpstrFileTitle);
-        ofn.lpstrFileTitle[n] = L'\0';
-    }
+    copyText(std::wstring_view(full).substr(nameStart), ofn.lpstrFileTitle, ofn.nMaxFileTitle);
     if (!(ofn.Flags & OFN_NOCHANGEDIR)) {
         std::error_code ignored;
         std::filesystem::current_path(chosen.parent_path(), ignored);

@@ -13,10 +13,6 @@ void relayToTooltips(UINT message, HWND over, POINT screen);
 
 namespace {
 
-bool inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 bool takesInput(HWND hwnd) {
     for (HWND h = hwnd; h != nullptr; h = GetParent(h)) {
         if (!IsWindowEnabled(h)) return false;

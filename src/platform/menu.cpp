@@ -225,10 +225,7 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int maxCount, UINT flag
     if (!locate(menu, item, flags, &owner, &index)) return 0;
     const std::wstring& text = owner->items[index].text;
     if (buffer == nullptr || maxCount <= 0) return static_cast<int>(text.size());
-    int n = std::min(static_cast<int>(text.size()), maxCount - 1);
-    std::copy_n(text.begin(), n, buffer);
-    buffer[n] = L'\0';
-    return n;
+    return static_cast<int>(detail::copyText(text, buffer, static_cast<size_t>(maxCount)));
 }
 
 } // namespace win

@@ -109,10 +109,6 @@ struct Tracking {
 
 std::optional<Tracking> tracking;
 
-bool inside(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 RECT barOnScreen(HWND owner) {
     Window* w = liveWindow(owner);
     if (w == nullptr) return {};

@@ -177,6 +177,14 @@ bool equalNoCase(std::wstring_view a, std::wstring_view b) {
            });
 }
 
+size_t copyText(std::wstring_view text, wchar_t* buffer, size_t room) {
+    if (buffer == nullptr || room == 0) return 0;
+    const size_t n = std::min(text.size(), room - 1);
+    std::copy_n(text.begin(), n, buffer);
+    buffer[n] = L'\0';
+    return n;
+}
+
 std::shared_ptr<WindowClass> findClass(std::wstring_view name) {
     ensureControlClasses();
     auto& classes = table().classes;
@@ -335,11 +343,9 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* windowClass) {
 
 int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
     Window* w = anyWindow(hwnd);
-    if (w == nullptr || buffer == nullptr || maxCount <= 0) return 0;
-    int n = std::min(static_cast<int>(w->windowClass->name.size()), maxCount - 1);
-    std::copy_n(w->windowClass->name.begin(), n, buffer);
-    buffer[n] = L'\0';
-    return n;
+    if (w == nullptr || maxCount <= 0) return 0;
+    return static_cast<int>(
+        detail::copyText(w->windowClass->name, buffer, static_cast<size_t>(maxCount)));
 }
 
 LONG_PTR SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value) {
@@ -538,15 +544,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         w->text = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
         detail::invalidateTree(w, true);
         return TRUE;
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-        int max = static_cast<int>(wParam);
-        if (buffer == nullptr || max <= 0) return 0;
-        int n = std::min(static_cast<int>(w->text.size()), max - 1);
-        std::copy_n(w->text.begin(), n, buffer);
-        buffer[n] = L'\0';
-        return n;
-    }
+    case WM_GETTEXT:
+        if (static_cast<int>(wParam) <= 0) return 0;
+        return static_cast<LRESULT>(
+            detail::copyText(w->text, reinterpret_cast<LPWSTR>(lParam), wParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE:
@@ -852,17 +853,13 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
 
 namespace {
 
-bool contains(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 HWND deepestAt(HWND hwnd, POINT point) {
     Window* w = liveWindow(hwnd);
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
         Window* c = liveWindow(*it);
         RECT r;
         if (c == nullptr || !(c->style & WS_VISIBLE) || !GetWindowRect(*it, &r)) continue;
-        if (contains(r, point)) return deepestAt(*it, point);
+        if (detail::inside(r, point)) return deepestAt(*it, point);
     }
     return hwnd;
 }
@@ -875,7 +872,8 @@ HWND WindowFromPoint(POINT point) {
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             Window* w = liveWindow(*it);
             if (w == nullptr || !(w->style & WS_VISIBLE) ||
-                ((w->exStyle & WS_EX_TOPMOST) != 0) != (topmost == 1) || !contains(w->rect, point))
+                ((w->exStyle & WS_EX_TOPMOST) != 0) != (topmost == 1) ||
+                !detail::inside(w->rect, point))
                 continue;
             return deepestAt(*it, point);
         }

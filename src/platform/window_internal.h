@@ -91,6 +91,14 @@ LRESULT callProcedure(Window* window, WNDPROC procedure, UINT message, WPARAM wP
 std::shared_ptr<WindowClass> findClass(std::wstring_view name);
 void registerBuiltInClass(const WindowClass& windowClass);
 bool equalNoCase(std::wstring_view a, std::wstring_view b);
+// Copies a text into a caller's buffer of `room` characters, the terminator included, cut
+// to fit; returns the characters copied. Without a buffer or room nothing is written.
+size_t copyText(std::wstring_view text, wchar_t* buffer, size_t room);
+
+// Whether a point lies in a rectangle (left and top edges in, right and bottom out).
+inline bool inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 HWND topLevelOf(HWND hwnd);
 void activateWindow(HWND hwnd);
@@ -133,6 +141,26 @@ template <typename T> T* createControlData(HWND hwnd) {
 // Line height of list and combo box items, and the height of a combo box's field.
 inline constexpr int kItemHeight = 16;
 inline constexpr int kFieldHeight = kItemHeight + 6;
+// The lines of a list box or a combo box and the one selected (-1 for none). The answers are
+// those of the LB_ and CB_ messages, whose error value is -1 for both.
+struct ItemList {
+    std::vector<std::wstring> items;
+    int selection = -1;
+
+    // Appends a line; its position.
+    LRESULT add(LPARAM text);
+    // Removes a line; the number of lines left, or -1.
+    LRESULT erase(WPARAM at);
+    // Copies a line and its terminator to `buffer`; its length, or -1.
+    LRESULT copy(WPARAM index, LPARAM buffer) const;
+    // The line equal to `text` (letter case ignored), searching on from after `start`; -1 when
+    // none is.
+    LRESULT findExact(WPARAM start, LPARAM text) const;
+};
+// Paints the lines of a list from line `top` down, `indent` pixels in, in the context's
+// colours and in `font` (already selected); the line `marked` is highlighted.
+void paintItemLines(HDC dc, const ItemList& list, int top, int marked, int indent,
+                    const RECT& client, HFONT font);
 
 // The state of a window's own bar (SB_HORZ, SB_VERT) or of a scroll bar control (SB_CTL).
 ScrollBarState* scrollBarOf(HWND hwnd, int bar);

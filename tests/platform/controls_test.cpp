@@ -243,6 +243,36 @@ TEST_F(Controls, ListsKeepTheirItemsAndSelection) {
     EXPECT_TRUE(commandsTo(main).empty());
 }
 
+TEST_F(Controls, AListShowsTheBarsItWasCreatedWithWhenItOverflowsOrAlwaysWhenAsked) {
+    struct Case {
+        DWORD style;
+        int lines, extent;
+        bool vertical, horizontal;
+    };
+    const DWORD both = WS_VSCROLL | WS_HSCROLL;
+    const Case cases[] = {
+        {both, 1, 0, false, false},
+        {both, 20, 0, true, false},
+        {both, 1, 1280, false, true},
+        {both | LBS_DISABLENOSCROLL, 1, 0, true, true},
+        {WS_VSCROLL | LBS_DISABLENOSCROLL, 1, 1280, true, false},
+    };
+    HWND main = topLevel();
+    for (const Case& c : cases) {
+        HWND list = child(main, L"listbox", L"", LBS_NOTIFY | c.style, 7, {0, 0, 100, 16 * 6});
+        for (int i = 0; i < c.lines; ++i)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"line"));
+        SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(c.extent), 0);
+        const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
+        EXPECT_EQ((style & WS_VSCROLL) != 0, c.vertical) << c.style << " " << c.lines;
+        EXPECT_EQ((style & WS_HSCROLL) != 0, c.horizontal) << c.style << " " << c.extent;
+        int minimum = -1, maximum = -1;
+        GetScrollRange(list, SB_VERT, &minimum, &maximum);
+        EXPECT_EQ(maximum > 0, c.lines > 6) << c.style; // a bar shown always has nothing to move
+        DestroyWindow(list);
+    }
+}
+
 TEST_F(Controls, AComboBoxKeepsItsFieldHeightAndRemembersTheDroppedOne) {
     HWND main = topLevel();
     HWND combo = child(main, L"combobox", L"", CBS_DROPDOWNLIST, 8, {0, 0, 120, 200});

@@ -202,15 +202,7 @@ class MenuInput : public Input {
 protected:
     void SetUp() override {
         Input::SetUp();
-        HMENU bar = CreateMenu();
-        HMENU file = CreatePopupMenu();
-        AppendMenuW(file, MF_STRING, 901, L"&OK");
-        AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(file, MF_STRING | MF_GRAYED, 902, L"&Print");
-        AppendMenuW(file, MF_STRING, 900, L"&Quit");
-        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
-        AppendMenuW(bar, MF_STRING, 999, L"&Help");
-        main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, bar);
+        main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, sampleMenuBar());
         const RECT image = windowImageRect(main);
         fileEntry = {image.left + 12, image.top + 10};
         helpEntry = {image.left + 50, image.top + 10};

@@ -92,6 +92,19 @@ protected:
             win::DispatchMessageW(&msg);
         }
     }
+    // A menu bar of two entries: "&File", a pop-up of "&OK" (901), a separator, "&Print"
+    // (902, greyed) and "&Quit" (900); and "&Help" (999).
+    static win::HMENU sampleMenuBar() {
+        win::HMENU bar = win::CreateMenu();
+        win::HMENU file = win::CreatePopupMenu();
+        win::AppendMenuW(file, win::MF_STRING, 901, L"&OK");
+        win::AppendMenuW(file, win::MF_SEPARATOR, 0, nullptr);
+        win::AppendMenuW(file, win::MF_STRING | win::MF_GRAYED, 902, L"&Print");
+        win::AppendMenuW(file, win::MF_STRING, 900, L"&Quit");
+        win::AppendMenuW(bar, win::MF_POPUP, reinterpret_cast<win::UINT_PTR>(file), L"&File");
+        win::AppendMenuW(bar, win::MF_STRING, 999, L"&Help");
+        return bar;
+    }
     static std::wstring textOf(win::HWND hwnd) {
         wchar_t buffer[256];
         win::GetWindowTextW(hwnd, buffer, 256);

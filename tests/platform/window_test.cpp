@@ -1,5 +1,10 @@
 #include "test_window.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+
 using namespace win;
 
 using Windows = PlatformTest;
@@ -117,6 +122,36 @@ TEST_F(Windows, GetWindowTextCountsTheTerminator) {
     EXPECT_EQ(GetWindowTextW(main, buffer, 4), 3);
     EXPECT_STREQ(buffer, L"abc");
     EXPECT_EQ(GetWindowTextLengthW(main), 6);
+}
+
+TEST_F(Windows, EveryTextQueryCutsItsTextToTheCallersBuffer) {
+    HWND main = topLevel(L"abcdef");
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"&Open");
+    HWND combo = child(main, L"combobox", L"", CBS_DROPDOWNLIST, 8, {0, 0, 120, 200});
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Female"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    struct Case {
+        const wchar_t* what;
+        std::function<int(wchar_t*, int)> query;
+        std::wstring whole;
+    };
+    const Case cases[] = {
+        {L"window text", [&](wchar_t* b, int n) { return GetWindowTextW(main, b, n); }, L"abcdef"},
+        {L"class name", [&](wchar_t* b, int n) { return GetClassNameW(main, b, n); }, L"Recording"},
+        {L"menu entry",
+         [&](wchar_t* b, int n) { return GetMenuStringW(menu, 0, b, n, MF_BYPOSITION); }, L"&Open"},
+        {L"combo box", [&](wchar_t* b, int n) { return GetWindowTextW(combo, b, n); }, L"Female"},
+    };
+    for (const Case& c : cases)
+        for (int room : {1, 4, 64}) {
+            wchar_t buffer[64];
+            std::fill(std::begin(buffer), std::end(buffer), L'#');
+            const std::wstring kept = c.whole.substr(0, static_cast<size_t>(room - 1));
+            EXPECT_EQ(c.query(buffer, room), static_cast<int>(kept.size())) << c.what << room;
+            EXPECT_EQ(std::wstring(buffer), kept) << c.what << room;
+        }
+    DestroyMenu(menu);
 }
 
 TEST_F(Windows, ClientAreasFollowTheStyleAndTheMetrics) {
