@@ -292,7 +292,8 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!dc || !rect) return 0;
     uint32_t pixel;
     if (HBRUSH system = systemColourBrush(brush)) {
-        pixel = rgbPixel(GetSysColor(static_cast<int>(reinterpret_cast<uintptr_t>(system)) - 1));
+        pixel =
+            pixelOfColour(GetSysColor(static_cast<int>(reinterpret_cast<uintptr_t>(system)) - 1));
     } else {
         const GdiBrush* b = live<GdiBrush>(brush, GdiKind::brush);
         if (!b) return 0;
