@@ -303,18 +303,10 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     const Canvas c = canvasOf(dc);
     if (c.empty()) return 1;
     // Right and bottom edges are not filled; the brush paints whatever the mix mode.
-    const long long x0 =
-        std::max<long long>(c.clipLeft, static_cast<long long>(rect->left) + c.originX);
-    const long long x1 =
-        std::min<long long>(c.clipRight, static_cast<long long>(rect->right) + c.originX);
-    const long long y0 =
-        std::max<long long>(c.clipTop, static_cast<long long>(rect->top) + c.originY);
-    const long long y1 =
-        std::min<long long>(c.clipBottom, static_cast<long long>(rect->bottom) + c.originY);
-    for (long long y = y0; y < y1 && x0 < x1; ++y) {
-        uint32_t* row = c.surface->row(static_cast<int>(y));
-        std::fill(row + x0, row + x1, pixel);
-    }
+    fillClipped(c, static_cast<long long>(rect->left) + c.originX,
+                static_cast<long long>(rect->top) + c.originY,
+                static_cast<long long>(rect->right) + c.originX,
+                static_cast<long long>(rect->bottom) + c.originY, pixel);
     return 1;
 }
 
@@ -329,9 +321,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     const long long r = static_cast<long long>(rect->right) + c.originX - 1;
     const long long b = static_cast<long long>(rect->bottom) + c.originY - 1;
     auto invert = [&](long long x, long long y) {
-        if (((x + y) & 1) != 0 || x < c.clipLeft || x >= c.clipRight || y < c.clipTop ||
-            y >= c.clipBottom)
-            return;
+        if (((x + y) & 1) != 0 || !c.contains(x, y)) return;
         uint32_t& p = c.surface->row(static_cast<int>(y))[x];
         p = ~p & 0x00FFFFFF;
     };

@@ -83,18 +83,6 @@ void blendGlyph(const Canvas& c, const font::GlyphImage& g, int x, int y, uint32
     }
 }
 
-void fillRectSpans(const Canvas& c, long long x0, long long y0, long long x1, long long y1,
-                   uint32_t pixel) {
-    x0 = std::max<long long>(x0, c.clipLeft);
-    y0 = std::max<long long>(y0, c.clipTop);
-    x1 = std::min<long long>(x1, c.clipRight);
-    y1 = std::min<long long>(y1, c.clipBottom);
-    for (long long y = y0; y < y1 && x0 < x1; ++y) {
-        uint32_t* row = c.surface->row(static_cast<int>(y));
-        std::fill(row + x0, row + x1, pixel);
-    }
-}
-
 // A horizontal line of text whose cell's top left corner is at logical (x, top); the
 // character at `underline` (if any) is underlined.
 void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32string_view text,
@@ -103,8 +91,8 @@ void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32strin
     const font::FontMetrics& m = metricsOf(font);
     const long long left = x + c.originX, cellTop = top + c.originY;
     if (dc->state.bkMode == OPAQUE)
-        fillRectSpans(c, left, cellTop, left + textWidth(font, text), cellTop + m.height,
-                      pixelOf(dc, dc->state.bkColour));
+        fillClipped(c, left, cellTop, left + textWidth(font, text), cellTop + m.height,
+                    pixelOf(dc, dc->state.bkColour));
     if (!font->face) return;
     const uint32_t colour = pixelOf(dc, dc->state.textColour);
     const long long baseline = cellTop + m.ascent;
@@ -118,7 +106,7 @@ void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32strin
                        colour);
         }
         if (static_cast<long>(i) == underline)
-            fillRectSpans(c, pen, baseline + 1, pen + advance, baseline + 2, colour);
+            fillClipped(c, pen, baseline + 1, pen + advance, baseline + 2, colour);
         pen += advance;
     }
 }
@@ -387,16 +375,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
         top = static_cast<long long>(rect->bottom) - lineHeight;
 
     Canvas c = canvasOf(dc);
-    if (!(format & DT_NOCLIP)) {
-        c.clipLeft = static_cast<int>(
-            std::max<long long>(c.clipLeft, static_cast<long long>(rect->left) + c.originX));
-        c.clipTop = static_cast<int>(
-            std::max<long long>(c.clipTop, static_cast<long long>(rect->top) + c.originY));
-        c.clipRight = static_cast<int>(
-            std::min<long long>(c.clipRight, static_cast<long long>(rect->right) + c.originX));
-        c.clipBottom = static_cast<int>(
-            std::min<long long>(c.clipBottom, static_cast<long long>(rect->bottom) + c.originY));
-    }
+    if (!(format & DT_NOCLIP)) c = c.narrowed(rect->left, rect->top, rect->right, rect->bottom);
     if (!c.empty()) {
         long long y = top;
         for (const TextLine& line : lines) {
