@@ -63,6 +63,17 @@ inline uint32_t mixPixel(int rop2, uint32_t pen, uint32_t dest) {
     return out & 0x00FFFFFF;
 }
 
+// A pixel laid over another with an opacity of 0 (none of it) to 255 (all of it), channel by
+// channel, rounded.
+inline uint32_t blendPixel(uint32_t over, uint32_t under, unsigned alpha) {
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const unsigned a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
+        out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
+}
+
 // Spans of a polygon filled with the alternate (even-odd) rule, clipped to the canvas.
 void polygonSpans(std::span<const PointF> points, const Canvas& canvas, std::vector<Span>& out);
 // Spans of a disk.

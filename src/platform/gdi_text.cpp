@@ -64,7 +64,6 @@ int textWidth(GdiFont* font, std::u32string_view text) {
 }
 
 void blendGlyph(const Canvas& c, const font::GlyphImage& g, int x, int y, uint32_t colour) {
-    const int r = (colour >> 16) & 0xFF, gr = (colour >> 8) & 0xFF, b = colour & 0xFF;
     for (int row = 0; row < g.rows; ++row) {
         const int sy = y + row;
         if (sy < c.clipTop || sy >= c.clipBottom) continue;
@@ -72,13 +71,8 @@ void blendGlyph(const Canvas& c, const font::GlyphImage& g, int x, int y, uint32
         const uint8_t* cover = g.coverage.data() + static_cast<size_t>(row) * g.width;
         for (int col = 0; col < g.width; ++col) {
             const int sx = x + col;
-            const int a = cover[col];
-            if (a == 0 || sx < c.clipLeft || sx >= c.clipRight) continue;
-            const uint32_t d = line[sx];
-            auto mix = [a](int src, int dst) { return (src * a + dst * (255 - a) + 127) / 255; };
-            line[sx] = static_cast<uint32_t>(mix(r, (d >> 16) & 0xFF)) << 16 |
-                       static_cast<uint32_t>(mix(gr, (d >> 8) & 0xFF)) << 8 |
-                       static_cast<uint32_t>(mix(b, d & 0xFF));
+            if (cover[col] == 0 || sx < c.clipLeft || sx >= c.clipRight) continue;
+            line[sx] = blendPixel(colour, line[sx], cover[col]);
         }
     }
 }
