@@ -61,6 +61,19 @@ void paintOutline(HDC dc, const Canvas& c, const Outline& o) {
         paintSpans(c, o.gaps, pixelOf(dc, dc->state.bkColour), dc->state.rop2);
 }
 
+// An open path in the pen (lines, polylines, arcs).
+void strokePath(HDC dc, std::span<const PointF> points) {
+    const Canvas c = canvasOf(dc);
+    paintOutline(dc, c, outline(dc, c, points, false));
+}
+
+std::vector<PointF> pointsOf(const POINT* points, int count) {
+    std::vector<PointF> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+    return out;
+}
+
 // A filled shape: the brush inside (pixel centres, alternate rule), the pen along the
 // outline; a pixel under both takes the pen only, so that inverting modes mix each once.
 void drawShape(HDC dc, std::span<const PointF> points, bool closedOutline,
@@ -202,8 +215,7 @@ BOOL LineTo(HDC handle, int x, int y) {
     const PointF line[] = {
         {static_cast<double>(dc->state.position.x), static_cast<double>(dc->state.position.y)},
         {static_cast<double>(x), static_cast<double>(y)}};
-    const Canvas c = canvasOf(dc);
-    paintOutline(dc, c, outline(dc, c, line, false));
+    strokePath(dc, line);
     dc->state.position = {x, y};
     return TRUE;
 }
@@ -211,20 +223,14 @@ BOOL LineTo(HDC handle, int x, int y) {
 BOOL Polyline(HDC handle, const POINT* points, int count) {
     HDC dc = liveDc(handle);
     if (!dc || !points || count < 2) return FALSE;
-    std::vector<PointF> path;
-    for (int i = 0; i < count; ++i)
-        path.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
-    const Canvas c = canvasOf(dc);
-    paintOutline(dc, c, outline(dc, c, path, false));
+    strokePath(dc, pointsOf(points, count));
     return TRUE;
 }
 
 BOOL Polygon(HDC handle, const POINT* points, int count) {
     HDC dc = liveDc(handle);
     if (!dc || !points || count < 2) return FALSE;
-    std::vector<PointF> shape;
-    for (int i = 0; i < count; ++i)
-        shape.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+    const std::vector<PointF> shape = pointsOf(points, count);
     drawShape(dc, shape, true, shape);
     return TRUE;
 }
@@ -270,10 +276,7 @@ BOOL Arc(HDC handle, int left, int top, int right, int bottom, int startX, int s
          int endY) {
     HDC dc = liveDc(handle);
     if (!dc) return FALSE;
-    const std::vector<PointF> points =
-        arcPoints(left, top, right, bottom, startX, startY, endX, endY);
-    const Canvas c = canvasOf(dc);
-    paintOutline(dc, c, outline(dc, c, points, false));
+    strokePath(dc, arcPoints(left, top, right, bottom, startX, startY, endX, endY));
     return TRUE;
 }
 

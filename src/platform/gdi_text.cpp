@@ -30,7 +30,8 @@ const font::FontMetrics& metricsOf(const GdiFont* font) {
     return font->face ? font->face->metrics() : fallback;
 }
 
-std::u32string fromWide(LPCWSTR text, int count) {
+// A wide text as characters.
+std::u32string characters(LPCWSTR text, int count) {
     if (!text) return {};
     const size_t n = count < 0 ? std::wcslen(text) : static_cast<size_t>(count);
     std::u32string out;
@@ -40,7 +41,7 @@ std::u32string fromWide(LPCWSTR text, int count) {
 }
 
 // Bytes of the Windows ANSI code page (1252) as characters.
-std::u32string fromAnsi(LPCSTR text, int count) {
+std::u32string characters(LPCSTR text, int count) {
     static constexpr char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -168,6 +169,15 @@ BOOL textOut(HDC handle, int x, int y, std::u32string_view text) {
     return TRUE;
 }
 
+// The extent of a wide or an ANSI text.
+template <typename Char> BOOL textExtent(HDC handle, const Char* text, int count, SIZE* size) {
+    HDC dc = liveDc(handle);
+    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
+    GdiFont* font = fontOf(dc);
+    *size = {textWidth(font, characters(text, count)), metricsOf(font).height};
+    return TRUE;
+}
+
 void fillMetrics(HDC dc, TEXTMETRICW& tm) {
     const GdiFont* font = fontOf(dc);
     const font::FontMetrics& m = metricsOf(font);
@@ -262,12 +272,12 @@ using namespace gdi;
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
     if (count < 0) return FALSE;
-    return textOut(dc, x, y, fromWide(text, count));
+    return textOut(dc, x, y, characters(text, count));
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     if (count < 0) return FALSE;
-    return textOut(dc, x, y, fromAnsi(text, count));
+    return textOut(dc, x, y, characters(text, count));
 }
 
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {
@@ -305,20 +315,12 @@ BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* metrics) {
     return TRUE;
 }
 
-BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, SIZE* size) {
-    HDC dc = liveDc(handle);
-    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
-    GdiFont* font = fontOf(dc);
-    *size = {textWidth(font, fromWide(text, count)), metricsOf(font).height};
-    return TRUE;
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    return textExtent(dc, text, count, size);
 }
 
-BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, SIZE* size) {
-    HDC dc = liveDc(handle);
-    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
-    GdiFont* font = fontOf(dc);
-    *size = {textWidth(font, fromAnsi(text, count)), metricsOf(font).height};
-    return TRUE;
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
+    return textExtent(dc, text, count, size);
 }
 
 int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
@@ -326,7 +328,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
     if (!dc || !rect || !text) return 0;
     GdiFont* font = fontOf(dc);
     const font::FontMetrics& m = metricsOf(font);
-    const std::u32string all = fromWide(text, count);
+    const std::u32string all = characters(text, count);
     const bool single = format & DT_SINGLELINE;
     const bool prefixes = !(format & DT_NOPREFIX);
 
