@@ -25,13 +25,6 @@ std::string fixture(const std::string& name) {
     return std::string(KALVOT_FIXTURES) + "/" + name;
 }
 
-HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id,
-               int x, int y, int width, int height) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                           parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr,
-                           nullptr);
-}
-
 class Snapshots : public PlatformTest {
 protected:
     void SetUp() override {
@@ -48,22 +41,21 @@ protected:
                                nullptr, bar, nullptr, nullptr);
         SetClassLongW(main, GCL_HBRBACKGROUND,
                       static_cast<LONG_PTR>(static_cast<uintptr_t>(COLOR_BTNFACE + 1)));
-        makeChild(main, L"static", L"Density of fibres:", SS_LEFT, 1, 10, 10, 160, 18);
-        ok = makeChild(main, L"button", L"&Compute", BS_PUSHBUTTON, 2, 190, 8, 90, 24);
-        check = makeChild(main, L"button", L"Show &grid", BS_AUTOCHECKBOX, 3, 10, 36, 160, 20);
+        child(main, L"static", L"Density of fibres:", SS_LEFT, 1, {10, 10, 170, 28});
+        ok = child(main, L"button", L"&Compute", BS_PUSHBUTTON, 2, {190, 8, 280, 32});
+        check = child(main, L"button", L"Show &grid", BS_AUTOCHECKBOX, 3, {10, 36, 170, 56});
         SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
-        makeChild(main, L"button", L"Female", BS_RADIOBUTTON, 4, 10, 60, 100, 20);
-        HWND male = makeChild(main, L"button", L"Male", BS_RADIOBUTTON, 5, 110, 60, 100, 20);
+        child(main, L"button", L"Female", BS_RADIOBUTTON, 4, {10, 60, 110, 80});
+        HWND male = child(main, L"button", L"Male", BS_RADIOBUTTON, 5, {110, 60, 210, 80});
         SendMessageW(male, BM_SETCHECK, BST_CHECKED, 0);
-        edit = makeChild(main, L"edit", L"12.5", WS_BORDER | ES_AUTOHSCROLL, 6, 10, 88, 160, 22);
-        list = makeChild(main, L"listbox", L"", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 7, 10, 120,
-                         160, 100);
+        edit = child(main, L"edit", L"12.5", WS_BORDER | ES_AUTOHSCROLL, 6, {10, 88, 170, 110});
+        list = child(main, L"listbox", L"", WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 7,
+                     {10, 120, 170, 220});
         for (const wchar_t* item : {L"Distal leg", L"Proximal thigh", L"Distal thigh", L"Calf",
                                     L"Foot", L"Ankle", L"Knee", L"Hip"})
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         SendMessageW(list, LB_SETCURSEL, 1, 0);
-        combo = makeChild(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 8, 190, 88, 140,
-                          22 * 5);
+        combo = child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 8, {190, 88, 330, 198});
         for (const wchar_t* item : {L"Male", L"Female", L"Unknown"})
             SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
         SendMessageW(combo, CB_SETCURSEL, 0, 0);
