@@ -14,10 +14,6 @@ namespace {
 std::atomic<int> displayWidth{1280};
 std::atomic<int> displayHeight{1024};
 
-long long clampCoordinate(long long v) {
-    return std::clamp<long long>(v, INT32_MIN, INT32_MAX);
-}
-
 // The area a context may draw in, logical coordinates, before any clip region.
 RECT drawableArea(HDC dc) {
     if (dc->memory) {
@@ -25,6 +21,13 @@ RECT drawableArea(HDC dc) {
         return {0, 0, s.width, s.height};
     }
     return dc->baseClip;
+}
+
+// The surface pixel at a logical point; null outside the clip.
+uint32_t* pixelAt(const Canvas& c, int x, int y) {
+    const long long sx = static_cast<long long>(x) + c.originX;
+    const long long sy = static_cast<long long>(y) + c.originY;
+    return c.contains(sx, sy) ? c.surface->row(static_cast<int>(sy)) + sx : nullptr;
 }
 
 int regionKind(HDC dc) {
@@ -45,21 +48,14 @@ Canvas canvasOf(HDC dc) {
     if (!c.surface) return c;
     c.originX = dc->origin.x;
     c.originY = dc->origin.y;
-    RECT area = drawableArea(dc);
+    c.clipRight = c.surface->width;
+    c.clipBottom = c.surface->height;
+    const RECT area = drawableArea(dc);
+    c = c.narrowed(area.left, area.top, area.right, area.bottom);
     if (dc->state.clipped) {
-        area.left = std::max(area.left, dc->state.clip.left);
-        area.top = std::max(area.top, dc->state.clip.top);
-        area.right = std::min(area.right, dc->state.clip.right);
-        area.bottom = std::min(area.bottom, dc->state.clip.bottom);
+        const RECT& clip = dc->state.clip;
+        c = c.narrowed(clip.left, clip.top, clip.right, clip.bottom);
     }
-    c.clipLeft = static_cast<int>(
-        std::max<long long>(0, clampCoordinate(static_cast<long long>(area.left) + c.originX)));
-    c.clipTop = static_cast<int>(
-        std::max<long long>(0, clampCoordinate(static_cast<long long>(area.top) + c.originY)));
-    c.clipRight = static_cast<int>(std::min<long long>(
-        c.surface->width, clampCoordinate(static_cast<long long>(area.right) + c.originX)));
-    c.clipBottom = static_cast<int>(std::min<long long>(
-        c.surface->height, clampCoordinate(static_cast<long long>(area.bottom) + c.originY)));
     return c;
 }
 
@@ -234,26 +230,16 @@ UINT SetTextAlign(HDC handle, UINT align) {
 
 COLORREF GetPixel(HDC handle, int x, int y) {
     HDC dc = liveDc(handle);
-    if (!dc) return CLR_INVALID;
-    const Canvas c = canvasOf(dc);
-    const long long sx = static_cast<long long>(x) + c.originX;
-    const long long sy = static_cast<long long>(y) + c.originY;
-    if (c.empty() || sx < c.clipLeft || sx >= c.clipRight || sy < c.clipTop || sy >= c.clipBottom)
-        return CLR_INVALID;
-    return colourOfPixel(c.surface->row(static_cast<int>(sy))[sx]);
+    const uint32_t* at = dc ? pixelAt(canvasOf(dc), x, y) : nullptr;
+    return at ? colourOfPixel(*at) : CLR_INVALID;
 }
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     HDC dc = liveDc(handle);
-    if (!dc) return CLR_INVALID;
-    const Canvas c = canvasOf(dc);
-    const long long sx = static_cast<long long>(x) + c.originX;
-    const long long sy = static_cast<long long>(y) + c.originY;
-    if (c.empty() || sx < c.clipLeft || sx >= c.clipRight || sy < c.clipTop || sy >= c.clipBottom)
-        return CLR_INVALID;
-    const uint32_t pixel = pixelOf(dc, colour);
-    c.surface->row(static_cast<int>(sy))[sx] = pixel;
-    return colourOfPixel(pixel);
+    uint32_t* at = dc ? pixelAt(canvasOf(dc), x, y) : nullptr;
+    if (!at) return CLR_INVALID;
+    *at = pixelOf(dc, colour);
+    return colourOfPixel(*at);
 }
 
 BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX,

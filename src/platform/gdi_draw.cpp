@@ -61,6 +61,19 @@ void paintOutline(HDC dc, const Canvas& c, const Outline& o) {
         paintSpans(c, o.gaps, pixelOf(dc, dc->state.bkColour), dc->state.rop2);
 }
 
+// An open path in the pen (lines, polylines, arcs).
+void strokePath(HDC dc, std::span<const PointF> points) {
+    const Canvas c = canvasOf(dc);
+    paintOutline(dc, c, outline(dc, c, points, false));
+}
+
+std::vector<PointF> pointsOf(const POINT* points, int count) {
+    std::vector<PointF> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+    return out;
+}
+
 // A filled shape: the brush inside (pixel centres, alternate rule), the pen along the
 // outline; a pixel under both takes the pen only, so that inverting modes mix each once.
 void drawShape(HDC dc, std::span<const PointF> points, bool closedOutline,
@@ -202,8 +215,7 @@ BOOL LineTo(HDC handle, int x, int y) {
     const PointF line[] = {
         {static_cast<double>(dc->state.position.x), static_cast<double>(dc->state.position.y)},
         {static_cast<double>(x), static_cast<double>(y)}};
-    const Canvas c = canvasOf(dc);
-    paintOutline(dc, c, outline(dc, c, line, false));
+    strokePath(dc, line);
     dc->state.position = {x, y};
     return TRUE;
 }
@@ -211,20 +223,14 @@ BOOL LineTo(HDC handle, int x, int y) {
 BOOL Polyline(HDC handle, const POINT* points, int count) {
     HDC dc = liveDc(handle);
     if (!dc || !points || count < 2) return FALSE;
-    std::vector<PointF> path;
-    for (int i = 0; i < count; ++i)
-        path.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
-    const Canvas c = canvasOf(dc);
-    paintOutline(dc, c, outline(dc, c, path, false));
+    strokePath(dc, pointsOf(points, count));
     return TRUE;
 }
 
 BOOL Polygon(HDC handle, const POINT* points, int count) {
     HDC dc = liveDc(handle);
     if (!dc || !points || count < 2) return FALSE;
-    std::vector<PointF> shape;
-    for (int i = 0; i < count; ++i)
-        shape.push_back({static_cast<double>(points[i].x), static_cast<double>(points[i].y)});
+    const std::vector<PointF> shape = pointsOf(points, count);
     drawShape(dc, shape, true, shape);
     return TRUE;
 }
@@ -270,10 +276,7 @@ BOOL Arc(HDC handle, int left, int top, int right, int bottom, int startX, int s
          int endY) {
     HDC dc = liveDc(handle);
     if (!dc) return FALSE;
-    const std::vector<PointF> points =
-        arcPoints(left, top, right, bottom, startX, startY, endX, endY);
-    const Canvas c = canvasOf(dc);
-    paintOutline(dc, c, outline(dc, c, points, false));
+    strokePath(dc, arcPoints(left, top, right, bottom, startX, startY, endX, endY));
     return TRUE;
 }
 
@@ -292,7 +295,8 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     if (!dc || !rect) return 0;
     uint32_t pixel;
     if (HBRUSH system = systemColourBrush(brush)) {
-        pixel = rgbPixel(GetSysColor(static_cast<int>(reinterpret_cast<uintptr_t>(system)) - 1));
+        pixel =
+            pixelOfColour(GetSysColor(static_cast<int>(reinterpret_cast<uintptr_t>(system)) - 1));
     } else {
         const GdiBrush* b = live<GdiBrush>(brush, GdiKind::brush);
         if (!b) return 0;
@@ -302,18 +306,10 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     const Canvas c = canvasOf(dc);
     if (c.empty()) return 1;
     // Right and bottom edges are not filled; the brush paints whatever the mix mode.
-    const long long x0 =
-        std::max<long long>(c.clipLeft, static_cast<long long>(rect->left) + c.originX);
-    const long long x1 =
-        std::min<long long>(c.clipRight, static_cast<long long>(rect->right) + c.originX);
-    const long long y0 =
-        std::max<long long>(c.clipTop, static_cast<long long>(rect->top) + c.originY);
-    const long long y1 =
-        std::min<long long>(c.clipBottom, static_cast<long long>(rect->bottom) + c.originY);
-    for (long long y = y0; y < y1 && x0 < x1; ++y) {
-        uint32_t* row = c.surface->row(static_cast<int>(y));
-        std::fill(row + x0, row + x1, pixel);
-    }
+    fillClipped(c, static_cast<long long>(rect->left) + c.originX,
+                static_cast<long long>(rect->top) + c.originY,
+                static_cast<long long>(rect->right) + c.originX,
+                static_cast<long long>(rect->bottom) + c.originY, pixel);
     return 1;
 }
 
@@ -328,9 +324,7 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     const long long r = static_cast<long long>(rect->right) + c.originX - 1;
     const long long b = static_cast<long long>(rect->bottom) + c.originY - 1;
     auto invert = [&](long long x, long long y) {
-        if (((x + y) & 1) != 0 || x < c.clipLeft || x >= c.clipRight || y < c.clipTop ||
-            y >= c.clipBottom)
-            return;
+        if (((x + y) & 1) != 0 || !c.contains(x, y)) return;
         uint32_t& p = c.surface->row(static_cast<int>(y))[x];
         p = ~p & 0x00FFFFFF;
     };

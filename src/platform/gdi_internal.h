@@ -129,12 +129,6 @@ Canvas canvasOf(HDC dc);
 
 // A COLORREF as a surface pixel (0x00RRGGBB), palette indices through the context's palette.
 uint32_t pixelOf(HDC dc, COLORREF colour);
-inline uint32_t rgbPixel(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-inline COLORREF colourOfPixel(uint32_t p) {
-    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-}
 
 // The font a context draws with (never null).
 GdiFont* fontOf(HDC dc);

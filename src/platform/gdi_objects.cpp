@@ -206,7 +206,7 @@ uint32_t pixelOf(HDC dc, COLORREF colour) {
         return static_cast<uint32_t>(e.peRed) << 16 | static_cast<uint32_t>(e.peGreen) << 8 |
                e.peBlue;
     }
-    return rgbPixel(colour & 0xFFFFFF);
+    return pixelOfColour(colour & 0xFFFFFF);
 }
 
 GdiFont* fontOf(HDC dc) {

@@ -101,6 +101,18 @@ void subtractSpans(std::vector<Span>& from, const std::vector<Span>& cut) {
     from.swap(out);
 }
 
+void fillClipped(const Canvas& canvas, long long x0, long long y0, long long x1, long long y1,
+                 uint32_t pixel) {
+    x0 = std::max<long long>(x0, canvas.clipLeft);
+    y0 = std::max<long long>(y0, canvas.clipTop);
+    x1 = std::min<long long>(x1, canvas.clipRight);
+    y1 = std::min<long long>(y1, canvas.clipBottom);
+    for (long long y = y0; y < y1 && x0 < x1; ++y) {
+        uint32_t* row = canvas.surface->row(static_cast<int>(y));
+        std::fill(row + x0, row + x1, pixel);
+    }
+}
+
 void paintSpans(const Canvas& canvas, const std::vector<Span>& spans, uint32_t pixel, int rop2) {
     for (const Span& s : spans) {
         uint32_t* row = canvas.surface->row(s.y);

@@ -5,6 +5,7 @@
 
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,10 +20,27 @@ struct Canvas {
     int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
 
     bool empty() const { return !surface || clipLeft >= clipRight || clipTop >= clipBottom; }
-    bool contains(int x, int y) const {
+    bool contains(long long x, long long y) const {
         return x >= clipLeft && x < clipRight && y >= clipTop && y < clipBottom;
     }
+    // The canvas with its clip narrowed to a rectangle of logical coordinates (right and
+    // bottom exclusive); the clip never grows, whatever the rectangle.
+    Canvas narrowed(long long left, long long top, long long right, long long bottom) const {
+        Canvas c = *this;
+        auto within = [](long long v, int low, int high) {
+            return static_cast<int>(std::clamp<long long>(v, low, high));
+        };
+        c.clipLeft = within(left + originX, clipLeft, clipRight);
+        c.clipRight = within(right + originX, c.clipLeft, clipRight);
+        c.clipTop = within(top + originY, clipTop, clipBottom);
+        c.clipBottom = within(bottom + originY, c.clipTop, clipBottom);
+        return c;
+    }
 };
+
+// Fills the pixels [x0, x1) of rows [y0, y1), surface coordinates, that lie in the clip.
+void fillClipped(const Canvas& canvas, long long x0, long long y0, long long x1, long long y1,
+                 uint32_t pixel);
 
 // Pixels x0 .. x1 - 1 of row y.
 struct Span {
@@ -43,6 +61,17 @@ inline uint32_t mixPixel(int rop2, uint32_t pen, uint32_t dest) {
     if (table & 2) out |= ~pen & dest;
     if (table & 1) out |= ~pen & ~dest;
     return out & 0x00FFFFFF;
+}
+
+// A pixel laid over another with an opacity of 0 (none of it) to 255 (all of it), channel by
+// channel, rounded.
+inline uint32_t blendPixel(uint32_t over, uint32_t under, unsigned alpha) {
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        const unsigned a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
+        out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
+    }
+    return out;
 }
 
 // Spans of a polygon filled with the alternate (even-odd) rule, clipped to the canvas.

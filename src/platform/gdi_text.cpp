@@ -30,7 +30,8 @@ const font::FontMetrics& metricsOf(const GdiFont* font) {
     return font->face ? font->face->metrics() : fallback;
 }
 
-std::u32string fromWide(LPCWSTR text, int count) {
+// A wide text as characters.
+std::u32string characters(LPCWSTR text, int count) {
     if (!text) return {};
     const size_t n = count < 0 ? std::wcslen(text) : static_cast<size_t>(count);
     std::u32string out;
@@ -40,7 +41,7 @@ std::u32string fromWide(LPCWSTR text, int count) {
 }
 
 // Bytes of the Windows ANSI code page (1252) as characters.
-std::u32string fromAnsi(LPCSTR text, int count) {
+std::u32string characters(LPCSTR text, int count) {
     static constexpr char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -64,7 +65,6 @@ int textWidth(GdiFont* font, std::u32string_view text) {
 }
 
 void blendGlyph(const Canvas& c, const font::GlyphImage& g, int x, int y, uint32_t colour) {
-    const int r = (colour >> 16) & 0xFF, gr = (colour >> 8) & 0xFF, b = colour & 0xFF;
     for (int row = 0; row < g.rows; ++row) {
         const int sy = y + row;
         if (sy < c.clipTop || sy >= c.clipBottom) continue;
@@ -72,26 +72,9 @@ void blendGlyph(const Canvas& c, const font::GlyphImage& g, int x, int y, uint32
         const uint8_t* cover = g.coverage.data() + static_cast<size_t>(row) * g.width;
         for (int col = 0; col < g.width; ++col) {
             const int sx = x + col;
-            const int a = cover[col];
-            if (a == 0 || sx < c.clipLeft || sx >= c.clipRight) continue;
-            const uint32_t d = line[sx];
-            auto mix = [a](int src, int dst) { return (src * a + dst * (255 - a) + 127) / 255; };
-            line[sx] = static_cast<uint32_t>(mix(r, (d >> 16) & 0xFF)) << 16 |
-                       static_cast<uint32_t>(mix(gr, (d >> 8) & 0xFF)) << 8 |
-                       static_cast<uint32_t>(mix(b, d & 0xFF));
+            if (cover[col] == 0 || sx < c.clipLeft || sx >= c.clipRight) continue;
+            line[sx] = blendPixel(colour, line[sx], cover[col]);
         }
-    }
-}
-
-void fillRectSpans(const Canvas& c, long long x0, long long y0, long long x1, long long y1,
-                   uint32_t pixel) {
-    x0 = std::max<long long>(x0, c.clipLeft);
-    y0 = std::max<long long>(y0, c.clipTop);
-    x1 = std::min<long long>(x1, c.clipRight);
-    y1 = std::min<long long>(y1, c.clipBottom);
-    for (long long y = y0; y < y1 && x0 < x1; ++y) {
-        uint32_t* row = c.surface->row(static_cast<int>(y));
-        std::fill(row + x0, row + x1, pixel);
     }
 }
 
@@ -103,8 +86,8 @@ void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32strin
     const font::FontMetrics& m = metricsOf(font);
     const long long left = x + c.originX, cellTop = top + c.originY;
     if (dc->state.bkMode == OPAQUE)
-        fillRectSpans(c, left, cellTop, left + textWidth(font, text), cellTop + m.height,
-                      pixelOf(dc, dc->state.bkColour));
+        fillClipped(c, left, cellTop, left + textWidth(font, text), cellTop + m.height,
+                    pixelOf(dc, dc->state.bkColour));
     if (!font->face) return;
     const uint32_t colour = pixelOf(dc, dc->state.textColour);
     const long long baseline = cellTop + m.ascent;
@@ -118,7 +101,7 @@ void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32strin
                        colour);
         }
         if (static_cast<long>(i) == underline)
-            fillRectSpans(c, pen, baseline + 1, pen + advance, baseline + 2, colour);
+            fillClipped(c, pen, baseline + 1, pen + advance, baseline + 2, colour);
         pen += advance;
     }
 }
@@ -183,6 +166,15 @@ BOOL textOut(HDC handle, int x, int y, std::u32string_view text) {
     else if ((align & 24) == 8) // bottom
         top -= m.height;
     drawLine(dc, c, left, top, text);
+    return TRUE;
+}
+
+// The extent of a wide or an ANSI text.
+template <typename Char> BOOL textExtent(HDC handle, const Char* text, int count, SIZE* size) {
+    HDC dc = liveDc(handle);
+    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
+    GdiFont* font = fontOf(dc);
+    *size = {textWidth(font, characters(text, count)), metricsOf(font).height};
     return TRUE;
 }
 
@@ -280,12 +272,12 @@ using namespace gdi;
 
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
     if (count < 0) return FALSE;
-    return textOut(dc, x, y, fromWide(text, count));
+    return textOut(dc, x, y, characters(text, count));
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     if (count < 0) return FALSE;
-    return textOut(dc, x, y, fromAnsi(text, count));
+    return textOut(dc, x, y, characters(text, count));
 }
 
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {
@@ -323,20 +315,12 @@ BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* metrics) {
     return TRUE;
 }
 
-BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, SIZE* size) {
-    HDC dc = liveDc(handle);
-    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
-    GdiFont* font = fontOf(dc);
-    *size = {textWidth(font, fromWide(text, count)), metricsOf(font).height};
-    return TRUE;
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    return textExtent(dc, text, count, size);
 }
 
-BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int count, SIZE* size) {
-    HDC dc = liveDc(handle);
-    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
-    GdiFont* font = fontOf(dc);
-    *size = {textWidth(font, fromAnsi(text, count)), metricsOf(font).height};
-    return TRUE;
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
+    return textExtent(dc, text, count, size);
 }
 
 int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
@@ -344,7 +328,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
     if (!dc || !rect || !text) return 0;
     GdiFont* font = fontOf(dc);
     const font::FontMetrics& m = metricsOf(font);
-    const std::u32string all = fromWide(text, count);
+    const std::u32string all = characters(text, count);
     const bool single = format & DT_SINGLELINE;
     const bool prefixes = !(format & DT_NOPREFIX);
 
@@ -387,16 +371,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
         top = static_cast<long long>(rect->bottom) - lineHeight;
 
     Canvas c = canvasOf(dc);
-    if (!(format & DT_NOCLIP)) {
-        c.clipLeft = static_cast<int>(
-            std::max<long long>(c.clipLeft, static_cast<long long>(rect->left) + c.originX));
-        c.clipTop = static_cast<int>(
-            std::max<long long>(c.clipTop, static_cast<long long>(rect->top) + c.originY));
-        c.clipRight = static_cast<int>(
-            std::min<long long>(c.clipRight, static_cast<long long>(rect->right) + c.originX));
-        c.clipBottom = static_cast<int>(
-            std::min<long long>(c.clipBottom, static_cast<long long>(rect->bottom) + c.originY));
-    }
+    if (!(format & DT_NOCLIP)) c = c.narrowed(rect->left, rect->top, rect->right, rect->bottom);
     if (!c.empty()) {
         long long y = top;
         for (const TextLine& line : lines) {

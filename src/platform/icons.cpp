@@ -66,15 +66,6 @@ HANDLE loadBitmap(const std::string& path) {
     return bitmapOf(std::move(pixels));
 }
 
-uint32_t blend(uint32_t over, uint32_t under, unsigned alpha) {
-    uint32_t out = 0;
-    for (int shift : {0, 8, 16}) {
-        const unsigned a = (over >> shift) & 0xFF, b = (under >> shift) & 0xFF;
-        out |= ((a * alpha + b * (255 - alpha) + 127) / 255) << shift;
-    }
-    return out;
-}
-
 } // namespace
 
 HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags) {
@@ -132,7 +123,7 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int heigh
             const unsigned alpha = image.alpha[static_cast<size_t>(sy) * sw + sx];
             const uint32_t pixel = image.colour.row(sy)[sx];
             if (colours && mask)
-                row[tx] = blend(pixel, row[tx], alpha);
+                row[tx] = gdi::blendPixel(pixel, row[tx], alpha);
             else if (colours)
                 row[tx] = pixel;
             else if (mask)

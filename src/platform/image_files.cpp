@@ -2,11 +2,11 @@
 // the bytes there are before it is used; sizes are computed in 64 bits.
 #include "platform/images.h"
 
+#include "platform/png_format.h"
 #include "platform/png_reader.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <tuple>
@@ -317,11 +317,11 @@ ImageStatus decodeIcon(std::span<const uint8_t> b, int width, int height, IconIm
     const IconEntry& chosen = entries[chooseEntry(entries, ownSize ? 32 : std::max(width, 1),
                                                   ownSize ? 32 : std::max(height, 1))];
     const std::span<const uint8_t> data = b.subspan(chosen.offset, chosen.size);
-    static constexpr uint8_t pngSignature[4] = {0x89, 'P', 'N', 'G'};
     IconImage image;
-    const ImageStatus s = std::memcmp(data.data(), pngSignature, 4) == 0
-                              ? decodePngIcon(data, image)
-                              : decodeDibIcon(data, image);
+    const ImageStatus s =
+        std::equal(png::signature.begin(), png::signature.begin() + 4, data.begin())
+            ? decodePngIcon(data, image)
+            : decodeDibIcon(data, image);
     if (s != ImageStatus::ok) return s;
     const int w = width > 0 ? width : image.colour.width;
     const int h = height > 0 ? height : image.colour.height;

@@ -2,9 +2,11 @@
 // exactly the expected number of bytes, and undoes the row filters.
 #include "platform/png_reader.h"
 
+#include "platform/png_format.h"
+
 #include <zlib.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -13,7 +15,6 @@ namespace win {
 
 namespace {
 
-constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Bounds on what is read: pixels of one image, bytes of one file.
 constexpr uint64_t largestPixels = uint64_t{1} << 24;
 constexpr std::streamoff largestFile = std::streamoff{1} << 28;
@@ -59,13 +60,6 @@ PngStatus inflateAll(const std::vector<uint8_t>& packed, std::vector<uint8_t>& r
     return result == Z_STREAM_END && produced == expected ? PngStatus::ok : PngStatus::badData;
 }
 
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
-
 PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out,
                    std::vector<uint8_t>* alpha) {
     const size_t bpp = static_cast<size_t>(h.channels);
@@ -82,12 +76,7 @@ PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out,
             const int a = i >= bpp ? cur[i - bpp] : 0;
             const int b = previous ? previous[i] : 0;
             const int c = previous && i >= bpp ? previous[i - bpp] : 0;
-            const int predictor = filter == 0   ? 0
-                                  : filter == 1 ? a
-                                  : filter == 2 ? b
-                                  : filter == 3 ? (a + b) / 2
-                                                : paeth(a, b, c);
-            cur[i] = static_cast<uint8_t>(cur[i] + predictor);
+            cur[i] = static_cast<uint8_t>(cur[i] + png::predictor(filter, a, b, c));
         }
         uint32_t* pixels = image.row(static_cast<int>(y));
         for (uint32_t x = 0; x < h.width; ++x) {
@@ -129,10 +118,10 @@ const char* pngStatusText(PngStatus status) {
 }
 
 PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<uint8_t>* alpha) {
-    if (bytes.size() < sizeof pngSignature ||
-        std::memcmp(bytes.data(), pngSignature, sizeof pngSignature) != 0)
+    if (bytes.size() < png::signature.size() ||
+        !std::equal(png::signature.begin(), png::signature.end(), bytes.begin()))
         return PngStatus::notPng;
-    size_t at = sizeof pngSignature;
+    size_t at = png::signature.size();
     Header header;
     bool haveHeader = false;
     std::vector<uint8_t> packed;

@@ -2,10 +2,11 @@
 // and CRC. Rows are filtered with the filter that gives the smallest sum of magnitudes.
 #include "platform/png_writer.h"
 
+#include "platform/png_format.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,7 +15,6 @@ namespace win {
 
 namespace {
 
-constexpr std::array<uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Compressed data is split into IDAT chunks of at most this many bytes.
 constexpr size_t idatChunkBytes = 1 << 18;
 
@@ -36,7 +36,7 @@ void writeChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* da
 }
 
 void writeSignature(std::vector<uint8_t>& out) {
-    out.insert(out.end(), pngSignature.begin(), pngSignature.end());
+    out.insert(out.end(), png::signature.begin(), png::signature.end());
 }
 
 // Width, height, 8 bits per sample, colour type 2 (RGB), deflate, adaptive filtering,
@@ -47,13 +47,6 @@ void writeIhdr(std::vector<uint8_t>& out, const Surface& surface) {
     putU32(data, static_cast<uint32_t>(surface.height));
     data.insert(data.end(), {8, 2, 0, 0, 0});
     writeChunk(out, "IHDR", data.data(), data.size());
-}
-
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
 }
 
 // Each row as a filter type byte and the filtered RGB bytes.
@@ -77,12 +70,7 @@ std::vector<uint8_t> filteredRows(const Surface& surface) {
             for (size_t i = 0; i < rowBytes; ++i) {
                 const int a = i >= 3 ? current[i - 3] : 0, b = previous[i];
                 const int c = i >= 3 ? previous[i - 3] : 0;
-                const int predictor = filter == 0   ? 0
-                                      : filter == 1 ? a
-                                      : filter == 2 ? b
-                                      : filter == 3 ? (a + b) / 2
-                                                    : paeth(a, b, c);
-                candidate[i] = static_cast<uint8_t>(current[i] - predictor);
+                candidate[i] = static_cast<uint8_t>(current[i] - png::predictor(filter, a, b, c));
                 score += std::abs(static_cast<int8_t>(candidate[i]));
             }
             if (bestScore < 0 || score < bestScore) {

@@ -20,4 +20,13 @@ struct Surface {
     const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };
 
+// A colour 0x00BBGGRR (a COLORREF) as a pixel 0x00RRGGBB, and a pixel back as a colour: the
+// same exchange of red and blue either way.
+inline constexpr uint32_t pixelOfColour(uint32_t colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+inline constexpr uint32_t colourOfPixel(uint32_t pixel) {
+    return pixelOfColour(pixel);
+}
+
 } // namespace win

@@ -34,10 +34,8 @@ std::map<HDC, WindowDc>& windowDcs() {
 Surface& screenSurface() {
     static Surface screen;
     int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    if (screen.width != width || screen.height != height) {
-        const COLORREF c = GetSysColor(COLOR_BACKGROUND);
-        screen = Surface(width, height, (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
-    }
+    if (screen.width != width || screen.height != height)
+        screen = Surface(width, height, pixelOfColour(GetSysColor(COLOR_BACKGROUND)));
     return screen;
 }
 

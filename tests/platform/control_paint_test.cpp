@@ -13,10 +13,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kHighlight = RGB(0, 0, 128);
 
-COLORREF colourOf(uint32_t p) {
-    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-}
-
 class ControlPainting : public PlatformTest {
 protected:
     void SetUp() override {
@@ -37,7 +33,7 @@ protected:
             for (LONG x = std::max<LONG>(part.left, 0);
                  x < std::min<LONG>(part.right, client.right); ++x)
                 colours.push_back(
-                    colourOf(image.row(origin.y - at.top + y)[origin.x - at.left + x]));
+                    colourOfPixel(image.row(origin.y - at.top + y)[origin.x - at.left + x]));
         return colours;
     }
     static bool has(const std::vector<COLORREF>& colours, COLORREF c) {

@@ -35,8 +35,7 @@ public:
 
     // The colour of a pixel of the bitmap, whatever the context's clip.
     win::COLORREF at(int x, int y) const {
-        const uint32_t p = win::bitmapSurface(bitmap_)->row(y)[x];
-        return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+        return win::colourOfPixel(win::bitmapSurface(bitmap_)->row(y)[x]);
     }
 
     // One character per pixel, rows separated by '|': '.' for `background`, '#' for

@@ -283,6 +283,19 @@ TEST(DrawText, AlignsLeftCentreAndRightInsideTheRectangleAndClips) {
     EXPECT_EQ(box.right, 12);
 }
 
+TEST(DrawText, ARectangleReachingPastTheCoordinateRangeStillClips) {
+    // A context whose origin lies inside its surface; the rectangle's left edge moved there
+    // passes the largest coordinate, so the rectangle is empty and nothing is drawn.
+    Surface window(40, 20, 0xFFFFFF);
+    HDC dc = createSurfaceDC(&window, {10, 0}, {-100, -100, 100, 100});
+    ASSERT_NE(dc, nullptr);
+    SetBkColor(dc, 0);
+    RECT r{INT32_MAX - 5, 0, 20, 20};
+    DrawTextW(dc, L"wide text here", -1, &r, DT_RIGHT | DT_SINGLELINE);
+    DeleteDC(dc);
+    for (uint32_t p : window.pixels) ASSERT_EQ(p, 0xFFFFFFu);
+}
+
 TEST(DrawText, UnderlinesThePrefixedCharacter) {
     MemoryDc plain(60, 20), prefixed(60, 20);
     for (HDC dc : {plain.dc(), prefixed.dc()}) SetBkMode(dc, TRANSPARENT);

@@ -13,8 +13,7 @@ HBRUSH systemBrush(int index) {
 }
 
 COLORREF colourAt(const Surface& s, int x, int y) {
-    const uint32_t p = s.row(y)[x];
-    return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+    return colourOfPixel(s.row(y)[x]);
 }
 
 void fillClient(HWND hwnd, COLORREF colour) {
