@@ -30,7 +30,7 @@ namespace {
 
 // One ring of an edge: the top and left lines in one colour, the bottom and right in another.
 void ring(HDC dc, const RECT& r, int topLeft, int bottomRight) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (isEmpty(r)) return;
     fillSystem(dc, {r.left, r.top, r.right - 1, r.top + 1}, topLeft);
     fillSystem(dc, {r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
     fillSystem(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);

@@ -10,10 +10,6 @@ namespace win::detail {
 
 namespace {
 
-bool inRect(const RECT& r, POINT p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // A checker of two colours, the classic look of a scroll bar's track.
 void fillChecker(HDC dc, const RECT& r, COLORREF first, COLORREF second) {
     fillColour(dc, r, second);
@@ -22,7 +18,7 @@ void fillChecker(HDC dc, const RECT& r, COLORREF first, COLORREF second) {
 }
 
 void drawArrowButton(HDC dc, const RECT& r, Direction direction, bool enabled, bool pressed) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (isEmpty(r)) return;
     fillSystem(dc, r, COLOR_BTNFACE);
     drawEdge(dc, r, pressed ? Edge::pressed : Edge::raised);
     RECT inner = insetRect(r, 2, 2);
@@ -72,12 +68,12 @@ ScrollBarLayout scrollBarLayout(const RECT& rect, bool vertical, const ScrollBar
 }
 
 ScrollPart scrollBarHit(const ScrollBarLayout& layout, POINT point) {
-    if (inRect(layout.lineUp, point)) return ScrollPart::lineUp;
-    if (inRect(layout.lineDown, point)) return ScrollPart::lineDown;
+    if (inside(layout.lineUp, point)) return ScrollPart::lineUp;
+    if (inside(layout.lineDown, point)) return ScrollPart::lineDown;
     if (!layout.hasThumb) return ScrollPart::none;
-    if (inRect(layout.thumb, point)) return ScrollPart::thumb;
-    if (inRect(layout.pageUp, point)) return ScrollPart::pageUp;
-    if (inRect(layout.pageDown, point)) return ScrollPart::pageDown;
+    if (inside(layout.thumb, point)) return ScrollPart::thumb;
+    if (inside(layout.pageUp, point)) return ScrollPart::pageUp;
+    if (inside(layout.pageDown, point)) return ScrollPart::pageDown;
     return ScrollPart::none;
 }
 

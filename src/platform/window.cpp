@@ -82,10 +82,6 @@ void collectTree(HWND hwnd, std::vector<HWND>& tree) {
         for (HWND child : w->children) collectTree(child, tree);
 }
 
-bool emptyRect(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 // Adds a rectangle (client coordinates; null for the whole client area) to the window's
 // update rectangle.
 void invalidate(Window* window, const RECT* rect, bool erase) {
@@ -94,15 +90,15 @@ void invalidate(Window* window, const RECT* rect, bool erase) {
     RECT r = rect == nullptr ? client : *rect;
     r = {std::max(r.left, client.left), std::max(r.top, client.top),
          std::min(r.right, client.right), std::min(r.bottom, client.bottom)};
-    if (emptyRect(r)) {
+    if (detail::isEmpty(r)) {
         // A window without pixels still gets its paint message.
-        if (emptyRect(client) && rect == nullptr) window->paintPending = true;
+        if (detail::isEmpty(client) && rect == nullptr) window->paintPending = true;
         return;
     }
     RECT& u = window->update;
-    u = emptyRect(u) ? r
-                     : RECT{std::min(u.left, r.left), std::min(u.top, r.top),
-                            std::max(u.right, r.right), std::max(u.bottom, r.bottom)};
+    u = detail::isEmpty(u) ? r
+                           : RECT{std::min(u.left, r.left), std::min(u.top, r.top),
+                                  std::max(u.right, r.right), std::max(u.bottom, r.bottom)};
     window->paintPending = true;
     window->erasePending = window->erasePending || erase;
 }

@@ -96,6 +96,11 @@ bool equalNoCase(std::wstring_view a, std::wstring_view b);
 size_t copyText(std::wstring_view text, wchar_t* buffer, size_t room);
 
 // Whether a point lies in a rectangle (left and top edges in, right and bottom out).
+// A rectangle with no area: nothing lies inside it.
+inline bool isEmpty(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
 inline bool inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }

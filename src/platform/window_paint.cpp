@@ -113,10 +113,6 @@ RECT intersect(const RECT& a, const RECT& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-bool isEmpty(const RECT& r) {
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
 RECT offset(const RECT& r, LONG dx, LONG dy) {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }

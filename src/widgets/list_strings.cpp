@@ -2,6 +2,7 @@
 #include "widgets/list_strings.h"
 
 #include "kalvot.h"
+#include "kernel/fixed_text.h"
 #include "platform/allocation.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_state.h"
@@ -42,11 +43,8 @@ using namespace kalvot;
 
 namespace {
 
-// The length of text without its trailing blanks.
 size_t trimmedLength(std::string_view text) {
-    size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return n;
+    return static_cast<size_t>(ConstFixedText(text).trimmedLength());
 }
 
 } // namespace
