@@ -3,6 +3,7 @@
 // ends with status 0.
 #include "calculator_fixture.h"
 
+#include "e2e/single_value_summary.h"
 #include "io_frame.h"
 #include "platform/controls.h"
 
@@ -41,14 +42,6 @@ int runProgram() {
         return exit.status;
     }
 }
-
-const std::vector<std::string> summary = {
-    " *- Observed ENF: 10    ( Age=40 Sex= Male )",
-    "    Normal treshold at observed age/sex:  10.1 (95%CI: 9.5 - 10.6)",
-    "    Adjusted ENF: 12.2  ",
-    "    Adjusting age: 18                      Adjusting sex: 100% Female         ",
-    "    Normal treshold at adjusting age/sex:  12.3 (95%CI: 11.4 - 13.2)",
-};
 
 TEST_F(Program, AfterOkTheFrameStaysUntilItIsClosed) {
     script::click(L"Single data diagnostics");

@@ -8,6 +8,7 @@
 #include "e2e/x11/x11_harness.h"
 
 #include "common/temp_dir.h"
+#include "e2e/single_value_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +44,6 @@ constexpr Point kPrevalenceBox{232, 173}, kPrevalenceField{745, 151}, kSettingsO
 constexpr Point kSelectFile{135, 90}, kBatchOk{399, 256}; // "Adjust Data from file"
 constexpr Point kEnfColumn{216, 85}, kAgeColumn{266, 101}, kSexColumn{317, 118},
     kColumnsOk{180, 176}; // the column window: the check buttons of rows 1, 2 and 3
-
-const std::vector<std::string> summary = {
-    " *- Observed ENF: 10    ( Age=40 Sex= Male )",
-    "    Normal treshold at observed age/sex:  10.1 (95%CI: 9.5 - 10.6)",
-    "    Adjusted ENF: 12.2  ",
-    "    Adjusting age: 18                      Adjusting sex: 100% Female         ",
-    "    Normal treshold at adjusting age/sex:  12.3 (95%CI: 11.4 - 13.2)",
-};
 
 class Enf : public ::testing::Test {
 protected:
