@@ -11,6 +11,10 @@ the file size and the ratio of the median to the fastest peer's median. A second
 the rate of a bare polyline written as PostScript, in points per second: by the program's
 drawing time, and by the whole process at N points minus the whole process at 2 points.
 
+Not every program writes every point: matplotlib simplifies the path, and gnuplot and PLplot's
+cairo writers drop points that fall on one device position; the file size shows it (PLplot's
+own PostScript and SVG writers keep them all).
+
 KALVOT's row reads "not built yet" until its program draws, and is left out when its binary
 is absent. This is a benchmark, not a test: it checks only that every run writes a file.
 
