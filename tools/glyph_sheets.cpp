@@ -151,10 +151,29 @@ void drawLabel(win::Surface& sheet, const std::string& text, double x, double y,
     }
 }
 
+// The gap after a character, in character heights, of the alphabet whose tables draw it.
+double gapOf(const Font& font, int slot) {
+    if (slot == 4) return 0.0;
+    if (font.fontSet == 1 && (slot == 0 || slot == 1 || slot == 3)) return 0.0;
+    return 0.25;
+}
+
+// A line of text in the alphabet, each character advancing by its width and gap, to judge the
+// spacing of running text.
+void drawSample(win::Surface& sheet, const Font& font, int alphabet, double x, double baseLine) {
+    const std::string text = "Sphinx of black quartz, judge my vow! 0123456789";
+    const double height = 24;
+    for (unsigned char c : text) {
+        GlyphSource source = sourceOf(font, alphabet, c - 31);
+        double advance = drawGlyph(sheet, font, alphabet, c - 31, x, baseLine, height, black, true);
+        x += advance + gapOf(font, source.fromBase ? 0 : alphabet - 1) * height;
+    }
+}
+
 bool writeSheet(const Font& font, const std::string& directory) {
     int rows = 0;
     for (const AlphabetRegistration& r : *font.alphabets)
-        rows += 1 + (r.glyphs - 1 + columns - 1) / columns;
+        rows += 2 + (r.glyphs - 1 + columns - 1) / columns;
     win::Surface sheet(columns * cellWidth + 20, rows * cellHeight + 80, 0xFFFFFF);
     drawLabel(sheet, font.name, 10, 40, 24, black);
     int row = 0;
@@ -180,6 +199,8 @@ bool writeSheet(const Font& font, const std::string& directory) {
             drawLine(sheet, x + advance, baseLine, x + advance, baseLine - glyphHeight, light);
         }
         row += (r.glyphs - 1 + columns - 1) / columns;
+        drawSample(sheet, font, alphabet, 10, 80 + row * cellHeight + 80);
+        ++row;
     }
     std::string path = directory + "/" + font.file;
     if (!win::writePng(sheet, path)) {
