@@ -24,4 +24,7 @@ win::HINSTANCE previousInstance();
 // The show command of every main widget: 1, show normally.
 int showCommand();
 
+// A message box with an OK button and no owner window.
+void messageBox(const char* text, const char* caption);
+
 } // namespace kalvot
