@@ -8,7 +8,6 @@ namespace kalvot {
 
 // Codes that plot control and the colour tables name individually.
 enum DeviceCode : int {
-    ScreenWindow1 = 72,
     ScreenWindow = 80, // "XWND", and "CONS" and "MET1" to "MET9"
     OpenGlWindow = 81,
     GksmetDevice = 201,
@@ -20,9 +19,7 @@ enum DeviceCode : int {
     EpsDevice = 503,
     PsDevice = 504,
     PdfDevice = 511,
-    TiffDevice = 601,
     VirtualRaster = 603,
-    PpmDevice = 605,
     JavaDevice = 701,
     SvgDevice = 801,
     IpeDevice = 802,

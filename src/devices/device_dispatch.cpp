@@ -16,8 +16,32 @@ namespace kalvot {
 
 namespace {
 
-// The families whose writers are not part of the library never get past dorude, so the
-// branches below leave them out with the devices that draw nothing.
+// The writers of the library, one per device family that has one. The other families'
+// devices are refused by dorude, so every operation below chooses among these alone.
+enum class Writer { None, Gksmet, Hpgl, Java };
+
+Writer writerOf(int code) {
+    switch (familyOf(code)) {
+    case DeviceFamily::Gksmet:
+        return Writer::Gksmet;
+    case DeviceFamily::Hpgl:
+        return Writer::Hpgl;
+    case DeviceFamily::Java:
+        return Writer::Java;
+    case DeviceFamily::None:
+    case DeviceFamily::Screen:
+    case DeviceFamily::OpenGl:
+    case DeviceFamily::Cgm:
+    case DeviceFamily::Wmf:
+    case DeviceFamily::PostScript:
+    case DeviceFamily::Pdf:
+    case DeviceFamily::Raster:
+    case DeviceFamily::Svg:
+    case DeviceFamily::Ipe:
+        return Writer::None;
+    }
+    return Writer::None;
+}
 
 // The page fitted into the pixel device windowWidth x windowHeight.
 float pageFit(const SessionState& s) {
@@ -100,50 +124,24 @@ void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
 } // namespace
 
 bool deviceCanOpen(int code) {
-    switch (familyOf(code)) {
-    case DeviceFamily::Gksmet:
-    case DeviceFamily::Hpgl:
-    case DeviceFamily::Java:
-        return true;
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
-        return false;
-    }
-    return false;
+    return writerOf(code) != Writer::None;
 }
 
 void startPlotOutput(PlotContext* ctx) {
     SessionState& s = ctx->session;
-    switch (familyOf(s.deviceCode)) {
-    case DeviceFamily::Gksmet:
+    switch (writerOf(s.deviceCode)) {
+    case Writer::Gksmet:
         gksmetStart(ctx);
         break;
-    case DeviceFamily::Hpgl:
+    case Writer::Hpgl:
         hpglStart(ctx);
         break;
-    case DeviceFamily::Java:
+    case Writer::Java:
         s.colourDepthBits = 24;
         javaStart(ctx);
         s.deviceScale = pageFit(s);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case Writer::None:
         break;
     }
 }
@@ -152,26 +150,17 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
     if (penCode == 2) ++ctx->session.vectorCount;
     if (ctx->drawObserver != nullptr) [[unlikely]]
         ctx->drawObserver->moveDraw(x, y, penCode);
-    switch (familyOf(ctx->session.deviceCode)) {
-    case DeviceFamily::Gksmet:
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Gksmet:
         moveDrawGksmet(ctx, x, y, penCode);
         break;
-    case DeviceFamily::Hpgl:
+    case Writer::Hpgl:
         moveDrawHpgl(ctx, x, y, penCode);
         break;
-    case DeviceFamily::Java:
+    case Writer::Java:
         moveDrawJava(ctx, x, y, penCode);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case Writer::None:
         break;
     }
 }
@@ -182,96 +171,60 @@ void setColourDispatch(PlotContext* ctx, int colour) {
     if (ctx->drawObserver != nullptr) [[unlikely]]
         ctx->drawObserver->colour(colour);
     DeviceColour c;
-    switch (familyOf(ctx->session.deviceCode)) {
-    case DeviceFamily::Gksmet:
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Gksmet:
         gksmetColour(ctx, decodeColour(ctx, colour).index);
         break;
-    case DeviceFamily::Hpgl:
+    case Writer::Hpgl:
         hpglColour(ctx, decodeColour(ctx, colour).index);
         break;
-    case DeviceFamily::Java:
+    case Writer::Java:
         c = decodeColour(ctx, colour);
         javaColour(ctx, c.red, c.green, c.blue);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case Writer::None:
         break;
     }
 }
 
 void setPaletteDispatch(PlotContext* ctx) {
-    // Only the screens and the memory raster keep a palette.
-    switch (familyOf(ctx->session.deviceCode)) {
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Gksmet:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::Hpgl:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Java:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    // Only graphics windows and the memory raster keep a palette.
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::Java:
         break;
     }
 }
 
 void endPlotOutput(PlotContext* ctx, int* bannerMode) {
     (void)bannerMode; // every device that opens writes its plot file
-    switch (familyOf(ctx->session.deviceCode)) {
-    case DeviceFamily::Gksmet:
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Gksmet:
         bufferMove(ctx, 0.0f, 0.0f);
         gksmetEnd(ctx);
         break;
-    case DeviceFamily::Hpgl:
+    case Writer::Hpgl:
         hpglEnd(ctx);
         break;
-    case DeviceFamily::Java:
+    case Writer::Java:
         javaEnd(ctx);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case Writer::None:
         break;
     }
 }
 
 void erasePage(PlotContext* ctx) {
     flushPolyline(ctx);
-    switch (familyOf(ctx->session.deviceCode)) {
-    case DeviceFamily::Java:
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Java:
         javaErase(ctx);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Gksmet:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Wmf:
-    case DeviceFamily::Hpgl:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
         break;
     }
 }

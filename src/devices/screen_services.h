@@ -1,4 +1,4 @@
-// Services of the screen driver that the widget toolkit calls.
+// Services of the screen driver that the widget toolkit and plot control call.
 #pragma once
 
 #include "platform/win_types.h"

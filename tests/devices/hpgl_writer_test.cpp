@@ -71,23 +71,6 @@ TEST_F(HpglFile, FittedPlotterScales) {
     }
 }
 
-// The drawing judged by hp2xx: the page's frame, a line a quarter of the page below its top
-// edge and one a quarter of the page right of its left edge.
-void drawTestPage(PlotContext* ctx) {
-    const float w = static_cast<float>(ctx->session.pageWidthUnits);
-    const float h = static_cast<float>(ctx->session.pageHeightUnits);
-    setColourDispatch(ctx, 1);
-    moveDrawDispatch(ctx, 0.0f, 0.0f, 3);
-    moveDrawDispatch(ctx, w, 0.0f, 2);
-    moveDrawDispatch(ctx, w, h, 2);
-    moveDrawDispatch(ctx, 0.0f, h, 2);
-    moveDrawDispatch(ctx, 0.0f, 0.0f, 2);
-    moveDrawDispatch(ctx, 0.0f, h / 4, 3);
-    moveDrawDispatch(ctx, w, h / 4, 2);
-    moveDrawDispatch(ctx, w / 4, 0.0f, 3);
-    moveDrawDispatch(ctx, w / 4, h, 2);
-}
-
 // A bitmap that hp2xx wrote as PBM (P4).
 struct Bitmap {
     int width = 0, height = 0;

@@ -4,19 +4,12 @@
 #include "devices/plot_fixture.h"
 
 #include <filesystem>
-#include <regex>
 
 using namespace kalvot;
 
 namespace {
 
 using JavaFile = PlotFixture;
-
-// The file after its header's date line.
-std::string body(const std::string& file) {
-    size_t date = file.find("// Date   : ");
-    return date == std::string::npos ? file : file.substr(file.find('\n', date) + 1);
-}
 
 TEST_F(JavaFile, AppletDrawsLinesColoursAndClears) {
     ASSERT_TRUE(openPlot("JAVA"));
@@ -29,26 +22,24 @@ TEST_F(JavaFile, AppletDrawsLinesColoursAndClears) {
     erase();
     kalfin();
     const std::string file = dir.read("kalvot.java");
-    EXPECT_TRUE(std::regex_search(file, std::regex("^// KALVOT Java Metafile\n"
-                                                   "// Creator: KALVOT 10\\.4\n"
-                                                   "// Date   : \\d\\d\\.\\d\\d\\.\\d{4}, "
-                                                   "\\d\\d:\\d\\d:\\d\\d\n")))
-        << file;
     // The defaults make the foreground, index 0 of the rainbow table, current: black.
-    EXPECT_EQ(body(file), "// Size   : 853 603\n"
-                          "\n"
-                          "import java.applet.*;\n"
-                          "import java.awt.*;\n"
-                          "\n"
-                          "public class kalvot extends Applet {\n"
-                          "public void paint(Graphics g) {\n"
-                          "  g.setColor (new Color (0,0,0));\n"
-                          "  g.drawLine (0,0,852,602);\n"
-                          "  g.setColor (new Color (0,0,255));\n"
-                          "  g.drawLine (287,143,29,574);\n"
-                          "  g.clearRect (0,0,853,603);\n"
-                          "  }\n"
-                          "}\n");
+    EXPECT_EQ(withoutClock(file), "// KALVOT Java Metafile\n"
+                                  "// Creator: KALVOT 10.4\n"
+                                  "// Date   : dd.mm.yyyy, hh:mm:ss\n"
+                                  "// Size   : 853 603\n"
+                                  "\n"
+                                  "import java.applet.*;\n"
+                                  "import java.awt.*;\n"
+                                  "\n"
+                                  "public class kalvot extends Applet {\n"
+                                  "public void paint(Graphics g) {\n"
+                                  "  g.setColor (new Color (0,0,0));\n"
+                                  "  g.drawLine (0,0,852,602);\n"
+                                  "  g.setColor (new Color (0,0,255));\n"
+                                  "  g.drawLine (287,143,29,574);\n"
+                                  "  g.clearRect (0,0,853,603);\n"
+                                  "  }\n"
+                                  "}\n");
 }
 
 TEST_F(JavaFile, ClassNameIsTheFileName) {
@@ -93,6 +84,7 @@ TEST_F(JavaFile, JavacCompilesTheApplets) {
     REQUIRE_TOOL(JAVAC_PROGRAM, "javac (openjdk-17-jdk-headless)");
     std::vector<std::string> sources;
     auto plot = [&](const char* name, bool rotated, bool draw) {
+        // The drawing hp2xx judges in HPGL, a colour change and a cleared page.
         if (name != nullptr) {
             std::snprintf(ctx->output.plotFileName, 257, "%s", name);
             ctx->output.userFileNameState = 1;
@@ -100,7 +92,7 @@ TEST_F(JavaFile, JavacCompilesTheApplets) {
         ctx->session.pageRotated = rotated ? 1 : 0;
         ASSERT_TRUE(openPlot("JAVA"));
         if (draw) {
-            for (int i = 0; i <= 40; ++i) moveDrawDispatch(ctx, i * 70.0f, (i % 7) * 300.0f, 2);
+            drawTestPage(ctx);
             setColourDispatch(ctx, 37);
             erase();
         }

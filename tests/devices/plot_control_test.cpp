@@ -7,9 +7,7 @@
 #include "platform/sequential_files.h"
 
 #include <filesystem>
-#include <functional>
 #include <latch>
-#include <regex>
 #include <thread>
 
 using namespace kalvot;
@@ -233,14 +231,6 @@ TEST_F(PlotControl, DefaultsOfTheNextPlot) {
     EXPECT_EQ(ctx->session.firstColourMode, 0);
 }
 
-// The banner with the date and time of the run replaced by D and T.
-std::string bannerOf(PlotContext* ctx, int mode, const std::function<std::string()>& read) {
-    printEndBanner(ctx, mode);
-    return std::regex_replace(
-        std::regex_replace(read(), std::regex("\\d\\d\\.\\d\\d\\.\\d{4}"), "dd.mm.yyyy"),
-        std::regex("\\d\\d:\\d\\d:\\d\\d"), "hh:mm:ss");
-}
-
 TEST_F(PlotControl, EndBannerTexts) {
     const std::string top = "\n <<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<"
                             "\n <<                END OF KALVOT / VERSION 10.4.2                <<"
@@ -273,9 +263,8 @@ TEST_F(PlotControl, EndBannerTexts) {
     for (const Case& c : cases) {
         ctx->message.nanPointCount = c.nanCount;
         size_t before = captured().size();
-        EXPECT_EQ(bannerOf(ctx, c.mode, [&] { return captured().substr(before); }),
-                  top + c.middle + bottom)
-            << c.mode;
+        printEndBanner(ctx, c.mode);
+        EXPECT_EQ(withoutClock(captured().substr(before)), top + c.middle + bottom) << c.mode;
     }
     size_t before = captured().size();
     ctx->session.endBannerWanted = 0;
@@ -307,16 +296,15 @@ TEST_F(EndOfRunBox, AfterWininiTheSummaryIsAMessageBox) {
     ASSERT_EQ(boxes().size(), 1u);
     const win::script::Event box = boxes()[0];
     EXPECT_EQ(box.caption, L"kalfin");
-    std::wregex expected(L"           END OF KALVOT / VERSION 10\\.4\\.2 \n"
-                         L"\n Date          : \\d\\d\\.\\d\\d\\.\\d{4}"
-                         L"\n Time          : \\d\\d:\\d\\d:\\d\\d"
-                         L"\n Pageformat: DA4L"
-                         L"\n Vectors      : 1"
-                         L"\n Warnings  : 0"
-                         L"\n Fileformat  : HPGL"
-                         L"\n Metafile     : kalvot.hpg");
-    EXPECT_TRUE(std::regex_match(box.text, expected))
-        << std::string(box.text.begin(), box.text.end());
+    EXPECT_EQ(withoutClock(std::string(box.text.begin(), box.text.end())),
+              "           END OF KALVOT / VERSION 10.4.2 \n"
+              "\n Date          : dd.mm.yyyy"
+              "\n Time          : hh:mm:ss"
+              "\n Pageformat: DA4L"
+              "\n Vectors      : 1"
+              "\n Warnings  : 0"
+              "\n Fileformat  : HPGL"
+              "\n Metafile     : kalvot.hpg");
     EXPECT_EQ(captured().find("END OF KALVOT"), std::string::npos);
 }
 

@@ -1,34 +1,20 @@
-// A fresh state block for each test, in a temporary directory of its own, with the warnings
-// and the end banner captured.
+// A fresh state block for each test in a temporary directory of its own, with the warnings
+// and the end banner captured; a plot still open at the end is closed.
 #pragma once
 
 #include "common/temp_dir.h"
+#include "devices/device_dispatch.h"
 #include "kalvot.h"
-#include "kernel/plot_context.h"
+#include "kernel/fresh_context.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <string>
+#include <string_view>
 
-class PlotFixture : public ::testing::Test {
+class PlotFixture : public FreshContext {
 protected:
-    void SetUp() override {
-        int status = 0;
-        kalvot::plotContextStore(kalvot::StoreFree, &status);
-        ctx = kalvot::enterRoutine(0, 3, "fixture");
-        ASSERT_NE(ctx, nullptr);
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
-    }
     void TearDown() override {
         if (ctx->session.plotLevel != 0) kalfin();
-        OutputState& o = ctx->output;
-        if (o.errorStream != nullptr && o.errorStream != stdout && o.errorStream != capture)
-            std::fclose(o.errorStream);
-        std::fclose(capture);
-        int status = 0;
-        kalvot::plotContextStore(kalvot::StoreFree, &status);
+        FreshContext::TearDown();
     }
 
     // metafl (unless keyword is null) and dorude; the warnings of the plot are captured too.
@@ -40,18 +26,42 @@ protected:
         return ctx->session.plotLevel == 1;
     }
 
-    // Everything written to the captured stream so far.
-    std::string captured() {
-        std::fflush(capture);
-        std::string all;
-        std::rewind(capture);
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, capture)) > 0) all.append(buffer, n);
-        return all;
-    }
-
     TempDir dir{true};
-    PlotContext* ctx = nullptr;
-    std::FILE* capture = nullptr;
 };
+
+// The drawing that the outside readers judge: in colour 1, the page's frame, a line a
+// quarter of the page below its top edge and one a quarter of the page right of its left
+// edge.
+inline void drawTestPage(PlotContext* ctx) {
+    const float w = static_cast<float>(ctx->session.pageWidthUnits);
+    const float h = static_cast<float>(ctx->session.pageHeightUnits);
+    kalvot::setColourDispatch(ctx, 1);
+    kalvot::moveDrawDispatch(ctx, 0.0f, 0.0f, 3);
+    kalvot::moveDrawDispatch(ctx, w, 0.0f, 2);
+    kalvot::moveDrawDispatch(ctx, w, h, 2);
+    kalvot::moveDrawDispatch(ctx, 0.0f, h, 2);
+    kalvot::moveDrawDispatch(ctx, 0.0f, 0.0f, 2);
+    kalvot::moveDrawDispatch(ctx, 0.0f, h / 4, 3);
+    kalvot::moveDrawDispatch(ctx, w, h / 4, 2);
+    kalvot::moveDrawDispatch(ctx, w / 4, 0.0f, 3);
+    kalvot::moveDrawDispatch(ctx, w / 4, h, 2);
+}
+
+// The text with the run's dates (dd.mm.yyyy) and times (hh:mm:ss) written as those shapes.
+inline std::string withoutClock(std::string text) {
+    auto matches = [&text](size_t at, std::string_view shape) {
+        if (at + shape.size() > text.size()) return false;
+        for (size_t i = 0; i < shape.size(); ++i) {
+            const char c = text[at + i];
+            if (shape[i] == '9' ? c < '0' || c > '9' : c != shape[i]) return false;
+        }
+        return true;
+    };
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (matches(at, "99.99.9999"))
+            text.replace(at, 10, "dd.mm.yyyy");
+        else if (matches(at, "99:99:99"))
+            text.replace(at, 8, "hh:mm:ss");
+    }
+    return text;
+}

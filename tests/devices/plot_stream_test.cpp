@@ -1,42 +1,21 @@
 #include "common/temp_dir.h"
 #include "devices/plot_stream.h"
-#include "kernel/plot_context.h"
+#include "kernel/fresh_context.h"
 #include "platform/allocation.h"
 #include "platform/sequential_files.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <string>
 
 using namespace kalvot;
 
 namespace {
 
-class PlotStreamTest : public ::testing::Test {
+class PlotStreamTest : public FreshContext {
 protected:
-    void SetUp() override {
-        int status = 0;
-        plotContextStore(StoreFree, &status);
-        ctx = enterRoutine(0, 3, "stream");
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
-    }
     void TearDown() override {
         rtl::clearFileFaults();
         rtl::clearAllocationFault();
-        std::fclose(capture);
-        int status = 0;
-        plotContextStore(StoreFree, &status);
-    }
-    std::string warnings() {
-        std::fflush(capture);
-        std::rewind(capture);
-        std::string all;
-        char buffer[256];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, capture)) > 0) all.append(buffer, n);
-        return all;
+        FreshContext::TearDown();
     }
     // Some bytes of every size the writes take: small pieces, numbers, and blocks larger
     // than the buffer.
@@ -55,8 +34,6 @@ protected:
     }
 
     TempDir dir{true};
-    PlotContext* ctx = nullptr;
-    std::FILE* capture = nullptr;
 };
 
 TEST_F(PlotStreamTest, FileReceivesEveryByteInOrder) {
@@ -66,7 +43,7 @@ TEST_F(PlotStreamTest, FileReceivesEveryByteInOrder) {
     EXPECT_EQ(streamPosition(s), expected.size());
     EXPECT_EQ(closePlotStream(s), 0);
     EXPECT_EQ(dir.read("plot.txt"), expected);
-    EXPECT_EQ(warnings(), "");
+    EXPECT_EQ(captured(), "");
 }
 
 TEST_F(PlotStreamTest, MemoryDocumentGrows) {
@@ -80,7 +57,7 @@ TEST_F(PlotStreamTest, MemoryDocumentGrows) {
 
 TEST_F(PlotStreamTest, FullDiskIsReportedOnceAndRemovesTheFile) {
     for (long long budget : {0LL, 1000LL, 70000LL, 300000LL}) {
-        size_t before = warnings().size();
+        size_t before = captured().size();
         PlotStream* s = openPlotStream(ctx, "plot.txt");
         ASSERT_NE(s, nullptr);
         rtl::failWritesAfter(budget);
@@ -89,7 +66,7 @@ TEST_F(PlotStreamTest, FullDiskIsReportedOnceAndRemovesTheFile) {
         EXPECT_EQ(closePlotStream(s), ENOSPC) << budget;
         rtl::clearFileFaults();
         EXPECT_FALSE(dir.exists("plot.txt")) << budget;
-        EXPECT_EQ(warnings().substr(before), " <<<< Warning  36: File error in stream!\n")
+        EXPECT_EQ(captured().substr(before), " <<<< Warning  36: File error in fixture!\n")
             << budget;
     }
 }
@@ -107,7 +84,7 @@ TEST_F(PlotStreamTest, NoMemoryMakesNoFileOrStopsTheDocument) {
     writeSample(s);
     rtl::clearAllocationFault();
     EXPECT_EQ(closePlotStream(s), ENOMEM);
-    EXPECT_EQ(warnings(), " <<<< Warning  53: Not enough memory in stream!\n");
+    EXPECT_EQ(captured(), " <<<< Warning  53: Not enough memory in fixture!\n");
 }
 
 } // namespace
