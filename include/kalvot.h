@@ -27,11 +27,12 @@ void erase(void);
 void sendbf(void);
 void winupd(void);
 
-/* Colours: a colour table of 256 entries ("RAIN" by default, "SMAL", "SPEC", "GREY", "RRAI",
-   "RSPE", "RGRE", "VGA", "TEMP"), or one of n entries given as fractions 0 to 1 (before
-   dorude it is kept for the next plot); the current colour by name ("RED", "GREE", "BLUE",
-   "WHIT", "BLAC", "YELL", "ORAN", "CYAN", "MAGE", "FORE", "BACK", "GRAY", "HALF") or by
-   fractions of red, green and blue. */
+/* Colours: a colour table of 256 entries ("RAIN", the default of every plot but PostScript's
+   "POST", which starts with "RGRE"; "SMAL", "SPEC", "GREY", "RRAI", "RSPE", "VGA", "TEMP"),
+   or one of n entries given as fractions 0 to 1 (given before dorude, it is kept for the
+   next plot); the current colour by name ("RED", "GREE", "BLUE", "WHIT", "BLAC", "YELL",
+   "ORAN", "CYAN", "MAGE", "FORE", "BACK", "GRAY", "HALF") or by fractions of red, green and
+   blue. */
 void setvlt(const char* keyword);
 void myvlt(const float* red, const float* green, const float* blue, int n);
 void color(const char* name);
