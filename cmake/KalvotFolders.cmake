@@ -3,8 +3,11 @@
 set(KALVOT_LIBRARY_FOLDERS "" CACHE INTERNAL "")
 set(KALVOT_EXTERNAL_LIBS "" CACHE INTERNAL "")
 
-function(kalvot_folder name)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+# The plotting engine's folders: one library, kalvot_engine, since their subsystems call each
+# other in both directions; the folders show the subsystems.
+set(KALVOT_ENGINE_FOLDERS devices draw graphs text raster threed CACHE INTERNAL "")
+
+function(kalvot_library name sources)
   if(NOT sources)
     return()
   endif()
@@ -17,6 +20,31 @@ function(kalvot_folder name)
   endforeach()
   if(NOT name STREQUAL "support" AND NOT name STREQUAL "app")
     set(KALVOT_LIBRARY_FOLDERS ${KALVOT_LIBRARY_FOLDERS} kalvot_${name} CACHE INTERNAL "")
+  endif()
+endfunction()
+
+function(kalvot_folder name)
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  kalvot_library(${name} "${sources}" ${ARGN})
+endfunction()
+
+# kalvot_engine(deps...): the library kalvot_engine of every .cpp in the engine's folders.
+function(kalvot_engine)
+  set(sources "")
+  foreach(folder ${KALVOT_ENGINE_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  kalvot_library(engine "${sources}" ${ARGN})
+endfunction()
+
+# The library target that holds a source folder's code: kalvot_engine for the engine's
+# folders, kalvot_<folder> for the others.
+function(kalvot_folder_target folder result)
+  if(folder IN_LIST KALVOT_ENGINE_FOLDERS)
+    set(${result} kalvot_engine PARENT_SCOPE)
+  else()
+    set(${result} kalvot_${folder} PARENT_SCOPE)
   endif()
 endfunction()
 

@@ -10,6 +10,34 @@ extern "C" {
 /* Sorts n pairs (x[i], y[i]) by x: option "A" ascending, "D" descending. */
 void sortr2(float* x, float* y, int n, const char* option);
 
+/* Plot control. A plot is bracketed by dorude and kalfin; before dorude, metafl chooses the
+   output device by a keyword ("GKSM" the default, "HPGL", "HPA4" to "HPA1", "JAVA", ...)
+   and winini sends warnings to the warning file "kalvot.err" and the end-of-run summary
+   into a message box. Plot files are named kalvot.<extension>; when the name exists, the
+   next free version (kalvot_1.met, ...) is written. */
+void metafl(const char* keyword);
+void dorude(void);
+void kalfin(void);
+void winini(void);
+/* 1: callbacks receive their arguments by value, 0 by reference. */
+void qqlang(int value);
+/* Clears the page of devices that can (graphics windows, Java). */
+void erase(void);
+/* Sends pending lines to the device; winupd shows the graphics windows' drawing. */
+void sendbf(void);
+void winupd(void);
+
+/* Colours: a colour table of 256 entries ("RAIN", the default of every plot but PostScript's
+   "POST", which starts with "RGRE"; "SMAL", "SPEC", "GREY", "RRAI", "RSPE", "VGA", "TEMP"),
+   or one of n entries given as fractions 0 to 1 (given before dorude, it is kept for the
+   next plot); the current colour by name ("RED", "GREE", "BLUE", "WHIT", "BLAC", "YELL",
+   "ORAN", "CYAN", "MAGE", "FORE", "BACK", "GRAY", "HALF") or by fractions of red, green and
+   blue. */
+void setvlt(const char* keyword);
+void myvlt(const float* red, const float* green, const float* blue, int n);
+void color(const char* name);
+void setrgb(float red, float green, float blue);
+
 /* Widget toolkit. Widget identifiers are positive; creators return -1 on failure.
    Texts are NUL-terminated in the encoding chosen with swgopt(.., "CODI"). */
 
@@ -176,8 +204,7 @@ void WGINI(const char* layout, int* id, int layoutLength);
 void SWGFNT(const char* name, const int* size, int nameLength);
 void WGLAB(const int* parent, const char* label, int* id, int labelLength);
 void SWGHLP(const char* text, int textLength);
-void SWGJUS(const char* justification, const char* kind, int justificationLength,
-            int kindLength);
+void SWGJUS(const char* justification, const char* kind, int justificationLength, int kindLength);
 void WGPBUT(const int* parent, const char* label, int* id, int labelLength);
 void SWGCBK(const int* id, void (*callback)(int* id));
 void WGQUIT(const int* parent, int* id);

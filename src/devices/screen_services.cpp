@@ -3,6 +3,7 @@
 #include "devices/screen_services.h"
 
 #include "kernel/plot_context.h"
+#include "platform/dialogs.h"
 #include "platform/window.h"
 
 namespace kalvot {
@@ -31,6 +32,10 @@ win::HINSTANCE previousInstance() {
 
 int showCommand() {
     return 1;
+}
+
+void messageBox(const char* text, const char* caption) {
+    win::MessageBoxA(nullptr, text, caption, win::MB_OK);
 }
 
 } // namespace kalvot

@@ -1,4 +1,4 @@
-// Services of the screen driver that the widget toolkit calls.
+// Services of the screen driver that the widget toolkit and plot control call.
 #pragma once
 
 #include "platform/win_types.h"
@@ -23,5 +23,8 @@ win::HINSTANCE moduleInstance();
 win::HINSTANCE previousInstance();
 // The show command of every main widget: 1, show normally.
 int showCommand();
+
+// A message box with an OK button and no owner window.
+void messageBox(const char* text, const char* caption);
 
 } // namespace kalvot

@@ -44,34 +44,11 @@ int findOwnSlot() {
     return -1;
 }
 
+// The fields whose only default is set when the block is made; the rest start at zero.
 void setCreationDefaults(PlotContext* ctx) {
-    SessionState& s = ctx->session;
-    s.plotLevel = 0;
-    s.deviceCode = 0;
-    s.hostLittleEndian = 1;
-    s.requestedColourMode = 4;
-    s.hardwareSizeFactor = 1.0f;
-    s.plotScale = 1.0f;
-    s.zScale = 1.0f;
-    s.pageWidth = 2969.0f;
-    s.pageHeight = 2099.0f;
-    s.tinyValue = 1e-35f;
-    s.degreesToRadiansFactor = 0.017453292f;
-    s.piValue = 3.1415927f;
-    s.firstColourMode = -1;
-    copyText(s.pageFormat, "DA4L", 4);
-
-    ctx->message.warningUnit = 6;
-    ctx->message.warningsOn = 1;
-
-    OutputState& o = ctx->output;
-    o.warningStream = stdout;
-    o.cgmVersion = 1;
-    o.psScaleFactor = 1.0f;
-    o.versionDigits = 4;
-    o.bmpPixelsPerMetre = 2500;
-    o.tiffResolution = 100;
-    o.tiffResolutionUnit = 2;
+    ::setCreationDefaults(ctx->session);
+    ::setCreationDefaults(ctx->message);
+    ::setCreationDefaults(ctx->output);
 }
 
 PlotContext* getOrCreate(int* status) {

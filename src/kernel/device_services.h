@@ -11,4 +11,8 @@ namespace kalvot {
 // reason as the user warning text.
 int versionedFileName(PlotContext* ctx, char* name);
 
+// Whether the open plot file is the process's standard output (warnings then go to the
+// warning file).
+bool plotFileIsStandardOutput(const PlotContext* ctx);
+
 } // namespace kalvot

@@ -1,4 +1,7 @@
-// MessageState: the warning channel's counters, switches and texts.
+// MessageState: the warning channel's counters, switches and texts. The plotting engine's
+// descriptions name four of these fields apart: userMessage (userWarningText),
+// errorFileNameGiven (errorFileNameSet), nanCount (nanPointCount), and errorFile for the
+// stream kept as OutputState::errorStream.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +15,13 @@ struct MessageState {
     uint8_t warningsOn;        // warnings are printed only while set
     uint8_t errorFileNameSet;  // errorFileName holds a name chosen by the program
     uint8_t errorFileOpen;     // the warning file has been opened
-    uint8_t errorFileForced;   // all warnings go to the warning file
+    uint8_t errorFileForced;   // set by winini: warnings go to the warning file
     char errorFileName[257];
     char userWarningText[81]; // text printed for warning numbers above 100
     char routineName[9];      // the public routine being run
 };
+
+inline void setCreationDefaults(MessageState& m) {
+    m.warningUnit = 6;
+    m.warningsOn = 1;
+}

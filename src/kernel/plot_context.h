@@ -2,10 +2,24 @@
 // thread mode), allocated zero-filled on the first library call.
 #pragma once
 
+#include "kernel/axis_settings.h"
+#include "kernel/axis_system_state.h"
+#include "kernel/base_date.h"
+#include "kernel/colour_state.h"
+#include "kernel/curve_state.h"
+#include "kernel/font_state.h"
+#include "kernel/image_state.h"
+#include "kernel/legend_state.h"
+#include "kernel/lighting_state.h"
+#include "kernel/map_state.h"
 #include "kernel/message_state.h"
 #include "kernel/output_state.h"
-#include "kernel/pending_regions.h"
+#include "kernel/pen_state.h"
+#include "kernel/plot_options.h"
 #include "kernel/session_state.h"
+#include "kernel/shield_state.h"
+#include "kernel/text_state.h"
+#include "kernel/view3d_state.h"
 
 #include <type_traits>
 
@@ -19,6 +33,9 @@ struct PointGrid;
 struct LoadedImage;
 struct TrueTypeFont;
 struct PlyStore;
+namespace kalvot {
+class DrawObserver;
+}
 
 struct PlotContext {
     SessionState session;
@@ -49,6 +66,9 @@ struct PlotContext {
     LoadedImage* loadedImage;
     TrueTypeFont* trueTypeFont;
     PlyStore* plyStore;
+
+    // A test's recorder of what the device dispatch draws; null in a real run.
+    kalvot::DrawObserver* drawObserver;
 };
 
 // The block is made by zero-filled allocation, so it must stay a plain record.

@@ -131,7 +131,7 @@ void openErrorFile(PlotContext* ctx) {
     MessageState& m = ctx->message;
     OutputState& o = ctx->output;
     bool required = m.errorFileForced == 1 || m.errorFileMode != 0 ||
-                    (ctx->session.plotLevel != 0 && o.plotFile == stdout);
+                    (ctx->session.plotLevel != 0 && plotFileIsStandardOutput(ctx));
     if (!required || m.errorFileOpen) return;
 
     bool toNull = false;

@@ -282,6 +282,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return box->answer;
 }
 
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    std::wstring wideCaption = caption != nullptr ? detail::fromUtf8(caption) : L"Error";
+    return MessageBoxW(owner, detail::fromUtf8(text != nullptr ? text : "").c_str(),
+                       wideCaption.c_str(), type);
+}
+
 BOOL MessageBeep(UINT type) {
     script::Event event{script::EventKind::Beep};
     event.value = static_cast<long>(type);

@@ -30,6 +30,8 @@ inline constexpr int IDNO = 7;
 // '\n' starts a new line of the text; a null caption shows "Error". With an owner window the
 // owner is disabled while the box is open.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The same with texts of bytes (UTF-8; other bytes are taken as Latin-1 characters).
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // Sounds (and records) a beep: 0xFFFFFFFF the simple beep, MB_ICONHAND the stop sound,
 // MB_ICONASTERISK the information sound.
 BOOL MessageBeep(UINT type);

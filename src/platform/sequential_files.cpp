@@ -560,6 +560,18 @@ int writeValues(int unit, std::span<const float> values) {
     return writeRecord(unit, std::as_bytes(values));
 }
 
+long writeFile(int fd, const void* data, size_t size) {
+    std::lock_guard lock(unitsMutex);
+    if (writeBudget == 0) {
+        errno = writeFaultError;
+        return -1;
+    }
+    if (writeBudget > 0) size = std::min(size, static_cast<size_t>(writeBudget));
+    ssize_t n = ::write(fd, data, size);
+    if (n > 0 && writeBudget > 0) writeBudget -= n;
+    return n;
+}
+
 void failWritesAfter(long long bytes, int error) {
     std::lock_guard lock(unitsMutex);
     writeBudget = std::max(bytes, 0LL);

@@ -96,6 +96,10 @@ int writeRecord(int unit, std::span<const std::byte> bytes);
 int readValues(int unit, std::span<float> values, int* count = nullptr);
 int writeValues(int unit, std::span<const float> values);
 
+// Writes to a file of the library's own (a plot file) through the same injected write faults
+// as the units: like POSIX write, the bytes written or -1 with errno set.
+long writeFile(int fd, const void* data, size_t size);
+
 // --- Fault injection, for tests ----------------------------------------------------------
 
 // Once `bytes` more bytes have reached files, writes fail with error, as on a full disk; the

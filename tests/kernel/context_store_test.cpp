@@ -48,7 +48,8 @@ TEST_F(ContextStore, FirstCallCreatesTheBlockWithItsDefaults) {
     EXPECT_EQ(ctx->message.warningsOn, 1);
     EXPECT_EQ(ctx->output.warningStream, stdout);
     EXPECT_EQ(ctx->output.versionDigits, 4);
-    EXPECT_EQ(ctx->output.bmpPixelsPerMetre, 2500);
+    EXPECT_EQ(ctx->output.imageFiles.bmpPixelsPerMetre, 2500);
+    EXPECT_EQ(ctx->output.pdfOutputMode, 1);
     EXPECT_EQ(ctx->widgetState, nullptr);
     EXPECT_EQ(ctx->plyStore, nullptr);
 

@@ -19,7 +19,9 @@ protected:
         ctx->output.warningStream = capture;
     }
     void TearDown() override {
-        if (ctx->output.errorStream != nullptr) std::fclose(ctx->output.errorStream);
+        std::FILE* errorStream = ctx->output.errorStream;
+        if (errorStream != nullptr && errorStream != stdout && errorStream != capture)
+            std::fclose(errorStream);
         std::fclose(capture);
         int status = 0;
         kalvot::plotContextStore(kalvot::StoreFree, &status);

@@ -1,0 +1,232 @@
+#include "devices/device_dispatch.h"
+
+#include "devices/device_codes.h"
+#include "devices/device_utilities.h"
+#include "devices/draw_observer.h"
+#include "devices/gksmet_writer.h"
+#include "devices/hpgl_writer.h"
+#include "devices/java_writer.h"
+#include "draw/colour_tables.h"
+#include "draw/pen_layer.h"
+#include "kernel/plot_context.h"
+
+#include <algorithm>
+
+namespace kalvot {
+
+namespace {
+
+// The writers of the library, one per device family that has one. The other families'
+// devices are refused by dorude, so every operation below chooses among these alone.
+enum class Writer { None, Gksmet, Hpgl, Java };
+
+Writer writerOf(int code) {
+    switch (familyOf(code)) {
+    case DeviceFamily::Gksmet:
+        return Writer::Gksmet;
+    case DeviceFamily::Hpgl:
+        return Writer::Hpgl;
+    case DeviceFamily::Java:
+        return Writer::Java;
+    case DeviceFamily::None:
+    case DeviceFamily::Screen:
+    case DeviceFamily::OpenGl:
+    case DeviceFamily::Cgm:
+    case DeviceFamily::Wmf:
+    case DeviceFamily::PostScript:
+    case DeviceFamily::Pdf:
+    case DeviceFamily::Raster:
+    case DeviceFamily::Svg:
+    case DeviceFamily::Ipe:
+        return Writer::None;
+    }
+    return Writer::None;
+}
+
+// The page fitted into the pixel device windowWidth x windowHeight.
+float pageFit(const SessionState& s) {
+    float w = static_cast<float>(s.windowWidth - 1);
+    float h = static_cast<float>(s.windowHeight - 1);
+    float pw = static_cast<float>(s.pageWidthUnits);
+    float ph = static_cast<float>(s.pageHeightUnits);
+    if (s.pageRotated == 1) std::swap(pw, ph);
+    float scale = std::min(w / pw, h / ph);
+    if (s.keepDeviceScale != 1) {
+        float f = s.plotScale * s.hardwareSizeFactor;
+        scale = std::min(scale, (pw > ph ? w : h) * f / 2969.0f);
+    }
+    return scale;
+}
+
+struct DeviceColour {
+    int index; // table index, for devices of 8-bit colour depth
+    int red, green, blue;
+};
+
+// A colour value as the device takes it: explicit colours become the nearest table entry
+// on devices of 8-bit colour depth, indices read the table on deeper devices.
+DeviceColour decodeColour(const PlotContext* ctx, int colour) {
+    DeviceColour c{};
+    bool deep = ctx->session.colourDepthBits >= 9;
+    if (isExplicitColour(colour)) {
+        c.red = colour & 0xFF;
+        c.green = (colour >> 8) & 0xFF;
+        c.blue = (colour >> 16) & 0xFF;
+        if (!deep) c.index = nearestColour(ctx, c.red, c.green, c.blue);
+    } else {
+        c.index = colourIndex(colour);
+        if (deep) splitRgb(ctx->colour.colourTable[c.index], &c.red, &c.green, &c.blue);
+    }
+    return c;
+}
+
+void moveDrawGksmet(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const float d = s.deviceOffsetX;
+    if (s.pageRotated == 1)
+        gksmetPoint(ctx, (d + y) * scale, x * scale, penCode);
+    else
+        gksmetPoint(ctx, (d + x) * scale, (static_cast<float>(s.pageHeightUnits) - y) * scale,
+                    penCode);
+}
+
+void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const float w = static_cast<float>(s.pageWidthUnits);
+    const float h = static_cast<float>(s.pageHeightUnits);
+    int dx, dy;
+    if (s.deviceCode == HpglDevice && s.pageRotated == 1) {
+        dx = deviceRound(scale * y);
+        dy = deviceRound(scale * x);
+    } else if (s.deviceCode == HpglDevice || s.pageWidthUnits > s.pageHeightUnits) {
+        dx = deviceRound(scale * x);
+        dy = deviceRound((h - y) * scale);
+    } else {
+        // The fitted plotters turn a portrait page onto their landscape sheet.
+        dx = deviceRound((h - y) * scale);
+        dy = deviceRound((w - x) * scale);
+    }
+    hpglPoint(ctx, dx, dy, penCode);
+}
+
+void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    if (s.pageRotated == 1)
+        javaPoint(ctx, deviceRound(scale * y),
+                  deviceRound((static_cast<float>(s.pageWidthUnits) - x) * scale), penCode);
+    else
+        javaPoint(ctx, deviceRound(scale * x), deviceRound(scale * y), penCode);
+}
+
+} // namespace
+
+bool deviceCanOpen(int code) {
+    return writerOf(code) != Writer::None;
+}
+
+void startPlotOutput(PlotContext* ctx) {
+    SessionState& s = ctx->session;
+    switch (writerOf(s.deviceCode)) {
+    case Writer::Gksmet:
+        gksmetStart(ctx);
+        break;
+    case Writer::Hpgl:
+        hpglStart(ctx);
+        break;
+    case Writer::Java:
+        s.colourDepthBits = 24;
+        javaStart(ctx);
+        s.deviceScale = pageFit(s);
+        break;
+    case Writer::None:
+        break;
+    }
+}
+
+void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
+    if (penCode == 2) ++ctx->session.vectorCount;
+    if (ctx->drawObserver != nullptr) [[unlikely]]
+        ctx->drawObserver->moveDraw(x, y, penCode);
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Gksmet:
+        moveDrawGksmet(ctx, x, y, penCode);
+        break;
+    case Writer::Hpgl:
+        moveDrawHpgl(ctx, x, y, penCode);
+        break;
+    case Writer::Java:
+        moveDrawJava(ctx, x, y, penCode);
+        break;
+    case Writer::None:
+        break;
+    }
+}
+
+void setColourDispatch(PlotContext* ctx, int colour) {
+    if (ctx->session.polylineFlushed == 0) flushPolyline(ctx);
+    ctx->colour.currentColour = colour;
+    if (ctx->drawObserver != nullptr) [[unlikely]]
+        ctx->drawObserver->colour(colour);
+    DeviceColour c;
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Gksmet:
+        gksmetColour(ctx, decodeColour(ctx, colour).index);
+        break;
+    case Writer::Hpgl:
+        hpglColour(ctx, decodeColour(ctx, colour).index);
+        break;
+    case Writer::Java:
+        c = decodeColour(ctx, colour);
+        javaColour(ctx, c.red, c.green, c.blue);
+        break;
+    case Writer::None:
+        break;
+    }
+}
+
+void setPaletteDispatch(PlotContext* ctx) {
+    // Only graphics windows and the memory raster keep a palette.
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::Java:
+        break;
+    }
+}
+
+void endPlotOutput(PlotContext* ctx, int* bannerMode) {
+    (void)bannerMode; // every device that opens writes its plot file
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Gksmet:
+        bufferMove(ctx, 0.0f, 0.0f);
+        gksmetEnd(ctx);
+        break;
+    case Writer::Hpgl:
+        hpglEnd(ctx);
+        break;
+    case Writer::Java:
+        javaEnd(ctx);
+        break;
+    case Writer::None:
+        break;
+    }
+}
+
+void erasePage(PlotContext* ctx) {
+    flushPolyline(ctx);
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::Java:
+        javaErase(ctx);
+        break;
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+        break;
+    }
+}
+
+} // namespace kalvot

@@ -1,0 +1,30 @@
+// Small conversions shared by plot control, the dispatch and the writers.
+#pragma once
+
+#include <cstdint>
+
+struct PlotContext;
+
+namespace kalvot {
+
+// y, or pageHeightUnits - y when y is measured from the bottom of the page (originAtBottom 1)
+// and the library is not drawing in page coordinates.
+int flipPlotY(const PlotContext* ctx, int y);
+// The red, green and blue bytes of a table entry 0x00RRGGBB.
+void splitRgb(uint32_t value, int* red, int* green, int* blue);
+// The low and high bytes of a 16-bit word as signed values -128 to 127.
+void splitWordToBytes(int16_t word, int* low, int* high);
+
+// A plot coordinate times the device scale as a device integer: plus 0.5, truncated toward
+// zero (bounded to the range of int).
+int deviceRound(float value);
+
+// A number with the given decimals as printf's "%*.*f" writes it in the C locale,
+// right-aligned in width characters (more when it needs them); returns the length. out holds
+// at least max(width, 64) bytes.
+int formatFixed(char* out, int width, double value, int decimals);
+
+// The library's version as the banners and file headers show it: "10.4".
+int formatVersion(char* out);
+
+} // namespace kalvot

@@ -1,0 +1,32 @@
+// What the device dispatch hands to the device, seen from outside: a test installs an
+// observer in the plot's state block (PlotContext::drawObserver) to record moves, draws,
+// colours and device fills in plot units. A real run installs none; the dispatch then pays
+// one test of a null pointer per primitive.
+#pragma once
+
+#include "kernel/plot_context.h"
+
+#include <span>
+
+namespace kalvot {
+
+class DrawObserver {
+public:
+    // A move (pen code 3) or draw (pen code 2) to a point in plot units.
+    virtual void moveDraw(float x, float y, int penCode) = 0;
+    // A colour value made current.
+    virtual void colour(int value) = 0;
+    // A polygon in plot units filled in the current colour by the device's own fill.
+    virtual void fill(std::span<const float> x, std::span<const float> y) = 0;
+
+protected:
+    ~DrawObserver() = default;
+};
+
+// For the device fill of the area-fill layer.
+inline void observeFill(PlotContext* ctx, std::span<const float> x, std::span<const float> y) {
+    if (ctx->drawObserver != nullptr) [[unlikely]]
+        ctx->drawObserver->fill(x, y);
+}
+
+} // namespace kalvot

@@ -1,0 +1,30 @@
+// Steps of plot control that other layers of the engine carry out: the defaults of their
+// settings, the screen driver, the 3-D and image states and the TrueType font. Each is an
+// empty function in engine_hooks.cpp until its layer defines it.
+#pragma once
+
+struct PlotContext;
+
+namespace kalvot {
+
+// The plot defaults, in the order setDefaults calls them; each sends its setting to the
+// open device.
+void defaultLineStyle(PlotContext* ctx);                   // myline with the pattern {1}
+void defaultCharacterHeight(PlotContext* ctx, int height); // height
+void defaultTextAngle(PlotContext* ctx);                   // angle 0
+void setShadingPattern(PlotContext* ctx, int pattern);     // pattern 0 to 17 or a code
+void resetScreenOptions(PlotContext* ctx);                 // window option 99
+void defaultLineWidth(PlotContext* ctx);                   // linwid 1
+void defaultAlphabet(PlotContext* ctx);                    // kalalf
+
+// The screen driver: opens a graphics window (codes below 101) and sets the device scale;
+// sets a window option (31: callbacks receive their arguments by value when 1).
+void setDeviceScale(PlotContext* ctx);
+void windowOption(PlotContext* ctx, int code, int value);
+
+// At kalfin: closes open depth-sorted polygons, the z-buffer, image mode and transparency
+// groups, and ends the PLY collection (bannerMode 1 discards it).
+void endRenderStates(PlotContext* ctx, int bannerMode);
+void freeTrueTypeFont(PlotContext* ctx);
+
+} // namespace kalvot

@@ -1,0 +1,67 @@
+// A fresh state block for each test in a temporary directory of its own, with the warnings
+// and the end banner captured; a plot still open at the end is closed.
+#pragma once
+
+#include "common/temp_dir.h"
+#include "devices/device_dispatch.h"
+#include "kalvot.h"
+#include "kernel/fresh_context.h"
+
+#include <string>
+#include <string_view>
+
+class PlotFixture : public FreshContext {
+protected:
+    void TearDown() override {
+        if (ctx->session.plotLevel != 0) kalfin();
+        FreshContext::TearDown();
+    }
+
+    // metafl (unless keyword is null) and dorude; the warnings of the plot are captured too.
+    // True when the plot is open.
+    bool openPlot(const char* keyword) {
+        if (keyword != nullptr) metafl(keyword);
+        dorude();
+        if (ctx->output.warningStream == stdout) ctx->output.warningStream = capture;
+        return ctx->session.plotLevel == 1;
+    }
+
+    TempDir dir{true};
+};
+
+// The drawing that the outside readers judge: in colour 1, the page's frame, a line a
+// quarter of the page below its top edge and one a quarter of the page right of its left
+// edge.
+inline void drawTestPage(PlotContext* ctx) {
+    const float w = static_cast<float>(ctx->session.pageWidthUnits);
+    const float h = static_cast<float>(ctx->session.pageHeightUnits);
+    kalvot::setColourDispatch(ctx, 1);
+    kalvot::moveDrawDispatch(ctx, 0.0f, 0.0f, 3);
+    kalvot::moveDrawDispatch(ctx, w, 0.0f, 2);
+    kalvot::moveDrawDispatch(ctx, w, h, 2);
+    kalvot::moveDrawDispatch(ctx, 0.0f, h, 2);
+    kalvot::moveDrawDispatch(ctx, 0.0f, 0.0f, 2);
+    kalvot::moveDrawDispatch(ctx, 0.0f, h / 4, 3);
+    kalvot::moveDrawDispatch(ctx, w, h / 4, 2);
+    kalvot::moveDrawDispatch(ctx, w / 4, 0.0f, 3);
+    kalvot::moveDrawDispatch(ctx, w / 4, h, 2);
+}
+
+// The text with the run's dates (dd.mm.yyyy) and times (hh:mm:ss) written as those shapes.
+inline std::string withoutClock(std::string text) {
+    auto matches = [&text](size_t at, std::string_view shape) {
+        if (at + shape.size() > text.size()) return false;
+        for (size_t i = 0; i < shape.size(); ++i) {
+            const char c = text[at + i];
+            if (shape[i] == '9' ? c < '0' || c > '9' : c != shape[i]) return false;
+        }
+        return true;
+    };
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (matches(at, "99.99.9999"))
+            text.replace(at, 10, "dd.mm.yyyy");
+        else if (matches(at, "99:99:99"))
+            text.replace(at, 8, "hh:mm:ss");
+    }
+    return text;
+}
