@@ -62,12 +62,12 @@ void referenceAgeLabel(Cbalvetri& b) {
         b.lab_ref_age.assign(rightJustified(std::trunc(b.ref_age), 4));
 }
 
-// The prevalence in percent, truncated toward zero; false when the text is no number or the
-// percentage lies outside 0 to 100.
-bool prevalenceInRange(Cbalvetri& b, double& percent) {
-    ascreal(b.cprev, b.prev);
-    percent = std::trunc(static_cast<double>(b.prev));
-    return readableNumber(b.cprev.view()) && percent >= 0.0 && percent <= 100.0;
+// The prevalence text's value, and the percentage truncated toward zero; false when the text
+// is no number or the percentage lies outside 0 to 100.
+bool prevalenceInRange(kalvot::ConstFixedText text, float& prevalence, double& percent) {
+    ascreal(text, prevalence);
+    percent = std::trunc(static_cast<double>(prevalence));
+    return readableNumber(text.view()) && percent >= 0.0 && percent <= 100.0;
 }
 
 // Reads the screen's texts and choice. The reference is stored only when the age is a number
@@ -81,10 +81,11 @@ void storeReference(Cbalvetri& b) {
     ascreal(b.cref_age, age);
     b.flag1 = readableNumber(b.cref_age.view()) && age >= youngestAge ? 0 : 1;
     b.flag2 = 0;
+    float prevalence = 0.0f;
     double percent = 0.0;
     if (b.isex_ref == prevalenceChoice) {
         widgets::readText(b.id_cprev, b.cprev);
-        if (!prevalenceInRange(b, percent)) b.flag2 = 1;
+        if (!prevalenceInRange(b.cprev, prevalence, percent)) b.flag2 = 1;
     }
     if (b.flag1 == 1 || b.flag2 == 1) return;
 
@@ -102,6 +103,7 @@ void storeReference(Cbalvetri& b) {
         b.cprev.assign("");
         break;
     case prevalenceChoice:
+        b.prev = prevalence;
         b.ref_sex = static_cast<float>(percent) / 100.0f;
         b.lab_ref_sex.assign(rightJustified(percent, 3) + "% Female");
         break;
