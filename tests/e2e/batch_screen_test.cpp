@@ -2,6 +2,7 @@
 #include "batch_fixture.h"
 
 #include <ostream>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -45,6 +46,30 @@ TEST_F(Batch, ScreenAsOpened) {
     EXPECT_EQ(std::count(help.begin(), help.end(), L'\n'), 50);
     EXPECT_TRUE(
         help.starts_with(L"              Normal reference tresholds and age/sex adjust of"));
+}
+
+// Each window's Help shows its own text captioned with its own title, and the boxes of a
+// screen carry its title, also after the screens nested in it have closed.
+TEST_F(Batch, HelpAndCaptionsAfterTheColumnWindowAndTheScreenClosed) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    adjust("in.csv");
+    script::chooseMenu({L"&Help"});
+    script::answerMessageBox();
+    script::click(L"OK");
+    script::chooseMenu({L"&Help"});
+    script::answerMessageBox();
+    chooseOk();
+    runMai();
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], std::pair(std::wstring(screenTitle), dotDetected));
+    EXPECT_EQ(all[1].first, screenTitle);
+    EXPECT_TRUE(all[1].second.starts_with(
+        L"              Normal reference tresholds and age/sex adjust of"));
+    EXPECT_EQ(all[2].first, L"Age and Sex adjusted Epidermal Nerve Fiber Calculator ");
+    EXPECT_TRUE(all[2].second.starts_with(L"              Normal reference tresholds and age/sex "
+                                          L"adjusted Epidermal Nerve Fiber (ENF) counts\n"));
 }
 
 // The done mark shows after a completed run and hides as soon as the next choice starts,
