@@ -1,6 +1,8 @@
 // The batch screen and its file choice, and the column selection window.
 #include "batch_fixture.h"
 
+#include "platform/metrics.h"
+
 #include <ostream>
 #include <utility>
 
@@ -278,6 +280,7 @@ class PanelLayouts : public Batch, public ::testing::WithParamInterface<Panels> 
 
 TEST_P(PanelLayouts, RowsInPanelsOfThirty) {
     const Panels& p = GetParam();
+    win::setScreenSize(1600, 1200); // a screen that the widest window fits on
     dir.write("in.csv", header(p.columns) + "\n10.5;40;0\n");
     openScreen();
     choose("in.csv");
