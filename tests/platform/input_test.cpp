@@ -101,6 +101,33 @@ TEST_F(Input, TheCloseBoxOfAMessageBoxCancelsUnlessTheBoxHasNoWayToCancel) {
     EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_YESNO), IDYES);
 }
 
+// A window disabled by a modal box takes no keys and no wheel, also where the focus still
+// lies in it: they are refused, as its clicks are.
+TEST_F(Input, KeysForADisabledWindowAreRefused) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = child(main, L"edit", L"", WS_BORDER, 7);
+    EnableWindow(main, FALSE);
+    SetFocus(field);
+    script::run([] {
+        typeText(L"ab");
+        key(VK_RETURN);
+        wheelInput(-WHEEL_DELTA, {50, 50});
+    });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    wchar_t text[16] = {};
+    GetWindowTextW(field, text, 16);
+    EXPECT_EQ(std::wstring(text), L"");
+    EXPECT_TRUE(messagesTo(main, {WM_KEYDOWN, WM_CHAR, WM_MOUSEWHEEL}).empty());
+    EnableWindow(main, TRUE);
+    SetFocus(field);
+    script::run([] { typeText(L"ab"); });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    GetWindowTextW(field, text, 16);
+    EXPECT_EQ(std::wstring(text), L"ab");
+}
+
 // A box whose text is taller than the screen lies on the screen with its caption and its
 // buttons: the text is wrapped wider, and where it is still too tall it scrolls in a view.
 TEST_F(Input, ABoxTallerThanTheScreenLiesOnItAndScrollsItsText) {

@@ -556,9 +556,12 @@ private:
 
     // The server gave one of the windows the keyboard (the window manager, on a person's
     // click): it becomes the active window. A window disabled by a modal dialog passes the
-    // activation on to that dialog, as on Windows.
+    // activation on to that dialog, as on Windows. The server carrying out a focus change that
+    // the presenter asked for itself changes nothing: the program may have activated another
+    // window since (a box opened while its screen took the keyboard), which keeps the
+    // activation and gets the keyboard as soon as the server shows it.
     void focusedByServer(HWND hwnd) {
-        if (leadToModal(hwnd)) return;
+        if (leadToModal(hwnd) || hwnd == focused_) return;
         detail::Window* w = detail::liveWindow(hwnd);
         if (w == nullptr || (w->exStyle & WS_EX_NOACTIVATE) || GetActiveWindow() == hwnd) return;
         focused_ = hwnd;
