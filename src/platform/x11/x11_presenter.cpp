@@ -621,11 +621,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<Presenter> openPresenter() {
+std::unique_ptr<Presenter> openPresenter(int& unusedDepth) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return nullptr;
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return nullptr;
+    // The windows' images are true colour: a display with a colour map (8 bits) would show
+    // them black.
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    if (visual->c_class != TrueColor || DefaultDepth(display, screen) < 15) {
+        unusedDepth = DefaultDepth(display, screen);
+        XCloseDisplay(display);
+        return nullptr;
+    }
     installErrorHandler();
     XSetIOErrorHandler(lostConnection);
     return std::make_unique<X11Presenter>(display);
