@@ -174,10 +174,18 @@ TEST_F(Input, ABoxTallerThanTheScreenLiesOnItAndScrollsItsText) {
         });
         script::run([&] {
             if (view == nullptr) return;
-            RECT now{}, v{};
+            RECT now{};
             GetWindowRect(text, &now);
             EXPECT_LT(now.top, first.top);
             EXPECT_GT(now.top, first.top - 30);
+            first = now;
+            wheelInput(-WHEEL_DELTA, centreOf(view)); // the wheel, at the focused OK button
+        });
+        script::run([&] {
+            if (view == nullptr) return;
+            RECT now{}, v{};
+            GetWindowRect(text, &now);
+            EXPECT_LT(now.top, first.top);
             // At the bottom of its range the last line shows.
             SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);
             GetWindowRect(text, &now);
