@@ -55,8 +55,9 @@ void generate(const std::string& path, long lines, bool comma) {
     std::string line;
     for (long k = 1; k <= lines; ++k) {
         const uint64_t enf = next(350), age = 18 + next(73);
-        line = "P" + std::to_string(k) + ";" + std::to_string(enf / 10) + point +
-               std::to_string(enf % 10) + ";";
+        line.assign(1, 'P');
+        line += std::to_string(k) + ";" + std::to_string(enf / 10) + point +
+                std::to_string(enf % 10) + ";";
         if (next(1000) != 0) line += std::to_string(age);
         if (next(4) == 0) line += std::string(1, point) + "5";
         line += ";";
@@ -126,7 +127,8 @@ std::string singleValueFields(const std::vector<std::string>& f, bool comma) {
         enf::editOneDecimal(value, text);
         if (leftAdjusted) text.text().leftAdjust();
         if (comma) text.text().replace('.', ',');
-        fields += ";" + std::string(text.trimmed());
+        fields += ';';
+        fields += text.trimmed();
     }
     return fields;
 }

@@ -8,7 +8,14 @@
 int main() {
     // Without a screen no window can be shown, and nobody could close one.
     if (win::presenter().screenSize().cx <= 0) {
-        std::fprintf(stderr, "enf: needs a display to show its windows, and none is available\n");
+        if (const int depth = win::unusedDisplayDepth(); depth > 0)
+            std::fprintf(stderr,
+                         "enf: needs a true-colour display to show its windows, and this display "
+                         "has %d-bit colour\n",
+                         depth);
+        else
+            std::fprintf(stderr,
+                         "enf: needs a display to show its windows, and none is available\n");
         return 1;
     }
     enf::runEnfProgram();

@@ -8,8 +8,12 @@
 #include "platform/dialogs.h"
 #include "support/number_parsing.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace enf {
 
@@ -26,6 +30,30 @@ std::string rightJustified(double value, int width) {
     return std::string(static_cast<size_t>(width) - digits.size(), ' ') + digits;
 }
 
+// The youngest reference age the model is valid for, in years.
+constexpr float youngestAge = 18.0f;
+
+// A text that ascreal reads as the number it shows: blanks, an optional "-", digits with at
+// most one "." or "," among them, and blanks. ascreal reads any other text as 0 (or as some
+// other number than it shows), which is never taken as a reference.
+bool readableNumber(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    if (text.front() == '-') text.remove_prefix(1);
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 // "Age at birth" for 0, else the age truncated toward zero in the first 4 characters.
 void referenceAgeLabel(Cbalvetri& b) {
     if (b.ref_age == 0.0f)
@@ -34,23 +62,34 @@ void referenceAgeLabel(Cbalvetri& b) {
         b.lab_ref_age.assign(rightJustified(std::trunc(b.ref_age), 4));
 }
 
-// The prevalence field's text as the reference sex; an out-of-range prevalence asks for the
-// screen again with the error line.
-void readPrevalence(Cbalvetri& b) {
-    widgets::readText(b.id_cprev, b.cprev);
-    ascreal(b.cprev, b.prev);
-    double p = std::trunc(static_cast<double>(b.prev));
-    if (p > 100.0 || p < 0.0) b.flag2 = 1;
-    b.ref_sex = static_cast<float>(p) / 100.0f;
-    b.lab_ref_sex.assign(rightJustified(p, 3) + "% Female");
+// The prevalence text's value, and the percentage truncated toward zero; false when the text
+// is no number or the percentage lies outside 0 to 100.
+bool prevalenceInRange(kalvot::ConstFixedText text, float& prevalence, double& percent) {
+    ascreal(text, prevalence);
+    percent = std::trunc(static_cast<double>(prevalence));
+    return readableNumber(text.view()) && percent >= 0.0 && percent <= 100.0;
 }
 
+// Reads the screen's texts and choice. The reference is stored only when the age is a number
+// of at least 18 years and, for the third choice, the prevalence a number from 0 to 100;
+// otherwise flag1 (age) and flag2 (prevalence) ask for the screen again with the error lines
+// and the typed texts, and the reference stays as it was.
 void storeReference(Cbalvetri& b) {
     widgets::readText(b.id_ref_age, b.cref_age);
     b.isex_ref = widgets::selection(b.idbox[2]);
+    float age = 0.0f;
+    ascreal(b.cref_age, age);
+    b.flag1 = readableNumber(b.cref_age.view()) && age >= youngestAge ? 0 : 1;
     b.flag2 = 0;
-    b.ref_sex = static_cast<float>(b.isex_ref - 1);
-    ascreal(b.cref_age, b.ref_age);
+    float prevalence = 0.0f;
+    double percent = 0.0;
+    if (b.isex_ref == prevalenceChoice) {
+        widgets::readText(b.id_cprev, b.cprev);
+        if (!prevalenceInRange(b.cprev, prevalence, percent)) b.flag2 = 1;
+    }
+    if (b.flag1 == 1 || b.flag2 == 1) return;
+
+    b.ref_age = age;
     referenceAgeLabel(b);
     switch (b.isex_ref) {
     case 1:
@@ -64,9 +103,12 @@ void storeReference(Cbalvetri& b) {
         b.cprev.assign("");
         break;
     case prevalenceChoice:
-        readPrevalence(b);
+        b.prev = prevalence;
+        b.ref_sex = static_cast<float>(percent) / 100.0f;
+        b.lab_ref_sex.assign(rightJustified(percent, 3) + "% Female");
         break;
     default:
+        b.ref_sex = static_cast<float>(b.isex_ref - 1);
         break;
     }
 }
@@ -77,22 +119,34 @@ void setPrevalenceStatus(const Cbalvetri& b, kalvot::ConstFixedText status) {
 }
 
 void buildScreen(Cbalvetri& b) {
-    const bool outOfRange = b.flag2 == 1;
-    const int D = outOfRange ? 22 : 0;
+    // The red lines of a refused age and prevalence, the age's on top; each moves the rows
+    // below down by 22 pixels and makes the window 25 pixels higher.
+    const std::array<std::pair<bool, std::string_view>, 2> errorLines{{
+        {b.flag1 == 1, "  Out of range age (=> 18 years)   "},
+        {b.flag2 == 1, "  Out of range Female prevalence (0-100)   "},
+    }};
+    const int shown = static_cast<int>(
+        std::count_if(errorLines.begin(), errorLines.end(), [](const auto& l) { return l.first; }));
+    const int D = 22 * shown;
     background(99);
     widgets::title("Settings age and sex for adjusting");
     background(1);
-    widgets::place(280, 200, 800, outOfRange ? 325 : 300);
+    widgets::place(280, 200, 800, 300 + 25 * shown);
     int main = widgets::mainWidget("FORM");
     background(2);
     widgets::spacing(4.0f, 0.1f);
     widgets::type("HORI", "BOX");
     widgets::font("Arial Bold", 20);
-    if (outOfRange) {
+    if (shown > 0) {
         win::MessageBeep(errorBeep);
         widgets::colour(1.0f, 0.0f, 0.0f, "FORE");
-        widgets::place(0, 4, 700, 20);
-        widgets::label(main, "  Out of range Female prevalence (0-100)   ");
+        int y = 4;
+        for (const auto& [refused, line] : errorLines) {
+            if (!refused) continue;
+            widgets::place(0, y, 700, 20);
+            widgets::label(main, line);
+            y += 22;
+        }
         widgets::colour(0.0f, 0.0f, 0.0f, "FORE");
     }
     widgets::help(b.hlp.trimmed());
@@ -151,7 +205,7 @@ void ENF_sub3(int* /*id*/) {
         buildScreen(b);
         widgets::run();
         storeReference(b);
-    } while (b.flag2 == 1);
+    } while (b.flag1 == 1 || b.flag2 == 1);
     setMainWindowButtons("ACTIVE");
 }
 

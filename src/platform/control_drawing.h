@@ -6,6 +6,7 @@
 #include "platform/gdi.h"
 #include "platform/paint.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -115,6 +116,11 @@ ScrollPart scrollBarHit(const ScrollBarLayout& layout, POINT point);
 // The position of the range at which a thumb whose leading edge is at `edge` (along the bar)
 // stands.
 int scrollPositionAt(const ScrollBarLayout& layout, const ScrollBarState& bar, int edge);
+// Where a scroll request (the low word of WM_VSCROLL's or WM_HSCROLL's wParam, the thumb's
+// position in the high word) moves `at`, a position of the bar's range, by steps of `line`
+// and `page`; nothing for a request that moves nothing (SB_ENDSCROLL).
+std::optional<int> scrolledPosition(const ScrollBarState& bar, WPARAM request, int at, int line,
+                                    int page);
 // Draws the bar; `pressed` shows that part held down, and the thumb stands at `position`.
 void drawScrollBar(HDC dc, const RECT& rect, bool vertical, const ScrollBarState& bar, bool enabled,
                    ScrollPart pressed, int position);

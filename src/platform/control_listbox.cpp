@@ -75,38 +75,13 @@ void scrollRequest(HWND hwnd, ListBoxData* data, bool vertical, WPARAM request) 
     const int line = vertical ? 1 : 8;
     const ScrollBarState& bar =
         vertical ? liveWindow(hwnd)->verticalBar : liveWindow(hwnd)->horizontalBar;
-    int at = vertical ? data->top : data->left;
-    switch (LOWORD(request)) {
-    case SB_LINEUP:
-        at -= line;
-        break;
-    case SB_LINEDOWN:
-        at += line;
-        break;
-    case SB_PAGEUP:
-        at -= page;
-        break;
-    case SB_PAGEDOWN:
-        at += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        at = HIWORD(request);
-        break;
-    case SB_TOP:
-        at = bar.min;
-        break;
-    case SB_BOTTOM:
-        at = bar.max;
-        break;
-    default:
-        return;
-    }
-    at = std::clamp(at, bar.min, std::max(bar.min, bar.max));
+    const std::optional<int> at =
+        scrolledPosition(bar, request, vertical ? data->top : data->left, line, page);
+    if (!at) return;
     if (vertical)
-        scrollTo(hwnd, data, at, data->left);
+        scrollTo(hwnd, data, *at, data->left);
     else
-        scrollTo(hwnd, data, data->top, at);
+        scrollTo(hwnd, data, data->top, *at);
 }
 
 void paintList(HWND hwnd, ListBoxData* data) {

@@ -62,6 +62,37 @@ int clampToRange(const ScrollBarState& bar, int pos) {
 
 } // namespace
 
+std::optional<int> scrolledPosition(const ScrollBarState& bar, WPARAM request, int at, int line,
+                                    int page) {
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        at -= line;
+        break;
+    case SB_LINEDOWN:
+        at += line;
+        break;
+    case SB_PAGEUP:
+        at -= page;
+        break;
+    case SB_PAGEDOWN:
+        at += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        at = HIWORD(request);
+        break;
+    case SB_TOP:
+        at = bar.min;
+        break;
+    case SB_BOTTOM:
+        at = bar.max;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return std::clamp(at, bar.min, std::max(bar.min, bar.max));
+}
+
 LRESULT scrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;

@@ -86,9 +86,11 @@ bool isRawInput(const MSG& msg) {
 }
 
 bool routeInput(MSG& msg) {
+    // A disabled window takes no keys, nor do the windows inside it (its controls, whatever
+    // had the focus before a modal box disabled it).
     if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
         msg.hwnd = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
-        return msg.hwnd != nullptr;
+        return msg.hwnd != nullptr && takesInput(msg.hwnd);
     }
     const POINT screen = msg.pt;
     setCursor(screen);
@@ -102,7 +104,7 @@ bool routeInput(MSG& msg) {
                msg.time,
                screen,
                0};
-        return target != nullptr;
+        return target != nullptr && takesInput(target);
     }
     if (HWND capture = GetCapture()) {
         POINT p = screen;

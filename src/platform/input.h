@@ -19,7 +19,8 @@ void mouseInput(UINT message, POINT screen);
 // from the person): WM_MOUSEWHEEL to the focus window, else to the active window.
 void wheelInput(int delta, POINT screen);
 // A key going down or up, with the character it types (0 for none), to the focus window,
-// else to the active window.
+// else to the active window. Keys and the wheel for a disabled window, or a window inside
+// one, are refused, as its mouse input is.
 void keyInput(int virtualKey, bool down, wchar_t character = 0);
 
 // Where a point of the screen lies in a window (HTCLIENT, HTMENU, ...), and for HTCLIENT the

@@ -19,14 +19,21 @@ std::unique_ptr<Presenter>& current() {
     return instance;
 }
 
+int unusedDepth = 0;
+
 } // namespace
 
 std::unique_ptr<Presenter> displayPresenter() {
+    unusedDepth = 0;
 #ifdef KALVOT_X11
-    return x11::openPresenter();
+    return x11::openPresenter(unusedDepth);
 #else
     return nullptr;
 #endif
+}
+
+int unusedDisplayDepth() {
+    return unusedDepth;
 }
 
 Presenter& presenter() {

@@ -38,7 +38,11 @@ Presenter& presenter();
 // Installs a presenter; null puts the headless one back.
 void setPresenter(std::unique_ptr<Presenter> presenter);
 // The presenter of the display named by DISPLAY, or null when there is none (no display
-// support in the build, no DISPLAY, or the connection fails).
+// support in the build, no DISPLAY, the connection fails, or the display cannot show true
+// colour).
 std::unique_ptr<Presenter> displayPresenter();
+// The colour depth of the display named by DISPLAY when it was found but not used because it
+// cannot show true colour (an 8-bit display shows every window black); 0 otherwise.
+int unusedDisplayDepth();
 
 } // namespace win

@@ -114,6 +114,22 @@ void forgetWindowPixels(HWND hwnd) {
     if (table().paint.windowGone != nullptr) table().paint.windowGone(hwnd);
 }
 
+// A captioned top-level window comes on the screen whole when it is shown: no larger than the
+// screen and moved onto it, so that its caption and its buttons are within reach (a window
+// placed for a larger screen, or beside another window, could otherwise lie partly outside).
+void keepOnScreen(Window* w) {
+    if (w->isChild() || (w->style & WS_CAPTION) != WS_CAPTION) return;
+    const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const LONG screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const RECT& r = w->rect;
+    const LONG width = std::min(r.right - r.left, screenWidth);
+    const LONG height = std::min(r.bottom - r.top, screenHeight);
+    const LONG left = std::clamp(r.left, LONG{0}, screenWidth - width);
+    const LONG top = std::clamp(r.top, LONG{0}, screenHeight - height);
+    if (left != r.left || top != r.top || width != r.right - r.left || height != r.bottom - r.top)
+        SetWindowPos(w->handle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The most recently active window that can take activation again, other than `except`.
 void activateNext(HWND except) {
     auto& order = table().activation;
@@ -701,6 +717,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         return TRUE;
     }
     if (!wasVisible) {
+        detail::keepOnScreen(w);
         w->style |= WS_VISIBLE;
         detail::invalidateTree(w, true);
     }

@@ -117,8 +117,13 @@ void releaseMainWidgetResources(WidgetState* s, int first) {
     }
 }
 
-// After a nested main widget ended: the latest main widget below it is current again.
-void restoreOuterMainWidget(WidgetState* s) {
+// After a nested main widget ended: the latest main widget below it is current again, with
+// the title of its window and the help text that was in force when the nested one opened.
+void restoreOuterMainWidget(WidgetState* s, int endedDepth) {
+    const auto& title = s->mainTitles[s->nestingDepth - 1];
+    std::copy(title.begin(), title.end(), s->title);
+    s->helpText = std::move(s->helpBefore[endedDepth - 1]);
+    s->helpBefore[endedDepth - 1].reset();
     int below = s->savedCount[s->nestingDepth - 1];
     for (int k = below - 1; k >= 0; --k) {
         if (s->records[k].type != TypeMain) continue;
@@ -187,7 +192,7 @@ void wgfin(void) {
     if (s->nestingDepth == 0)
         releaseFontCache(s);
     else
-        restoreOuterMainWidget(s);
+        restoreOuterMainWidget(s, depth);
 }
 
 void doevnt(void) {

@@ -13,7 +13,9 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace kalvot {
 
@@ -245,6 +247,8 @@ int wgini(const char* layout) {
                                                height, nullptr, bar, t.instance, nullptr);
     }
     s->windows[i] = s->clientWindow;
+    std::copy(std::begin(s->title), std::end(s->title), s->mainTitles[depth - 1].begin());
+    s->helpBefore[depth - 1] = s->helpText;
     if (s->sizeGiven) g->width = s->nextWidth - 2 * (t.screen.frameWidth + s->innerMarginX);
     if ((r.colourFlags & OwnBackColour) && depth == 1)
         win::SetClassLongPtrW(s->clientWindow, win::GCLP_HBRBACKGROUND,

@@ -222,8 +222,13 @@ struct WidgetState {
     // wgfin is destroying a window whose loop has already ended: no quit message for it;
     uint8_t quietDestroy;
     // fonts dropped from the full cache while a control still used them, deleted when the
-    // outermost main widget ends.
+    // outermost main widget ends;
     std::vector<win::HFONT> retiredFonts;
+    // per nesting depth: the title the main widget's window was made with, and the help text
+    // in force when it was opened; both are the toolkit's again when a main widget nested in
+    // it ends, so that a nested screen's help and caption do not outlive it.
+    std::array<std::array<wchar_t, kalvot::titleLength + 1>, kalvot::maxNesting> mainTitles;
+    std::array<std::optional<std::wstring>, kalvot::maxNesting> helpBefore;
 };
 
 namespace kalvot {

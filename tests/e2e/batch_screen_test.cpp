@@ -1,7 +1,10 @@
 // The batch screen and its file choice, and the column selection window.
 #include "batch_fixture.h"
 
+#include "platform/metrics.h"
+
 #include <ostream>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -45,6 +48,30 @@ TEST_F(Batch, ScreenAsOpened) {
     EXPECT_EQ(std::count(help.begin(), help.end(), L'\n'), 50);
     EXPECT_TRUE(
         help.starts_with(L"              Normal reference tresholds and age/sex adjust of"));
+}
+
+// Each window's Help shows its own text captioned with its own title, and the boxes of a
+// screen carry its title, also after the screens nested in it have closed.
+TEST_F(Batch, HelpAndCaptionsAfterTheColumnWindowAndTheScreenClosed) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    openScreen();
+    adjust("in.csv");
+    script::chooseMenu({L"&Help"});
+    script::answerMessageBox();
+    script::click(L"OK");
+    script::chooseMenu({L"&Help"});
+    script::answerMessageBox();
+    chooseOk();
+    runMai();
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], std::pair(std::wstring(screenTitle), dotDetected));
+    EXPECT_EQ(all[1].first, screenTitle);
+    EXPECT_TRUE(all[1].second.starts_with(
+        L"              Normal reference tresholds and age/sex adjust of"));
+    EXPECT_EQ(all[2].first, L"Age and Sex adjusted Epidermal Nerve Fiber Calculator ");
+    EXPECT_TRUE(all[2].second.starts_with(L"              Normal reference tresholds and age/sex "
+                                          L"adjusted Epidermal Nerve Fiber (ENF) counts\n"));
 }
 
 // The done mark shows after a completed run and hides as soon as the next choice starts,
@@ -253,6 +280,7 @@ class PanelLayouts : public Batch, public ::testing::WithParamInterface<Panels> 
 
 TEST_P(PanelLayouts, RowsInPanelsOfThirty) {
     const Panels& p = GetParam();
+    win::setScreenSize(1600, 1200); // a screen that the widest window fits on
     dir.write("in.csv", header(p.columns) + "\n10.5;40;0\n");
     openScreen();
     choose("in.csv");

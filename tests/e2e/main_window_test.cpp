@@ -3,6 +3,7 @@
 #include "calculator_fixture.h"
 
 #include "common/temp_dir.h"
+#include "platform/metrics.h"
 #include "platform/sequential_files.h"
 
 #include <algorithm>
@@ -60,6 +61,26 @@ TEST_F(MainWindow, HelpShowsTheHelpTextCaptionedWithTheTitle) {
     EXPECT_TRUE(help.ends_with(L"\n\nFor questions about this software, see the README of its "
                                L"source distribution.\n"));
     EXPECT_EQ(std::count(help.begin(), help.end(), L'\n'), 46);
+}
+
+// On a screen of 1024 x 768 the help box lies wholly on it, its OK button clickable, its text
+// scrolled.
+TEST_F(MainWindow, TheHelpBoxFitsASmallScreen) {
+    win::setScreenSize(1024, 768);
+    script::chooseMenu({L"&Help"});
+    check([] {
+        win::HWND ok = script::findControl(L"OK");
+        ASSERT_NE(ok, nullptr);
+        const win::RECT box = screenRectOf(win::GetParent(ok)), button = screenRectOf(ok);
+        EXPECT_EQ(textOf(win::GetParent(ok)), mainTitle);
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 1024 && box.bottom <= 768) << box;
+        EXPECT_TRUE(button.top >= box.top && button.bottom <= box.bottom) << button;
+        EXPECT_NE(win::GetDlgItem(win::GetParent(ok), 0xFFFE), nullptr); // the text's view
+    });
+    script::click(L"OK");
+    chooseOk();
+    runMai();
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 // While a screen is open the main window's buttons are inactive; they are active again

@@ -1,9 +1,10 @@
 // The settings screen "Settings age and sex for adjusting": the reference age and sex it
-// stores, its labels, the red line of an out-of-range prevalence, and the single-value
+// stores, its labels, the red lines of a refused age or prevalence, and the single-value
 // screen adjusting to the new reference.
 #include "calculator_fixture.h"
 
 #include <ostream>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -87,11 +88,10 @@ const Reference references[] = {
     {"Female30Percent", L"18", nullptr, L"30", 18.0f, 0.3f, "  18", " 30% Female"},
     {"Female5Percent", L"18", nullptr, L"5", 18.0f, 0.05f, "  18", "  5% Female"},
     {"PrevalenceTruncated", L"18", nullptr, L"100.9", 18.0f, 1.0f, "  18", "100% Female"},
-    {"UnreadablePrevalenceIsZero", L"18", nullptr, L"abc", 18.0f, 0.0f, "  18", "  0% Female"},
+    {"NoWomen", L"18", nullptr, L"0", 18.0f, 0.0f, "  18", "  0% Female"},
     {"MaleAgeUnrounded", L"18.7", L" Male", nullptr, 18.7f, 0.0f, "  18", "100% Male"},
-    {"AgeAtBirth", L"0", L" Female", nullptr, 0.0f, 1.0f, "Age at birth", "100% Female"},
-    {"AgeBelowOne", L"0.4", L" Female", nullptr, 0.4f, 1.0f, "   0", "100% Female"},
-    {"UnreadableAgeIsBirth", L"abc", L" Male", nullptr, 0.0f, 0.0f, "Age at birth", "100% Male"},
+    {"DecimalComma", L"18,5", L" Male", nullptr, 18.5f, 0.0f, "  18", "100% Male"},
+    {"Age65", L"65", L" Female", nullptr, 65.0f, 1.0f, "  65", "100% Female"},
     {"OldAge", L"100", L" Male", nullptr, 100.0f, 0.0f, " 100", "100% Male"},
     {"AgeTooWideForTheLabel", L"12345", L" Male", nullptr, 12345.0f, 0.0f, "****", "100% Male"},
 };
@@ -133,6 +133,94 @@ TEST_F(Settings, OutOfRangePrevalenceComesBackWithARedLine) {
     EXPECT_EQ(cbalvetri.flag2, 0);
     EXPECT_TRUE(boxes().empty());
 }
+
+// An age that is no number or below 18 years, and a prevalence that is no number or outside
+// 0 to 100, bring the screen back with their red lines (the age's on top), the stop sound and
+// the typed texts; the reference stays as it was until OK finds valid values.
+struct Refusal {
+    const char* name;
+    const wchar_t* age;
+    const wchar_t* prevalence; // typed for the third choice; none: " Male"
+    bool ageLine, prevalenceLine;
+};
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class RefusedReference : public Settings, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedReference, UntilValidValuesAreGiven) {
+    static const Refusal* r = nullptr;
+    r = &GetParam();
+    openSettings();
+    typeInto(cbalvetri.id_ref_age, r->age);
+    if (r->prevalence != nullptr)
+        pickPrevalence(r->prevalence);
+    else
+        script::pick(L" Male");
+    script::click(L"OK");
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        const int lines = (r->ageLine ? 1 : 0) + (r->prevalenceLine ? 1 : 0);
+        EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
+        int y = 4;
+        for (const auto& [shown, text] :
+             {std::pair{r->ageLine, L"  Out of range age (=> 18 years)"},
+              std::pair{r->prevalenceLine, L"  Out of range Female prevalence (0-100)"}}) {
+            win::HWND line = script::findControl(text);
+            EXPECT_EQ(line != nullptr, shown) << text;
+            if (line == nullptr) continue;
+            EXPECT_EQ(state()->foreColours[kalvot::recordIndexOf(win::GetDlgCtrlID(line))],
+                      0x0000FFu);
+            EXPECT_EQ(placeOf(line).top, y);
+            y += 22;
+        }
+        EXPECT_EQ(windowSize(b.id_ref_age).cy, 300 + 25 * lines);
+        EXPECT_EQ(place(b.id_ref_age).top, 59 + 22 * lines);
+        EXPECT_EQ(text(b.id_ref_age), r->age);
+        if (r->prevalence != nullptr) {
+            EXPECT_EQ(text(b.id_cprev), r->prevalence);
+        }
+        EXPECT_EQ(checked(r->prevalence != nullptr ? L" Select Female Prevalence" : L" Male"), 1);
+        // Nothing of the refused values is stored.
+        EXPECT_EQ(b.ref_age, 18.0f);
+        EXPECT_EQ(b.ref_sex, 1.0f);
+        EXPECT_EQ(std::string(b.lab_ref_age.trimmed()), "18");
+        EXPECT_EQ(std::string(b.lab_ref_sex.trimmed()), "100% Female");
+    });
+    typeInto(cbalvetri.id_ref_age, L"65");
+    if (r->prevalence != nullptr) typeInto(cbalvetri.id_cprev, L"30");
+    script::click(L"OK");
+    chooseOk();
+    runMai();
+    const enf::Cbalvetri& b = cbalvetri;
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
+    EXPECT_EQ(b.ref_age, 65.0f);
+    EXPECT_EQ(b.ref_sex, r->prevalence != nullptr ? 0.3f : 0.0f);
+    EXPECT_EQ(std::string(b.lab_ref_age.trimmed()), "  65");
+    EXPECT_EQ(std::string(b.lab_ref_sex.trimmed()),
+              r->prevalence != nullptr ? " 30% Female" : "100% Male");
+    EXPECT_EQ(b.flag1, 0);
+    EXPECT_EQ(b.flag2, 0);
+    EXPECT_TRUE(boxes().empty());
+}
+
+const Refusal refusals[] = {
+    {"UnreadableAge", L"abc", nullptr, true, false},
+    {"NegativeAge", L"-5", nullptr, true, false},
+    {"AgeBelow18", L"17", nullptr, true, false},
+    {"AgeJustBelow18", L"17.99", nullptr, true, false},
+    {"AgeAtBirth", L"0", nullptr, true, false},
+    {"NoAge", L"", nullptr, true, false},
+    {"AgeWithUnits", L"18y", nullptr, true, false},
+    {"UnreadablePrevalence", L"18", L"xyz", false, true},
+    {"PrevalenceAbove100", L"18", L"101", false, true},
+    {"NoPrevalence", L"18", L"", false, true},
+    {"BothRefused", L"abc", L"xyz", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedReference, ::testing::ValuesIn(refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, TheSexBoxSwitchesThePrevalenceField) {
     openSettings();

@@ -3,6 +3,7 @@
 #include "test_window.h"
 
 #include "common/temp_dir.h"
+#include "platform/metrics.h"
 
 #include <fstream>
 
@@ -98,6 +99,102 @@ TEST_F(Input, TheCloseBoxOfAMessageBoxCancelsUnlessTheBoxHasNoWayToCancel) {
     script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     script::answerMessageBox(IDYES); // still open after the close box
     EXPECT_EQ(MessageBoxW(nullptr, L"Text", L"Caption", MB_YESNO), IDYES);
+}
+
+// A window disabled by a modal box takes no keys and no wheel, also where the focus still
+// lies in it: they are refused, as its clicks are.
+TEST_F(Input, KeysForADisabledWindowAreRefused) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = child(main, L"edit", L"", WS_BORDER, 7);
+    EnableWindow(main, FALSE);
+    SetFocus(field);
+    script::run([] {
+        typeText(L"ab");
+        key(VK_RETURN);
+        wheelInput(-WHEEL_DELTA, {50, 50});
+    });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    wchar_t text[16] = {};
+    GetWindowTextW(field, text, 16);
+    EXPECT_EQ(std::wstring(text), L"");
+    EXPECT_TRUE(messagesTo(main, {WM_KEYDOWN, WM_CHAR, WM_MOUSEWHEEL}).empty());
+    EnableWindow(main, TRUE);
+    SetFocus(field);
+    script::run([] { typeText(L"ab"); });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    GetWindowTextW(field, text, 16);
+    EXPECT_EQ(std::wstring(text), L"ab");
+}
+
+// A box whose text is taller than the screen lies on the screen with its caption and its
+// buttons: the text is wrapped wider, and where it is still too tall it scrolls in a view.
+TEST_F(Input, ABoxTallerThanTheScreenLiesOnItAndScrollsItsText) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        bool scrolls;
+        int narrowest; // the box's width at least
+    };
+    std::wstring longLines, manyLines;
+    for (int k = 0; k < 40; ++k)
+        longLines += L"A line of help that is much wider than the text of a box usually is, and "
+                     L"that would take two or three lines there: line number " +
+                     std::to_wstring(k) + L".\n";
+    for (int k = 0; k < 200; ++k) manyLines += L"Line " + std::to_wstring(k) + L"\n";
+    const Case cases[] = {{"WrappedWider", longLines, false, 600},
+                          {"Scrolled", manyLines, true, 0}};
+    setScreenSize(1024, 768);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND box = nullptr, view = nullptr, text = nullptr;
+        RECT first{};
+        script::run([&] {
+            box = GetActiveWindow();
+            RECT r{}, button{};
+            GetWindowRect(box, &r);
+            GetWindowRect(GetDlgItem(box, IDOK), &button);
+            EXPECT_GE(r.left, 0);
+            EXPECT_GE(r.top, 0);
+            EXPECT_LE(r.right, 1024);
+            EXPECT_LE(r.bottom, 768);
+            EXPECT_GE(r.right - r.left, c.narrowest);
+            EXPECT_TRUE(button.top >= r.top && button.bottom <= r.bottom) << button.top;
+            view = GetDlgItem(box, 0xFFFE);
+            EXPECT_EQ(view != nullptr, c.scrolls);
+            if (view == nullptr) return;
+            // A click on the scroll bar's lower arrow moves the text up by a line.
+            text = GetDlgItem(view, 0xFFFF);
+            GetWindowRect(text, &first);
+            RECT v{};
+            GetWindowRect(view, &v);
+            EXPECT_EQ(first.top, v.top);
+            press({v.right - 3, v.bottom - 3});
+        });
+        script::run([&] {
+            if (view == nullptr) return;
+            RECT now{};
+            GetWindowRect(text, &now);
+            EXPECT_LT(now.top, first.top);
+            EXPECT_GT(now.top, first.top - 30);
+            first = now;
+            wheelInput(-WHEEL_DELTA, centreOf(view)); // the wheel, at the focused OK button
+        });
+        script::run([&] {
+            if (view == nullptr) return;
+            RECT now{}, v{};
+            GetWindowRect(text, &now);
+            EXPECT_LT(now.top, first.top);
+            // At the bottom of its range the last line shows.
+            SendMessageW(view, WM_VSCROLL, SB_BOTTOM, 0);
+            GetWindowRect(text, &now);
+            GetWindowRect(view, &v);
+            EXPECT_EQ(now.bottom, v.bottom);
+        });
+        script::run([&] { press(centreOf(GetDlgItem(box, IDOK))); });
+        EXPECT_EQ(MessageBoxW(nullptr, c.text.c_str(), L"Help", MB_OK), IDOK);
+    }
 }
 
 namespace {

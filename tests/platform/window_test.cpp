@@ -1,6 +1,7 @@
 #include "test_window.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -212,6 +213,40 @@ TEST_F(Windows, SystemMetricsAreFixedWithoutADisplay) {
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), 0xC0C0C0u);
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), 0u);
+}
+
+// A captioned top-level window comes on the screen whole when it is shown; windows without a
+// caption (menus, dropped lists) are placed by their own rules and left where they are.
+TEST_F(Windows, ACaptionedWindowIsShownWhollyOnTheScreen) {
+    struct Case {
+        const char* name;
+        DWORD style;
+        RECT given, shown;
+    } cases[] = {
+        {"AlreadyOnIt", WS_OVERLAPPEDWINDOW, {10, 20, 410, 320}, {10, 20, 410, 320}},
+        {"TallerThanTheScreenAndAbove",
+         WS_OVERLAPPEDWINDOW,
+         {-50, -78, 950, 1125},
+         {0, 0, 1000, 768}},
+        {"PastTheBottomRightCorner",
+         WS_POPUP | WS_CAPTION,
+         {900, 700, 1200, 900},
+         {724, 568, 1024, 768}},
+        {"WiderThanTheScreen", WS_OVERLAPPEDWINDOW, {20, 5, 1440, 715}, {0, 5, 1024, 715}},
+        {"NoCaption", WS_POPUP, {-50, -78, 950, 1125}, {-50, -78, 950, 1125}},
+    };
+    setScreenSize(1024, 768);
+    for (const Case& c : cases) {
+        const RECT& g = c.given;
+        HWND hwnd = CreateWindowExW(0, L"Recording", L"", c.style, g.left, g.top, g.right - g.left,
+                                    g.bottom - g.top, nullptr, nullptr, nullptr, nullptr);
+        ShowWindow(hwnd, SW_SHOW);
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        auto corners = [](const RECT& q) { return std::array{q.left, q.top, q.right, q.bottom}; };
+        EXPECT_EQ(corners(r), corners(c.shown)) << c.name;
+        DestroyWindow(hwnd);
+    }
 }
 
 TEST_F(Windows, FocusMovesWithKillFocusThenSetFocus) {

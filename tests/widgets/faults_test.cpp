@@ -198,6 +198,35 @@ TEST_F(Faults, TheOuterMenuBarComesBack) {
     EXPECT_EQ(state()->clientWindow, window(outer));
 }
 
+// After a nested main widget ends, the outer one's Help shows its own text and the boxes are
+// captioned with its title again, not with what the nested one set.
+TEST_F(Faults, TheOuterHelpAndTitleComeBack) {
+    swgtit("Outer");
+    int outer = wgini("VERT");
+    swghlp("outer help");
+    wglab(outer, "outer");
+    script::run([&] {
+        swgtit("Nested");
+        int nested = wgini("VERT");
+        swghlp("nested help");
+        wglab(nested, "nested");
+        script::chooseMenu({L"&Help"});
+        script::answerMessageBox();
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        script::answerMessageBox();
+        dwgmsg("after");
+        script::chooseMenu({L"&Help"});
+        script::answerMessageBox();
+        script::chooseMenu({L"&Exit", L"&OK"});
+    });
+    wgfin();
+    using Box = std::pair<std::wstring, std::wstring>;
+    EXPECT_EQ(boxes(),
+              (std::vector<Box>{
+                  {L"Nested", L"nested help"}, {L"Outer", L"after"}, {L"Outer", L"outer help"}}));
+}
+
 // The font cache never deletes a font that a live control shows.
 TEST_F(Faults, AFullFontCacheKeepsTheFontsInUse) {
     int main = wgini("VERT");

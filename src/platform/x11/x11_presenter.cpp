@@ -556,9 +556,12 @@ private:
 
     // The server gave one of the windows the keyboard (the window manager, on a person's
     // click): it becomes the active window. A window disabled by a modal dialog passes the
-    // activation on to that dialog, as on Windows.
+    // activation on to that dialog, as on Windows. The server carrying out a focus change that
+    // the presenter asked for itself changes nothing: the program may have activated another
+    // window since (a box opened while its screen took the keyboard), which keeps the
+    // activation and gets the keyboard as soon as the server shows it.
     void focusedByServer(HWND hwnd) {
-        if (leadToModal(hwnd)) return;
+        if (leadToModal(hwnd) || hwnd == focused_) return;
         detail::Window* w = detail::liveWindow(hwnd);
         if (w == nullptr || (w->exStyle & WS_EX_NOACTIVATE) || GetActiveWindow() == hwnd) return;
         focused_ = hwnd;
@@ -618,11 +621,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<Presenter> openPresenter() {
+std::unique_ptr<Presenter> openPresenter(int& unusedDepth) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return nullptr;
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return nullptr;
+    // The windows' images are true colour: a display with a colour map (8 bits) would show
+    // them black.
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    if (visual->c_class != TrueColor || DefaultDepth(display, screen) < 15) {
+        unusedDepth = DefaultDepth(display, screen);
+        XCloseDisplay(display);
+        return nullptr;
+    }
     installErrorHandler();
     XSetIOErrorHandler(lostConnection);
     return std::make_unique<X11Presenter>(display);

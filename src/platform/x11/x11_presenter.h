@@ -8,9 +8,10 @@
 
 namespace win::x11 {
 
-// The presenter of the display named by DISPLAY; null without DISPLAY or when the
-// connection does not open.
-std::unique_ptr<Presenter> openPresenter();
+// The presenter of the display named by DISPLAY; null without DISPLAY, when the connection
+// does not open, or when the display cannot show true colour (its depth then goes to
+// unusedDepth).
+std::unique_ptr<Presenter> openPresenter(int& unusedDepth);
 
 // The virtual key of an X key symbol (0 for a key the windows do not know), and the character
 // it types, given what XLookupString wrote: keys that type nothing of their own on Windows

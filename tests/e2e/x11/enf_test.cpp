@@ -38,6 +38,7 @@ struct Point {
 };
 constexpr Point kSingleData{250, 108}, kFromFile{250, 160}, kSettings{250, 212}; // main window
 constexpr Point kExitMenu{15, 10}, kQuitEntry{32, 53}; // its menu bar, "&Exit", "&Quit"
+constexpr Point kHelpMenu{55, 10};                     // and "&Help"
 constexpr Point kEnfField{437, 92}, kAgeField{437, 116}, kMale{378, 139}, kCompute{309, 279},
     kSingleOk{551, 345}; // "Pointwise adjusting"
 constexpr Point kPrevalenceBox{232, 173}, kPrevalenceField{745, 151}, kSettingsOk{399, 228};
@@ -150,6 +151,77 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
               "11;50;1; 12.7; 10.6;10.1;11.1; 12.3;11.4;13.2\r\n");
 
     click(batch, kBatchOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// A message box opened over a screen comes in front of it and takes the keyboard, with a
+// window manager and without one: Enter and a click on its OK button answer it, and nothing
+// reaches the screen behind it meanwhile (no second file dialog, no second box).
+TEST_F(Enf, AnEmptyFileIsRefusedByABoxInFrontThatTakesTheKeysAndTheClicks) {
+    directory_.write("empty.csv", "");
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    click(main, kFromFile);
+    const unsigned long batchWindow = findWindow(batchTitle);
+    const Geometry batch = geometryOf(batchWindow);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "answered by a click" : "answered by Enter");
+        click(batch, kSelectFile);
+        ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
+        ASSERT_TRUE(xdotool("type " + directory_.file("empty.csv")));
+        ASSERT_TRUE(xdotool("key Return"));
+        // The box bears the screen's title.
+        unsigned long box = 0;
+        ASSERT_TRUE(waitFor([&] {
+            for (unsigned long w : findWindows(batchTitle))
+                if (w != batchWindow) box = w;
+            return box != 0;
+        })) << "no message box; enf wrote:\n"
+            << run.output();
+        EXPECT_TRUE(waitFor([&] { return isAbove(box, batchWindow) && hasFocus(box); }))
+            << "the box is not in front with the keyboard";
+        if (byClick) {
+            const Geometry g = geometryOf(box);
+            ASSERT_TRUE(clickAt(g, g.width / 2, g.height - 12 - 11)); // its OK button
+        } else {
+            ASSERT_TRUE(xdotool("key Return"));
+        }
+        EXPECT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    }
+    EXPECT_EQ(findWindows("Select file input").size(), 0u);
+    EXPECT_EQ(findWindows(batchTitle).size(), 1u);
+    click(batch, kBatchOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// The main window's help is taller than the screen: its box lies on the screen all the same,
+// its caption and its OK button too, and a click on OK answers it.
+TEST_F(Enf, TheHelpBoxLiesOnTheScreenWithItsOkButton) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    const Geometry main = geometryOf(mainWindow);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    click(main, kHelpMenu);
+    unsigned long box = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (unsigned long w : findWindows(mainTitle))
+            if (w != mainWindow) box = w;
+        return box != 0;
+    })) << "no help box";
+    const Geometry screen = screenGeometry(), frame = frameOf(box);
+    EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= screen.width &&
+                frame.y + frame.height <= screen.height)
+        << frame.x << ", " << frame.y << ", " << frame.width << " x " << frame.height << " on "
+        << screen.width << " x " << screen.height;
+    const Geometry g = geometryOf(box);
+    ASSERT_TRUE(clickAt(g, g.width / 2, g.height - 12 - 11)); // its OK button
+    EXPECT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
     click(main, kExitMenu);
     click(main, kQuitEntry);
     EXPECT_EQ(run.waitForExit(), 0) << run.output();

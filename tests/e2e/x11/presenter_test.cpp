@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -347,6 +348,34 @@ TEST_F(ShownWindows, TheKeyboardStaysWithTheProgramWhileItsNextWindowIsShown) {
     XSync(display_, False);
     XGetInputFocus(display_, &focus, &revert);
     EXPECT_EQ(focus, first);
+}
+
+// A window shown while the server is still passing the keyboard to another (the box that a
+// screen opens right after its file dialog went) stays active and in front, and gets the
+// keyboard: the server carrying out the presenter's own focus change activates nothing.
+TEST_F(ShownWindows, AWindowShownWhileTheKeyboardMovesOnKeepsTheActivation) {
+    HWND screen = topLevel(L"Screen", 10, 10);
+    HWND dialog = topLevel(L"Dialog", 100, 100, WS_OVERLAPPEDWINDOW, screen);
+    settle();
+    const Window below = windowTitled("Screen");
+    Window focus = None;
+    int revert = 0;
+    ASSERT_TRUE(settleUntil([&] {
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == windowTitled("Dialog");
+    }));
+    DestroyWindow(dialog); // the keyboard is passed on to the screen
+    HWND box = topLevel(L"Box", 200, 200);
+    Window front = None;
+    EXPECT_TRUE(settleUntil([&] {
+        front = windowTitled("Box");
+        XGetInputFocus(display_, &focus, &revert);
+        return front != None && focus == front;
+    }));
+    EXPECT_EQ(GetActiveWindow(), box);
+    const std::vector<Window> stacking = mappedWindows(); // bottom to top
+    EXPECT_EQ(stacking.back(), front);
+    EXPECT_NE(std::find(stacking.begin(), stacking.end(), below), stacking.end());
 }
 
 TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {

@@ -31,6 +31,16 @@ std::string shellQuoted(const std::string& text) {
     return out + "'";
 }
 
+// A title as a pattern of xdotool search that matches only itself.
+std::string escapedForSearch(const std::string& title) {
+    std::string pattern;
+    for (char c : title) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 // Standard output of a shell command.
 std::string capture(const std::string& command) {
     std::string out;
@@ -70,6 +80,53 @@ win::Surface fromPpm(const std::string& bytes) {
             image.row(y)[x] = pixel;
         }
     return image;
+}
+
+// A connection of its own to the X server, on which a window that has gone meanwhile is an
+// answer, not an error that ends the tests.
+class Connection {
+public:
+    Connection() : display_(XOpenDisplay(nullptr)) { previous_ = XSetErrorHandler(ignore); }
+    ~Connection() {
+        if (display_ != nullptr) {
+            XSync(display_, False);
+            XCloseDisplay(display_);
+        }
+        XSetErrorHandler(previous_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* display() const { return display_; }
+
+    // The window's ancestor that is a child of the root window: the window itself, or the
+    // frame a window manager put around it; None when the window is gone.
+    Window topOf(Window window) const {
+        for (;;) {
+            Window root = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return None;
+            if (children != nullptr) XFree(children);
+            if (parent == root || parent == None) return window;
+            window = parent;
+        }
+    }
+
+private:
+    static int ignore(Display*, XErrorEvent*) { return 0; }
+    Display* display_;
+    int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+Geometry geometryIn(const Connection& c, Window window) {
+    Geometry g;
+    XWindowAttributes attributes{};
+    Window child = None;
+    if (c.display() != nullptr && XGetWindowAttributes(c.display(), window, &attributes) &&
+        XTranslateCoordinates(c.display(), window, attributes.root, 0, 0, &g.x, &g.y, &child)) {
+        g.width = attributes.width;
+        g.height = attributes.height;
+    }
+    return g;
 }
 
 } // namespace
@@ -158,12 +215,7 @@ long Program::cpuTicks() const {
 }
 
 unsigned long findWindow(const std::string& title, int seconds) {
-    std::string pattern = "^";
-    for (char c : title) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
-        pattern += c;
-    }
-    pattern += "$";
+    const std::string pattern = "^" + escapedForSearch(title) + "$";
     const std::string found = capture("timeout " + std::to_string(seconds) +
                                       " xdotool search --sync --onlyvisible --name " +
                                       shellQuoted(pattern) + " 2>/dev/null");
@@ -175,20 +227,72 @@ bool xdotool(const std::string& arguments) {
 }
 
 Geometry geometryOf(unsigned long window) {
-    Geometry g;
-    std::istringstream lines(
-        capture("xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null"));
-    for (std::string line; std::getline(lines, line);) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
-        const int value = std::atoi(line.c_str() + equals + 1);
-        if (key == "X") g.x = value;
-        if (key == "Y") g.y = value;
-        if (key == "WIDTH") g.width = value;
-        if (key == "HEIGHT") g.height = value;
+    // Asked of the server: xdotool counts a window manager's frame twice.
+    return geometryIn(Connection(), window);
+}
+
+std::vector<unsigned long> findWindows(const std::string& title) {
+    std::vector<unsigned long> found;
+    std::istringstream lines(capture("xdotool search --onlyvisible --name " +
+                                     shellQuoted("^" + escapedForSearch(title) + "$") +
+                                     " 2>/dev/null"));
+    for (std::string line; std::getline(lines, line);)
+        if (unsigned long id = std::strtoul(line.c_str(), nullptr, 10)) found.push_back(id);
+    return found;
+}
+
+Geometry frameOf(unsigned long window) {
+    Connection c;
+    return c.display() == nullptr ? Geometry{} : geometryIn(c, c.topOf(window));
+}
+
+Geometry screenGeometry() {
+    Connection c;
+    if (c.display() == nullptr) return {};
+    const int screen = DefaultScreen(c.display());
+    return {0, 0, DisplayWidth(c.display(), screen), DisplayHeight(c.display(), screen)};
+}
+
+bool isAbove(unsigned long a, unsigned long b) {
+    Connection c;
+    if (c.display() == nullptr) return false;
+    const Window topA = c.topOf(a), topB = c.topOf(b);
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c.display(), DefaultRootWindow(c.display()), &root, &parent, &children, &count))
+        return false;
+    // Bottom to top.
+    int atA = -1, atB = -1;
+    for (unsigned k = 0; k < count; ++k) {
+        if (children[k] == topA) atA = static_cast<int>(k);
+        if (children[k] == topB) atB = static_cast<int>(k);
     }
-    return g;
+    if (children != nullptr) XFree(children);
+    return atA >= 0 && atB >= 0 && atA > atB;
+}
+
+bool hasFocus(unsigned long window) {
+    Connection c;
+    if (c.display() == nullptr) return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(c.display(), &focus, &revert);
+    return focus != None && focus != PointerRoot && c.topOf(focus) == c.topOf(window);
+}
+
+bool waitFor(const std::function<bool()>& condition, int seconds) {
+    for (int step = 0; step <= seconds * kStepsPerSecond; ++step) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(kStep);
+    }
+    return false;
+}
+
+bool isShown(unsigned long window) {
+    Connection c;
+    XWindowAttributes attributes{};
+    return c.display() != nullptr && XGetWindowAttributes(c.display(), window, &attributes) &&
+           attributes.map_state == IsViewable;
 }
 
 bool clickAt(const Geometry& window, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 Geometry geometryOf(unsigned long window);
+// Every visible X window with this title, as xdotool finds them (none when there is none).
+std::vector<unsigned long> findWindows(const std::string& title);
+// Where the window lies with the frame a window manager put around it (the window itself
+// without one).
+Geometry frameOf(unsigned long window);
+// The size of the screen.
+Geometry screenGeometry();
+// Whether window a lies above window b (their frames, under a window manager).
+bool isAbove(unsigned long a, unsigned long b);
+// Whether the keyboard goes to the window (or to the frame a window manager put around it).
+bool hasFocus(unsigned long window);
+// Waits until the condition holds (true), or the time is up.
+bool waitFor(const std::function<bool()>& condition, int seconds = 10);
+// Whether the window is still shown.
+bool isShown(unsigned long window);
+
 // The close box of a managed window, as a window manager reports it (WM_DELETE_WINDOW).
 void pressCloseBox(unsigned long window);
 // The window's pixels as the X server shows them (import -window).
