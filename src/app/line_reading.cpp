@@ -1,9 +1,9 @@
 #include "app/line_reading.h"
 
 #include "platform/sequential_files.h"
+#include "support/csv_records.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace enf {
@@ -16,13 +16,26 @@ int LineReader::next(int unit) {
     // The block's text is blank before every read, as far as the last line filled it.
     std::fill(text_.data(), text_.data() + filled_, kalvot::blankChar);
     filled_ = 0;
-    length_ = 0;
-    int status = rtl::readLine(unit, read_);
+    bool longer = false;
+    int status = rtl::readLine(unit, read_, static_cast<size_t>(text_.length()), longer);
+    fits_ = !longer;
     if (status != rtl::statusOk) return status;
-    length_ = static_cast<int>(std::min<size_t>(read_.size(), INT_MAX));
-    filled_ = held();
-    if (filled_ > 0) std::memcpy(text_.data(), read_.data(), static_cast<size_t>(filled_));
+    filled_ = static_cast<int>(read_.size());
+    if (filled_ > 0) std::memcpy(text_.data(), read_.data(), read_.size());
     return status;
+}
+
+bool LineReader::takeField(int k, kalvot::FixedText field) const {
+    const std::string_view all = line();
+    int ier = 0, f1 = 0;
+    size_t whole = 0;
+    pickchar_csv(k, all, {field.data(), static_cast<size_t>(field.length())}, ier, f1, whole);
+    const size_t room = static_cast<size_t>(field.length());
+    if (whole <= room) return true;
+    const std::string_view text = all.substr(static_cast<size_t>(f1 - 1), whole);
+    const size_t first = text.find_first_not_of(kalvot::blankChar);
+    if (first == std::string_view::npos) return true;
+    return text.find_last_not_of(kalvot::blankChar) - first < room;
 }
 
 } // namespace enf
