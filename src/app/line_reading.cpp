@@ -13,15 +13,15 @@ LineReader::LineReader(kalvot::FixedText stringa) : text_(stringa) {
 }
 
 int LineReader::next(int unit) {
-    // The block's text is blank before every read, as far as the last line filled it.
-    std::fill(text_.data(), text_.data() + filled_, kalvot::blankChar);
-    filled_ = 0;
     bool longer = false;
     int status = rtl::readLine(unit, read_, static_cast<size_t>(text_.length()), longer);
     fits_ = !longer;
-    if (status != rtl::statusOk) return status;
-    filled_ = static_cast<int>(read_.size());
-    if (filled_ > 0) std::memcpy(text_.data(), read_.data(), read_.size());
+    const int length = status == rtl::statusOk ? static_cast<int>(read_.size()) : 0;
+    if (length > 0) std::memcpy(text_.data(), read_.data(), read_.size());
+    // The rest of the block's text is blank, as far as the last line filled it.
+    if (filled_ > length)
+        std::fill(text_.data() + length, text_.data() + filled_, kalvot::blankChar);
+    filled_ = length;
     return status;
 }
 
