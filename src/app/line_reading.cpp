@@ -1,7 +1,6 @@
 #include "app/line_reading.h"
 
 #include "platform/sequential_files.h"
-#include "support/csv_records.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,14 +24,8 @@ int LineReader::next(int unit) {
     return status;
 }
 
-bool LineReader::takeField(int k, kalvot::FixedText field) const {
-    const std::string_view all = line();
-    int ier = 0, f1 = 0;
-    size_t whole = 0;
-    pickchar_csv(k, all, {field.data(), static_cast<size_t>(field.length())}, ier, f1, whole);
-    const size_t room = static_cast<size_t>(field.length());
-    if (whole <= room) return true;
-    const std::string_view text = all.substr(static_cast<size_t>(f1 - 1), whole);
+bool LineReader::fieldFits(size_t start, size_t whole, size_t room) const {
+    const std::string_view text = line().substr(start, whole);
     const size_t first = text.find_first_not_of(kalvot::blankChar);
     if (first == std::string_view::npos) return true;
     return text.find_last_not_of(kalvot::blankChar) - first < room;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/fixed_text.h"
+#include "support/csv_records.h"
 
 #include <string>
 #include <string_view>
@@ -26,9 +27,20 @@ public:
     // Field k of the line into field, as pickchar_csv reads it (a missing field blank, with
     // its console line). False when the field's text, without the blanks around it, is longer
     // than field: cut to it, the text would read as another value.
-    bool takeField(int k, kalvot::FixedText field) const;
+    bool takeField(int k, kalvot::FixedText field) const {
+        int ier = 0, f1 = 0;
+        size_t whole = 0;
+        const size_t room = static_cast<size_t>(field.length());
+        pickchar_csv(k, line(), {field.data(), room}, ier, f1, whole);
+        // Only a field longer than the room can hold more text than fits.
+        return whole <= room || fieldFits(static_cast<size_t>(f1 - 1), whole, room);
+    }
 
 private:
+    // Whether the field of whole characters from start, without the blanks around it, holds
+    // at most room characters.
+    bool fieldFits(size_t start, size_t whole, size_t room) const;
+
     kalvot::FixedText text_;
     std::string read_;
     int filled_ = 0;
