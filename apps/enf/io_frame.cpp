@@ -22,6 +22,9 @@ constexpr int ioId = 1;
 constexpr int linesId = 1;
 // Console lines are never wrapped: the list scrolls sideways over lines this wide.
 constexpr int widestLine = 2000;
+// The window shows the latest lines, so that a run writing lines without end cannot fill the
+// memory; standard output gets every line.
+constexpr win::LRESULT keptLines = 10000;
 
 IoFrame* theFrame = nullptr;
 
@@ -87,6 +90,7 @@ void IoFrame::show(std::string_view line) {
     for (char c : line) text.push_back(static_cast<unsigned char>(c));
     auto last = win::SendMessageW(lines_, win::LB_ADDSTRING, 0,
                                   reinterpret_cast<win::LPARAM>(text.c_str()));
+    if (last >= keptLines) last = win::SendMessageW(lines_, win::LB_DELETESTRING, 0, 0) - 1;
     win::SendMessageW(lines_, win::LB_SETTOPINDEX, static_cast<win::WPARAM>(last), 0);
 }
 

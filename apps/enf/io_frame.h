@@ -1,6 +1,6 @@
 // The frame window of the calculator's process with its scrolling "Input/Output" text
-// window: every console line is shown there, written to standard output as well, and kept in
-// the platform's journal (without its line end).
+// window: every console line is written to standard output, and the window shows the latest
+// 10,000 of them; a scripted test's journal records each line (without its line end).
 #pragma once
 
 #include "platform/console_lines.h"

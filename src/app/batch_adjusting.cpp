@@ -72,9 +72,10 @@ struct LineTexts {
 class BatchRun {
 public:
     explicit BatchRun(Cbalvetri& b) : b_(b), reader_(b.stringa) {}
+    // A run left by an exception writes no output.
     ~BatchRun() {
         rtl::closeUnit(in_);
-        rtl::closeUnit(out_);
+        rtl::closeUnit(out_, rtl::CloseStatus::Delete);
     }
 
     RunOutcome run();
@@ -83,10 +84,9 @@ private:
     RunOutcome adjustLine();
     // Takes field col into ch20; a blank field sets the missing-value flag, otherwise, while
     // the flag is clear, the field's first separator is examined and the field checked and
-    // read into value. False for a field that fails the check.
+    // read into value. False for a field that fails the check, or that is longer than ch20.
     bool takeNumber(int col, float& value);
     void examineSeparator(FixedText field);
-    void takeField(int col);
     void computeTexts();
     bool applySeparatorRule();
     int writeOutput();
@@ -122,7 +122,8 @@ RunOutcome BatchRun::run() {
     if (!reader_.fits()) return finish({RunStop::LineTooLong, 0, lineNumber_});
 
     get_free_unit(out_);
-    if ((status = rtl::openUnit(out_, b_.f_out.trimmed(), rtl::OpenStatus::Unknown))) {
+    // The output takes its name only as the run ends, so that an earlier output stays until then.
+    if ((status = rtl::openUnit(out_, b_.f_out.trimmed(), rtl::OpenStatus::Replace))) {
         out_ = -1;
         return finish({RunStop::OutputOpenFailed, status});
     }
@@ -152,7 +153,8 @@ RunOutcome BatchRun::adjustLine() {
     missing_ = false;
     if (!takeNumber(b_.col_enf, b_.o_enf)) return {RunStop::EnfNotNumeric};
     if (!takeNumber(b_.col_age, b_.age)) return {RunStop::AgeNotNumeric};
-    takeField(b_.col_sex);
+    // Only the first character of a sex field counts, whatever follows it.
+    reader_.takeField(b_.col_sex, b_.ch20);
     if (b_.ch20.text().isBlank()) {
         missing_ = true;
     } else if (!missing_) {
@@ -181,13 +183,8 @@ RunOutcome BatchRun::adjustLine() {
 
 // pickchar_csv writes every character of ch20 (the field, then blanks), so ch20 is blank
 // before it as the line's fields are taken.
-void BatchRun::takeField(int col) {
-    int ier = 0, f1 = 0;
-    pickchar_csv(col, reader_.line(), {b_.ch20.data(), 20}, ier, f1);
-}
-
 bool BatchRun::takeNumber(int col, float& value) {
-    takeField(col);
+    const bool whole = reader_.takeField(col, b_.ch20);
     FixedText field = b_.ch20;
     if (field.isBlank()) {
         missing_ = true;
@@ -195,7 +192,7 @@ bool BatchRun::takeNumber(int col, float& value) {
     }
     if (missing_) return true;
     examineSeparator(field);
-    if (checkNumericField(field) != formatFits) return false;
+    if (checkNumericField(field, whole) != formatFits) return false;
     ascreal(field, value);
     return true;
 }
@@ -262,24 +259,31 @@ int BatchRun::writeOutput() {
     return rtl::writeLine(out_, line);
 }
 
+// A run that stops on a line of the input keeps the lines written before it; one whose input
+// or output failed, or that met both separators, writes no output at all.
 RunOutcome BatchRun::finish(RunOutcome outcome) {
     rtl::closeUnit(in_);
     in_ = -1;
     if (out_ >= 0) {
-        int status = rtl::closeUnit(out_);
+        const bool kept = outcome.stop != RunStop::MixedSeparators &&
+                          outcome.stop != RunStop::WriteFailed &&
+                          outcome.stop != RunStop::InputReadFailed;
+        int status = rtl::closeUnit(out_, kept ? rtl::CloseStatus::Keep : rtl::CloseStatus::Delete);
         out_ = -1;
-        if (status != rtl::statusOk && outcome.stop != RunStop::MixedSeparators &&
-            outcome.stop != RunStop::WriteFailed)
-            outcome = {RunStop::WriteFailed, status};
+        if (status != rtl::statusOk && kept) outcome = {RunStop::WriteFailed, status};
     }
     return outcome;
 }
 
 // --- The report -------------------------------------------------------------------------
 
+// The last line of the messages of runs that failed to read or write: an earlier output of
+// the name stays as it was.
+constexpr std::string_view noOutput = "|  No output file was written.";
+
 std::string withReason(std::string_view what, const Cbalvetri& b, bool output, int status) {
     return std::string(what) + std::string(output ? b.f_out.trimmed() : b.f_in.trimmed()) + "|  (" +
-           rtl::statusText(status) + ")";
+           rtl::statusText(status) + ")" + std::string(noOutput);
 }
 
 constexpr std::array<std::string_view, 4> endMessages{

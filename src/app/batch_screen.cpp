@@ -312,7 +312,14 @@ void ENF_sub2(int* /*id*/) {
 }
 
 void ENF_sub_21(int* id) {
-    chooseFile(cbalvetri, id);
+    // The buttons come back also after a choice or run that ran out of memory, which the
+    // toolkit reports as the exception reaches it.
+    try {
+        chooseFile(cbalvetri, id);
+    } catch (...) {
+        setFileChoiceButtons("ACTIVE");
+        throw;
+    }
     setFileChoiceButtons("ACTIVE");
 }
 

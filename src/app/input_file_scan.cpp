@@ -43,11 +43,6 @@ public:
 
 private:
     ScanOutcome readHeader();
-    void takeField(int i) {
-        b_.ch20.text().fill();
-        int ier = 0, f1 = 0;
-        pickchar_csv(i, reader_.line(), {b_.ch20.data(), 20}, ier, f1);
-    }
 
     Cbalvetri& b_;
     LineReader reader_;
@@ -64,10 +59,9 @@ ScanOutcome InputScan::run() {
     int status;
     for (int line = 2; (status = reader_.next(unit_)) == rtl::statusOk; ++line) {
         if (!reader_.fits()) return {ScanStop::LineTooLong, 0, line};
-        for (int i = 1; i <= b_.ng; ++i) {
-            takeField(i);
-            countSeparators(b_, b_.ch20);
-        }
+        // A field longer than ch20 is no number of the file.
+        for (int i = 1; i <= b_.ng; ++i)
+            if (reader_.takeField(i, b_.ch20)) countSeparators(b_, b_.ch20);
     }
     if (status != rtl::statusEndOfFile) return {ScanStop::ReadFailed, status};
     return {ScanStop::Scanned};
@@ -84,7 +78,7 @@ ScanOutcome InputScan::readHeader() {
     if (count < fewestColumns) return {ScanStop::TooFewColumns, 0, 0, count};
     b_.ng = count;
     for (int i = 1; i <= b_.ng; ++i) {
-        takeField(i);
+        reader_.takeField(i, b_.ch20);
         b_.col_label[i] = b_.ch20;
     }
     return {ScanStop::Scanned};

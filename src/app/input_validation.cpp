@@ -147,16 +147,16 @@ void get_free_unit(int& unitf) {
     while (rtl::isConnected(unitf)) ++unitf;
 }
 
-int checkNumericField(FixedText field) {
+int checkNumericField(FixedText field, bool whole) {
     field.leftAdjust();
-    if (plainUnsignedNumber(field.trimmed())) return formatFits;
+    if (whole && plainUnsignedNumber(field.trimmed())) return formatFits;
     int out = formatFits;
     kalvot::FixedField<6> key("FLOAT+");
     format_CHECK(field, key, out);
     if (out != formatFits) return out;
     std::string_view text = field.trimmed();
     bool hasDigit = text.find_first_of("0123456789") != std::string_view::npos;
-    if (!hasDigit || text.find('+') != std::string_view::npos) {
+    if (!whole || !hasDigit || text.find('+') != std::string_view::npos) {
         out = formatMismatch;
         rtl::consoleLine({" Input non adeguato al formato richiesto (FLOAT+)"});
     }

@@ -29,7 +29,8 @@ void get_free_unit(int& unitf);
 // The check of an observed ENF or age text on both roads of the calculator: format_CHECK with
 // "FLOAT+" in reporting mode, which also refuses a text that holds no digit or holds a "+"
 // (the parser would read those as 0), with the same console line as any other mismatch.
-// field is left-adjusted in place; the result is format_CHECK's status.
-int checkNumericField(FixedText field);
+// field is left-adjusted in place; the result is format_CHECK's status. A text that was cut
+// to fit field (whole false) is refused the same way.
+int checkNumericField(FixedText field, bool whole = true);
 
 } // namespace enf

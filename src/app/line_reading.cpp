@@ -3,7 +3,6 @@
 #include "platform/sequential_files.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 namespace enf {
@@ -13,16 +12,23 @@ LineReader::LineReader(kalvot::FixedText stringa) : text_(stringa) {
 }
 
 int LineReader::next(int unit) {
-    // The block's text is blank before every read, as far as the last line filled it.
-    std::fill(text_.data(), text_.data() + filled_, kalvot::blankChar);
-    filled_ = 0;
-    length_ = 0;
-    int status = rtl::readLine(unit, read_);
-    if (status != rtl::statusOk) return status;
-    length_ = static_cast<int>(std::min<size_t>(read_.size(), INT_MAX));
-    filled_ = held();
-    if (filled_ > 0) std::memcpy(text_.data(), read_.data(), static_cast<size_t>(filled_));
+    bool longer = false;
+    int status = rtl::readLine(unit, read_, static_cast<size_t>(text_.length()), longer);
+    fits_ = !longer;
+    const int length = status == rtl::statusOk ? static_cast<int>(read_.size()) : 0;
+    if (length > 0) std::memcpy(text_.data(), read_.data(), read_.size());
+    // The rest of the block's text is blank, as far as the last line filled it.
+    if (filled_ > length)
+        std::fill(text_.data() + length, text_.data() + filled_, kalvot::blankChar);
+    filled_ = length;
     return status;
+}
+
+bool LineReader::fieldFits(size_t start, size_t whole, size_t room) const {
+    const std::string_view text = line().substr(start, whole);
+    const size_t first = text.find_first_not_of(kalvot::blankChar);
+    if (first == std::string_view::npos) return true;
+    return text.find_last_not_of(kalvot::blankChar) - first < room;
 }
 
 } // namespace enf

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/fixed_text.h"
+#include "support/csv_records.h"
 
 #include <string>
 #include <string_view>
@@ -16,20 +17,34 @@ public:
     explicit LineReader(kalvot::FixedText stringa);
 
     // Reads the next line of the unit into stringa: 0, -1 at the end of the file, or the file
-    // layer's status. A line longer than stringa fills it and tells its whole length.
+    // layer's status. A line longer than stringa fills it, and the rest of it is passed over
+    // without being kept: fits() then tells that the line did not fit.
     int next(int unit);
-    int length() const { return length_; }
-    bool fits() const { return length_ <= text_.length(); }
+    bool fits() const { return fits_; }
     // The line as read, as far as stringa holds it.
-    std::string_view line() const { return text_.view().substr(0, static_cast<size_t>(held())); }
+    std::string_view line() const { return text_.view().substr(0, static_cast<size_t>(filled_)); }
+
+    // Field k of the line into field, as pickchar_csv reads it (a missing field blank, with
+    // its console line). False when the field's text, without the blanks around it, is longer
+    // than field: cut to it, the text would read as another value.
+    bool takeField(int k, kalvot::FixedText field) const {
+        int ier = 0, f1 = 0;
+        size_t whole = 0;
+        const size_t room = static_cast<size_t>(field.length());
+        pickchar_csv(k, line(), {field.data(), room}, ier, f1, whole);
+        // Only a field longer than the room can hold more text than fits.
+        return whole <= room || fieldFits(static_cast<size_t>(f1 - 1), whole, room);
+    }
 
 private:
-    int held() const { return length_ < text_.length() ? length_ : text_.length(); }
+    // Whether the field of whole characters from start, without the blanks around it, holds
+    // at most room characters.
+    bool fieldFits(size_t start, size_t whole, size_t room) const;
 
     kalvot::FixedText text_;
     std::string read_;
     int filled_ = 0;
-    int length_ = 0;
+    bool fits_ = true;
 };
 
 } // namespace enf

@@ -197,7 +197,7 @@ ImageStatus decodeDibIcon(std::span<const uint8_t> b, IconImage& out) {
 }
 
 ImageStatus decodePngIcon(std::span<const uint8_t> b, IconImage& out) {
-    switch (decodePng(b, out.colour, &out.alpha)) {
+    switch (decodePng(b, out.colour, &out.alpha, largestIconSide)) {
     case PngStatus::ok:
         break;
     case PngStatus::unsupported:
@@ -209,8 +209,6 @@ ImageStatus decodePngIcon(std::span<const uint8_t> b, IconImage& out) {
     default:
         return ImageStatus::badData;
     }
-    if (out.colour.width > largestIconSide || out.colour.height > largestIconSide)
-        return ImageStatus::tooLarge;
     return ImageStatus::ok;
 }
 

@@ -18,6 +18,9 @@ namespace {
 // Bounds on what is read: pixels of one image, bytes of one file.
 constexpr uint64_t largestPixels = uint64_t{1} << 24;
 constexpr std::streamoff largestFile = std::streamoff{1} << 28;
+// Deflate codes at most 258 bytes in 2 bits: fewer compressed bytes than the image's bytes
+// over this cannot hold it.
+constexpr uint64_t mostDeflateRatio = 1032;
 
 uint32_t getU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
@@ -29,7 +32,7 @@ struct Header {
     int channels = 0; // 3 for RGB, 4 for RGBA
 };
 
-PngStatus readHeader(const uint8_t* data, uint32_t length, Header& h) {
+PngStatus readHeader(const uint8_t* data, uint32_t length, uint32_t largestSide, Header& h) {
     if (length != 13) return PngStatus::badHeader;
     h.width = getU32(data);
     h.height = getU32(data + 4);
@@ -39,25 +42,26 @@ PngStatus readHeader(const uint8_t* data, uint32_t length, Header& h) {
         return PngStatus::badHeader;
     if (depth != 8 || (colourType != 2 && colourType != 6) || data[12] != 0)
         return PngStatus::unsupported;
-    if (static_cast<uint64_t>(h.width) * h.height > largestPixels) return PngStatus::tooLarge;
+    if (static_cast<uint64_t>(h.width) * h.height > largestPixels || h.width > largestSide ||
+        h.height > largestSide)
+        return PngStatus::tooLarge;
     h.channels = colourType == 2 ? 3 : 4;
     return PngStatus::ok;
 }
 
+// Inflates the image data into raw, which holds exactly the image's bytes: data that end
+// early, or go on beyond the image, are damaged.
 PngStatus inflateAll(const std::vector<uint8_t>& packed, std::vector<uint8_t>& raw) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return PngStatus::badData;
     z.next_in = const_cast<Bytef*>(packed.data());
     z.avail_in = static_cast<uInt>(packed.size());
-    const size_t expected = raw.size();
-    raw.resize(expected + 1); // one byte more shows data beyond the image
     z.next_out = raw.data();
     z.avail_out = static_cast<uInt>(raw.size());
     const int result = inflate(&z, Z_FINISH);
     const size_t produced = z.total_out;
     inflateEnd(&z);
-    raw.resize(expected);
-    return result == Z_STREAM_END && produced == expected ? PngStatus::ok : PngStatus::badData;
+    return result == Z_STREAM_END && produced == raw.size() ? PngStatus::ok : PngStatus::badData;
 }
 
 PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out,
@@ -117,7 +121,8 @@ const char* pngStatusText(PngStatus status) {
     return "unknown status";
 }
 
-PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<uint8_t>* alpha) {
+PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<uint8_t>* alpha,
+                    uint32_t largestSide) {
     if (bytes.size() < png::signature.size() ||
         !std::equal(png::signature.begin(), png::signature.end(), bytes.begin()))
         return PngStatus::notPng;
@@ -138,7 +143,9 @@ PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<ui
         const bool critical = (type[0] & 0x20) == 0;
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (haveHeader) return PngStatus::badHeader;
-            if (const PngStatus s = readHeader(data, length, header); s != PngStatus::ok) return s;
+            if (const PngStatus s = readHeader(data, length, largestSide, header);
+                s != PngStatus::ok)
+                return s;
             haveHeader = true;
         } else if (!haveHeader) {
             return PngStatus::badHeader; // IHDR must come first
@@ -150,9 +157,12 @@ PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<ui
             return PngStatus::unsupported;
         }
     }
-    std::vector<uint8_t> raw(static_cast<size_t>(header.height) *
-                             (static_cast<size_t>(header.width) * header.channels + 1));
-    if (packed.empty() || inflateAll(packed, raw) != PngStatus::ok) return PngStatus::badData;
+    const uint64_t imageBytes = static_cast<uint64_t>(header.height) *
+                                (static_cast<uint64_t>(header.width) * header.channels + 1);
+    // The image's buffer is made only for data that can hold it.
+    if (packed.empty() || imageBytes / mostDeflateRatio > packed.size()) return PngStatus::badData;
+    std::vector<uint8_t> raw(static_cast<size_t>(imageBytes));
+    if (inflateAll(packed, raw) != PngStatus::ok) return PngStatus::badData;
     return unfilter(header, raw, out, alpha);
 }
 

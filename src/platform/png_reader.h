@@ -26,8 +26,10 @@ enum class PngStatus {
 
 const char* pngStatusText(PngStatus status);
 
+// An image wider or higher than largestSide is too large, found in its header before any of
+// its data is decoded.
 PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out,
-                    std::vector<uint8_t>* alpha = nullptr);
+                    std::vector<uint8_t>* alpha = nullptr, uint32_t largestSide = 0x7FFFFFFF);
 PngStatus readPng(const std::string& path, Surface& out);
 
 } // namespace win

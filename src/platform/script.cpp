@@ -26,6 +26,8 @@ struct Action {
 
 std::deque<Action> actions;
 std::vector<Event> recorded;
+// Sessions alive: only their runs are recorded, so that a real run keeps nothing.
+int sessions = 0;
 StallHandler stallHandler = nullptr;
 
 void defaultStall(const std::string& message) {
@@ -360,7 +362,7 @@ void recordAndThrowExit(int status) {
 // --- Journal ---------------------------------------------------------------------------------
 
 void record(Event event) {
-    recorded.push_back(std::move(event));
+    if (sessions > 0) recorded.push_back(std::move(event));
 }
 
 void recordConsoleLine(std::string_view line) {
@@ -561,12 +563,14 @@ void fail(const std::wstring& message) {
 // --- Sessions --------------------------------------------------------------------------------
 
 Session::Session() {
+    ++sessions;
     reset();
     previousStall_ = setStallHandler(throwStalled);
     previousExit_ = setExitHook(recordAndThrowExit);
 }
 
 Session::~Session() {
+    --sessions;
     reset();
     setStallHandler(previousStall_);
     setExitHook(previousExit_);

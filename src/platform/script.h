@@ -6,8 +6,8 @@
 // wait fails through the stall handler with a message naming what waited and the windows
 // open; nothing ever hangs.
 //
-// Message boxes, beeps, console lines, window creations, file dialogs and process exits are
-// recorded in a journal, in order.
+// While a test's Session lives, message boxes, beeps, console lines, window creations, file
+// dialogs and process exits are recorded in a journal, in order; outside one nothing is kept.
 #pragma once
 
 #include "platform/surface.h"

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -46,8 +47,13 @@ struct Unit {
     bool writeBehind = false;
     std::string pending;
     off_t pendingStart = 0;
-    // A line that does not lie whole in the buffer is gathered here.
-    std::string raw;
+    // A unit opened to replace a file writes into a temporary file (path) beside it, which
+    // takes the file's name (replaces) when the unit is closed, or into a device in place
+    // (replaces empty). The first failed write is kept: the close reports it, and such a
+    // file never takes the name.
+    bool replacing = false;
+    std::string replaces;
+    int writeFailure = 0;
 };
 
 std::mutex unitsMutex;
@@ -72,14 +78,20 @@ ssize_t writeAt(int fd, const char* data, size_t size, off_t offset) {
     return n;
 }
 
+// The injected refusal of writing to the named file, or 0.
+int refusal(const std::string& path) {
+    auto it = refusedNames.find(path);
+    return it == refusedNames.end() ? 0 : it->second;
+}
+
 // A refused name is refused for writing, but a file that must be new and exists is
 // reported as existing, as the system does.
 int openPath(const std::string& path, int flags) {
     if ((flags & (O_RDWR | O_WRONLY)) != 0)
-        if (auto it = refusedNames.find(path); it != refusedNames.end()) {
+        if (int refused = refusal(path)) {
             struct stat st;
             const bool exists = stat(path.c_str(), &st) == 0;
-            errno = (flags & O_EXCL) != 0 && exists ? EEXIST : it->second;
+            errno = (flags & O_EXCL) != 0 && exists ? EEXIST : refused;
             return -1;
         }
     return ::open(path.c_str(), flags, 0666);
@@ -101,6 +113,44 @@ int missingFileStatus(const std::string& path, int error) {
     struct stat st;
     if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return statusFileNotFound;
     return statusPathNotFound;
+}
+
+// Creates the temporary file that a unit replacing the file at path writes into: a new file
+// beside the file replaced (through a symbolic link, the file it names), with that file's
+// permissions. On success path becomes the temporary file and replaces the file replaced,
+// except for a file that is no regular file (a device, a pipe): that one is written in
+// place, and fd stays -1. A file that may only be read is refused here, before anything is
+// written.
+int createReplacement(std::string& path, std::string& replaces, int& fd) {
+    std::string target = path;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (char* named = realpath(path.c_str(), nullptr)) {
+            target = named;
+            std::free(named);
+        }
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    if (exists && !S_ISREG(st.st_mode)) return statusOk;
+    if (int refused = refusal(target)) return refused;
+    if (exists && ::access(target.c_str(), W_OK) != 0) return errno;
+    const size_t slash = target.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    // A hidden name that stays within the longest file name the system allows.
+    const std::string stem = target.substr(0, nameStart) + "." + target.substr(nameStart, 200) +
+                             "." + std::to_string(getpid()) + "-";
+    static unsigned temporaries = 0;
+    std::string temporary;
+    do {
+        temporary = stem + std::to_string(temporaries++) + ".tmp";
+        fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? missingFileStatus(target, errno) : errno;
+    if (exists) ::fchmod(fd, st.st_mode & 07777);
+    path = std::move(temporary);
+    replaces = std::move(target);
+    return statusOk;
 }
 
 Unit* findUnit(int unit) {
@@ -125,6 +175,7 @@ int flushPending(Unit& u) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result = errno;
+            if (u.writeFailure == 0) u.writeFailure = result;
             u.position = u.pendingStart + static_cast<off_t>(done);
             break;
         }
@@ -134,12 +185,29 @@ int flushPending(Unit& u) {
     return result;
 }
 
+// The temporary file of a replacing unit takes the name of the file it replaces when it is
+// kept and every write reached it; otherwise it is removed, and that file stays as it was. A
+// device written in place is neither renamed nor removed.
+int finishReplacing(const Unit& u, CloseStatus status, int result) {
+    if (u.replaces.empty()) return result;
+    if (status == CloseStatus::Keep && result == statusOk &&
+        ::rename(u.path.c_str(), u.replaces.c_str()) != 0)
+        result = errno;
+    if (status == CloseStatus::Delete || result != statusOk) ::unlink(u.path.c_str());
+    return result;
+}
+
 int closeLocked(int unit, CloseStatus status) {
     Unit* u = findUnit(unit);
     if (u == nullptr) return statusOk;
     int result = flushPending(*u);
     if (::close(u->fd) != 0 && result == statusOk) result = errno;
-    if (status == CloseStatus::Delete && ::unlink(u->path.c_str()) != 0) result = errno;
+    if (u->replacing) {
+        if (result == statusOk) result = u->writeFailure;
+        result = finishReplacing(*u, status, result);
+    } else if (status == CloseStatus::Delete && ::unlink(u->path.c_str()) != 0) {
+        result = errno;
+    }
     units.erase(unit);
     return result;
 }
@@ -197,7 +265,7 @@ int endFileHere(Unit& u) {
 
 // Writes one record, made of its parts, at the current position, which then becomes the end
 // of the file.
-int writeBytes(Unit& u, std::initializer_list<std::string_view> parts) {
+int appendRecord(Unit& u, std::initializer_list<std::string_view> parts) {
     if (u.writeRefused != 0) return u.writeRefused;
     size_t size = u.pending.size();
     for (std::string_view part : parts) size += part.size();
@@ -218,59 +286,48 @@ int writeBytes(Unit& u, std::initializer_list<std::string_view> parts) {
     return flushPending(u);
 }
 
-// The bytes of the next line without its LF: a view into the read buffer when the line lies
-// whole in it (the common case), else gathered in the unit's own string.
-int readRawLine(Unit& u, std::string_view& raw) {
-    off_t offset = u.position;
-    bool any = false;
-    bool gathered = false;
-    for (;;) {
-        const char* data;
-        size_t avail;
-        if (int status = fetch(u, offset, data, avail)) return status;
-        if (avail == 0) break;
-        const char* lf = static_cast<const char*>(std::memchr(data, '\n', avail));
-        size_t take = lf != nullptr ? static_cast<size_t>(lf - data) : avail;
-        if (!any && lf != nullptr) {
-            raw = {data, take};
-        } else {
-            if (!gathered) u.raw.clear();
-            gathered = true;
-            u.raw.append(data, take);
-        }
-        any = true;
-        offset += static_cast<off_t>(take);
-        if (lf != nullptr) {
-            ++offset;
-            break;
-        }
-    }
-    if (!any) {
-        u.afterEnd = true;
-        return statusEndOfFile;
-    }
-    if (gathered) raw = u.raw;
-    u.position = offset;
+// A record that was not written is a failure of the unit that sticks.
+int writeBytes(Unit& u, std::initializer_list<std::string_view> parts) {
+    const int status = appendRecord(u, parts);
+    if (status != statusOk && u.writeFailure == 0) u.writeFailure = status;
+    return status;
+}
+
+// The byte at offset, or -1 beyond the end of the file.
+int byteAt(Unit& u, off_t offset, int& byte) {
+    const char* data;
+    size_t avail;
+    if (int status = fetch(u, offset, data, avail)) return status;
+    byte = avail > 0 ? static_cast<unsigned char>(data[0]) : -1;
     return statusOk;
 }
 
-// The start of the formatted record that ends at end: just after the LF before it.
+// The last LF or CR of the n bytes at data, or null.
+const char* lastLineEnd(const char* data, size_t n) {
+    const auto* lf = static_cast<const char*>(memrchr(data, '\n', n));
+    const size_t from = lf != nullptr ? static_cast<size_t>(lf - data) + 1 : 0;
+    const auto* cr = static_cast<const char*>(memrchr(data + from, '\r', n - from));
+    return cr != nullptr ? cr : lf;
+}
+
+// The start of the formatted record that ends at end: just after the line end before it.
 int formattedRecordStart(Unit& u, off_t end, off_t& start) {
     off_t p = end;
-    // The record's own LF is not the one looked for.
-    const char* data;
-    size_t avail;
-    if (p > 0) {
-        if (int status = fetch(u, p - 1, data, avail)) return status;
-        if (avail > 0 && data[0] == '\n') --p;
+    // The record's own line end (LF, CR LF or CR) is not the one looked for.
+    for (const int ending : {'\n', '\r'}) {
+        int byte = -1;
+        if (p > 0)
+            if (int status = byteAt(u, p - 1, byte)) return status;
+        if (byte == ending) --p;
     }
     while (p > 0) {
         off_t from = std::max<off_t>(0, p - static_cast<off_t>(readChunk));
+        const char* data;
+        size_t avail;
         if (int status = fetch(u, from, data, avail)) return status;
         size_t n = std::min(avail, static_cast<size_t>(p - from));
-        const void* lf = memrchr(data, '\n', n);
-        if (lf != nullptr) {
-            start = from + (static_cast<const char*>(lf) - data) + 1;
+        if (const char* found = lastLineEnd(data, n)) {
+            start = from + (found - data) + 1;
             return statusOk;
         }
         p = from;
@@ -306,20 +363,41 @@ const char* specialCharacter(const char* p, const char* end) {
     return p;
 }
 
-// CR dropped wherever it stands, TAB expanded to the next multiple of 8 columns. The text
-// between such characters is copied in one piece (most lines hold none, or end in one CR).
-void applyLineConventions(std::string_view raw, std::string& line) {
-    line.clear();
-    const char* p = raw.data();
-    const char* end = p + raw.size();
-    while (p < end) {
-        const char* q = specialCharacter(p, end);
-        line.append(p, static_cast<size_t>(q - p));
-        if (q == end) break;
-        if (*q == '\t') line.append(tabWidth - line.size() % tabWidth, ' ');
-        p = q + 1;
+// A line as it is read: CR and LF gone, TABs expanded to the next multiple of 8 columns,
+// and at most `most` characters kept, so that a line without end costs no more memory than
+// that. The text between such characters is copied in one piece (most lines hold none, or
+// end in one CR).
+class LineBuilder {
+public:
+    LineBuilder(std::string& line, size_t most) : line_(line), most_(most) { line_.clear(); }
+
+    // Adds [p, end), which holds no LF; stops at a CR, which ends the line, and returns it
+    // (else end).
+    const char* add(const char* p, const char* end) {
+        while (p < end) {
+            const char* q = specialCharacter(p, end);
+            line_.append(p, fitting(static_cast<size_t>(q - p)));
+            if (q == end || *q == '\r') return q;
+            line_.append(fitting(tabWidth - line_.size() % tabWidth), ' ');
+            p = q + 1;
+        }
+        return end;
     }
-}
+    bool longer() const { return longer_; }
+
+private:
+    // How many of n more characters the line keeps.
+    size_t fitting(size_t n) {
+        const size_t room = most_ - line_.size();
+        if (n <= room) return n;
+        longer_ = true;
+        return room;
+    }
+
+    std::string& line_;
+    size_t most_;
+    bool longer_ = false;
+};
 
 Unit* formattedUnit(int unit, int& status) {
     Unit* u = findUnit(unit);
@@ -337,15 +415,41 @@ Unit* unformattedUnit(int unit, int& status) {
     return status == statusOk ? u : nullptr;
 }
 
-int readLineLocked(int unit, std::string& line) {
+// A line ends at LF, at CR LF, or at a CR alone (as old spreadsheet files end them); a last
+// line without end is still a line.
+int readLineLocked(int unit, std::string& line, size_t most, bool& longer) {
     int status;
     Unit* u = formattedUnit(unit, status);
     if (u == nullptr) return status;
     if ((status = flushPending(*u))) return status;
-    std::string_view raw;
-    status = readRawLine(*u, raw);
-    if (status == statusOk) applyLineConventions(raw, line);
-    return status;
+    LineBuilder builder(line, most);
+    off_t offset = u->position;
+    bool any = false;
+    for (bool ended = false; !ended;) {
+        const char* data;
+        size_t avail;
+        if ((status = fetch(*u, offset, data, avail))) return status;
+        if (avail == 0) break;
+        any = true;
+        const char* lf = static_cast<const char*>(std::memchr(data, '\n', avail));
+        const char* end = builder.add(data, lf != nullptr ? lf : data + avail);
+        offset += end - data;
+        if (end == data + avail) continue;
+        ended = true;
+        ++offset;
+        if (*end != '\r') continue;
+        // CR LF is one line end; the LF may lie in the next part of the file.
+        int next = end + 1 < data + avail ? static_cast<unsigned char>(end[1]) : -1;
+        if (end + 1 == data + avail && (status = byteAt(*u, offset, next))) return status;
+        if (next == '\n') ++offset;
+    }
+    if (!any) {
+        u->afterEnd = true;
+        return statusEndOfFile;
+    }
+    u->position = offset;
+    longer = builder.longer();
+    return statusOk;
 }
 
 } // namespace
@@ -398,10 +502,14 @@ int openUnit(int unit, std::string_view name, OpenStatus status, Form form) {
 
     // The unit's entry is the layer's own allocation.
     if (!allocationGranted()) return ENOMEM;
+    int fd = -1;
+    std::string replaces;
+    if (status == OpenStatus::Replace)
+        if (int error = createReplacement(path, replaces, fd)) return error;
     int flags = O_RDWR | O_CLOEXEC;
     if (status == OpenStatus::New) flags |= O_CREAT | O_EXCL;
-    if (status == OpenStatus::Unknown) flags |= O_CREAT;
-    int fd = openPath(path, flags);
+    if (status == OpenStatus::Unknown || status == OpenStatus::Replace) flags |= O_CREAT;
+    if (fd < 0) fd = openPath(path, flags);
     // A file that may only be read is still connected; writing to it then gives the refusal.
     // A file that could be neither created nor read is refused for that reason.
     int writeRefused = 0;
@@ -419,6 +527,7 @@ int openUnit(int unit, std::string_view name, OpenStatus status, Form form) {
     if (fstat(fd, &st) != 0) {
         int error = errno;
         ::close(fd);
+        if (!replaces.empty()) ::unlink(path.c_str());
         return error;
     }
     Unit& u = units[unit];
@@ -428,6 +537,8 @@ int openUnit(int unit, std::string_view name, OpenStatus status, Form form) {
     u.device = st.st_dev;
     u.inode = st.st_ino;
     u.writeRefused = writeRefused;
+    u.replacing = status == OpenStatus::Replace;
+    u.replaces = std::move(replaces);
     return statusOk;
 }
 
@@ -486,19 +597,24 @@ int flushUnit(int unit) {
 }
 
 int readLine(int unit, std::string& line) {
+    bool longer = false;
+    return readLine(unit, line, std::string::npos, longer);
+}
+
+int readLine(int unit, std::string& line, size_t most, bool& longer) {
     std::lock_guard lock(unitsMutex);
-    return readLineLocked(unit, line);
+    longer = false;
+    return readLineLocked(unit, line, most, longer);
 }
 
 int readChars(int unit, std::span<char> chars) {
-    std::lock_guard lock(unitsMutex);
     std::string line;
-    int status = readLineLocked(unit, line);
+    bool longer = false;
+    int status = readLine(unit, line, chars.size(), longer);
     if (status != statusOk) return status;
-    size_t n = std::min(line.size(), chars.size());
     // copy_n, unlike memcpy, accepts the null pointer of an empty destination.
-    std::copy_n(line.data(), n, chars.data());
-    return n < chars.size() ? statusShortRecord : statusOk;
+    std::copy_n(line.data(), line.size(), chars.data());
+    return line.size() < chars.size() ? statusShortRecord : statusOk;
 }
 
 int writeLine(int unit, std::string_view line) {

@@ -3,10 +3,10 @@
 //
 // A unit is connected to one file by openUnit and released by closeUnit. Formatted files are
 // text files of lines:
-// - reading: a line ends at LF, which is not part of it; every CR is dropped wherever it
-//   stands; a TAB becomes 1 to 8 blanks up to the next multiple of 8 columns (counted from 0);
-//   a last line without LF is still a line; an empty file, or a read after the last line, is
-//   the end of the file;
+// - reading: a line ends at LF, at CR LF, or at a CR that no LF follows (the line end of old
+//   spreadsheet files); the line end is not part of the line; a TAB becomes 1 to 8 blanks up
+//   to the next multiple of 8 columns (counted from 0); a last line without line end is still
+//   a line; an empty file, or a read after the last line, is the end of the file;
 // - writing: each line is written as passed and ends with CR LF. A write makes its record the
 //   last one of the file, so a file opened on an existing one and written from its start is
 //   replaced by the lines written.
@@ -44,7 +44,12 @@ inline constexpr int statusDamagedRecord = 5;   // unformatted record framing br
 // system's text for its error number.
 std::string statusText(int status);
 
-enum class OpenStatus { Old, New, Unknown };
+// Replace: the file is written anew, but through a temporary file beside it, which takes its
+// name only when the unit is closed keeping it and every write reached it. Until then, and
+// after a failed write or a close that deletes, a file of that name stays as it was, and the
+// temporary file is removed. A file that may only be read is refused as it is opened; a
+// device or pipe is written in place.
+enum class OpenStatus { Old, New, Unknown, Replace };
 enum class Form { Formatted, Unformatted };
 enum class CloseStatus { Keep, Delete };
 
@@ -65,7 +70,8 @@ bool isConnected(int unit);
 int openUnit(int unit, std::string_view name, OpenStatus status, Form form = Form::Formatted);
 // Closing a unit that is not connected does nothing. A refused deletion, or a failure to
 // write what was written behind, is reported with the operating system's error number; the
-// unit is released all the same.
+// unit is released all the same. A unit opened with Replace reports a write that failed
+// earlier, too.
 int closeUnit(int unit, CloseStatus status = CloseStatus::Keep);
 // Closes every connected unit, keeping the files (the end of the program).
 void closeAllUnits();
@@ -76,6 +82,10 @@ int backspaceUnit(int unit);
 
 // The next line, whole.
 int readLine(int unit, std::string& line);
+// The next line, at most `most` characters of it: the rest of a longer line is passed over
+// without being kept, and longer tells that there was more. However long the line, the
+// memory used stays within `most`.
+int readLine(int unit, std::string& line, size_t most, bool& longer);
 // The first chars.size() characters of the next line; the rest of the line is skipped. A
 // shorter line gives statusShortRecord after copying what it holds.
 int readChars(int unit, std::span<char> chars);

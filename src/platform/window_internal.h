@@ -8,6 +8,7 @@
 #include "platform/surface.h"
 #include "platform/utf8.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,7 +150,9 @@ inline constexpr int kFieldHeight = kItemHeight + 6;
 // The lines of a list box or a combo box and the one selected (-1 for none). The answers are
 // those of the LB_ and CB_ messages, whose error value is -1 for both.
 struct ItemList {
-    std::vector<std::wstring> items;
+    // A list that drops its first line as it takes a new one (a window that keeps the latest
+    // lines) costs no more than one that only grows.
+    std::deque<std::wstring> items;
     int selection = -1;
 
     // Appends a line; its position.

@@ -89,7 +89,14 @@ void parse_line_csv(std::string_view cdata, int& k) {
 }
 
 void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1) {
+    std::size_t whole = 0;
+    pickchar_csv(k, cdata, car_out, ier, f1, whole);
+}
+
+void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1,
+                  std::size_t& whole) {
     ier = 0;
+    whole = 0;
     const FieldWalk walk = walkToField(cdata, k);
     if (walk.blankLine) {
         fillBlanks(car_out);
@@ -112,6 +119,7 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
     std::replace_copy(text.begin(), text.begin() + n, car_out.begin(), '\t', ' ');
     std::fill(car_out.begin() + n, car_out.end(), ' ');
     f1 = static_cast<int>(walk.begin + 1);
+    whole = walk.end - walk.begin;
 }
 
 void count_csv_col(std::string_view cdata, int& ncol) {

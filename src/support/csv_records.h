@@ -23,6 +23,10 @@ void parse_line_csv(std::string_view cdata, int& k);
 // column. A missing field (k below 1 or past the last) writes a console line and gives a blank
 // car_out and ier = 1, f1 unchanged. An all-blank line gives a blank car_out, f1 = 1, ier = 0.
 void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1);
+// The same, and whole = the number of characters of field k as it stands in cdata, before it
+// is cut (0 for a missing field), so that a caller can tell a field cut to car_out.
+void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1,
+                  std::size_t& whole);
 
 // ncol = the number of ';' plus 1 (a final ';' adds a column); 1 for a non-blank line without
 // ';', 0 for an all-blank line.

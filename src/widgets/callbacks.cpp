@@ -3,9 +3,32 @@
 #include "widgets/table.h"
 #include "widgets/widget_state.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace kalvot {
 
 namespace {
+
+// A callback that runs out of memory (in the program's code, the library's or the
+// platform's) is reported as the toolkit reports its own lack of memory, and the event loop
+// goes on: nothing of it escapes into the loop, which would end the program. With no memory
+// left even for the message, nothing is shown.
+template <class Call> void guarded(Call call) {
+    bool exhausted = false;
+    try {
+        call();
+    } catch (const std::bad_alloc&) {
+        exhausted = true;
+    } catch (const std::length_error&) {
+        exhausted = true;
+    }
+    if (!exhausted) return;
+    try {
+        widgetError("Not enough memory", "wgfin");
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 template <class F> F as(const WidgetCallback& cb) {
     return reinterpret_cast<F>(cb.function);
@@ -21,18 +44,22 @@ void dispatchCallback(WidgetState* s, int index) {
     // Each slot is read afresh: a callback may add records, which can move the table.
     if (WidgetCallback cb = s->records[index].callback) {
         int id = index + 1;
-        if (byValue(cb))
-            as<IdCallback>(cb)(id);
-        else
-            as<IdCallbackByRef>(cb)(&id);
+        guarded([&] {
+            if (byValue(cb))
+                as<IdCallback>(cb)(id);
+            else
+                as<IdCallbackByRef>(cb)(&id);
+        });
     }
     if (WidgetCallback cb = s->records[index].callbackWithData) {
         int id = index + 1;
         auto* data = reinterpret_cast<void*>(s->records[index].data);
-        if (byValue(cb))
-            as<DataCallback>(cb)(id, data);
-        else
-            as<DataCallbackByRef>(cb)(&id, data);
+        guarded([&] {
+            if (byValue(cb))
+                as<DataCallback>(cb)(id, data);
+            else
+                as<DataCallbackByRef>(cb)(&id, data);
+        });
     }
     if (WidgetCallback cb = s->records[index].tableCallback) {
         int id = index + 1;
@@ -40,10 +67,12 @@ void dispatchCallback(WidgetState* s, int index) {
         const TableData* table = tableAt(s, index);
         int row = table != nullptr ? table->reportedCell[0] : 0;
         int column = table != nullptr ? table->reportedCell[1] : 0;
-        if (byValue(cb))
-            as<TableCallback>(cb)(id, row, column);
-        else
-            as<TableCallbackByRef>(cb)(&id, &row, &column);
+        guarded([&] {
+            if (byValue(cb))
+                as<TableCallback>(cb)(id, row, column);
+            else
+                as<TableCallbackByRef>(cb)(&id, &row, &column);
+        });
     }
 }
 
@@ -51,10 +80,12 @@ void dispatchWheel(WidgetState* s, int index, int step) {
     WidgetCallback cb = s->records[index].wheelCallback;
     if (!cb) return;
     int id = index + 1;
-    if (byValue(cb))
-        as<WheelCallback>(cb)(id, step);
-    else
-        as<WheelCallbackByRef>(cb)(&id, &step);
+    guarded([&] {
+        if (byValue(cb))
+            as<WheelCallback>(cb)(id, step);
+        else
+            as<WheelCallbackByRef>(cb)(&id, &step);
+    });
 }
 
 } // namespace kalvot

@@ -183,36 +183,43 @@ TEST_P(FailedRun, IsReportedWithAnErrorBox) {
         EXPECT_EQ(dir.read("in_ADJUSTED.csv"), r.output);
     else
         EXPECT_EQ(r.output, "-");
+    for (const std::string& name : files())
+        EXPECT_TRUE(name == "in.csv" || name == "in_ADJUSTED.csv") << name;
     EXPECT_EQ(cbalvetri.igreen, 0);
 }
 
 const RunFailure runFailures[] = {
     {"OutputIsAFolder",
      [](const TempDir& d) { std::filesystem::create_directory(d.path() / "in_ADJUSTED.csv"); },
-     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Is a directory)",
+     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Is a directory)\n  No output file "
+     L"was written.",
      "-",
      {}},
     {"DiskFull",
      [](const TempDir& d) {
          std::filesystem::create_symlink("/dev/full", d.path() / "in_ADJUSTED.csv");
      },
-     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (No space left on device)",
+     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (No space left on device)\n  No "
+     L"output file was written.",
      "-",
      {"  I/O Write error:  28"}},
     {"InputGone",
      [](const TempDir& d) { std::filesystem::remove(d.path() / "in.csv"); },
-     L" The input file cannot be opened: @/in.csv\n  (No such file or directory)",
+     L" The input file cannot be opened: @/in.csv\n  (No such file or directory)\n  No output file "
+     L"was written.",
      "-",
      {}},
     {"FolderGone",
      [](const TempDir& d) { std::filesystem::remove_all(d.path()); },
-     L" The input file cannot be opened: @/in.csv\n  (Path not found)",
+     L" The input file cannot be opened: @/in.csv\n  (Path not found)\n  No output file was "
+     L"written.",
      "-",
      {}},
     // A folder or file system where nothing can be written: the output cannot be made.
     {"OutputCannotBeCreated",
      [](const TempDir& d) { rtl::refuseWriting(d.file("in_ADJUSTED.csv"), EROFS); },
-     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Read-only file system)",
+     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Read-only file system)\n  No "
+     L"output file was written.",
      "-",
      {}},
     // An output of an earlier run that may only be read stays as it was.
@@ -221,9 +228,27 @@ const RunFailure runFailures[] = {
          d.write("in_ADJUSTED.csv", "earlier\r\n");
          rtl::refuseWriting(d.file("in_ADJUSTED.csv"), EACCES);
      },
-     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (Permission denied)",
+     L" The output file cannot be opened: @/in_ADJUSTED.csv\n  (Permission denied)\n  No output "
+     L"file was written.",
      "earlier\r\n",
-     {"  I/O Write error:  13"}},
+     {}},
+    // A disk that fills up within the run: no file that looks like a result, and an output of
+    // an earlier run stays as it was.
+    {"DiskFullWithinTheRun",
+     [](const TempDir&) { rtl::failWritesAfter(static_cast<long long>(outputHeader.size()) + 5); },
+     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (No space left on device)\n  No "
+     L"output file was written.",
+     "-",
+     {"  I/O Write error:  28"}},
+    {"DiskFullKeepsTheEarlierOutput",
+     [](const TempDir& d) {
+         d.write("in_ADJUSTED.csv", "earlier\r\n");
+         rtl::failWritesAfter(10);
+     },
+     L" The output file cannot be written: @/in_ADJUSTED.csv\n  (No space left on device)\n  No "
+     L"output file was written.",
+     "earlier\r\n",
+     {"  I/O Write error:  28"}},
     {"InputEmptied",
      [](const TempDir& d) { d.write("in.csv", ""); },
      L" The input file is empty: @/in.csv",
@@ -234,7 +259,7 @@ const RunFailure runFailures[] = {
          std::filesystem::remove(d.path() / "in.csv");
          mkfifo(d.file("in.csv").c_str(), 0600);
      },
-     L" The input file cannot be read: @/in.csv\n  (Illegal seek)",
+     L" The input file cannot be read: @/in.csv\n  (Illegal seek)\n  No output file was written.",
      "-",
      {}},
     {"LongLineAppended",

@@ -6,8 +6,11 @@
 #include "calculator_fixture.h"
 #include "common/temp_dir.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -94,6 +97,16 @@ public:
     std::wstring lastBox() const {
         auto all = boxes();
         return all.empty() ? L"" : all.back().second;
+    }
+    // The names in the test's folder, sorted: a run leaves no file of its own besides the
+    // output.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        std::error_code gone;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path(), gone))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     TempDir dir;

@@ -123,6 +123,26 @@ const Road roads[] = {
      "",
      L"Error: AGE column contains NON numeric data !!",
      {floatLine}},
+    // A number longer than the 20 characters of its field is no number: cut, it would read
+    // as another value. The scan does not count its separators either.
+    {"OverlongEnfStops",
+     "10.5;40;0\n12.30000000000000000xyz;40;0\n",
+     nullptr,
+     "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n",
+     L"Error: ENF column contains NON numeric data !!",
+     {floatLine}},
+    {"OverlongAgeStops",
+     "10.5;12.3                 garbage;0\n",
+     nullptr,
+     "",
+     L"Error: AGE column contains NON numeric data !!",
+     {floatLine}},
+    {"OverlongFieldIsNoNumberToTheScan",
+     "12,3;65;1\n;40.000000000000000000,5;1\n",
+     nullptr,
+     "12,3;65;1; 14,8;  9,8;9,2;10,3; 12,3;11,4;13,2\r\n;40.000000000000000000,5;1;;;;;;;\r\n",
+     commaDetected,
+     {}},
     // Values too large for their texts show five asterisks; an age whose tenth cubed leaves
     // the 32-bit range gives infinite bounds, the lower one negative.
     {"HugeValues",
@@ -153,16 +173,34 @@ TEST_F(Batch, SameFileTwiceGivesTheSameFile) {
     EXPECT_EQ(dir.read("in.csv"), input);
 }
 
+// Old spreadsheet files end their lines with a CR alone: each is a line, in the scan and in
+// the run, and the output ends its lines as any other.
+TEST_F(Batch, LinesEndedByCrAloneAreLines) {
+    const std::string input = "ENF;Age;Sex\r10.5;40;0\r11;50;1\r";
+    dir.write("in.csv", input);
+    openScreen();
+    adjust("in.csv");
+    leave();
+    EXPECT_EQ(lastBox(), dotDetected);
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv"), outputHeader +
+                                               "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
+                                               "11;50;1; 12.7; 10.6;10.1;11.1; 12.3;11.4;13.2\r\n");
+    EXPECT_EQ(dir.read("in.csv"), input);
+}
+
 // The scan refuses such a file; a run meets it only when the file changed after the choice.
+// An output of an earlier run of that name goes too: no file is left that would look like
+// the result of this one.
 TEST_F(Batch, BothSeparatorsInARunDeleteTheOutput) {
     dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    dir.write("in_ADJUSTED.csv", "earlier\r\n");
     openScreen();
     choose("in.csv");
     check([this] { dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n9,5;40;0\n"); });
     tickColumns();
     script::answerMessageBox();
     leave();
-    EXPECT_FALSE(dir.exists("in_ADJUSTED.csv"));
+    EXPECT_EQ(files(), std::vector<std::string>{"in.csv"});
     EXPECT_EQ(lastBox(), L" ERROR." + std::wstring(50, L' ') +
                              L"\n  In the file input both, the comma and the dot, are used as "
                              L"'decimal separator'.\n  Use only one of the 2.   (see help of "

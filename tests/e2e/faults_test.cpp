@@ -160,26 +160,39 @@ TEST_F(InjectedFaults, SingleValueRoadWithoutMemoryFromThenOn) {
     sweepMemory(true, &InjectedFaults::singleValueRoad, judgeSingleValue);
 }
 
-// A disk that fills up anywhere in the output: the bytes that fitted stay, the failure is
-// reported, nothing is presented as complete.
+// A disk that fills up anywhere in the output, at every byte of it: the failure is reported,
+// nothing is presented as complete, and no file holds a part of the output: the folder holds
+// what it held before (an output of an earlier run, or none) and no file of the run's own.
 TEST_F(InjectedFaults, BatchRoadOnADiskThatFillsUp) {
     const Left clean = run([] {}, [this] { batchRoad(); });
     ASSERT_TRUE(clean.output);
     const long long size = static_cast<long long>(clean.output->size());
-    const long long header = static_cast<long long>(outputHeader.size());
-    for (long long n : {0LL, 1LL, header - 1, header, header + 1, size - 1, size}) {
+    const std::string earlier = "earlier output\r\n";
+    for (long long n = 0; n <= size; ++n) {
         SCOPED_TRACE("disk full after " + std::to_string(n) + " bytes");
-        const Left left = run([n] { rtl::failWritesAfter(n); }, [this] { batchRoad(); });
+        // Every other run finds the output of an earlier run.
+        const bool withEarlier = n % 2 == 1;
+        const Left left = run(
+            [&, n] {
+                if (withEarlier) dir.write("in_ADJUSTED.csv", earlier);
+                rtl::failWritesAfter(n);
+            },
+            [this] { batchRoad(); });
+        EXPECT_EQ(files(), withEarlier || n == size
+                               ? (std::vector<std::string>{"in.csv", "in_ADJUSTED.csv"})
+                               : std::vector<std::string>{"in.csv"});
         if (n == size) {
             EXPECT_EQ(left.console, clean.console);
             EXPECT_EQ(left.output, clean.output);
             continue;
         }
-        EXPECT_EQ(left.output, clean.output->substr(0, static_cast<size_t>(n)));
+        EXPECT_EQ(left.output, withEarlier ? std::optional(earlier) : std::nullopt);
         EXPECT_FALSE(left.done);
         EXPECT_FALSE(containsLine(left.console, " *- Created the file: "));
         EXPECT_TRUE(containsLine(left.console, "  I/O Write error:  28"));
         EXPECT_TRUE(anyBoxSays(left, {L" The output file cannot be written: "}));
+        EXPECT_TRUE(anyBoxSays(left, {L"No output file was written."}));
+        if (HasFailure()) break;
     }
 }
 

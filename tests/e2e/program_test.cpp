@@ -7,6 +7,8 @@
 #include "io_frame.h"
 #include "platform/controls.h"
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -84,6 +86,25 @@ TEST_F(Program, QuitEndsItWithoutWaitingForTheFrame) {
     script::click(L"Quit");
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(script::events(script::EventKind::Exit).size(), 1u);
+}
+
+// A real run, outside a test's session: the "Input/Output" window keeps the latest 10,000
+// lines, standard output gets every line, and no record of them is kept.
+TEST(ProgramForReal, TheWindowKeepsTheLatestLinesAndNothingIsRecorded) {
+    testing::internal::CaptureStdout();
+    std::vector<std::string> shown;
+    {
+        enf::IoFrame frame;
+        for (int k = 1; k <= 10050; ++k) rtl::consoleLine({"line", k});
+        shown = linesShown(frame.frame());
+    }
+    const std::string written = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(shown.size(), 10000u);
+    EXPECT_EQ(shown.front(), " line  51");
+    EXPECT_EQ(shown.back(), " line  10050");
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 10050);
+    EXPECT_TRUE(written.ends_with(" line  10050\r\n"));
+    EXPECT_TRUE(script::journal().empty());
 }
 
 } // namespace

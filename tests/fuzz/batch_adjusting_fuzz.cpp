@@ -9,6 +9,7 @@
 #include "fuzz_input.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RunOutcome run = adjustFile(b);
     FUZZ_CHECK(run.stop != RunStop::InputOpenFailed && run.stop != RunStop::EmptyInput);
     checkOutput(lines, dir.read("in_ADJUSTED.csv"), run.stop == RunStop::Completed);
+    // The run leaves no file of its own besides the output.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        FUZZ_CHECK(entry.path().filename() == "in.csv" ||
+                   entry.path().filename() == "in_ADJUSTED.csv");
     // A field that shows the second separator is either a number, which the scan saw and
     // refused the file for, or stops the run by its check before the separators count.
     FUZZ_CHECK(run.stop != RunStop::MixedSeparators);

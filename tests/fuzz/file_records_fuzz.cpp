@@ -207,7 +207,9 @@ void checkValues(const Reading& r, const std::string& bytes) {
             FUZZ_CHECK(ier == rtl::statusShortRecord);
         } else {
             FUZZ_CHECK(ier == 0);
-            FUZZ_CHECK(std::memcmp(dat.data(), record.data(), wanted) == 0);
+            // An empty buffer has no storage at all, which memcmp must not be given.
+            FUZZ_CHECK(std::equal(record.data(), record.data() + wanted,
+                                  reinterpret_cast<const char*>(dat.data())));
         }
     }
     FmpClose(cb, ier);

@@ -63,21 +63,25 @@ inline TempDir& fuzzDirectory(bool enter = false) {
     return dir;
 }
 
-// The lines a reader of a text file must see: split at LF (a last line without LF counts), CR
-// dropped, TAB expanded to the next multiple of 8 columns.
+// The lines a reader of a text file must see: split at LF, CR LF or a CR alone (a last line
+// without line end counts), TAB expanded to the next multiple of 8 columns.
 inline std::vector<std::string> linesOf(std::string_view bytes) {
     std::vector<std::string> lines;
     while (!bytes.empty()) {
-        const size_t lf = bytes.find('\n');
+        const size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
         std::string line;
-        for (char c : bytes.substr(0, lf)) {
+        for (char c : bytes.substr(0, end)) {
             if (c == '\t')
                 line.append(8 - line.size() % 8, ' ');
-            else if (c != '\r')
+            else
                 line += c;
         }
         lines.push_back(line);
-        bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end != std::string_view::npos && bytes[end] == '\r' && next < bytes.size() &&
+            bytes[next] == '\n')
+            ++next;
+        bytes.remove_prefix(next);
     }
     return lines;
 }

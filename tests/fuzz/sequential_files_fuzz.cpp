@@ -1,5 +1,5 @@
 // The sequential-file layer reading any file: whole lines, the first k characters of each
-// line, stepping back, and unformatted records.
+// line (by both bounded reads), stepping back, and unformatted records.
 // Input: k (byte), then the file's bytes.
 #include "fuzz_input.h"
 #include "platform/sequential_files.h"
@@ -39,6 +39,14 @@ void checkLines(const std::string& path, const std::vector<std::string>& expecte
     }
     std::vector<char> chars(k);
     FUZZ_CHECK(readChars(unit, chars) == statusEndOfFile);
+
+    // At most k characters of each line, and whether it held more.
+    FUZZ_CHECK(rewindUnit(unit) == statusOk);
+    for (const std::string& whole : expected) {
+        bool longer = false;
+        FUZZ_CHECK(readLine(unit, line, k, longer) == statusOk);
+        FUZZ_CHECK(line == whole.substr(0, k) && longer == (whole.size() > k));
+    }
     FUZZ_CHECK(closeUnit(unit) == statusOk);
 }
 

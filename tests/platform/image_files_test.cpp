@@ -185,6 +185,15 @@ TEST_F(Images, DamagedIconFilesAreRefused) {
     }
 }
 
+// The size of a PNG entry is judged from its header, before its data are read: an entry too
+// large for an icon is refused as such, however its data are.
+TEST_F(Images, APngEntryTooLargeForAnIconIsRefusedBeforeItsDataAreRead) {
+    Bytes png = encodePng(Surface(1100, 1, 0));
+    png[png.size() - 12 - 4 - 1] ^= 0x40; // the last byte of the image data, under its CRC
+    IconImage image;
+    EXPECT_EQ(decodeIcon(icoFile({{0, png}}), 0, 0, image), ImageStatus::tooLarge);
+}
+
 TEST_F(Images, EveryCutOfAnIconFileFailsCleanly) {
     Bytes png = encodePng(Surface(4, 4, 0));
     for (const Bytes& file : {icoFile({{16, dib4(16)}}), icoFile({{8, dib32(8, green, opaque)}}),

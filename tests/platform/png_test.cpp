@@ -1,5 +1,6 @@
 // PNG files: our writer's output read back exactly and judged by pngcheck; the reader's
 // refusals of damaged or unsupported files; image comparison with a tolerance.
+#include "common/address_space.h"
 #include "common/temp_dir.h"
 #include "platform/gdi.h"
 #include "platform/image_compare.h"
@@ -217,6 +218,20 @@ TEST(PngReader, SurvivesEveryTruncationAndByteFlip) {
         const PngStatus s = decodePng(withFlippedByte(good, at), out);
         EXPECT_NE(s, PngStatus::ok) << at; // every byte is under the signature or a CRC
     }
+}
+
+// A 68-byte file whose header claims 4096 x 4096 RGBA pixels (64 MiB): its few compressed
+// bytes cannot hold them, which is found before a buffer for the image is made.
+TEST(PngReader, DataThatCannotHoldTheImageAreRefusedBeforeItsBufferIsMade) {
+    const Bytes file = png({header(4096, 4096, 8, 6), imageData({0, 0, 0, 0, 0}), iend});
+    EXPECT_EQ(file.size(), 68u);
+    Surface out;
+    EXPECT_EQ(decodePng(file, out), PngStatus::badData);
+    if (!addressSpaceCanBeLimited) GTEST_SKIP() << "the address space of a sanitized build";
+    EXPECT_TRUE(withinAddressSpace(size_t{16} << 20, [&file] {
+        Surface image;
+        return decodePng(file, image) == PngStatus::badData;
+    }));
 }
 
 TEST(PngReader, AMissingFileCannotBeOpened) {

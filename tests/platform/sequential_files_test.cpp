@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -88,16 +89,21 @@ TEST_F(SequentialFiles, ReadingFollowsTheTextConventions) {
     } cases[] = {
         {"empty", "", {}},
         {"one empty line", "\n", {""}},
-        {"CR dropped anywhere", "a\r\nb\rc\r\r\n", {"a", "bc"}},
+        // Old spreadsheet files end their lines with a CR alone.
+        {"CR alone ends a line", "a\r\nb\rc\r\r\n", {"a", "b", "c", ""}},
+        {"lines of CR only",
+         "ENF;Age;Sex\r10;40;0\r11;50;1\r",
+         {"ENF;Age;Sex", "10;40;0", "11;50;1"}},
         {"last line without LF", "a\nlast", {"a", "last"}},
         {"last line of a CR", "a\n\r", {"a", ""}},
+        {"LF CR", "a\n\rb", {"a", "", "b"}},
         {"TAB to multiples of 8",
          "a\tb\n\t\n12345678\tX\n1234567\tX\nab\r\tc",
-         {"a       b", "        ", "12345678        X", "1234567 X", "ab      c"}},
+         {"a       b", "        ", "12345678        X", "1234567 X", "ab", "        c"}},
         {"blanks kept", "  a  \n", {"  a  "}},
         {"CR and TAB far into the line",
          "0123456789abcdef\rX\r\n0123456789\tY\n",
-         {"0123456789abcdefX", "0123456789      Y"}},
+         {"0123456789abcdef", "X", "0123456789      Y"}},
     };
     for (const Case& c : cases) {
         dir.write("in.txt", c.bytes);
@@ -110,6 +116,54 @@ TEST_F(SequentialFiles, LinesOfAnyLength) {
     longLine[123456] = 'y';
     dir.write("long.txt", longLine + "\n" + longLine);
     EXPECT_EQ(readAll("long.txt"), (Lines{longLine, longLine}));
+}
+
+// A bounded read keeps at most its number of characters of a line, TAB blanks counted, and
+// passes over the rest to the line's end, wherever that lies in the file.
+TEST_F(SequentialFiles, ReadingAtMostSomeCharacters) {
+    struct Read {
+        std::string line;
+        bool longer;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t most;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"fits", "abcd\nabcde\n", 4, {{"abcd", false}, {"abcd", true}}},
+        {"TAB to the limit",
+         "ab\t\nab\tc\n\t\t\tx",
+         8,
+         {{"ab      ", false}, {"ab      ", true}, {"        ", true}}},
+        {"nothing kept", "a\n\n", 0, {{"", true}, {"", false}}},
+        {"long line over chunks, ended by CR",
+         std::string(200000, 'x') + "\ry\r\n",
+         5,
+         {{"xxxxx", true}, {"y", false}}},
+        // CR LF split over two chunks of the read buffer stays one line end.
+        {"CR LF across chunks",
+         std::string(65535, 'x') + "\r\nz",
+         3,
+         {{"xxx", true}, {"z", false}}},
+        {"no line end", std::string(300000, '\t'), 4096, {{std::string(4096, ' '), true}}},
+    };
+    for (const Case& c : cases) {
+        dir.write("in.txt", c.bytes);
+        ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+        for (const Read& r : c.reads) {
+            std::string line = "before";
+            bool longer = !r.longer;
+            EXPECT_EQ(readLine(11, line, c.most, longer), statusOk) << c.name;
+            EXPECT_EQ(line, r.line) << c.name;
+            EXPECT_EQ(longer, r.longer) << c.name;
+            EXPECT_LE(line.capacity(), std::max<size_t>(c.most, 15) * 2) << c.name;
+        }
+        std::string line;
+        bool longer = false;
+        EXPECT_EQ(readLine(11, line, c.most, longer), statusEndOfFile) << c.name;
+        EXPECT_EQ(closeUnit(11), statusOk);
+    }
 }
 
 TEST_F(SequentialFiles, ReadingKCharacters) {
@@ -158,6 +212,28 @@ TEST_F(SequentialFiles, BackspaceAndRewind) {
     EXPECT_EQ(rewindUnit(11), statusOk);
     EXPECT_EQ(readLine(11, line), statusOk);
     EXPECT_EQ(line, "1");
+}
+
+// Stepping back over lines ended by CR alone, CR LF and LF, and over empty lines between.
+TEST_F(SequentialFiles, BackspaceOverEveryLineEnd) {
+    dir.write("in.txt", "a\rbb\r\nc\n\r\r\nd");
+    const Lines lines{"a", "bb", "c", "", "", "d"};
+    ASSERT_EQ(readAll("in.txt"), lines);
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    std::string line;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        ASSERT_EQ(readLine(11, line), statusOk);
+        // Back over the line just read and the one before it, then both again.
+        if (k > 0) ASSERT_EQ(backspaceUnit(11), statusOk);
+        ASSERT_EQ(backspaceUnit(11), statusOk);
+        if (k > 0) {
+            ASSERT_EQ(readLine(11, line), statusOk);
+            EXPECT_EQ(line, lines[k - 1]) << k;
+        }
+        ASSERT_EQ(readLine(11, line), statusOk);
+        EXPECT_EQ(line, lines[k]) << k;
+    }
+    EXPECT_EQ(readLine(11, line), statusEndOfFile);
 }
 
 TEST_F(SequentialFiles, WritingEndsLinesWithCrLfAndReplaces) {
@@ -293,6 +369,108 @@ TEST_F(SequentialFiles, FilesThatMayOnlyBeRead) {
         EXPECT_FALSE(dir.exists("new.txt"));
     }
     EXPECT_EQ(dir.read("old.txt"), "kept\n");
+}
+
+// A unit that replaces a file writes beside it: the lines take the file's name only when the
+// unit is closed keeping them; closed deleting, the file stays as it was. Either way no other
+// file is left in the folder.
+TEST_F(SequentialFiles, ReplacingTakesTheNameOnlyAtTheClose) {
+    for (CloseStatus close : {CloseStatus::Keep, CloseStatus::Delete})
+        for (bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(close == CloseStatus::Keep ? "kept" : "deleted") +
+                         (earlier ? ", over an earlier file" : ""));
+            std::filesystem::remove(dir.path() / "out.txt");
+            if (earlier) dir.write("out.txt", "earlier\n");
+            ASSERT_EQ(openUnit(12, dir.file("out.txt"), OpenStatus::Replace), statusOk);
+            EXPECT_EQ(writeLine(12, "a"), statusOk);
+            EXPECT_EQ(writeLine(12, "b"), statusOk);
+            EXPECT_EQ(rewindUnit(12), statusOk);
+            std::string line;
+            EXPECT_EQ(readLine(12, line), statusOk); // the unit reads what it wrote
+            EXPECT_EQ(line, "a");
+            EXPECT_EQ(dir.exists("out.txt"), earlier);
+            EXPECT_EQ(closeUnit(12, close), statusOk);
+            const bool kept = close == CloseStatus::Keep;
+            EXPECT_EQ(dir.exists("out.txt"), kept || earlier);
+            if (kept) EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n");
+            if (!kept && earlier) EXPECT_EQ(dir.read("out.txt"), "earlier\n");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                    std::filesystem::directory_iterator()),
+                      dir.exists("out.txt") ? 1 : 0);
+        }
+}
+
+// A disk that fills up at any byte of a replacing unit's lines: the close reports it, and the
+// file of that name stays as it was (or absent), with no other file left.
+TEST_F(SequentialFiles, AFailedWriteNeverReplaces) {
+    const std::string lines = "ab\r\ncd\r\nef\r\n";
+    for (bool behind : {false, true})
+        for (long long n = 0; n <= static_cast<long long>(lines.size()); ++n) {
+            SCOPED_TRACE(std::to_string(n) + (behind ? " behind" : ""));
+            const bool earlier = n % 2 == 0;
+            std::filesystem::remove(dir.path() / "out.txt");
+            if (earlier) dir.write("out.txt", "earlier\n");
+            ASSERT_EQ(openUnit(11, dir.file("out.txt"), OpenStatus::Replace), statusOk);
+            setWriteBehind(11, behind);
+            failWritesAfter(n);
+            for (const char* line : {"ab", "cd", "ef"}) writeLine(11, line);
+            const int status = closeUnit(11);
+            clearFileFaults();
+            if (n == static_cast<long long>(lines.size())) {
+                EXPECT_EQ(status, statusOk);
+                EXPECT_EQ(dir.read("out.txt"), lines);
+            } else {
+                EXPECT_EQ(status, ENOSPC);
+                EXPECT_EQ(dir.exists("out.txt"), earlier);
+                if (earlier) EXPECT_EQ(dir.read("out.txt"), "earlier\n");
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                    std::filesystem::directory_iterator()),
+                      dir.exists("out.txt") ? 1 : 0);
+        }
+}
+
+// What a replacing unit meets at the name: a folder, a missing folder, a file that may only be
+// read, a device (written in place), a symbolic link (the file it names is replaced, the link
+// stays), and a file's permissions, which the new file keeps.
+TEST_F(SequentialFiles, ReplacingWhatTheNameHolds) {
+    std::filesystem::create_directory(dir.path() / "sub");
+    EXPECT_EQ(openUnit(11, dir.file("sub"), OpenStatus::Replace), EISDIR);
+    EXPECT_EQ(openUnit(11, dir.file("gone/out.txt"), OpenStatus::Replace), statusPathNotFound);
+
+    dir.write("kept.txt", "kept\n");
+    refuseWriting(dir.file("kept.txt"), EACCES);
+    EXPECT_EQ(openUnit(11, dir.file("kept.txt"), OpenStatus::Replace), EACCES);
+    refuseWriting(dir.file("new.txt"), EROFS);
+    EXPECT_EQ(openUnit(11, dir.file("new.txt"), OpenStatus::Replace), EROFS);
+    EXPECT_EQ(dir.read("kept.txt"), "kept\n");
+    EXPECT_FALSE(dir.exists("new.txt"));
+
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", dir.path() / "full.txt");
+        ASSERT_EQ(openUnit(11, dir.file("full.txt"), OpenStatus::Replace), statusOk);
+        EXPECT_EQ(writeLine(11, "lost"), ENOSPC);
+        EXPECT_EQ(closeUnit(11), ENOSPC);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "full.txt"));
+    }
+
+    dir.write("sub/target.txt", "old\n");
+    std::filesystem::permissions(dir.path() / "sub/target.txt",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read);
+    std::filesystem::create_symlink("sub/target.txt", dir.path() / "link.txt");
+    ASSERT_EQ(openUnit(11, dir.file("link.txt"), OpenStatus::Replace), statusOk);
+    EXPECT_EQ(writeLine(11, "new"), statusOk);
+    EXPECT_EQ(closeUnit(11), statusOk);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.txt"));
+    EXPECT_EQ(dir.read("sub/target.txt"), "new\r\n");
+    EXPECT_EQ(std::filesystem::status(dir.path() / "sub/target.txt").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "sub"),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // No memory for a unit's entry or buffers: the operation gives ENOMEM and changes nothing,

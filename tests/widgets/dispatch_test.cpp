@@ -6,6 +6,9 @@
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
+#include <new>
+#include <string>
+
 using namespace kalvot;
 namespace script = win::script;
 
@@ -148,6 +151,40 @@ TEST_F(Dispatch, AClickReachesAByReferenceCallback) {
     wgfin();
     EXPECT_EQ(seen, box);
     EXPECT_EQ(checked, 1);
+}
+
+// A callback that runs out of memory is reported in the toolkit's box and the event loop goes
+// on: the next click is handled, and the loop ends as it would have.
+TEST_F(Dispatch, ACallbackOutOfMemoryIsReportedAndTheLoopGoesOn) {
+    struct Exhaustion {
+        const char* name;
+        void (*raise)();
+    } exhaustions[] = {
+        {"bad_alloc", [] { throw std::bad_alloc(); }},
+        {"length_error", [] { std::string().reserve(std::string().max_size() + 1); }},
+    };
+    for (const Exhaustion& e : exhaustions) {
+        swgmod("AUTO");
+        int main = wgini("VERT");
+        int box = checkBox(main, L"tick");
+        onClick(box);
+        int calls = 0;
+        clickHandler = [&](int) {
+            if (++calls == 1) e.raise();
+        };
+        script::click(L"tick");
+        script::answerMessageBox();
+        script::click(L"tick");
+        script::chooseMenu({L"&Exit", L"&OK"});
+        EXPECT_NO_THROW(wgfin()) << e.name;
+        EXPECT_EQ(calls, 2) << e.name;
+        ASSERT_FALSE(boxes().empty()) << e.name;
+        EXPECT_EQ(boxes().back(),
+                  (std::pair<std::wstring, std::wstring>{L"wgfin", L">>>> Not enough memory!"}))
+            << e.name;
+        EXPECT_FALSE(script::pending()) << e.name;
+        script::clearActions();
+    }
 }
 
 } // namespace
