@@ -286,6 +286,7 @@ protected:
     std::vector<win::script::Event> boxes() {
         return win::script::events(win::script::EventKind::MessageBox);
     }
+    win::script::Session session; // message boxes are recorded while it lives
 };
 
 TEST_F(EndOfRunBox, AfterWininiTheSummaryIsAMessageBox) {

@@ -224,7 +224,9 @@ TEST_F(SequentialFiles, BackspaceOverEveryLineEnd) {
     for (size_t k = 0; k < lines.size(); ++k) {
         ASSERT_EQ(readLine(11, line), statusOk);
         // Back over the line just read and the one before it, then both again.
-        if (k > 0) ASSERT_EQ(backspaceUnit(11), statusOk);
+        if (k > 0) {
+            ASSERT_EQ(backspaceUnit(11), statusOk);
+        }
         ASSERT_EQ(backspaceUnit(11), statusOk);
         if (k > 0) {
             ASSERT_EQ(readLine(11, line), statusOk);
@@ -392,8 +394,12 @@ TEST_F(SequentialFiles, ReplacingTakesTheNameOnlyAtTheClose) {
             EXPECT_EQ(closeUnit(12, close), statusOk);
             const bool kept = close == CloseStatus::Keep;
             EXPECT_EQ(dir.exists("out.txt"), kept || earlier);
-            if (kept) EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n");
-            if (!kept && earlier) EXPECT_EQ(dir.read("out.txt"), "earlier\n");
+            if (kept) {
+                EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n");
+            }
+            if (!kept && earlier) {
+                EXPECT_EQ(dir.read("out.txt"), "earlier\n");
+            }
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                     std::filesystem::directory_iterator()),
                       dir.exists("out.txt") ? 1 : 0);
@@ -422,7 +428,9 @@ TEST_F(SequentialFiles, AFailedWriteNeverReplaces) {
             } else {
                 EXPECT_EQ(status, ENOSPC);
                 EXPECT_EQ(dir.exists("out.txt"), earlier);
-                if (earlier) EXPECT_EQ(dir.read("out.txt"), "earlier\n");
+                if (earlier) {
+                    EXPECT_EQ(dir.read("out.txt"), "earlier\n");
+                }
             }
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                     std::filesystem::directory_iterator()),
