@@ -18,6 +18,10 @@ int incdat(int day, int month, int year);
 void trfdat(int n, int* day, int* month, int* year);
 int nwkday(int day, int month, int year);
 
+/* Splines of curves: the degree (2 to 10; 3 is cubic) and the number of intervals at which
+   a spline is drawn (5 to 30000); with a value out of range nothing changes. */
+void splmod(int order, int points);
+
 /* Plot control. A plot is bracketed by dorude and kalfin; before dorude, metafl chooses the
    output device by a keyword ("GKSM" the default, "HPGL", "HPA4" to "HPA1", "JAVA", ...)
    and winini sends warnings to the warning file "kalvot.err" and the end-of-run summary
