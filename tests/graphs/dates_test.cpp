@@ -109,6 +109,12 @@ TEST_F(Dates, InvalidDatesWarnAndGiveZero) {
     EXPECT_NE(newWarnings(), "");
     // The days of months other than February are not compared with the month's length.
     EXPECT_EQ(incdat(31, 4, 2000), incdat(1, 5, 2000));
+    // A date whose year leaves 32 bits has no date.
+    ASSERT_TRUE(setBaseDate(ctx, 1, 1, 2147483647));
+    int d = 7, m = 8, y = 9;
+    trfdat(400, &d, &m, &y);
+    EXPECT_EQ(d, 7);
+    EXPECT_EQ(newWarnings(), " <<<< Warning   2: Incorrect parameter in trfdat!   ( 400)\n");
 }
 
 TEST_F(Dates, Weekdays) {
@@ -272,6 +278,12 @@ TEST_F(Dates, ShortWeekdayNames) {
     }
 }
 
+TEST_F(Dates, DatesBeforeTheYear1000HaveNoWeekdayName) {
+    ctx->axisSettings.dateDayForm[0] = 0;
+    EXPECT_EQ(label(5, 7, 999), "Jul-999");
+    EXPECT_NE(newWarnings().find("Warning   2"), std::string::npos);
+}
+
 TEST_F(Dates, JoiningParts) {
     char text[81];
     EXPECT_EQ(joinDateParts("12", 2, "", 15, "2020", 4, '/', text, sizeof text), 7);
@@ -282,4 +294,6 @@ TEST_F(Dates, JoiningParts) {
     EXPECT_STREQ(text, "Mon-July-1234");
     joinDateParts("1", 2, "2", 2, "3", 2, '-', text, 4); // cut to the buffer
     EXPECT_STREQ(text, "1-2");
+    joinDateParts("5", 2, "Jul", 3, "1999", 4, 0, text, sizeof text); // no separator
+    EXPECT_STREQ(text, "5Jul1999");
 }
