@@ -10,6 +10,18 @@ extern "C" {
 /* Sorts n pairs (x[i], y[i]) by x: option "A" ascending, "D" descending. */
 void sortr2(float* x, float* y, int n, const char* option);
 
+/* Dates of date axes: day numbers count days from the base date (negative before it).
+   incdat gives the day number of a date (day, month 1 to 12, year from 1000), trfdat the
+   date of a day number; without a base date both warn and give nothing (incdat 0). nwkday
+   gives the weekday of a date, 1 (Monday) to 7 (Sunday); an invalid date gives 0. */
+int incdat(int day, int month, int year);
+void trfdat(int n, int* day, int* month, int* year);
+int nwkday(int day, int month, int year);
+
+/* Splines of curves: the degree (2 to 10; 3 is cubic) and the number of intervals at which
+   a spline is drawn (5 to 30000); with a value out of range nothing changes. */
+void splmod(int order, int points);
+
 /* Plot control. A plot is bracketed by dorude and kalfin; before dorude, metafl chooses the
    output device by a keyword ("GKSM" the default, "HPGL", "HPA4" to "HPA1", "JAVA", ...)
    and winini sends warnings to the warning file "kalvot.err" and the end-of-run summary

@@ -4,6 +4,7 @@
 #include "devices/engine_hooks.h"
 
 #include "draw/pen_layer.h"
+#include "kernel/plot_context.h"
 
 namespace kalvot {
 
@@ -23,5 +24,12 @@ void windowOption(PlotContext*, int, int) {}
 
 void endRenderStates(PlotContext*, int) {}
 void freeTrueTypeFont(PlotContext*) {}
+
+// No text layer yet: texts take no width.
+void measureText(PlotContext* ctx, const char*, int* height, int* depth, int* width) {
+    *height = ctx->text.charHeight;
+    *depth = 0;
+    *width = 0;
+}
 
 } // namespace kalvot

@@ -27,4 +27,9 @@ void windowOption(PlotContext* ctx, int code, int value);
 void endRenderStates(PlotContext* ctx, int bannerMode);
 void freeTrueTypeFont(PlotContext* ctx);
 
+// The text layer: the height, the depth below the base line and the width (as nlmess gives
+// it) of a text at the current text settings, in plot units. Axis labels and names are
+// measured through it.
+void measureText(PlotContext* ctx, const char* text, int* height, int* depth, int* width);
+
 } // namespace kalvot
