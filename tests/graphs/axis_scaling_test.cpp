@@ -103,11 +103,14 @@ TEST_F(AxisScaling, NumbersAndLogarithms) {
         EXPECT_FLOAT_EQ(s.step, c.step);
         EXPECT_EQ(settings().labelDecimals[ax], c.decimals);
         const std::string warnings = newWarnings();
-        if (*c.warning == '\0')
+        if (*c.warning == '\0') {
             EXPECT_EQ(warnings, "");
-        else
+        } else {
             EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
-        if (c.logarithmic) EXPECT_EQ(settings().logLabelForm[ax], 1);
+        }
+        if (c.logarithmic) {
+            EXPECT_EQ(settings().logLabelForm[ax], 1);
+        }
     }
 }
 
