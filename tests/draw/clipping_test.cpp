@@ -16,9 +16,9 @@ TEST(ClipRegionCodes, ToleranceOfTheEdges) {
         int codeX, codeY, outside;
     };
     const Case cases[] = {
-        {150, 150, 2, 2, 0},       {99.999f, 150, 2, 2, 0},  {100 - 0.001f, 150, 2, 2, 0},
-        {100 - 0.0011f, 150, 1, 2, 1}, {200.001f, 150, 2, 2, 0}, {200.0011f, 150, 3, 2, 1},
-        {150, 99.9989f, 2, 1, 1},  {150, 200.0011f, 2, 3, 1}, {0, 300, 1, 3, 2},
+        {150, 150, 2, 2, 0},           {99.999f, 150, 2, 2, 0},   {100 - 0.001f, 150, 2, 2, 0},
+        {100 - 0.0011f, 150, 1, 2, 1}, {200.001f, 150, 2, 2, 0},  {200.0011f, 150, 3, 2, 1},
+        {150, 99.9989f, 2, 1, 1},      {150, 200.0011f, 2, 3, 1}, {0, 300, 1, 3, 2},
     };
     for (const Case& c : cases) {
         int codeX = 0, codeY = 0;
@@ -62,8 +62,8 @@ TEST_F(Clipping, SegmentsAgainstTheRectangle) {
         sink->steps.clear();
         clipSegment(ctx, c.x1, c.y1, c.x2, c.y2);
         EXPECT_TRUE(samePath(sink->steps, c.expected)) << c.what;
-        EXPECT_EQ(outsideClipWindow(ctx, c.x1, c.y1) == 0, c.x1 >= 100 && c.x1 <= 200 &&
-                                                              c.y1 >= 100 && c.y1 <= 200)
+        EXPECT_EQ(outsideClipWindow(ctx, c.x1, c.y1) == 0,
+                  c.x1 >= 100 && c.x1 <= 200 && c.y1 >= 100 && c.y1 <= 200)
             << c.what;
     }
 }
@@ -118,9 +118,9 @@ TEST_F(Clipping, SegmentsAgainstTheCircle) {
     EXPECT_TRUE(samePath(sink->steps, {moveTo(500, 600), drawTo(500, 400)}));
 
     sink->steps.clear();
-    clipSegment(ctx, 300, 300, 700, 300);      // misses the circle
-    clipSegment(ctx, 300, 500, 350, 500);      // its line cuts the circle, the segment does not
-    clipSegment(ctx, 300, 500, 300.05f, 500);  // too short
+    clipSegment(ctx, 300, 300, 700, 300);     // misses the circle
+    clipSegment(ctx, 300, 500, 350, 500);     // its line cuts the circle, the segment does not
+    clipSegment(ctx, 300, 500, 300.05f, 500); // too short
     EXPECT_TRUE(sink->steps.empty());
 
     // On round azimuthal maps a chord is dropped unless a hatch fill draws it.
@@ -182,11 +182,17 @@ TEST_F(Clipping, HiddenLinesBehindTwoCrossingHorizons) {
     polyline(0, 300, 200, 100); // crosses the first at (100, 200), hidden just there
     polyline(0, 150, 200, 150); // hidden where the two lines enclose it
     EXPECT_TRUE(samePath(drawn(), {
-                                      moveTo(0, 100), drawTo(200, 300),
-                                      moveTo(0, 300), drawTo(99, 201), moveTo(101, 199),
+                                      moveTo(0, 100),
+                                      drawTo(200, 300),
+                                      moveTo(0, 300),
+                                      drawTo(99, 201),
+                                      moveTo(101, 199),
                                       drawTo(200, 100),
-                                      moveTo(0, 150), moveTo(51, 150), drawTo(149, 150),
-                                      moveTo(200, 150), drawTo(200, 150),
+                                      moveTo(0, 150),
+                                      moveTo(51, 150),
+                                      drawTo(149, 150),
+                                      moveTo(200, 150),
+                                      drawTo(200, 150),
                                   }));
     // Recorded per column: the smallest and largest y.
     EXPECT_EQ(p.horizonMin[0], 100);

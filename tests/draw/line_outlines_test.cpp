@@ -55,8 +55,8 @@ TEST_F(WideLines, SegmentOutlinesWithSquareAndButtCaps) {
     ctx->session.plotScale = 2.0f;
     ctx->pen.lineWidth = 2;
     polyline({{100, 100}, {200, 100}});
-    EXPECT_TRUE(samePath(drawn(), join({moveTo(100, 100), drawTo(200, 100)},
-                                       rectangle(100, 99, 200, 101))));
+    EXPECT_TRUE(samePath(drawn(),
+                         join({moveTo(100, 100), drawTo(200, 100)}, rectangle(100, 99, 200, 101))));
     sink->steps.clear();
     ctx->session.plotScale = 0.5f;
     polyline({{100, 100}, {200, 100}});
@@ -131,8 +131,8 @@ TEST_F(WideLines, JoinsOfAnOpenPath) {
         linwid(2);
         ctx->pen.lineJoin = c.lineJoin;
         polyline({{100, 100}, {200, 100}, {200, 200}});
-        EXPECT_TRUE(samePath(drawn(), join({moveTo(100, 100), drawTo(200, 100), drawTo(200, 200)},
-                                           c.outline)))
+        EXPECT_TRUE(samePath(
+            drawn(), join({moveTo(100, 100), drawTo(200, 100), drawTo(200, 200)}, c.outline)))
             << c.what;
     }
 }
@@ -168,8 +168,8 @@ TEST_F(WideLines, ClosedPathHasNoCaps) {
     ASSERT_EQ(outlines.size(), 2u * 5u);
     for (size_t side = 0; side < 2; ++side) {
         EXPECT_EQ(outlines[5 * side].kind, RecordedStep::Move);
-        EXPECT_TRUE(samePath({outlines[5 * side + 4]}, {drawTo(outlines[5 * side].x,
-                                                                outlines[5 * side].y)}));
+        EXPECT_TRUE(samePath({outlines[5 * side + 4]},
+                             {drawTo(outlines[5 * side].x, outlines[5 * side].y)}));
         for (size_t i = 5 * side; i < 5 * side + 5; ++i) {
             // Every corner near the square's corners (its last side leans a little): nothing
             // extended.

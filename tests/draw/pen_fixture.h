@@ -49,6 +49,6 @@ inline ::testing::AssertionResult samePath(const std::vector<RecordedStep>& actu
                std::fabs(a.y - e.y) <= tolerance;
     }
     if (same) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\n  drawn:   " << describe(actual)
-                                         << "\n  expected:" << describe(expected);
+    return ::testing::AssertionFailure()
+           << "\n  drawn:   " << describe(actual) << "\n  expected:" << describe(expected);
 }

@@ -63,8 +63,7 @@ TEST_F(PenLayer, MovesDrawsDashesOffsetsAndFlushes) {
              flushPolyline(c);
              penDraw(c, 35, 0);
          },
-         {moveTo(0, 0), drawTo(10, 0), moveTo(15, 0), moveTo(20, 0), drawTo(30, 0),
-          moveTo(35, 0)}},
+         {moveTo(0, 0), drawTo(10, 0), moveTo(15, 0), moveTo(20, 0), drawTo(30, 0), moveTo(35, 0)}},
         {"a vertical dashed line, down and up the page",
          [](PlotContext* c) {
              pattern(c, {10, 5});
