@@ -11,10 +11,11 @@ extern "C" {
 void sortr2(float* x, float* y, int n, const char* option);
 
 /* Plot control. A plot is bracketed by dorude and kalfin; before dorude, metafl chooses the
-   output device by a keyword ("GKSM" the default, "HPGL", "HPA4" to "HPA1", "JAVA", ...)
-   and winini sends warnings to the warning file "kalvot.err" and the end-of-run summary
-   into a message box. Plot files are named kalvot.<extension>; when the name exists, the
-   next free version (kalvot_1.met, ...) is written. */
+   output device by a keyword ("GKSM" the default, "HPGL", "HPA4" to "HPA1", PostScript
+   "POST", "PSCL" and "PS", encapsulated PostScript "EPS", "JAVA", ...) and winini sends
+   warnings to the warning file "kalvot.err" and the end-of-run summary into a message box.
+   Plot files are named kalvot.<extension>; when the name exists, the next free version
+   (kalvot_1.met, ...) is written. */
 void metafl(const char* keyword);
 void dorude(void);
 void kalfin(void);
@@ -37,6 +38,33 @@ void setvlt(const char* keyword);
 void myvlt(const float* red, const float* green, const float* blue, int n);
 void color(const char* name);
 void setrgb(float red, float green, float blue);
+
+/* Lines in plot units (0.1 mm at the default scale; origin at the top left of the page, y
+   downwards). xmove and xdraw take absolute page positions: no origin shift, no dashes;
+   line draws between two plot points with the current line style. */
+void xmove(float x, float y);
+void xdraw(float x, float y);
+void line(int x1, int y1, int x2, int y2);
+/* The page's frame. */
+void pagera(void);
+
+/* Line styles: lintyp 0 to 7, or by name: solid, dot, dash, chndsh (chain dash), chndot (chain
+   dot), dashm (medium dash), dotl (long dot), dashl (long dash). myline gives n (1 to 10)
+   lengths of dashes and gaps in plot units, each at least 1; one length is a solid line. */
+void lintyp(int n);
+void solid(void);
+void dot(void);
+void dash(void);
+void chndsh(void);
+void chndot(void);
+void dashm(void);
+void dotl(void);
+void dashl(void);
+void myline(const int* pattern, int n);
+/* Line width in plot units (1 to 32000); the miter limit of wide lines' corners: the largest
+   ratio of miter length to line width drawn as a sharp corner (at least 1). */
+void linwid(int width);
+void lnmlt(float limit);
 
 /* Widget toolkit. Widget identifiers are positive; creators return -1 on failure.
    Texts are NUL-terminated in the encoding chosen with swgopt(.., "CODI"). */

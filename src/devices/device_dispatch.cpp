@@ -6,6 +6,7 @@
 #include "devices/gksmet_writer.h"
 #include "devices/hpgl_writer.h"
 #include "devices/java_writer.h"
+#include "devices/postscript.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The writers of the library, one per device family that has one. The other families'
 // devices are refused by dorude, so every operation below chooses among these alone.
-enum class Writer { None, Gksmet, Hpgl, Java };
+enum class Writer { None, Gksmet, Hpgl, PostScript, Java };
 
 Writer writerOf(int code) {
     switch (familyOf(code)) {
@@ -26,6 +27,8 @@ Writer writerOf(int code) {
         return Writer::Gksmet;
     case DeviceFamily::Hpgl:
         return Writer::Hpgl;
+    case DeviceFamily::PostScript:
+        return Writer::PostScript;
     case DeviceFamily::Java:
         return Writer::Java;
     case DeviceFamily::None:
@@ -33,7 +36,6 @@ Writer writerOf(int code) {
     case DeviceFamily::OpenGl:
     case DeviceFamily::Cgm:
     case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
     case DeviceFamily::Pdf:
     case DeviceFamily::Raster:
     case DeviceFamily::Svg:
@@ -111,6 +113,16 @@ void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
     hpglPoint(ctx, dx, dy, penCode);
 }
 
+// A landscape page is turned onto the portrait paper unless pageRotated is 2.
+void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2)
+        psPolyline(ctx, scale * y, scale * x, penCode);
+    else
+        psPolyline(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, penCode);
+}
+
 void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
     const SessionState& s = ctx->session;
     const float scale = s.deviceScale;
@@ -136,6 +148,9 @@ void startPlotOutput(PlotContext* ctx) {
     case Writer::Hpgl:
         hpglStart(ctx);
         break;
+    case Writer::PostScript:
+        psStart(ctx);
+        break;
     case Writer::Java:
         s.colourDepthBits = 24;
         javaStart(ctx);
@@ -156,6 +171,9 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
         break;
     case Writer::Hpgl:
         moveDrawHpgl(ctx, x, y, penCode);
+        break;
+    case Writer::PostScript:
+        moveDrawPostScript(ctx, x, y, penCode);
         break;
     case Writer::Java:
         moveDrawJava(ctx, x, y, penCode);
@@ -178,6 +196,10 @@ void setColourDispatch(PlotContext* ctx, int colour) {
     case Writer::Hpgl:
         hpglColour(ctx, decodeColour(ctx, colour).index);
         break;
+    case Writer::PostScript:
+        c = decodeColour(ctx, colour);
+        psColour(ctx, c.red, c.green, c.blue);
+        break;
     case Writer::Java:
         c = decodeColour(ctx, colour);
         javaColour(ctx, c.red, c.green, c.blue);
@@ -193,6 +215,7 @@ void setPaletteDispatch(PlotContext* ctx) {
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
+    case Writer::PostScript:
     case Writer::Java:
         break;
     }
@@ -207,6 +230,9 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode) {
         break;
     case Writer::Hpgl:
         hpglEnd(ctx);
+        break;
+    case Writer::PostScript:
+        psHeader(ctx, 1);
         break;
     case Writer::Java:
         javaEnd(ctx);
@@ -225,6 +251,38 @@ void erasePage(PlotContext* ctx) {
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
+    case Writer::PostScript:
+        break;
+    }
+}
+
+bool lineWidthDispatch(PlotContext* ctx, int width) {
+    const bool deviceWidths = ctx->axisSystem.deviceLineWidthOption == 1;
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::PostScript: {
+        // Two device units of 1/20 mm per plot unit keep the width; at least 0.25 mm.
+        const int units = deviceWidths ? std::max(2 * width, 5) : 5;
+        psLineWidth(ctx, ctx->session.hardwareSizeFactor * static_cast<float>(units));
+        return deviceWidths;
+    }
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::Java:
+        return false;
+    }
+    return false;
+}
+
+void miterLimitDispatch(PlotContext* ctx, float limit) {
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::PostScript:
+        psMiterLimit(ctx, limit);
+        break;
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::Java:
         break;
     }
 }

@@ -33,4 +33,13 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode);
 // Clears the page of devices that can.
 void erasePage(PlotContext* ctx);
 
+// Sends a line width of width plot units to the device; true when the device draws the width
+// itself (the pen layer then draws no outlines). With deviceLineWidthOption 0 devices that
+// could draw it keep their thinnest line.
+bool lineWidthDispatch(PlotContext* ctx, int width);
+
+// Sends the miter limit (the largest ratio of miter length to line width drawn as a miter) to
+// devices that join wide lines themselves.
+void miterLimitDispatch(PlotContext* ctx, float limit);
+
 } // namespace kalvot

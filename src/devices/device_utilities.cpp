@@ -29,7 +29,7 @@ void splitWordToBytes(int16_t word, int* low, int* high) {
     *high = static_cast<int8_t>(bits >> 8);
 }
 
-int deviceRound(float value) {
+int deviceRoundBounded(float value) {
     double v = std::trunc(static_cast<double>(value) + 0.5);
     if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN; // NaN gives 0
     if (v > INT_MAX) return INT_MAX;

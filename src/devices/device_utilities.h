@@ -16,8 +16,13 @@ void splitRgb(uint32_t value, int* red, int* green, int* blue);
 void splitWordToBytes(int16_t word, int* low, int* high);
 
 // A plot coordinate times the device scale as a device integer: plus 0.5, truncated toward
-// zero (bounded to the range of int).
-int deviceRound(float value);
+// zero (bounded to the range of int; NaN gives 0).
+int deviceRoundBounded(float value);
+inline int deviceRound(float value) {
+    if (value > -1e9f && value < 1e9f) [[likely]]
+        return static_cast<int>(static_cast<double>(value) + 0.5);
+    return deviceRoundBounded(value);
+}
 
 // A number with the given decimals as printf's "%*.*f" writes it in the C locale,
 // right-aligned in width characters (more when it needs them); returns the length. out holds

@@ -1,21 +1,18 @@
-// The steps of plot control whose layers have nothing to do yet: no pen buffer, line styles,
-// text settings, fills, graphics windows, 3-D or image states, or TrueType fonts exist in
-// this build, so each step leaves the plot as it is.
+// The steps of plot control whose layers have nothing to do yet: no text settings, fills,
+// shield regions, graphics windows, 3-D or image states, or TrueType fonts exist in this
+// build, so each step leaves the plot as it is.
 #include "devices/engine_hooks.h"
 
-#include "draw/pen_layer.h"
+#include "devices/device_dispatch.h"
+#include "draw/shielding.h"
+#include "kernel/plot_context.h"
 
 namespace kalvot {
 
-void flushPolyline(PlotContext*) {}
-void bufferMove(PlotContext*, float, float) {}
-
-void defaultLineStyle(PlotContext*) {}
 void defaultCharacterHeight(PlotContext*, int) {}
 void defaultTextAngle(PlotContext*) {}
 void setShadingPattern(PlotContext*, int) {}
 void resetScreenOptions(PlotContext*) {}
-void defaultLineWidth(PlotContext*) {}
 void defaultAlphabet(PlotContext*) {}
 
 void setDeviceScale(PlotContext*) {}
@@ -23,5 +20,20 @@ void windowOption(PlotContext*, int, int) {}
 
 void endRenderStates(PlotContext*, int) {}
 void freeTrueTypeFont(PlotContext*) {}
+
+// No shield region can be defined yet, so nothing is left out of a segment.
+void blankSegment(PlotContext* ctx, float, float, float x2, float y2) {
+    moveDrawDispatch(ctx, x2, y2, 2);
+}
+
+void blankMoveDraw(PlotContext* ctx, float x, float y, int pen) {
+    ShieldState& sh = ctx->shield;
+    if (pen == 2 && sh.shieldRegionCount != 0)
+        blankSegment(ctx, sh.blankLastX, sh.blankLastY, x, y);
+    else
+        moveDrawDispatch(ctx, x, y, pen);
+    ctx->shield.blankLastX = x;
+    ctx->shield.blankLastY = y;
+}
 
 } // namespace kalvot

@@ -17,8 +17,9 @@ bool writesRecords(const PlotContext* ctx) {
     return ctx->session.deviceCode == CgmDevice;
 }
 
-// The current text line and its line end go to the plot file.
-void writeLine(PlotContext* ctx) {
+} // namespace
+
+void writeOutputLine(PlotContext* ctx) {
     OutputState& o = ctx->output;
     o.outputBuffer[o.outputBufferFill] = '\n';
     o.outputBuffer[o.outputBufferFill + 1] = '\0';
@@ -26,6 +27,8 @@ void writeLine(PlotContext* ctx) {
         streamWrite(o.plotFile, o.outputBuffer, static_cast<size_t>(o.outputBufferFill) + 1);
     o.outputBufferFill = 0;
 }
+
+namespace {
 
 void writeRecord(PlotContext* ctx) {
     OutputState& o = ctx->output;
@@ -43,7 +46,8 @@ void append(OutputState& o, const char* bytes, int count) {
 
 bool allocateOutputBuffer(PlotContext* ctx) {
     OutputState& o = ctx->output;
-    o.outputBuffer = static_cast<char*>(rtl::allocateZeroed(outputLineLength + 2, 1));
+    o.outputBuffer =
+        static_cast<char*>(rtl::allocateZeroed(outputLineLength + 2 + outputPieceRoom, 1));
     return o.outputBuffer != nullptr;
 }
 
@@ -66,7 +70,7 @@ void qqsbuf(PlotContext* ctx, const char* bytes, int count) {
         append(o, bytes, count);
         return;
     }
-    if (o.outputBufferFill + count > o.outputBufferCapacity) writeLine(ctx);
+    if (o.outputBufferFill + count > o.outputBufferCapacity) writeOutputLine(ctx);
     if (count > o.outputBufferCapacity) {
         setUserMessage(ctx, "Internal overflow in qqsbuf");
         warn(ctx, 176);
@@ -75,11 +79,19 @@ void qqsbuf(PlotContext* ctx, const char* bytes, int count) {
     append(o, bytes, count);
 }
 
+void wrapFormattedPiece(PlotContext* ctx, int length) {
+    OutputState& o = ctx->output;
+    char piece[outputPieceRoom];
+    std::memcpy(piece, o.outputBuffer + o.outputBufferFill, static_cast<size_t>(length));
+    writeOutputLine(ctx);
+    append(o, piece, length);
+}
+
 void writeWrappedText(PlotContext* ctx, const char* text, int length) {
     OutputState& o = ctx->output;
     if (o.outputBuffer == nullptr) return;
     if (length == -1) {
-        writeLine(ctx);
+        writeOutputLine(ctx);
         return;
     }
     int at = 0;
@@ -94,7 +106,7 @@ void writeWrappedText(PlotContext* ctx, const char* text, int length) {
                 piece = o.outputBufferCapacity;
                 end = at + piece;
             }
-            if (o.outputBufferFill + piece > o.outputBufferCapacity) writeLine(ctx);
+            if (o.outputBufferFill + piece > o.outputBufferCapacity) writeOutputLine(ctx);
             append(o, text + at, piece);
         }
         at = end;
@@ -109,7 +121,7 @@ void writeOutputRest(PlotContext* ctx) {
                     static_cast<size_t>(o.outputBufferCapacity - o.outputBufferFill));
         writeRecord(ctx);
     } else {
-        writeLine(ctx);
+        writeOutputLine(ctx);
     }
 }
 

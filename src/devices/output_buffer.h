@@ -3,14 +3,20 @@
 // gathers 80-byte records.
 #pragma once
 
-struct PlotContext;
+#include "kernel/plot_context.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
 
 namespace kalvot {
 
 inline constexpr int outputLineLength = 80;
+// Room behind a full line where writers format a short piece in place.
+inline constexpr int outputPieceRoom = 16;
 
-// Allocates the 82 zeroed bytes (80 characters, line end, terminator); false when there is
-// no memory.
+// Allocates the zeroed buffer: 80 characters, line end and terminator, and room behind them
+// for a piece formatted in place; false when there is no memory.
 bool allocateOutputBuffer(PlotContext* ctx);
 void freeOutputBuffer(PlotContext* ctx);
 
@@ -23,6 +29,41 @@ void qqsbuf(PlotContext* ctx, const char* bytes, int count);
 // of a lone blank is skipped, and a piece that would make the line longer than 80
 // characters starts a new line. Length -1 writes out the current line, even when empty.
 void writeWrappedText(PlotContext* ctx, const char* text, int length);
+inline void writeWrappedText(PlotContext* ctx, std::string_view text) {
+    writeWrappedText(ctx, text.data(), static_cast<int>(text.size()));
+}
+
+// Writes out the current text line with its line end.
+void writeOutputLine(PlotContext* ctx);
+
+// Appends one piece of wrapped text that ends in a blank and is at most a line long (a number
+// and its blank, a short command): writeWrappedText for writers that make their text piece by
+// piece.
+inline void writeWrappedPiece(PlotContext* ctx, const char* piece, int length) {
+    OutputState& o = ctx->output;
+    if (o.outputBuffer == nullptr) return;
+    if (o.outputBufferFill + length > o.outputBufferCapacity) writeOutputLine(ctx);
+    std::memcpy(o.outputBuffer + o.outputBufferFill, piece, static_cast<size_t>(length));
+    o.outputBufferFill += length;
+}
+
+// Moves the piece of length bytes that was formatted behind the current line to the start of
+// a new line, after writing out the current one.
+void wrapFormattedPiece(PlotContext* ctx, int length);
+
+// An integer in decimal and its blank as one piece of wrapped text, formatted in place behind
+// the current line.
+inline void writeWrappedInt(PlotContext* ctx, int value) {
+    OutputState& o = ctx->output;
+    if (o.outputBuffer == nullptr) return;
+    char* at = o.outputBuffer + o.outputBufferFill;
+    char* end = std::to_chars(at, at + outputPieceRoom - 1, value).ptr;
+    *end++ = ' ';
+    const auto length = static_cast<int>(end - at);
+    if (o.outputBufferFill + length > o.outputBufferCapacity) [[unlikely]]
+        return wrapFormattedPiece(ctx, length);
+    o.outputBufferFill += length;
+}
 
 // Writes what the buffer holds at the end of the plot: a text line with its line end, a CGM
 // record padded with blanks.

@@ -97,6 +97,7 @@ void openPlot(PlotContext* ctx) {
     m.warningCount = m.nanPointCount = m.outOfScalingCount = 0;
     s.plotClosed = 0;
     ctx->pen.penPointCount = 0;
+    ctx->pen.penKeptPoint = 0;
     s.colourMode =
         s.requestedColourMode == 4 ? colourModeByDevice(s.deviceCode) : s.requestedColourMode;
     if (s.deviceCode == 0) {

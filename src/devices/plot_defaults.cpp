@@ -56,6 +56,7 @@ void resetPenDefaults(PlotContext* ctx) {
     p.dashPattern[0] = 1;
     p.dashRemaining = 1.0f;
     p.penPointCount = 0;
+    p.penKeptPoint = 0;
     p.symbolAngle = 0.0f;
 }
 

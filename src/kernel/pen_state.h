@@ -16,8 +16,9 @@ struct PenState {
     int32_t hiddenLineStage; // 0 test and draw, 1 record and draw, 2 record only
     int32_t horizonAllocated;
     int32_t horizonPenX, horizonPenY;
-    int16_t* horizonMax; // per page column the largest y recorded (pageWidthUnits + 1)
-    int16_t* horizonMin; // per page column the smallest y recorded
+    int16_t* horizonMax;    // per page column the largest y recorded (pageWidthUnits + 1)
+    int16_t* horizonMin;    // per page column the smallest y recorded
+    int32_t horizonColumns; // columns of the two horizon arrays (pageWidthUnits + 1 when made)
     // Hatch generator: the pass being drawn and its band counter.
     int32_t hatchAngleNow;
     float hatchSin, hatchCos;
@@ -31,6 +32,8 @@ struct PenState {
     int32_t offsetMovePending;
     float penX, penY; // pen position in plot units, origin shift included
     int32_t penPointCount;
+    int32_t penKeptPoint; // 1: point 0 of an empty buffer is the last point flushed, where
+                          // a draw into the empty buffer continues
     float penBufferX[100], penBufferY[100]; // the pen buffer
     int32_t dashPattern[10];                // dash, gap, dash, ... in plot units
     int32_t dashColours[10];

@@ -1,0 +1,291 @@
+#include "draw/pen_layer.h"
+
+#include "devices/device_dispatch.h"
+#include "devices/device_utilities.h"
+#include "draw/clipping.h"
+#include "draw/line_outlines.h"
+#include "draw/segment_geometry.h"
+#include "kalvot.h"
+#include "kernel/plot_context.h"
+
+#include <cmath>
+
+namespace kalvot {
+
+namespace {
+
+// A point as the buffer keeps it: projected onto the plane in space and mapped by the
+// shielding layer's affine transform when those are on.
+inline void placePoint(const PlotContext* ctx, float* x, float* y) {
+    if (ctx->view3d.planeProjection == 1) [[unlikely]]
+        projectPlanePoint(ctx, x, y);
+    if (ctx->shield.affineTransformOn == 1) [[unlikely]]
+        applyAffineTransform(ctx, x, y);
+}
+
+// Appends a placed point. A draw into the emptied buffer starts from the last point flushed;
+// the full buffer is flushed and goes on from its last point.
+inline void appendPoint(PlotContext* ctx, float x, float y) {
+    PenState& p = ctx->pen;
+    if (p.penPointCount == 0 && p.penKeptPoint == 1) p.penPointCount = 1;
+    p.penBufferX[p.penPointCount] = x;
+    p.penBufferY[p.penPointCount] = y;
+    if (++p.penPointCount == penBufferSize) [[unlikely]] {
+        flushPolyline(ctx);
+        p.penPointCount = 1;
+    }
+}
+
+// A draw stored as it is, without the repeated-point test (the solid pen and xdraw).
+inline void storePoint(PlotContext* ctx, float x, float y) {
+    placePoint(ctx, &x, &y);
+    appendPoint(ctx, x, y);
+}
+
+// The dash colour of the dash that begins, when the pattern has dashes with colours.
+void setDashColour(PlotContext* ctx) {
+    const CurveState& c = ctx->curve;
+    if (c.dashCount > 1 && c.dashAltCount > 0)
+        setColourDispatch(ctx, ctx->pen.dashColours[ctx->pen.dashColourIndex - 1]);
+}
+
+// The next element of the dash pattern after one ran out at (x, y): a dash ends with a draw,
+// a gap with a move (in the next dash's colour).
+void endDashElement(PlotContext* ctx, float x, float y) {
+    PenState& p = ctx->pen;
+    const CurveState& c = ctx->curve;
+    if (p.dashInGap == 0) {
+        bufferDraw(ctx, x, y);
+    } else {
+        setDashColour(ctx);
+        bufferMove(ctx, x, y);
+    }
+    if (++p.dashElement > c.dashCount) p.dashElement = 1;
+    p.dashInGap = 1 - p.dashInGap;
+    if (p.dashInGap == 1 && ++p.dashColourIndex > c.dashAltCount) p.dashColourIndex = 1;
+}
+
+void restoreColour(PlotContext* ctx, int colour) {
+    if (ctx->colour.currentColour != colour) setColourDispatch(ctx, colour);
+}
+
+// Draws the buffer's polyline: segments within the clip area straight on, from the first
+// point outside it on through the clipping.
+void drawCentreLine(PlotContext* ctx, int n) {
+    const float* x = ctx->pen.penBufferX;
+    const float* y = ctx->pen.penBufferY;
+    int i = 1;
+    if (outsideClipWindow(ctx, x[0], y[0]) == 0) {
+        moveDrawDispatch(ctx, x[0], y[0], 3);
+        for (; i < n; ++i) {
+            if (outsideClipWindow(ctx, x[i], y[i]) != 0) break;
+            drawVisibleSegment(ctx, x[i - 1], y[i - 1], x[i], y[i]);
+        }
+    }
+    for (; i < n; ++i) clipSegment(ctx, x[i - 1], y[i - 1], x[i], y[i]);
+}
+
+// y of xmove and xdraw: measured from the bottom of the page when the program asked for it.
+float absoluteY(const PlotContext* ctx, float y) {
+    const SessionState& s = ctx->session;
+    if (s.originAtBottom == 1 && s.pageCoordinatesMode != 1)
+        return static_cast<float>(s.pageHeightUnits) - y;
+    return y;
+}
+
+} // namespace
+
+void bufferMove(PlotContext* ctx, float x, float y) {
+    flushPolyline(ctx);
+    placePoint(ctx, &x, &y);
+    PenState& p = ctx->pen;
+    p.penBufferX[0] = x;
+    p.penBufferY[0] = y;
+    p.penPointCount = 1;
+}
+
+void bufferDraw(PlotContext* ctx, float x, float y) {
+    placePoint(ctx, &x, &y);
+    PenState& p = ctx->pen;
+    if (p.penPointCount == 0 && p.penKeptPoint == 1) p.penPointCount = 1;
+    const int n = p.penPointCount;
+    const float* bx = p.penBufferX;
+    const float* by = p.penBufferY;
+    if (n == 2 && bx[0] == bx[1] && by[0] == by[1])
+        p.penPointCount = 1; // the dot of a move and one draw was not needed
+    else if (n > 2 && bx[n - 1] == x && by[n - 1] == y)
+        --p.penPointCount;
+    appendPoint(ctx, x, y);
+}
+
+void flushPolyline(PlotContext* ctx) {
+    PenState& p = ctx->pen;
+    const int n = p.penPointCount;
+    if (n == 0) return;
+    SessionState& s = ctx->session;
+    s.polylineFlushed = 1;
+    drawCentreLine(ctx, n);
+    if (p.lineWidth >= 2) {
+        const auto pageWidth =
+            static_cast<int>(static_cast<float>(p.lineWidth) * s.plotScale + 0.5f);
+        if (pageWidth >= 2) drawLineOutlines(ctx, n, pageWidth);
+    }
+    p.penBufferX[0] = p.penBufferX[n - 1];
+    p.penBufferY[0] = p.penBufferY[n - 1];
+    p.penPointCount = 0;
+    p.penKeptPoint = 1;
+    s.polylineFlushed = 0;
+}
+
+void penMove(PlotContext* ctx, float x, float y) {
+    PenState& p = ctx->pen;
+    p.penX = x + static_cast<float>(ctx->session.originShiftX);
+    p.penY = y + static_cast<float>(ctx->session.originShiftY);
+    if (ctx->curve.curveOffset != 0.0f) {
+        p.offsetMovePending = 1; // the offset path starts at the first draw
+        return;
+    }
+    setDashColour(ctx);
+    bufferMove(ctx, p.penX, p.penY);
+}
+
+void penDraw(PlotContext* ctx, float x, float y) {
+    PenState& p = ctx->pen;
+    const CurveState& c = ctx->curve;
+    float tx = x + static_cast<float>(ctx->session.originShiftX);
+    float ty = y + static_cast<float>(ctx->session.originShiftY);
+    const float o = c.curveOffset;
+    if (c.dashCount <= 1 && o == 0.0f) {
+        p.penX = tx;
+        p.penY = ty;
+        storePoint(ctx, tx, ty);
+        return;
+    }
+    float px = p.penX, py = p.penY;
+    const float a = guardedAtan2(py - ty, tx - px); // y upwards
+    const float s = std::sin(a), cs = std::cos(a);
+    float length = ty == py ? std::fabs(tx - px) : std::fabs((py - ty) / s);
+    // The offset pass runs o plot units left of the direction of drawing.
+    const float ox = -s * o, oy = -cs * o;
+    if (o != 0.0f) {
+        tx += ox;
+        ty += oy;
+        px += ox;
+        py += oy;
+        if (p.offsetMovePending == 1) {
+            setDashColour(ctx);
+            bufferMove(ctx, px, py);
+            p.offsetMovePending = 0;
+        } else if (p.dashInGap == 0) {
+            bufferDraw(ctx, px, py);
+        } else {
+            bufferMove(ctx, px, py);
+        }
+        if (c.dashCount <= 1) {
+            bufferDraw(ctx, tx, ty);
+            p.penX = tx - ox;
+            p.penY = ty - oy;
+            return;
+        }
+    }
+    // The dash phase runs on across draws and moves.
+    while (p.dashRemaining <= length) {
+        const float step = p.dashRemaining;
+        px += cs * step;
+        py -= s * step;
+        endDashElement(ctx, px, py);
+        p.dashRemaining = static_cast<float>(p.dashPattern[p.dashElement - 1]);
+        const float rest = length - step;
+        if (!(rest < length)) {
+            // A line too long for its dashes to make progress in single precision (or of
+            // infinite length) is drawn to its end without further dashes.
+            length = 0.0f;
+            break;
+        }
+        length = rest;
+    }
+    if (p.dashInGap == 0)
+        bufferDraw(ctx, tx, ty);
+    else
+        bufferMove(ctx, tx, ty);
+    if (length > 0.0f) p.dashRemaining -= length; // (a NaN length leaves the phase alone)
+    p.penX = tx - ox;
+    p.penY = ty - oy;
+}
+
+void drawSegment(PlotContext* ctx, int x1, int y1, int x2, int y2) {
+    const int colour = ctx->colour.currentColour;
+    penMove(ctx, static_cast<float>(x1), static_cast<float>(y1));
+    penDraw(ctx, static_cast<float>(x2), static_cast<float>(y2));
+    restoreColour(ctx, colour);
+}
+
+void strokePolygon(PlotContext* ctx, const float* x, const float* y, int n) {
+    if (n <= 0) return;
+    const int colour = ctx->colour.currentColour;
+    penMove(ctx, x[0], y[0]);
+    for (int i = 1; i < n; ++i) penDraw(ctx, x[i], y[i]);
+    penDraw(ctx, x[0], y[0]);
+    restoreColour(ctx, colour);
+}
+
+void resetDashPhase(PlotContext* ctx) {
+    PenState& p = ctx->pen;
+    p.dashInGap = 0;
+    p.dashElement = 1;
+    p.dashColourIndex = 1;
+    p.dashRemaining = static_cast<float>(p.dashPattern[0]);
+}
+
+void applyAffineTransform(const PlotContext* ctx, float* x, float* y) {
+    const float* m = ctx->shield.affineMatrix;
+    const float ax = *x, ay = *y;
+    *x = m[0] * ax + m[1] * ay + m[2];
+    *y = m[3] * ax + m[4] * ay + m[5];
+}
+
+void projectPlanePoint(const PlotContext* ctx, float* x, float* y) {
+    const View3dState& v = ctx->view3d;
+    const SessionState& s = ctx->session;
+    const float shiftX = static_cast<float>(s.originShiftX);
+    const float shiftY = static_cast<float>(s.originShiftY);
+    const int* length = ctx->axisSettings.axisLength;
+    const float u = (*x - static_cast<float>(ctx->axisSystem.cornerX) - shiftX) /
+                    static_cast<float>(length[0] - 1);
+    const float w = (static_cast<float>(ctx->axisSystem.cornerY) + shiftY - *y) /
+                    static_cast<float>(length[1] - 1);
+    float q[4];
+    for (int k = 0; k < 3; ++k) q[k] = v.planeOrigin[k] + u * v.planeAxisU[k] + w * v.planeAxisV[k];
+    q[3] = 1.0f;
+    auto row = [&](int r) {
+        const float* m = v.viewMatrix + 4 * r;
+        return m[0] * q[0] + m[1] * q[1] + m[2] * q[2] + m[3] * q[3];
+    };
+    const float hw = row(3);
+    if (hw == 0.0f) return;
+    *x = v.projectionScale * row(0) / hw + v.projectionCentreX + shiftX;
+    *y = -v.projectionScale * row(1) / hw + v.projectionCentreY + shiftY;
+}
+
+} // namespace kalvot
+
+using namespace kalvot;
+
+extern "C" {
+
+void xmove(float x, float y) {
+    PlotContext* ctx = enterRoutine(1, 3, "xmove");
+    if (ctx != nullptr) bufferMove(ctx, x, absoluteY(ctx, y));
+}
+
+void xdraw(float x, float y) {
+    PlotContext* ctx = enterRoutine(1, 3, "xdraw");
+    if (ctx != nullptr) storePoint(ctx, x, absoluteY(ctx, y));
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    PlotContext* ctx = enterRoutine(1, 3, "line");
+    if (ctx != nullptr) drawSegment(ctx, x1, flipPlotY(ctx, y1), x2, flipPlotY(ctx, y2));
+}
+
+} // extern "C"

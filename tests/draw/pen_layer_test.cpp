@@ -1,0 +1,236 @@
+#include "devices/device_dispatch.h"
+#include "draw/line_styles.h"
+#include "draw/pen_fixture.h"
+#include "draw/segment_geometry.h"
+
+#include <functional>
+#include <string>
+
+using namespace kalvot;
+
+namespace {
+
+using PenLayer = PenFixture;
+
+struct PenCase {
+    const char* what;
+    std::function<void(PlotContext*)> draw;
+    std::vector<RecordedStep> expected;
+};
+
+void pattern(PlotContext* ctx, std::initializer_list<int> lengths) {
+    setDashPattern(ctx, lengths.begin(), static_cast<int>(lengths.size()));
+}
+
+// Moves and draws through the pen and the buffer, as recorded at the device.
+TEST_F(PenLayer, MovesDrawsDashesOffsetsAndFlushes) {
+    const std::vector<PenCase> cases = {
+        {"a move and a draw to the same point stay a dot",
+         [](PlotContext* c) {
+             bufferMove(c, 10, 10);
+             bufferDraw(c, 10, 10);
+         },
+         {moveTo(10, 10), drawTo(10, 10)}},
+        {"the dot is replaced by the next draw",
+         [](PlotContext* c) {
+             bufferMove(c, 10, 10);
+             bufferDraw(c, 10, 10);
+             bufferDraw(c, 20, 10);
+         },
+         {moveTo(10, 10), drawTo(20, 10)}},
+        {"a draw repeating the last point is dropped",
+         [](PlotContext* c) {
+             bufferMove(c, 0, 0);
+             bufferDraw(c, 10, 0);
+             bufferDraw(c, 20, 0);
+             bufferDraw(c, 20, 0);
+         },
+         {moveTo(0, 0), drawTo(10, 0), drawTo(20, 0)}},
+        {"the dash phase runs on across draws",
+         [](PlotContext* c) {
+             pattern(c, {10, 10});
+             penMove(c, 0, 0);
+             penDraw(c, 25, 0);
+             penDraw(c, 45, 0);
+         },
+         {moveTo(0, 0), drawTo(10, 0), moveTo(20, 0), drawTo(25, 0), drawTo(30, 0), moveTo(40, 0),
+          drawTo(45, 0)}},
+        {"and across a flush of the buffer",
+         [](PlotContext* c) {
+             pattern(c, {10, 10});
+             penMove(c, 0, 0);
+             penDraw(c, 15, 0);
+             flushPolyline(c);
+             penDraw(c, 35, 0);
+         },
+         {moveTo(0, 0), drawTo(10, 0), moveTo(15, 0), moveTo(20, 0), drawTo(30, 0), moveTo(35, 0)}},
+        {"a vertical dashed line, down and up the page",
+         [](PlotContext* c) {
+             pattern(c, {10, 5});
+             penMove(c, 50, 0);
+             penDraw(c, 50, 20);
+             penDraw(c, 50, 0);
+         },
+         {moveTo(50, 0), drawTo(50, 10), moveTo(50, 15), drawTo(50, 20), drawTo(50, 15),
+          moveTo(50, 10), drawTo(50, 0), moveTo(50, 0)}},
+        {"a pen offset runs left of the direction of drawing",
+         [](PlotContext* c) {
+             c->curve.curveOffset = 5;
+             penMove(c, 0, 100);
+             penDraw(c, 100, 100);
+             penDraw(c, 100, 200);
+         },
+         {moveTo(0, 95), drawTo(100, 95), drawTo(105, 100), drawTo(105, 200)}},
+        {"an offset dashed line",
+         [](PlotContext* c) {
+             c->curve.curveOffset = -5;
+             pattern(c, {30, 20});
+             penMove(c, 0, 100);
+             penDraw(c, 90, 100);
+         },
+         {moveTo(0, 105), drawTo(30, 105), moveTo(50, 105), drawTo(80, 105), moveTo(90, 105)}},
+        {"dash colours change with each dash and line sets the colour back",
+         [](PlotContext* c) {
+             c->colour.currentColour = 9;
+             c->curve.dashAltCount = 2;
+             c->pen.dashColours[0] = 5;
+             c->pen.dashColours[1] = 6;
+             pattern(c, {10, 10});
+             line(0, 0, 45, 0);
+         },
+         {colourOf(5), moveTo(0, 0), drawTo(10, 0), colourOf(6), moveTo(20, 0), drawTo(30, 0),
+          colourOf(5), moveTo(40, 0), drawTo(45, 0), colourOf(9)}},
+        {"a colour change flushes; the next draw goes on from the last point",
+         [](PlotContext* c) {
+             xmove(0, 0);
+             xdraw(10, 0);
+             setColourDispatch(c, 3);
+             xdraw(20, 0);
+         },
+         {moveTo(0, 0), drawTo(10, 0), colourOf(3), moveTo(10, 0), drawTo(20, 0)}},
+        {"a move, a colour and a draw make a line",
+         [](PlotContext* c) {
+             penMove(c, 0, 0);
+             setColourDispatch(c, 4);
+             penDraw(c, 30, 40);
+         },
+         {moveTo(0, 0), colourOf(4), moveTo(0, 0), drawTo(30, 40)}},
+        {"the origin shift moves the pen, not xmove and xdraw",
+         [](PlotContext* c) {
+             c->session.originShiftX = 100;
+             c->session.originShiftY = 10;
+             line(0, 0, 10, 0);
+             xmove(0, 0);
+             xdraw(5, 5);
+         },
+         {moveTo(100, 10), drawTo(110, 10), moveTo(0, 0), drawTo(5, 5)}},
+        {"xmove and xdraw measure y from the bottom when asked",
+         [](PlotContext* c) {
+             c->session.originAtBottom = 1;
+             xmove(0, 100);
+             xdraw(10, 0);
+             line(0, 0, 0, 99);
+             c->session.pageCoordinatesMode = 1;
+             xmove(0, 100);
+             xdraw(10, 0);
+             c->session.pageCoordinatesMode = 0;
+         },
+         {moveTo(0, 1999), drawTo(10, 2099), moveTo(0, 2099), drawTo(0, 2000), moveTo(0, 100),
+          drawTo(10, 0)}},
+        {"the affine transform of the shielding layer",
+         [](PlotContext* c) {
+             c->shield.affineTransformOn = 1;
+             const float m[6] = {0, 1, 5, 1, 0, 7};
+             std::copy(m, m + 6, c->shield.affineMatrix);
+             bufferMove(c, 1, 2);
+             bufferDraw(c, 3, 4);
+         },
+         {moveTo(7, 8), drawTo(9, 10)}},
+        {"the page frame",
+         [](PlotContext*) { pagera(); },
+         {moveTo(0, 0), drawTo(0, 2099), drawTo(2969, 2099), drawTo(2969, 0), drawTo(0, 0)}},
+    };
+    for (const PenCase& c : cases) {
+        sink->steps.clear();
+        c.draw(ctx);
+        EXPECT_TRUE(samePath(drawn(), c.expected)) << c.what;
+        kalfin();
+        ASSERT_TRUE(openPlot("GKSM"));
+    }
+}
+
+// A polyline longer than the buffer continues without a break: the last point of each full
+// buffer starts the next. Dashes behave the same within one long dash.
+TEST_F(PenLayer, LongPolylinesCrossTheBufferBoundary) {
+    for (bool dashed : {false, true}) {
+        sink->steps.clear();
+        if (dashed) pattern(ctx, {500, 10});
+        penMove(ctx, 0, 0);
+        for (int i = 1; i <= 150; ++i) penDraw(ctx, static_cast<float>(i), 0);
+        std::vector<RecordedStep> expected = {moveTo(0, 0)};
+        for (int i = 1; i <= 99; ++i) expected.push_back(drawTo(static_cast<float>(i), 0));
+        expected.push_back(moveTo(99, 0));
+        for (int i = 100; i <= 150; ++i) expected.push_back(drawTo(static_cast<float>(i), 0));
+        EXPECT_TRUE(samePath(drawn(), expected)) << (dashed ? "dashed" : "solid");
+    }
+}
+
+// A point of the plane in space is projected onto the page; one in the eye plane stays.
+TEST_F(PenLayer, PlaneProjection) {
+    View3dState& v = ctx->view3d;
+    v.planeProjection = 1;
+    ctx->axisSystem.cornerX = 0;
+    ctx->axisSystem.cornerY = 1000;
+    ctx->axisSettings.axisLength[0] = ctx->axisSettings.axisLength[1] = 1001;
+    const float u[3] = {1000, 0, 0}, w[3] = {0, 1000, 0};
+    std::copy(u, u + 3, v.planeAxisU);
+    std::copy(w, w + 3, v.planeAxisV);
+    std::fill(std::begin(v.planeOrigin), std::end(v.planeOrigin), 0.0f);
+    std::fill(std::begin(v.viewMatrix), std::end(v.viewMatrix), 0.0f);
+    for (int k = 0; k < 4; ++k) v.viewMatrix[5 * k] = 1.0f;
+    v.projectionScale = 2;
+    v.projectionCentreX = 0;
+    v.projectionCentreY = 1000;
+    bufferMove(ctx, 100, 600);
+    v.viewMatrix[15] = 0.0f; // W = 0
+    bufferDraw(ctx, 300, 400);
+    EXPECT_TRUE(samePath(drawn(), {moveTo(200, 200), drawTo(300, 400)}));
+}
+
+TEST(PenGeometry, GuardedAtan2) {
+    EXPECT_FLOAT_EQ(guardedAtan2(-10, 0), -1.570796f); // down the page
+    EXPECT_FLOAT_EQ(guardedAtan2(10, 0), 1.570796f);   // up the page
+    EXPECT_FLOAT_EQ(guardedAtan2(0, 0), 1.570796f);
+    EXPECT_FLOAT_EQ(guardedAtan2(1, 1e-6f), 1.570796f);
+    EXPECT_FLOAT_EQ(guardedAtan2(0, -1), 3.1415927f);
+    EXPECT_FLOAT_EQ(xAtY(0, 0, 10, 20, 10), 5);
+    EXPECT_FLOAT_EQ(xAtY(3, 7, 10, 7, 100), 3); // no extent in y
+    EXPECT_FLOAT_EQ(yAtX(0, 0, 10, 20, 5), 10);
+    EXPECT_FLOAT_EQ(yAtX(4, 0, 4, 20, 100), 0);
+}
+
+TEST(PenGeometry, SegmentIntersection) {
+    struct Case {
+        float xa[2], ya[2], xb[2], yb[2];
+        int result;
+        float x, y;
+    };
+    const Case cases[] = {
+        {{0, 10}, {0, 10}, {0, 10}, {10, 0}, 1, 5, 5},          // crossing diagonals
+        {{0, 10}, {0, 0}, {5, 5}, {-3, 8}, 1, 5, 0},            // one line vertical
+        {{5, 5}, {-3, 8}, {0, 10}, {2, 2}, 1, 5, 2},            // the other one
+        {{0, 10}, {0, 10}, {0, 10}, {1, 11.005f}, 0, 0, 0},     // nearly parallel
+        {{1, 1}, {0, 5}, {2, 2}, {0, 5}, 0, 0, 0},              // both vertical
+        {{0, 10}, {100, 100}, {20, 30}, {0, 1000}, 1, 21, 100}, // steep against flat
+    };
+    for (const Case& c : cases) {
+        float x = 0, y = 0;
+        EXPECT_EQ(segmentIntersection(c.xa, c.ya, c.xb, c.yb, &x, &y), c.result);
+        if (c.result == 1) {
+            EXPECT_NEAR(x, c.x, 1e-4);
+            EXPECT_NEAR(y, c.y, 1e-4);
+        }
+    }
+}
+
+} // namespace
