@@ -80,7 +80,7 @@ TEST_F(AxisSystem, UserValuesInPlotUnits) {
         float x, y, px, py;
     };
     const Case linear[] = {
-        {0, 0, 494, 1799},        {10, 5, 2473, 400},     {5, 2.5f, 1483.5f, 1099.5f},
+        {0, 0, 494, 1799},           {10, 5, 2473, 400},        {5, 2.5f, 1483.5f, 1099.5f},
         {-1, 0, 494 - 197.9f, 1799}, {1e9f, -1e9f, 1e6f, 1e6f}, {-1e9f, 1e9f, -1e6f, -1e6f},
     };
     for (const Case& c : linear) {
@@ -99,7 +99,10 @@ TEST_F(AxisSystem, UserValuesInPlotUnits) {
     EXPECT_FLOAT_EQ(ctx->axisSystem.userBounds[1], 100.0f);
     const float step = 1979.0f / 3.0f;
     const Case logarithmic[] = {
-        {0.1f, 0, 494, 1799}, {1, 0, 494 + step, 1799}, {100, 0, 2473, 1799}, {0, 0, -1e6f, 1799},
+        {0.1f, 0, 494, 1799},
+        {1, 0, 494 + step, 1799},
+        {100, 0, 2473, 1799},
+        {0, 0, -1e6f, 1799},
     };
     for (const Case& c : logarithmic) {
         float px, py;
@@ -130,9 +133,9 @@ TEST_F(AxisSystem, PolarSystem) {
         float x, y, px, py;
     };
     const Case cases[] = {
-        {0, 0, 1, 0, 1000 + r, 900},       {0, 0, 1, pi / 2, 1000, 900 - r},
-        {0, 0, 2, pi, 1000 - 2 * r, 900},  {1, 0, 1, 0, 1000, 900 - r},
-        {0, 1, 1, pi / 2, 1000, 900 + r},  {2, 1, 1, pi / 2, 1000, 900 - r},
+        {0, 0, 1, 0, 1000 + r, 900},           {0, 0, 1, pi / 2, 1000, 900 - r},
+        {0, 0, 2, pi, 1000 - 2 * r, 900},      {1, 0, 1, 0, 1000, 900 - r},
+        {0, 1, 1, pi / 2, 1000, 900 + r},      {2, 1, 1, pi / 2, 1000, 900 - r},
         {0, 0, 1e4f, 0, 1000 + 1e4f * r, 900}, // no clamping
     };
     for (const Case& c : cases) {
@@ -161,23 +164,51 @@ TEST_F(AxisSystem, BadScalingsAreReported) {
         const char* warnings;
     };
     const Case cases[] = {
-        {"equal ends", {1, 1, 1, -1, 0, 5, 0, 1}, 0, 0, 1,
+        {"equal ends",
+         {1, 1, 1, -1, 0, 5, 0, 1},
+         0,
+         0,
+         1,
          " <<<< Warning  10: Begin and end of scaling are equal in graf!\n"},
-        {"zero step", {0, 10, 0, 0, 0, 5, 0, 1}, 0, 0, 1,
+        {"zero step",
+         {0, 10, 0, 0, 0, 5, 0, 1},
+         0,
+         0,
+         1,
          " <<<< Warning   9: Step equal zero in graf!\n"},
-        {"first label outside", {0, 10, 11, 2, 0, 5, 0, 1}, 0, 0, 2,
+        {"first label outside",
+         {0, 10, 11, 2, 0, 5, 0, 1},
+         0,
+         0,
+         2,
          " <<<< Warning  12: Startlabel out of scaling in graf!\n"},
-        {"falling axis, rising step", {10, 0, 10, 2, 0, 5, 0, 1}, 0, 0, 2,
+        {"falling axis, rising step",
+         {10, 0, 10, 2, 0, 5, 0, 1},
+         0,
+         0,
+         2,
          " <<<< Warning  50: Incorrect sign for step in graf!\n"},
         {"falling axis", {10, 0, 10, -2, 0, 5, 0, 1}, 0, 0, 2, ""},
-        {"both axes, every check", {0, 10, 0, -2, 5, 5, 0, 1}, 0, 0, 1,
+        {"both axes, every check",
+         {0, 10, 0, -2, 5, 5, 0, 1},
+         0,
+         0,
+         1,
          " <<<< Warning  50: Incorrect sign for step in graf!\n"
          " <<<< Warning  10: Begin and end of scaling are equal in graf!\n"
          " <<<< Warning  12: Startlabel out of scaling in graf!\n"
          " <<<< Warning  50: Incorrect sign for step in graf!\n"},
-        {"crossed logarithmic", {-1, 2, -1, 1, -5, 5, -5, 1}, 1, 1, 1,
+        {"crossed logarithmic",
+         {-1, 2, -1, 1, -5, 5, -5, 1},
+         1,
+         1,
+         1,
          " <<<< Warning 150: Crossed axis systems must have linear scaling in graf!\n"},
-        {"crossed without origin", {1, 10, 1, 1, -5, 5, -5, 1}, 1, 0, 1,
+        {"crossed without origin",
+         {1, 10, 1, 1, -5, 5, -5, 1},
+         1,
+         0,
+         1,
          " <<<< Warning 151: No origin found for crossed axis system in graf!\n"},
     };
     for (const Case& c : cases) {
@@ -245,8 +276,7 @@ TEST_F(AxisSystem, CentringOnThePage) {
     EXPECT_EQ(ctx->session.originShiftY, (1400 + 2099 + 24 + 84) / 2 - 1799 - 84);
     EXPECT_EQ(ctx->axisSystem.centringState, 2);
     const int sx = ctx->session.originShiftX, sy = ctx->session.originShiftY;
-    EXPECT_TRUE(segments().contains(
-        {494.0f + sx, 1799.0f + sy, 2473.0f + sx, 1799.0f + sy}));
+    EXPECT_TRUE(segments().contains({494.0f + sx, 1799.0f + sy, 2473.0f + sx, 1799.0f + sy}));
     endgrf();
 
     ctx->axisSystem.centringState = 1;
@@ -286,9 +316,9 @@ TEST_F(AxisSystem, SideLevels) {
     EXPECT_EQ(a.axisLineOn[1], 1);
     kalvot::selectAxisSide(ctx, 2, 1);
     defaultGraf();
-    EXPECT_EQ(segments(), (std::set<Segment>{{494, 1799, 494, 400},
-                                             {494, 400, 2473, 400},
-                                             {2473, 1799, 2473, 400}}));
+    EXPECT_EQ(
+        segments(),
+        (std::set<Segment>{{494, 1799, 494, 400}, {494, 400, 2473, 400}, {2473, 1799, 2473, 400}}));
     EXPECT_STREQ(a.axisNames[0], "Time");
     EXPECT_EQ(a.axisLineOn[0], 1);
     EXPECT_EQ(a.ticksPerLabel[1], 2);
@@ -299,7 +329,8 @@ TEST_F(AxisSystem, TickSignsBySide) {
     struct Case {
         int sideFlag, tickPosition, distanceSign, tickSign;
     };
-    const Case cases[] = {{0, 0, 1, 1}, {1, 0, -1, -1}, {0, 1, 1, -1}, {1, 1, -1, 1}, {1, 2, -1, -1}};
+    const Case cases[] = {
+        {0, 0, 1, 1}, {1, 0, -1, -1}, {0, 1, 1, -1}, {1, 1, -1, 1}, {1, 2, -1, -1}};
     for (const Case& c : cases) {
         kalvot::setTickSigns(ctx, c.sideFlag, c.tickPosition);
         for (int axis = 0; axis < 3; ++axis) {
@@ -375,11 +406,13 @@ TEST_F(AxisSystem, PostScriptClipRectangle) {
     kalvot::clipToAxisSystem(ctx, 1);
     endgrf();
     kalfin();
-    auto at = [s](int v) { return std::to_string(static_cast<int>(static_cast<float>(v) * s + 0.5f)); };
+    auto at = [s](int v) {
+        return std::to_string(static_cast<int>(static_cast<float>(v) * s + 0.5f));
+    };
     std::string file = dir.read("kalvot.ps");
     std::replace(file.begin(), file.end(), '\n', ' '); // lines are wrapped at blanks
-    const std::string set = "initclip " + at(401) + " " + at(495) + " " + at(1798) + " " +
-                            at(2472) + " clp";
+    const std::string set =
+        "initclip " + at(401) + " " + at(495) + " " + at(1798) + " " + at(2472) + " clp";
     const size_t first = file.find(set);
     ASSERT_NE(first, std::string::npos) << file;
     EXPECT_NE(file.find("initclip", first + set.size()), std::string::npos);

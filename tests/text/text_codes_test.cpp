@@ -66,28 +66,27 @@ TEST_F(TextCodes, DecodingErrors) {
         int result;
     };
     const Case cases[] = {
-        {"\x80", 256, -1},           // a continuation byte first
-        {"\xbf", 256, -1},           //
+        {"\x80", 256, -1},             // a continuation byte first
+        {"\xbf", 256, -1},             //
         {"\xf8\x80\x80\x80", 256, -1}, // no lead byte of five
-        {"\xff", 256, -1},           //
-        {"\xe2\x82", 256, -1},       // the text ends inside a character
-        {"\xe2\x82z", 256, -1},      // a character cut short
-        {"abcd", 3, -2},             // more codes than room
-        {"abc ", 3, -2},             // the room counts the blanks dropped at the end
+        {"\xff", 256, -1},             //
+        {"\xe2\x82", 256, -1},         // the text ends inside a character
+        {"\xe2\x82z", 256, -1},        // a character cut short
+        {"abcd", 3, -2},               // more codes than room
+        {"abc ", 3, -2},               // the room counts the blanks dropped at the end
     };
     for (const Case& c : cases) {
         decode(c.bytes, 6, c.max);
         EXPECT_EQ(result, c.result) << c.bytes;
     }
-    EXPECT_EQ(captured(),
-              " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
-              " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
-              " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
-              " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
-              " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
-              " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
-              " <<<< Warning 174: Not enough space in array in fixture!\n"
-              " <<<< Warning 174: Not enough space in array in fixture!\n");
+    EXPECT_EQ(captured(), " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
+                          " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
+                          " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
+                          " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
+                          " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
+                          " <<<< Warning 174: Syntax error in UTF string in fixture!\n"
+                          " <<<< Warning 174: Not enough space in array in fixture!\n"
+                          " <<<< Warning 174: Not enough space in array in fixture!\n");
     EXPECT_EQ(decode("abc", 6, 3), (std::vector<int>{'a', 'b', 'c'}));
 }
 
@@ -149,12 +148,13 @@ TEST_F(TextCodes, ComposesAccentsInEachCharacterSet) {
         {"&G&i&S&u", 1, {32, 32, 32, 252}},
         {"&G&i&S&u", 2, {32, 32, 170, 252}},
         {"&G&i&S&u", 3, {171, 185, 170, 252}},
-        {"a\"\"b", 0, {'a', '"', 'b'}}, // a doubled escape is the escape itself
-        {"x\"", 0, {'x', '"'}},          // an escape at the end stays
+        {"a\"\"b", 0, {'a', '"', 'b'}},      // a doubled escape is the escape itself
+        {"x\"", 0, {'x', '"'}},              // an escape at the end stays
         {"\"A\"o", 4, {'"', 'A', '"', 'o'}}, // Cyrillic and Greek sets compose nothing
         {"\"A\"o", 7, {'"', 'A', '"', 'o'}},
     };
-    for (const Case& c : cases) EXPECT_EQ(compose(c.text, c.set), c.codes) << c.text << " " << c.set;
+    for (const Case& c : cases)
+        EXPECT_EQ(compose(c.text, c.set), c.codes) << c.text << " " << c.set;
     EXPECT_EQ(captured(), "");
 
     // An escape before anything but a base letter of its group stays, with warning 18.
