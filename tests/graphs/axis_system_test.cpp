@@ -74,6 +74,20 @@ TEST_F(AxisSystem, GrafPlacesTheAxisSystemOnTheA4Page) {
     EXPECT_EQ(captured(), "");
 }
 
+// Each axis line in its own colour, the current colour back after it.
+TEST_F(AxisSystem, AxisLinesInTheirColours) {
+    ctx->axisSystem.xAxisColours[0] = 2;
+    ctx->axisSystem.yAxisColours[0] = 3;
+    const int c = ctx->colour.currentColour;
+    defaultGraf();
+    drawn();
+    EXPECT_EQ(sink->steps, (std::vector<RecordedStep>{
+                               colourOf(2), moveTo(494, 1799), drawTo(2473, 1799), colourOf(c),
+                               colourOf(3), moveTo(494, 1799), drawTo(494, 400), colourOf(c),
+                               colourOf(2), moveTo(494, 400), drawTo(2473, 400), colourOf(c),
+                               colourOf(3), moveTo(2473, 1799), drawTo(2473, 400), colourOf(c)}));
+}
+
 TEST_F(AxisSystem, UserValuesInPlotUnits) {
     defaultGraf();
     struct Case {
@@ -410,7 +424,7 @@ TEST_F(AxisSystem, PostScriptClipRectangle) {
         return std::to_string(static_cast<int>(static_cast<float>(v) * s + 0.5f));
     };
     std::string file = dir.read("kalvot.ps");
-    std::replace(file.begin(), file.end(), '\n', ' '); // lines are wrapped at blanks
+    std::erase(file, '\n'); // lines are wrapped after blanks
     const std::string set =
         "initclip " + at(401) + " " + at(495) + " " + at(1798) + " " + at(2472) + " clp";
     const size_t first = file.find(set);

@@ -7,10 +7,12 @@
 
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
+#include "kernel/text_routines.h"
 #include "text/messages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -302,6 +304,10 @@ TEST_F(Messages, ContinuationAndAlignment) {
     sink->steps.clear();
     kalvot::drawTextWithHeightAngle(ctx, "A", 999, 999, 0, 36);
     EXPECT_TRUE(samePath(drawn(), absolute));
+
+    // Measured from the bottom of the page when the program asks for it.
+    ctx->session.originAtBottom = 1;
+    EXPECT_TRUE(samePath(strokesOf("AB", 100, 2099 - 200), whole));
 }
 
 TEST_F(Messages, HeightAndAngleSettings) {
@@ -399,6 +405,53 @@ TEST_F(Messages, DecodingErrorsDrawNothing) {
     EXPECT_FALSE(strokesOf((std::string(250, 'a') + "      ").c_str(), 10, 100).empty());
     EXPECT_TRUE(strokesOf("    ", 100, 100).empty());
     EXPECT_EQ(nlmess("    "), 0);
+}
+
+} // namespace
+
+namespace {
+
+// --- Standard fonts on PostScript ------------------------------------------------------------
+
+class PostScriptFonts : public PlotFixture {};
+
+// height with a standard font writes the font command of the prolog: the size in points, and
+// with a width factor both sizes.
+TEST_F(PostScriptFonts, HeightSelectsTheFontSize) {
+    ASSERT_TRUE(openPlot("PS"));
+    FontState& f = ctx->font;
+    f.fontKind = 1;
+    f.psFontUnits = 1000;
+    kalvot::copyText(f.fontName, "Times-Roman", 80);
+    ctx->session.deviceScale = 2.0f; // 44 plot units are 12.47 points
+    height(44);
+    ctx->text.defaultWidthFactor = 1.2f;
+    height(44);
+    ctx->text.measureOnly = 1; // measuring changes no font
+    height(50);
+    ctx->text.measureOnly = 0;
+    kalfin();
+    std::string file = dir.read("kalvot.ps");
+    std::erase(file, '\n'); // lines are wrapped after blanks
+    EXPECT_NE(file.find("(Times-Roman) 12.5 font "), std::string::npos);
+    EXPECT_NE(file.find("(Times-Roman) 12.5 15.0 font2 "), std::string::npos);
+    EXPECT_EQ(file.find("(Times-Roman) 14.2"), std::string::npos);
+}
+
+// A standard font chosen in one plot is not sent to the device of the next: that plot starts
+// with the default stroked font, whose height goes to no device.
+TEST_F(PostScriptFonts, NextPlotStartsWithoutTheFontOfThePrevious) {
+    ASSERT_TRUE(openPlot("PS"));
+    FontState& f = ctx->font;
+    f.fontKind = 1;
+    f.psFontUnits = 1000;
+    kalvot::copyText(f.fontName, "Times-Roman", 80);
+    kalfin();
+    ASSERT_TRUE(openPlot("HPGL"));
+    EXPECT_EQ(ctx->font.fontKind, 0);
+    EXPECT_EQ(ctx->text.charHeight, 36);
+    kalfin();
+    EXPECT_EQ(dir.read("kalvot.plt").find("Times"), std::string::npos);
 }
 
 } // namespace
