@@ -7,9 +7,10 @@
  *
  * Usage: plot_formats plot|line ps|png|pdf|svg N OUTFILE
  *
- * The build compiles the plot only when kalvot.h declares the routines it calls (the check
- * in bench/CMakeLists.txt); before that the program says "not built yet" and exits with
- * status 77, which the runner shows in its table. */
+ * The build compiles each mode only when kalvot.h declares the routines it calls (the checks
+ * in bench/CMakeLists.txt: KALVOT_PLOT_ROUTINES for both modes, KALVOT_LINE_ROUTINES for the
+ * polyline alone); before that the program says "not built yet" and exits with status 77,
+ * which the runner shows in its table. */
 #define _POSIX_C_SOURCE 200809L
 #include "kalvot.h"
 
@@ -33,7 +34,7 @@ static int knownFormat(const char* format) {
            strcmp(format, "svg") == 0;
 }
 
-#ifdef KALVOT_PLOT_ROUTINES
+#if defined(KALVOT_PLOT_ROUTINES) || defined(KALVOT_LINE_ROUTINES)
 /* The plot file is kalvot.<format> in the working directory; it is renamed to the name the
  * runner asked for once it is closed. */
 static int writePlot(int framed, const char* format, long n, const float* x, const float* y,
@@ -47,11 +48,13 @@ static int writePlot(int framed, const char* format, long n, const float* x, con
     metafl(keyword);
     dorude();
     if (framed) {
+#ifdef KALVOT_PLOT_ROUTINES
         graf(0.0f, 10.0f, 0.0f, 2.0f, -1.3f, 1.3f, -1.0f, 0.5f);
         messag("Benchmark curve", 1300, 250);
         messag("x", 1470, 2000);
         messag("y = f(x)", 100, 1080);
         curve(x, y, (int)n);
+#endif
     } else {
         /* Across the whole A4 landscape page of 2969 x 2099 plot units. */
         xmove(x[0] * 296.9f, (1.3f - y[0]) * 2099.0f / 2.6f);
@@ -82,9 +85,17 @@ int main(int argc, char** argv) {
         y[i] = (float)(sin(xi) + 0.1 * sin(40.0 * xi));
     }
 
+    const int framed = strcmp(argv[1], "plot") == 0;
     const double start = now();
-#ifdef KALVOT_PLOT_ROUTINES
-    const int status = writePlot(strcmp(argv[1], "plot") == 0, argv[2], n, x, y, argv[4]);
+#if defined(KALVOT_PLOT_ROUTINES)
+    const int status = writePlot(framed, argv[2], n, x, y, argv[4]);
+#elif defined(KALVOT_LINE_ROUTINES)
+    const int status = framed ? notBuiltYet : writePlot(0, argv[2], n, x, y, argv[4]);
+    if (framed)
+        fprintf(stderr,
+                "%s: not built yet: kalvot.h does not declare the plotting routines "
+                "(graf, messag, curve)\n",
+                argv[0]);
 #else
     const int status = notBuiltYet;
     fprintf(stderr,

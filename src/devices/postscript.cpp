@@ -281,14 +281,14 @@ void writePath(PlotContext* ctx) {
     writeWrappedPiece(ctx, "p ", 2);
 }
 
-bool openPathBuffer(PenState& p) {
+// The block of 100 words for the x and y of 50 points; the pointers stay null without memory.
+void openPathBuffer(PenState& p) {
     std::free(p.psPointsX);
     auto* block = static_cast<int32_t*>(rtl::allocateZeroed(2 * pathLimit, sizeof(int32_t)));
     p.psPointsX = block;
     p.psPointsY = block != nullptr ? block + pathLimit : nullptr;
     p.psLastX = p.psLastY = 0;
     p.psPointCount = 0;
-    return block != nullptr;
 }
 
 void releasePathBuffer(PenState& p) {

@@ -14,8 +14,9 @@ namespace {
 constexpr float edgeTolerance = 0.001f;
 constexpr int inside = 2;
 
+// A coordinate that is not a number lies outside (below) every bound.
 int regionCode(float v, int low, int high) {
-    if (v < static_cast<float>(low) - edgeTolerance) return 1;
+    if (!(v >= static_cast<float>(low) - edgeTolerance)) return 1;
     if (v > static_cast<float>(high) + edgeTolerance) return 3;
     return inside;
 }
@@ -132,7 +133,7 @@ int clipRegionCode(float x, float y, int* codeX, int* codeY, int x1, int y1, int
 int outsideClipWindow(const PlotContext* ctx, float x, float y) {
     if (ctx->map.circularClipOn != 0) {
         const MapState& m = ctx->map;
-        return length(x - m.clipCircleCentreX, y - m.clipCircleCentreY) > m.clipCircleRadius;
+        return !(length(x - m.clipCircleCentreX, y - m.clipCircleCentreY) <= m.clipCircleRadius);
     }
     const int* w = ctx->session.clipWindow;
     return regionCode(x, w[0], w[2]) != inside || regionCode(y, w[1], w[3]) != inside;
@@ -150,6 +151,9 @@ void drawVisibleSegment(PlotContext* ctx, float x1, float y1, float x2, float y2
 }
 
 void clipSegment(PlotContext* ctx, float x1, float y1, float x2, float y2) {
+    // A segment with an end that is not a number (or two infinite coordinates) has no place
+    // on the page.
+    if (std::isnan(x1 + y1 + x2 + y2)) return;
     Segment s{x1, y1, x2, y2};
     bool moveNeeded = false;
     const bool kept = ctx->map.circularClipOn == 1

@@ -13,12 +13,13 @@ namespace kalvot {
 int clipRegionCode(float x, float y, int* codeX, int* codeY, int x1, int y1, int x2, int y2);
 
 // 1 when the point lies outside the current clip area (a point on the circle, or within
-// 0.001 of the rectangle, is inside), else 0.
+// 0.001 of the rectangle, is inside; a point with a coordinate that is not a number is
+// outside), else 0.
 int outsideClipWindow(const PlotContext* ctx, float x, float y);
 
 // Draws the visible part of the segment. The device pen stands at (x1, y1) when that point is
-// inside; a move is sent only when the start had to be cut. A segment wholly outside is
-// dropped without a message.
+// inside; a move is sent only when the start had to be cut. A segment wholly outside, or with
+// an end that is not a number, is dropped without a message.
 void clipSegment(PlotContext* ctx, float x1, float y1, float x2, float y2);
 
 // Sends a visible segment on, the device pen standing at (x1, y1): to the hidden-line stage

@@ -42,7 +42,7 @@ inline std::ostream& operator<<(std::ostream& out, const RecordedStep& step) {
     return out;
 }
 
-class RecordingSink : public kalvot::DrawObserver {
+class RecordingSink final : public kalvot::DrawObserver {
 public:
     explicit RecordingSink(PlotContext* ctx) : ctx_(ctx) { ctx_->drawObserver = this; }
     ~RecordingSink() {

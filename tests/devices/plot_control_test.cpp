@@ -183,21 +183,30 @@ TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+// Every allocation of the opening fails in turn: the plot file, its line buffer, the
+// PostScript path buffer.
 TEST_F(PlotControl, NoMemoryForTheFileLeavesNoFile) {
-    for (int skip = 0;; ++skip) {
-        size_t before = captured().size();
-        rtl::failAllocation(skip);
-        bool opened = openPlot("GKSM");
-        bool failed = rtl::allocationFaultHappened();
-        rtl::clearAllocationFault();
-        if (!failed) {
-            EXPECT_TRUE(opened);
-            break;
+    for (const char* keyword : {"GKSM", "EPS"}) {
+        const std::string file = keyword == std::string("GKSM") ? "kalvot.met" : "kalvot.eps";
+        for (int skip = 0;; ++skip) {
+            size_t before = captured().size();
+            rtl::failAllocation(skip);
+            bool opened = openPlot(keyword);
+            bool failed = rtl::allocationFaultHappened();
+            rtl::clearAllocationFault();
+            if (!failed) {
+                EXPECT_TRUE(opened);
+                kalfin();
+                std::filesystem::remove(dir.path() / file);
+                break;
+            }
+            EXPECT_FALSE(opened) << skip;
+            EXPECT_EQ(captured().substr(before),
+                      " <<<< Warning  53: Not enough memory in dorude!\n");
+            EXPECT_FALSE(dir.exists(file)) << keyword << " " << skip;
+            EXPECT_EQ(ctx->output.outputBuffer, nullptr);
+            EXPECT_EQ(ctx->pen.psPointsX, nullptr);
         }
-        EXPECT_FALSE(opened) << skip;
-        EXPECT_EQ(captured().substr(before), " <<<< Warning  53: Not enough memory in dorude!\n");
-        EXPECT_FALSE(dir.exists("kalvot.met")) << skip;
-        EXPECT_EQ(ctx->output.outputBuffer, nullptr);
     }
 }
 

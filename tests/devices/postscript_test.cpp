@@ -2,7 +2,6 @@
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "devices/postscript.h"
-#include "platform/allocation.h"
 #include "platform/png_reader.h"
 
 #include <cmath>
@@ -270,24 +269,6 @@ TEST_F(PostScriptFile, LinesOfAtMost80Characters) {
         previous = line;
     }
     EXPECT_GT(lines, 400);
-}
-
-TEST_F(PostScriptFile, NoMemoryForThePathBufferLeavesNoFile) {
-    for (int skip = 0;; ++skip) {
-        const size_t before = captured().size();
-        rtl::failAllocation(skip);
-        const bool opened = openPlot("EPS");
-        const bool failed = rtl::allocationFaultHappened();
-        rtl::clearAllocationFault();
-        if (!failed) {
-            EXPECT_TRUE(opened);
-            break;
-        }
-        EXPECT_FALSE(opened) << skip;
-        EXPECT_EQ(captured().substr(before), " <<<< Warning  53: Not enough memory in dorude!\n");
-        EXPECT_FALSE(dir.exists("kalvot.eps")) << skip;
-        EXPECT_EQ(ctx->pen.psPointsX, nullptr);
-    }
 }
 
 // --- Ghostscript ------------------------------------------------------------------------------

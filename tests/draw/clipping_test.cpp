@@ -55,6 +55,7 @@ TEST_F(Clipping, SegmentsAgainstTheRectangle) {
         {"left of the window to above it", 50, 120, 130, 40, {}},
         {"on the edge", 100, 120, 100, 180, {drawTo(100, 180)}},
         {"diagonal through", 50, 60, 250, 260, {moveTo(100, 110), drawTo(190, 200)}},
+        {"to a point that is not a number", 150, 150, NAN, 150, {}},
     };
     ctx->session.clipWindow[0] = ctx->session.clipWindow[1] = 100;
     ctx->session.clipWindow[2] = ctx->session.clipWindow[3] = 200;
@@ -278,6 +279,26 @@ TEST_F(Clipping, HiddenLinesOffThePage) {
     EXPECT_EQ(p.horizonMax[2969], 100);
     EXPECT_EQ(p.horizonMax[10], 32767);
     EXPECT_EQ(p.horizonMin[30], -32768);
+    hiddenLineSegment(ctx, 0, 0, 999);
+}
+
+// A horizon made for one page is made anew for a wider page of a later plot.
+TEST_F(Clipping, HorizonOfAWiderPage) {
+    ctx->pen.hiddenLineMode = 1;
+    ctx->pen.hiddenLineStage = 1;
+    hiddenLineSegment(ctx, 0, 0, 0);
+    EXPECT_EQ(ctx->pen.horizonColumns, 2970);
+    kalfin();
+    ctx->session.pageWidth = 5938.0f;
+    ASSERT_TRUE(openPlot("GKSM"));
+    ctx->pen.hiddenLineMode = 1;
+    ctx->pen.hiddenLineStage = 1;
+    hiddenLineSegment(ctx, 0, 0, 0);
+    EXPECT_EQ(ctx->pen.horizonColumns, 5939);
+    xmove(0, 100);
+    xdraw(5900, 100);
+    flushPolyline(ctx);
+    EXPECT_EQ(ctx->pen.horizonMax[5000], 100);
     hiddenLineSegment(ctx, 0, 0, 999);
 }
 

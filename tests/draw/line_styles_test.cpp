@@ -1,5 +1,6 @@
 #include "draw/pen_fixture.h"
 
+#include <limits>
 #include <utility>
 
 using namespace kalvot;
@@ -119,6 +120,7 @@ TEST_F(LineStyles, BadArgumentsWarnAndChangeNothing) {
     linwid(32001);
     lnmlt(0.5f);
     lnmlt(-2.0f);
+    lnmlt(std::numeric_limits<float>::infinity());
     EXPECT_EQ(captured(), " <<<< Warning   2: Incorrect parameter in myline!   (   0)\n"
                           " <<<< Warning   2: Incorrect parameter in myline!   (  11)\n"
                           " <<<< Warning   2: Incorrect parameter in myline!   (   0)\n"
@@ -127,7 +129,8 @@ TEST_F(LineStyles, BadArgumentsWarnAndChangeNothing) {
                           " <<<< Warning   2: Incorrect parameter in linwid!   (   0)\n"
                           " <<<< Warning   2: Incorrect parameter in linwid!   (32001)\n"
                           " <<<< Warning   2: Incorrect parameter in lnmlt!   (0.5)\n"
-                          " <<<< Warning   2: Incorrect parameter in lnmlt!   (-2)\n");
+                          " <<<< Warning   2: Incorrect parameter in lnmlt!   (-2)\n"
+                          " <<<< Warning   2: Incorrect parameter in lnmlt!   (Inf)\n");
     EXPECT_EQ(ctx->curve.dashCount, 2);
     EXPECT_EQ(ctx->pen.dashPattern[0], 7);
     EXPECT_EQ(ctx->pen.lineWidth, 1);

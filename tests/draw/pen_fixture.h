@@ -7,7 +7,7 @@
 #include "draw/pen_layer.h"
 
 #include <cmath>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -16,10 +16,11 @@ protected:
     void SetUp() override {
         PlotFixture::SetUp();
         ASSERT_TRUE(openPlot("GKSM"));
-        sink = std::make_unique<RecordingSink>(ctx);
+        sink = &recording.emplace(ctx);
     }
     void TearDown() override {
-        sink.reset();
+        recording.reset();
+        sink = nullptr;
         PlotFixture::TearDown();
     }
 
@@ -29,7 +30,8 @@ protected:
         return sink->steps;
     }
 
-    std::unique_ptr<RecordingSink> sink;
+    std::optional<RecordingSink> recording;
+    RecordingSink* sink = nullptr;
 };
 
 // The recorded steps equal the expected ones, points within tolerance.

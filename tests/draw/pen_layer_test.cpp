@@ -4,6 +4,7 @@
 #include "draw/segment_geometry.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace kalvot;
@@ -173,6 +174,33 @@ TEST_F(PenLayer, LongPolylinesCrossTheBufferBoundary) {
         for (int i = 100; i <= 150; ++i) expected.push_back(drawTo(static_cast<float>(i), 0));
         EXPECT_TRUE(samePath(drawn(), expected)) << (dashed ? "dashed" : "solid");
     }
+}
+
+// A dashed line too long for its dashes to make progress in single precision, or of infinite
+// length, ends: the dashing stops where it can no longer advance. Segments to a point that is
+// not a number are not drawn.
+TEST_F(PenLayer, DashedLinesOfAnyLengthEnd) {
+    pattern(ctx, {1, 1});
+    for (float end :
+         {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        sink->steps.clear();
+        penMove(ctx, 0, 0);
+        penDraw(ctx, end, 0);
+        flushPolyline(ctx);
+        EXPECT_GE(ctx->pen.dashRemaining, 0.0f) << end;
+        EXPECT_LE(ctx->pen.dashRemaining, 1.0f) << end;
+        for (const RecordedStep& step : sink->steps) {
+            EXPECT_FALSE(std::isnan(step.x)) << end;
+            EXPECT_LE(step.x, 2969.001f) << end;
+        }
+    }
+    // The pattern goes on as before.
+    resetDashPhase(ctx);
+    sink->steps.clear();
+    penMove(ctx, 0, 0);
+    penDraw(ctx, 3, 0);
+    EXPECT_TRUE(
+        samePath(drawn(), {moveTo(0, 0), drawTo(1, 0), moveTo(2, 0), drawTo(3, 0), moveTo(3, 0)}));
 }
 
 // A point of the plane in space is projected onto the page; one in the eye plane stays.
