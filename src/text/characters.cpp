@@ -92,6 +92,8 @@ void forEachRun(const PlotContext* ctx, int recordLength, int recordStart, float
             readStrokeRunAt(strokes, recordStart, position, scale, f.runOffsetState);
         if (run.start < 0 || run.count <= 0 || run.start + run.count > f.currentCoordWords)
             continue;
+        if (f.currentCoordX == nullptr || (f.currentPacked == 0 && f.currentCoordY == nullptr))
+            continue;
         const std::int16_t* xs = f.currentCoordX + run.start;
         const std::int16_t* ys = f.currentPacked != 0 ? nullptr : f.currentCoordY + run.start;
         visit(run, xs, ys);
