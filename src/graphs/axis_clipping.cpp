@@ -57,6 +57,34 @@ void postScriptClip(PlotContext* ctx, const int window[4], int mode) {
     writeWrappedText(ctx, command);
 }
 
+// How a device takes a clip rectangle: in pixels through the screen driver's window options
+// (screens, raster devices and WMF), as a PostScript clip path, as a PDF clip, or not at all.
+enum class DeviceClip { Pixels, Wmf, PostScript, Pdf, None };
+
+DeviceClip deviceClipOf(int code) {
+    switch (familyOf(code)) {
+    case DeviceFamily::Screen:
+    case DeviceFamily::OpenGl:
+    case DeviceFamily::Raster:
+        return DeviceClip::Pixels;
+    case DeviceFamily::Wmf:
+        return DeviceClip::Wmf;
+    case DeviceFamily::PostScript:
+        return DeviceClip::PostScript;
+    case DeviceFamily::Pdf:
+        return DeviceClip::Pdf;
+    case DeviceFamily::None:
+    case DeviceFamily::Gksmet:
+    case DeviceFamily::Cgm:
+    case DeviceFamily::Hpgl:
+    case DeviceFamily::Java:
+    case DeviceFamily::Svg:
+    case DeviceFamily::Ipe:
+        return DeviceClip::None;
+    }
+    return DeviceClip::None;
+}
+
 } // namespace
 
 PixelRect pixelClipRect(const PlotContext* ctx, const int window[4], int inset) {
@@ -75,14 +103,12 @@ PixelRect pixelClipRect(const PlotContext* ctx, const int window[4], int inset) 
 
 void setClipRect(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode) {
     const int window[4] = {x1, y1, x2, y2};
-    switch (familyOf(ctx->session.deviceCode)) {
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Raster:
-    case DeviceFamily::Wmf:
+    switch (deviceClipOf(ctx->session.deviceCode)) {
+    case DeviceClip::Pixels:
+    case DeviceClip::Wmf:
         sendPixelClip(ctx, window, 0, mode);
         break;
-    case DeviceFamily::Pdf:
+    case DeviceClip::Pdf:
         if (mode == 0) {
             moveDrawDispatch(ctx, static_cast<float>(x1), static_cast<float>(y1), 16);
             moveDrawDispatch(ctx, static_cast<float>(x2), static_cast<float>(y2), 17);
@@ -92,16 +118,10 @@ void setClipRect(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode) {
             moveDrawDispatch(ctx, unit, unit, 18);
         }
         break;
-    case DeviceFamily::PostScript:
+    case DeviceClip::PostScript:
         postScriptClip(ctx, window, mode);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Gksmet:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Hpgl:
-    case DeviceFamily::Java:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case DeviceClip::None:
         break;
     }
 }
@@ -133,24 +153,16 @@ void clipToAxisSystem(PlotContext* ctx, int mode) {
         m.circularClipOn = 0;
     }
     const int* w = s.clipWindow;
-    switch (familyOf(s.deviceCode)) {
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
-    case DeviceFamily::Raster:
+    switch (deviceClipOf(s.deviceCode)) {
+    case DeviceClip::Pixels:
         sendPixelClip(ctx, w, mode == 0 && ax.activeClipMargin == -1 ? 1 : 0, mode);
         break;
-    case DeviceFamily::Wmf:
-    case DeviceFamily::PostScript:
-    case DeviceFamily::Pdf:
+    case DeviceClip::Wmf:
+    case DeviceClip::PostScript:
+    case DeviceClip::Pdf:
         setClipRect(ctx, w[0], w[1], w[2], w[3], mode);
         break;
-    case DeviceFamily::None:
-    case DeviceFamily::Gksmet:
-    case DeviceFamily::Cgm:
-    case DeviceFamily::Hpgl:
-    case DeviceFamily::Java:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
+    case DeviceClip::None:
         break;
     }
 }

@@ -310,6 +310,17 @@ TEST_F(Messages, ContinuationAndAlignment) {
     EXPECT_TRUE(samePath(strokesOf("AB", 100, 2099 - 200), whole));
 }
 
+// A number is drawn as formatFloat writes it; a null text is an empty one.
+TEST_F(Messages, NumbersAndNullTexts) {
+    const Steps expected = strokesOf("3.14", 100, 200);
+    kalvot::flushPolyline(ctx);
+    sink->steps.clear();
+    kalvot::drawNumber(ctx, 3.14159f, 2, 100, 200);
+    EXPECT_TRUE(samePath(drawn(), expected));
+    EXPECT_TRUE(strokesOf(nullptr, 100, 200).empty());
+    EXPECT_EQ(nlmess(nullptr), 0);
+}
+
 TEST_F(Messages, HeightAndAngleSettings) {
     height(0);
     height(10001);
@@ -413,16 +424,22 @@ namespace {
 
 // --- Standard fonts on PostScript ------------------------------------------------------------
 
-class PostScriptFonts : public PlotFixture {};
+class PostScriptFonts : public PlotFixture {
+protected:
+    // The state that selecting the standard font Times-Roman leaves.
+    void selectTimesRoman() {
+        FontState& f = ctx->font;
+        f.fontKind = 1;
+        f.psFontUnits = 1000;
+        kalvot::copyText(f.fontName, "Times-Roman", 80);
+    }
+};
 
 // height with a standard font writes the font command of the prolog: the size in points, and
 // with a width factor both sizes.
 TEST_F(PostScriptFonts, HeightSelectsTheFontSize) {
     ASSERT_TRUE(openPlot("PS"));
-    FontState& f = ctx->font;
-    f.fontKind = 1;
-    f.psFontUnits = 1000;
-    kalvot::copyText(f.fontName, "Times-Roman", 80);
+    selectTimesRoman();
     ctx->session.deviceScale = 2.0f; // 44 plot units are 12.47 points
     height(44);
     ctx->text.defaultWidthFactor = 1.2f;
@@ -442,10 +459,7 @@ TEST_F(PostScriptFonts, HeightSelectsTheFontSize) {
 // with the default stroked font, whose height goes to no device.
 TEST_F(PostScriptFonts, NextPlotStartsWithoutTheFontOfThePrevious) {
     ASSERT_TRUE(openPlot("PS"));
-    FontState& f = ctx->font;
-    f.fontKind = 1;
-    f.psFontUnits = 1000;
-    kalvot::copyText(f.fontName, "Times-Roman", 80);
+    selectTimesRoman();
     kalfin();
     ASSERT_TRUE(openPlot("HPGL"));
     EXPECT_EQ(ctx->font.fontKind, 0);

@@ -157,6 +157,32 @@ TEST_F(StrokedFonts, ScriptAlphabetTakesDigitsFromTheBase) {
     EXPECT_GT(script.alongMax, upright.alongMax);
 }
 
+// A character lies outside the clip circle of a round map when its centre does: the centre is
+// half its width along the text and half its height up from the text position.
+TEST_F(StrokedFonts, CharactersOutsideTheClipCircle) {
+    MapState& m = ctx->map;
+    m.clipCircleCentreX = 1000.0f;
+    m.clipCircleCentreY = 1000.0f;
+    m.clipCircleRadius = 100.0f;
+    struct Case {
+        int option, angle;
+        float x, y;
+        int outside;
+    };
+    const Case cases[] = {
+        {1, 0, 1000, 1000, 0},  {1, 0, 1079, 1000, 0}, {1, 0, 1081, 1000, 1},
+        {1, 0, 980, 1109, 0},   {1, 0, 980, 1111, 1},  {1, 90, 1109, 1020, 0},
+        {1, 90, 1111, 1020, 1}, {0, 0, 5000, 5000, 0},
+    };
+    for (const Case& c : cases) {
+        ctx->axisSystem.clipCircleOption = static_cast<uint8_t>(c.option);
+        angle(c.angle);
+        // half width 20, half height 10
+        EXPECT_EQ(kalvot::outsideClipCircle(ctx, c.x, c.y, 20.0f, 10.0f), c.outside)
+            << c.option << " " << c.angle << " " << c.x << " " << c.y;
+    }
+}
+
 // Measuring draws nothing and advances as drawing does.
 TEST_F(StrokedFonts, MeasuringDrawsNothing) {
     ctx->text.measureOnly = 1;
