@@ -8,10 +8,11 @@ struct PlotContext;
 namespace kalvot {
 
 // The plot defaults, in the order setDefaults calls them; each sends its setting to the
-// open device.
+// open device, except the text height and angle, which belong to the stroked default font
+// that kalalf chooses at the end (a hardware font of the previous plot is not sent).
 void defaultLineStyle(PlotContext* ctx);                   // myline with the pattern {1}
-void defaultCharacterHeight(PlotContext* ctx, int height); // height
-void defaultTextAngle(PlotContext* ctx);                   // angle 0
+void defaultCharacterHeight(PlotContext* ctx, int height); // the character height
+void defaultTextAngle(PlotContext* ctx);                   // the text angle 0
 void setShadingPattern(PlotContext* ctx, int pattern);     // pattern 0 to 17 or a code
 void resetScreenOptions(PlotContext* ctx);                 // window option 99
 void defaultLineWidth(PlotContext* ctx);                   // linwid 1
