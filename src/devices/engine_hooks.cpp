@@ -1,6 +1,6 @@
-// The steps of plot control whose layers have nothing to do yet: no text settings, fills,
-// shield regions, graphics windows, 3-D or image states, or TrueType fonts exist in this
-// build, so each step leaves the plot as it is.
+// The steps of plot control whose layers have nothing to do yet: no fills, frames, shield
+// regions, graphics windows, 3-D or image states, or TrueType fonts exist in this build, so
+// each step leaves the plot as it is.
 #include "devices/engine_hooks.h"
 
 #include "devices/device_dispatch.h"
@@ -10,11 +10,8 @@
 
 namespace kalvot {
 
-void defaultCharacterHeight(PlotContext*, int) {}
-void defaultTextAngle(PlotContext*) {}
 void setShadingPattern(PlotContext*, int) {}
 void resetScreenOptions(PlotContext*) {}
-void defaultAlphabet(PlotContext*) {}
 
 void setDeviceScale(PlotContext*) {}
 void windowOption(PlotContext*, int, int) {}
@@ -22,12 +19,12 @@ void windowOption(PlotContext*, int, int) {}
 void endRenderStates(PlotContext*, int) {}
 void freeTrueTypeFont(PlotContext*) {}
 
-// No text layer yet: texts take no width.
-void measureText(PlotContext* ctx, const char*, int* height, int* depth, int* width) {
-    *height = ctx->text.charHeight;
-    *depth = 0;
-    *width = 0;
-}
+void fillPolygon(PlotContext*, float*, float*, int) {}
+void fillRectangle(PlotContext*, float, float, float, float, int) {}
+void fillGlyphOutline(PlotContext*, int) {}
+void drawFrame(PlotContext*, int, int, int, int, int, float) {}
+void drawEllipseArc(PlotContext*, int, int, int, int, float, float, float, int, int) {}
+void shieldRectangle(PlotContext*, int, int, int, int, float) {}
 
 // No shield region can be defined yet, so nothing is left out of a segment.
 void blankSegment(PlotContext* ctx, float, float, float x2, float y2) {

@@ -8,10 +8,11 @@ struct PlotContext;
 namespace kalvot {
 
 // The plot defaults, in the order setDefaults calls them; each sends its setting to the
-// open device.
+// open device, except the text height and angle, which belong to the stroked default font
+// that kalalf chooses at the end (a hardware font of the previous plot is not sent).
 void defaultLineStyle(PlotContext* ctx);                   // myline with the pattern {1}
-void defaultCharacterHeight(PlotContext* ctx, int height); // height
-void defaultTextAngle(PlotContext* ctx);                   // angle 0
+void defaultCharacterHeight(PlotContext* ctx, int height); // the character height
+void defaultTextAngle(PlotContext* ctx);                   // the text angle 0
 void setShadingPattern(PlotContext* ctx, int pattern);     // pattern 0 to 17 or a code
 void resetScreenOptions(PlotContext* ctx);                 // window option 99
 void defaultLineWidth(PlotContext* ctx);                   // linwid 1
@@ -27,9 +28,25 @@ void windowOption(PlotContext* ctx, int code, int value);
 void endRenderStates(PlotContext* ctx, int bannerMode);
 void freeTrueTypeFont(PlotContext* ctx);
 
-// The text layer: the height, the depth below the base line and the width (as nlmess gives
-// it) of a text at the current text settings, in plot units. Axis labels and names are
-// measured through it.
-void measureText(PlotContext* ctx, const char* text, int* height, int* depth, int* width);
+// The fill, frame and shield layer, as texts and axis systems use it. Coordinates are plot
+// units without the origin shift (the layer adds it).
+// Fills the polygon of n points in the current colour by the current shading pattern; the
+// arrays are work space.
+void fillPolygon(PlotContext* ctx, float* x, float* y, int n);
+// Fills the rectangle (x1, y1) to (x2, y2) in a colour value, solid.
+void fillRectangle(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour);
+// Fills the n-point outline of a glyph in outlineX, outlineY (origin shift included) when
+// filled glyphs are on.
+void fillGlyphOutline(PlotContext* ctx, int n);
+// A frame of |thickness| lines around the rectangle from (x, y) to (x + w - 1, y + h - 1),
+// outwards for a positive thickness, rotated by angle degrees about (x, y).
+void drawFrame(PlotContext* ctx, int x, int y, int w, int h, int thickness, float angle);
+// An elliptic arc around (xc, yc) from startAngle to endAngle degrees, rotated by rotation
+// degrees, dashed as the current line (keepDashes 1) or solid, and filled when the current
+// shading pattern fills; closeSector 1 closes a partial arc through the centre.
+void drawEllipseArc(PlotContext* ctx, int xc, int yc, int r1, int r2, float startAngle,
+                    float endAngle, float rotation, int keepDashes, int closeSector);
+// Defines the shield region of shlrct: the rectangle (x, y, w, h) rotated by angle degrees.
+void shieldRectangle(PlotContext* ctx, int x, int y, int w, int h, float angle);
 
 } // namespace kalvot
