@@ -6,8 +6,8 @@
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
+#include "platform/observer.h"
 #include "platform/presenter.h"
-#include "platform/script.h"
 #include "platform/threads.h"
 #include "platform/window_internal.h"
 
@@ -464,12 +464,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     else
         detail::table().zOrder.insert(detail::table().zOrder.begin(), hwnd);
 
-    script::Event created{script::EventKind::WindowCreated};
-    created.caption = windowClass->name;
-    created.text = windowName == nullptr ? L"" : windowName;
-    created.value = static_cast<long>(style);
-    created.window = hwnd;
-    script::record(std::move(created));
+    if (Observer* o = observer())
+        o->windowCreated(hwnd, windowClass->name, windowName == nullptr ? L"" : windowName, style);
 
     detail::KeepAlive keep(w);
     CREATESTRUCTW create{

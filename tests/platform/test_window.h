@@ -2,6 +2,7 @@
 // optional handler per test.
 #pragma once
 
+#include "platform/script.h"
 #include "platform/win.h"
 
 #include <gtest/gtest.h>
