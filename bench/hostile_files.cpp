@@ -16,7 +16,7 @@
 #include "io_frame.h"
 #include "kernel/plot_context.h"
 #include "platform/presenter.h"
-#include "platform/script.h"
+#include "script/script.h"
 #include "widgets/widget_state.h"
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include "common/address_space.h"
 #include "common/temp_dir.h"
 #include "platform/gdi.h"
-#include "platform/image_compare.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
+#include "script/image_compare.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -2,8 +2,8 @@
 // optional handler per test.
 #pragma once
 
-#include "platform/script.h"
 #include "platform/win.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 

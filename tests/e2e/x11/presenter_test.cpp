@@ -4,10 +4,10 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool, ...) would spoil it.
 #include <gtest/gtest.h>
 
-#include "platform/script.h"
 #include "platform/win.h"
 #include "platform/x11/x11_image.h"
 #include "platform/x11/x11_presenter.h"
+#include "script/script.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "platform/script.h"
+#include "script/script.h"
 
 #include "platform/allocation.h"
 #include "platform/control_drawing.h"
