@@ -2,7 +2,7 @@
 // exactly the expected number of bytes, and undoes the row filters.
 #include "platform/png_reader.h"
 
-#include "platform/png_format.h"
+#include "platform/png_chunks.h"
 
 #include <zlib.h>
 

@@ -2,7 +2,7 @@
 // and CRC. Rows are filtered with the filter that gives the smallest sum of magnitudes.
 #include "platform/png_writer.h"
 
-#include "platform/png_format.h"
+#include "platform/png_chunks.h"
 
 #include <zlib.h>
 
