@@ -10,6 +10,7 @@
 #include "platform/presenter.h"
 #include "platform/threads.h"
 #include "platform/window_internal.h"
+#include "platform/window_table.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -20,43 +21,17 @@ namespace win {
 namespace detail {
 
 namespace {
-
-struct WindowTable {
-    std::map<uintptr_t, std::unique_ptr<Window>> windows; // by handle: creation order
-    std::vector<std::shared_ptr<WindowClass>> classes;
-    std::vector<HWND> zOrder;     // top-level windows, bottom to top
-    std::vector<HWND> activation; // top-level windows in the order they were last activated
-    HWND focus = nullptr;
-    HWND active = nullptr;
-    POINT cursor{};
-    HWND capture = nullptr;
-    PaintServices paint;
-};
+uintptr_t handleCounter = 0x100;
+} // namespace
 
 WindowTable& table() {
     static WindowTable instance;
     return instance;
 }
 
-uintptr_t handleCounter = 0x100;
-
 void release(Window* window) {
     table().windows.erase(reinterpret_cast<uintptr_t>(window->handle));
 }
-
-// Keeps a window object in memory while a step of the window layer works on it.
-class KeepAlive {
-public:
-    explicit KeepAlive(Window* window) : window_(window) { ++window_->procedureDepth; }
-    ~KeepAlive() {
-        if (--window_->procedureDepth == 0 && window_->destroyed) release(window_);
-    }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Window* window_;
-};
 
 void removeHandle(std::vector<HWND>& list, HWND hwnd) {
     list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
@@ -147,8 +122,6 @@ void activateNext(HWND except) {
 HWND handleOf(uintptr_t number) {
     return reinterpret_cast<HWND>(number);
 }
-
-} // namespace
 
 uintptr_t newHandleNumber() {
     return handleCounter++;
