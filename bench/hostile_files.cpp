@@ -1,7 +1,7 @@
 // The calculator's batch road on one file, taken as a person takes it: the frame with its
 // "Input/Output" window, the main window, the batch screen, the file dialog, the column
-// window and the run, with scripted input in the headless presenter and, unlike the tests, no
-// scripted session, so that nothing is recorded that a real run would not keep.
+// window and the run, with scripted input in the headless presenter and, unlike the tests, a
+// player instead of a session, so that nothing is recorded that a real run would not keep.
 // bench/hostile_files.sh runs it on hostile files under a limit of the address space.
 //
 // Usage: hostile_files refused|adjusted FILE.csv
@@ -16,8 +16,7 @@
 #include "io_frame.h"
 #include "kernel/plot_context.h"
 #include "platform/presenter.h"
-#include "platform/process.h"
-#include "platform/script.h"
+#include "script/script.h"
 #include "widgets/widget_state.h"
 
 #include <cstdio>
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
             },
             L"tick the columns");
     }
-    win::setExitHook(
+    script::Player player(
         [](int status) { std::fprintf(stderr, "the calculator ended: %d\n", status); });
     enf::runEnfProgram();
 }

@@ -12,10 +12,12 @@
 # end. Takes about half a minute; CI does not run it (the tests show the same bounds on small
 # files: BatchFile.HostileLinesAreRefusedWithinBoundedMemory, ProgramForReal.*).
 #
-#   bench/hostile_files.sh [build folder, default build/test]
+#   bench/hostile_files.sh [build folder, default build/bench; the test builds have no benchmarks]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/test}
+build=${1:-build/bench}
+[ -f "$build/CMakeCache.txt" ] ||
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target hostile_files >/dev/null
 program=$PWD/$build/bench/hostile_files
 [ -x "$program" ] || program=$build/bench/hostile_files

@@ -7,11 +7,26 @@ set(KALVOT_EXTERNAL_LIBS "" CACHE INTERNAL "")
 # other in both directions; the folders show the subsystems.
 set(KALVOT_ENGINE_FOLDERS devices draw graphs text raster threed CACHE INTERNAL "")
 
+# The headers nearly every file of a folder includes, parsed once per target (KALVOT_PCH): the
+# standard library's, and the platform's window system where the folder is built on it.
+set(KALVOT_STANDARD_HEADERS <algorithm> <cstdint> <cstring> <functional> <memory> <span> <string>
+    <string_view> <vector> CACHE INTERNAL "")
+function(kalvot_precompile target)
+  if(KALVOT_PCH)
+    target_precompile_headers(${target} PRIVATE ${KALVOT_STANDARD_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 function(kalvot_library name sources)
   if(NOT sources)
     return()
   endif()
   add_library(kalvot_${name} STATIC ${sources})
+  if(name STREQUAL "platform" OR name STREQUAL "widgets" OR name STREQUAL "app")
+    kalvot_precompile(kalvot_${name} [["platform/win.h"]])
+  else()
+    kalvot_precompile(kalvot_${name})
+  endif()
   target_include_directories(kalvot_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
   foreach(dep ${ARGN})
     if(TARGET kalvot_${dep})

@@ -7,6 +7,12 @@
 extern "C" {
 #endif
 
+/* The shared library exports exactly the routines declared between this push and the pop at
+   the end: it is compiled with hidden visibility, and these declarations are made visible. */
+#if defined(__GNUC__)
+#pragma GCC visibility push(default)
+#endif
+
 /* Sorts n pairs (x[i], y[i]) by x: option "A" ascending, "D" descending. */
 void sortr2(float* x, float* y, int n, const char* option);
 
@@ -291,6 +297,10 @@ void DWGFIL(const char* title, char* file, const char* mask, int titleLength, in
 void WGBAS(const int* parent, const char* layout, int* id, int layoutLength);
 void WGBUT(const int* parent, const char* label, const int* state, int* id, int labelLength);
 void GWGBUT(const int* id, int* state);
+
+#if defined(__GNUC__)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }

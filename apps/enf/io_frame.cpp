@@ -4,8 +4,8 @@
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/message.h"
+#include "platform/observer.h"
 #include "platform/process.h"
-#include "platform/script.h"
 #include "platform/sys_colors.h"
 
 #include <cstdio>
@@ -83,7 +83,7 @@ void IoFrame::show(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
     if (line.ends_with("\r\n")) line.remove_suffix(2);
-    win::script::recordConsoleLine(line);
+    if (win::Observer* o = win::observer()) o->consoleLine(line);
     if (!win::IsWindow(lines_)) return;
     // The lines are 8-bit texts of the console; each byte is one character.
     std::wstring text;

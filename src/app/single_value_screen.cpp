@@ -57,11 +57,8 @@ void addClassification(Cbalvetri& b, int main, int L) {
     }
 }
 
-void buildScreen(Cbalvetri& b) {
-    const bool shown = b.adju_off == 0;
-    const int L = shown ? 0 : hiddenColumnShift;
-    b.nwmax = shown ? 800 : 620;
-
+// The main widget and the options its widgets share, with the title of the input column.
+int openScreen(Cbalvetri& b) {
     background(99);
     widgets::title("Pointwise adjusting");
     background(1);
@@ -79,8 +76,11 @@ void buildScreen(Cbalvetri& b) {
 
     widgets::place(20, 6, 200, 28);
     widgets::label(main, "Input data");
+    return main;
+}
 
-    // The two switches of the adjusted column share one place; only one is ever visible.
+// The two switches of the adjusted column share one place; only one is ever visible.
+void addColumnSwitch(Cbalvetri& b, int main, bool shown) {
     textColour(8);
     background(26);
     widgets::justify("CENTER", "BUTTON");
@@ -92,7 +92,10 @@ void buildScreen(Cbalvetri& b) {
     widgets::status(active, "ACTIVE");
     widgets::status(shown ? b.id_show : b.id_noshow, "INVISIBLE");
     widgets::callback(active, ENF_sub_SHOW);
+}
 
+// The observation: ENF, age and sex, each clearing the results when changed.
+void addInputColumn(Cbalvetri& b, int main, int L) {
     widgets::font("Arial Bold", 20);
     textColour(5);
     background(4);
@@ -115,7 +118,10 @@ void buildScreen(Cbalvetri& b) {
     widgets::place(L + 242, 107, 100, 22);
     b.idbox[1] = widgets::radioBox(main, " M| F", b.isex);
     widgets::callback(b.idbox[1], ENF_sub_CLEAR);
+}
 
+// The adjusted ENF and the reference it is adjusted to.
+void addAdjustedColumn(Cbalvetri& b, int main) {
     textColour(4);
     widgets::place(400, 59, 300, 22);
     b.id_lab6 = widgets::label(main, "Adjusted ENF (counts/mm) ->");
@@ -130,7 +136,10 @@ void buildScreen(Cbalvetri& b) {
     widgets::place(400, 106, 370, 23);
     b.id_lab2 =
         widgets::label(main, "Adjusting sex prevalence: " + std::string(b.lab_ref_sex.view()));
+}
 
+// The normal thresholds of both columns; the adjusted column's labels show only with it.
+void addThresholds(Cbalvetri& b, int main, int L, bool shown) {
     background(10);
     widgets::justify("CENTER", "LABEL");
     widgets::place(L + 20, 139, 322, 22);
@@ -147,8 +156,11 @@ void buildScreen(Cbalvetri& b) {
     else
         setStatus({b.id_lab6, b.id_lab7, b.id_lab1, b.id_lab2, b.id_lab4, b.id_ca_enf},
                   "INVISIBLE");
+}
 
-    // The classification bar: red, light steel blue and teal blocks with their labels.
+// The classification bar: red, light steel blue and teal blocks with their labels, and the
+// observation's place on it once computed.
+void addClassificationBar(Cbalvetri& b, int main, int L) {
     background(7);
     widgets::place(L + 20, 199, 100, 8);
     b.id1 = widgets::label(main, " ");
@@ -169,7 +181,10 @@ void buildScreen(Cbalvetri& b) {
     widgets::place(L + 243, 215, 100, 20);
     b.id6 = widgets::label(main, "NORMAL ");
     if (b.computed == 1) addClassification(b, main, L);
+}
 
+// "COMPUTE", the rule under it, and "ESC ->" with the OK button.
+void addButtons(Cbalvetri& b, int main, int L, bool shown) {
     textColour(1);
     background(2);
     widgets::justify("CENTER", "BUTTON");
@@ -192,6 +207,19 @@ void buildScreen(Cbalvetri& b) {
     widgets::place(shown ? 730 : 532, shown ? 324 : 304, 40, 40);
     b.id_ok_sub1 = widgets::okButton(main);
     background(99);
+}
+
+void buildScreen(Cbalvetri& b) {
+    const bool shown = b.adju_off == 0;
+    const int L = shown ? 0 : hiddenColumnShift;
+    b.nwmax = shown ? 800 : 620;
+    const int main = openScreen(b);
+    addColumnSwitch(b, main, shown);
+    addInputColumn(b, main, L);
+    addAdjustedColumn(b, main);
+    addThresholds(b, main, L, shown);
+    addClassificationBar(b, main, L);
+    addButtons(b, main, L, shown);
 }
 
 } // namespace

@@ -236,18 +236,47 @@ void paintButton(HWND hwnd, const ButtonData& data) {
     }
 }
 
-} // namespace
-
-LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
-    if (message == WM_NCCREATE) createControlData<ButtonData>(hwnd);
-    ButtonData* data = controlData<ButtonData>(hwnd);
-    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+// The program's requests: the check, the pushed state, a click and the image.
+std::optional<LRESULT> buttonRequest(HWND hwnd, ButtonData* data, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        paintButton(hwnd, *data);
+    case BM_GETCHECK:
+        return checks(kindOf(hwnd)) ? static_cast<LRESULT>(data->check) : 0;
+    case BM_SETCHECK:
+        if (checks(kindOf(hwnd)) && data->check != wParam) {
+            data->check = wParam;
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
         return 0;
+    case BM_GETSTATE:
+        return static_cast<LRESULT>(data->check) | (data->pushed ? BST_PUSHED : 0) |
+               (data->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+        setPushed(hwnd, data, wParam != 0);
+        return 0;
+    case BM_CLICK:
+        clicked(hwnd, data);
+        return 0;
+    case BM_SETIMAGE: {
+        LPARAM previous = data->image;
+        data->image = lParam;
+        data->imageType = wParam;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return previous;
+    }
+    case BM_GETIMAGE:
+        return data->imageType == wParam ? data->image : 0;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A person's input: the press by the mouse or the space bar, and the focus; a press let go
+// over the button clicks it.
+std::optional<LRESULT> buttonInput(HWND hwnd, ButtonData* data, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
+    switch (message) {
     case WM_LBUTTONDOWN:
         if (kindOf(hwnd) == BS_GROUPBOX) return 0;
         SetFocus(hwnd);
@@ -296,38 +325,34 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (data->tracking) endPress(hwnd, data);
         if ((data = controlData<ButtonData>(hwnd)) != nullptr) changed(hwnd, *data, ODA_FOCUS);
         return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case BM_GETCHECK:
-        return checks(kindOf(hwnd)) ? static_cast<LRESULT>(data->check) : 0;
-    case BM_SETCHECK:
-        if (checks(kindOf(hwnd)) && data->check != wParam) {
-            data->check = wParam;
-            InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
-    case BM_GETSTATE:
-        return static_cast<LRESULT>(data->check) | (data->pushed ? BST_PUSHED : 0) |
-               (data->focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        setPushed(hwnd, data, wParam != 0);
-        return 0;
-    case BM_CLICK:
-        clicked(hwnd, data);
-        return 0;
-    case BM_SETIMAGE: {
-        LPARAM previous = data->image;
-        data->image = lParam;
-        data->imageType = wParam;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return previous;
-    }
-    case BM_GETIMAGE:
-        return data->imageType == wParam ? data->image : 0;
     default:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
+    if (message == WM_NCCREATE) createControlData<ButtonData>(hwnd);
+    ButtonData* data = controlData<ButtonData>(hwnd);
+    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT:
+        paintButton(hwnd, *data);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    default:
+        break;
+    }
+    if (const std::optional<LRESULT> r = buttonRequest(hwnd, data, message, wParam, lParam))
+        return *r;
+    if (const std::optional<LRESULT> r = buttonInput(hwnd, data, message, wParam, lParam))
+        return *r;
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

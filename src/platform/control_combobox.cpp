@@ -12,6 +12,7 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,48 +174,14 @@ void paintField(HWND hwnd, const ComboBoxData& data) {
     if (highlight) DrawFocusRect(dc, &field);
 }
 
-} // namespace
-
-// The dropped list: lines of the box's items, the hot one highlighted.
-LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HWND box = nullptr;
-    const ComboBoxData* data = boxOfList(hwnd, &box);
-    fillSystem(dc, client, COLOR_WINDOW);
-    if (data != nullptr) {
-        HGDIOBJ font = SelectObject(dc, controlFont(box));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        paintItemLines(dc, *data, data->listTop, data->hot, 2, client, controlFont(box));
-        SelectObject(dc, font);
-    }
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
-LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
-    if (message == WM_NCCREATE) createControlData<ComboBoxData>(hwnd);
-    ComboBoxData* data = controlData<ComboBoxData>(hwnd);
-    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    int count = static_cast<int>(data->items.size());
-    Window* w = liveWindow(hwnd);
-    int width = w->rect.right - w->rect.left;
+// The program's requests: the items, the selection, the dropped list and its place, changed
+// or read without a notification.
+std::optional<LRESULT> comboRequest(HWND hwnd, ComboBoxData* data, UINT message, WPARAM wParam,
+                                    LPARAM lParam) {
+    const int count = static_cast<int>(data->items.size());
+    const Window* w = liveWindow(hwnd);
+    const int width = w->rect.right - w->rect.left;
     switch (message) {
-    case WM_CREATE:
-        setWindowRect(*w, w->rect, true);
-        return 0;
-    case WM_PAINT:
-        paintField(hwnd, *data);
-        return 0;
-    case WM_DESTROY:
-        setDropped(hwnd, data, false);
-        return 0;
     case CB_ADDSTRING: {
         const LRESULT at = data->add(lParam);
         refreshList(data);
@@ -270,6 +237,18 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (static_cast<int>(wParam) <= 0) return 0;
         return static_cast<LRESULT>(copyText(shown, reinterpret_cast<LPWSTR>(lParam), wParam));
     }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A person's input: clicks on the field and the dropped list, the pointer over it, the
+// wheel, keys and the focus; a choice notifies the parent.
+std::optional<LRESULT> comboInput(HWND hwnd, ComboBoxData* data, UINT message, WPARAM wParam,
+                                  LPARAM lParam) {
+    const int count = static_cast<int>(data->items.size());
+    switch (message) {
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
         if ((data = controlData<ComboBoxData>(hwnd)) == nullptr) return 0;
@@ -333,6 +312,55 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The dropped list: lines of the box's items, the hot one highlighted.
+LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HWND box = nullptr;
+    const ComboBoxData* data = boxOfList(hwnd, &box);
+    fillSystem(dc, client, COLOR_WINDOW);
+    if (data != nullptr) {
+        HGDIOBJ font = SelectObject(dc, controlFont(box));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        paintItemLines(dc, *data, data->listTop, data->hot, 2, client, controlFont(box));
+        SelectObject(dc, font);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
+    if (message == WM_NCCREATE) createControlData<ComboBoxData>(hwnd);
+    ComboBoxData* data = controlData<ComboBoxData>(hwnd);
+    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    Window* w = liveWindow(hwnd);
+    switch (message) {
+    case WM_CREATE:
+        setWindowRect(*w, w->rect, true);
+        return 0;
+    case WM_PAINT:
+        paintField(hwnd, *data);
+        return 0;
+    case WM_DESTROY:
+        setDropped(hwnd, data, false);
+        return 0;
+    default:
+        break;
+    }
+    if (const std::optional<LRESULT> r = comboRequest(hwnd, data, message, wParam, lParam))
+        return *r;
+    if (const std::optional<LRESULT> r = comboInput(hwnd, data, message, wParam, lParam)) return *r;
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace win::detail {
 
@@ -133,25 +134,52 @@ void paintEdit(HWND hwnd, EditData* data) {
     }
 }
 
-} // namespace
-
-LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
-    if (message == WM_NCCREATE) createControlData<EditData>(hwnd);
-    EditData* data = controlData<EditData>(hwnd);
-    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    size_t length = liveWindow(hwnd)->text.size();
+// The program's requests: the text and the selection, set or read, and the read-only state.
+std::optional<LRESULT> editRequest(HWND hwnd, EditData* data, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
+    const size_t length = liveWindow(hwnd)->text.size();
     switch (message) {
-    case WM_PAINT:
-        paintEdit(hwnd, data);
-        return 0;
     case WM_SETTEXT:
         DefWindowProcW(hwnd, message, wParam, lParam);
         data->anchor = data->caret = 0;
         data->scroll = 0;
         changed(hwnd);
         return TRUE;
+    case EM_GETSEL: {
+        size_t start = std::min({data->anchor, data->caret, length});
+        size_t end = std::min(std::max(data->anchor, data->caret), length);
+        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(std::min<size_t>(start, 0xFFFF)),
+                                               static_cast<WORD>(std::min<size_t>(end, 0xFFFF))));
+    }
+    case EM_SETSEL: {
+        auto start = static_cast<intptr_t>(wParam), end = static_cast<intptr_t>(lParam);
+        if (start < 0) { // -1 removes the selection
+            data->anchor = data->caret;
+        } else {
+            data->anchor = std::min(static_cast<size_t>(start), length);
+            data->caret = end < 0 ? length : std::min(static_cast<size_t>(end), length);
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    case EM_SETREADONLY: {
+        LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Typing: characters and the editing and moving keys.
+std::optional<LRESULT> editTyping(HWND hwnd, EditData* data, UINT message, WPARAM wParam, LPARAM) {
+    const size_t length = liveWindow(hwnd)->text.size();
+    switch (message) {
     case WM_CHAR: {
         if (readOnly(hwnd)) return 0;
         wchar_t ch = static_cast<wchar_t>(wParam);
@@ -191,6 +219,15 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             return 0;
         }
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The pointer and the focus: the caret placed and the selection dragged.
+std::optional<LRESULT> editPointer(HWND hwnd, EditData* data, UINT message, WPARAM, LPARAM lParam) {
+    switch (message) {
     case WM_LBUTTONDOWN: {
         // The caret goes to the boundary nearest the pointer; with Shift the selection grows.
         SetFocus(hwnd);
@@ -224,34 +261,32 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         data->focused = false;
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case EM_GETSEL: {
-        size_t start = std::min({data->anchor, data->caret, length});
-        size_t end = std::min(std::max(data->anchor, data->caret), length);
-        if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
-        if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
-        return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(std::min<size_t>(start, 0xFFFF)),
-                                               static_cast<WORD>(std::min<size_t>(end, 0xFFFF))));
-    }
-    case EM_SETSEL: {
-        auto start = static_cast<intptr_t>(wParam), end = static_cast<intptr_t>(lParam);
-        if (start < 0) { // -1 removes the selection
-            data->anchor = data->caret;
-        } else {
-            data->anchor = std::min(static_cast<size_t>(start), length);
-            data->caret = end < 0 ? length : std::min(static_cast<size_t>(end), length);
-        }
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
-    case EM_SETREADONLY: {
-        LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        SetWindowLongPtrW(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    }
     default:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
+    if (message == WM_NCCREATE) createControlData<EditData>(hwnd);
+    EditData* data = controlData<EditData>(hwnd);
+    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT:
+        paintEdit(hwnd, data);
+        return 0;
+    default:
+        break;
+    }
+    if (const std::optional<LRESULT> r = editRequest(hwnd, data, message, wParam, lParam))
+        return *r;
+    if (const std::optional<LRESULT> r = editTyping(hwnd, data, message, wParam, lParam)) return *r;
+    if (const std::optional<LRESULT> r = editPointer(hwnd, data, message, wParam, lParam))
+        return *r;
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,50 +122,12 @@ void userSelect(HWND hwnd, ListBoxData* data, int index) {
     if (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOTIFY) notifyParent(hwnd, LBN_SELCHANGE);
 }
 
-} // namespace
-
-LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
-    if (message == WM_NCCREATE) {
-        ListBoxData* created = createControlData<ListBoxData>(hwnd);
-        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-        created->vertical = (style & WS_VSCROLL) != 0;
-        created->horizontal = (style & WS_HSCROLL) != 0;
-    }
-    ListBoxData* data = controlData<ListBoxData>(hwnd);
-    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    bool noSelection = (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOSEL) != 0;
-    int count = static_cast<int>(data->items.size());
+// The program's requests: the items, the selection and the scrolling, changed or read
+// without a notification.
+std::optional<LRESULT> listRequest(HWND hwnd, ListBoxData* data, UINT message, WPARAM wParam,
+                                   LPARAM lParam) {
+    const int count = static_cast<int>(data->items.size());
     switch (message) {
-    case WM_CREATE:
-    case WM_SIZE:
-        updateBars(hwnd, data);
-        return 0;
-    case WM_PAINT:
-        paintList(hwnd, data);
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        if (lParam == 0) scrollRequest(hwnd, data, message == WM_VSCROLL, wParam);
-        return 0;
-    case WM_MOUSEWHEEL: {
-        // Over the list the wheel scrolls it; elsewhere it goes on to the parent.
-        POINT cursor;
-        GetCursorPos(&cursor);
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        if (!inside(r, cursor) || liveWindow(hwnd)->verticalBar.max <= 0) break;
-        const int steps = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-        scrollTo(hwnd, data, std::clamp(data->top + steps, 0, liveWindow(hwnd)->verticalBar.max),
-                 data->left);
-        return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        data->focused = message == WM_SETFOCUS;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case LB_ADDSTRING: {
         const LRESULT at = data->add(lParam);
         updateBars(hwnd, data);
@@ -226,6 +189,35 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return kItemHeight;
     case LB_FINDSTRINGEXACT:
         return data->findExact(wParam, lParam);
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A person's input: the wheel, the focus, clicks and keys; a choice notifies the parent.
+std::optional<LRESULT> listInput(HWND hwnd, ListBoxData* data, UINT message, WPARAM wParam,
+                                 LPARAM lParam) {
+    const int count = static_cast<int>(data->items.size());
+    const bool noSelection = (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOSEL) != 0;
+    switch (message) {
+    case WM_MOUSEWHEEL: {
+        // Over the list the wheel scrolls it; elsewhere it goes on to the parent.
+        POINT cursor;
+        GetCursorPos(&cursor);
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        if (!inside(r, cursor) || liveWindow(hwnd)->verticalBar.max <= 0) break;
+        const int steps = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+        scrollTo(hwnd, data, std::clamp(data->top + steps, 0, liveWindow(hwnd)->verticalBar.max),
+                 data->left);
+        return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        data->focused = message == WM_SETFOCUS;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         if ((data = controlData<ListBoxData>(hwnd)) == nullptr || noSelection) return 0;
@@ -263,6 +255,40 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (commonControlMessage(hwnd, message, wParam, lParam, &result)) return result;
+    if (message == WM_NCCREATE) {
+        ListBoxData* created = createControlData<ListBoxData>(hwnd);
+        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+        created->vertical = (style & WS_VSCROLL) != 0;
+        created->horizontal = (style & WS_HSCROLL) != 0;
+    }
+    ListBoxData* data = controlData<ListBoxData>(hwnd);
+    if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_CREATE:
+    case WM_SIZE:
+        updateBars(hwnd, data);
+        return 0;
+    case WM_PAINT:
+        paintList(hwnd, data);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if (lParam == 0) scrollRequest(hwnd, data, message == WM_VSCROLL, wParam);
+        return 0;
+    default:
+        break;
+    }
+    if (const std::optional<LRESULT> r = listRequest(hwnd, data, message, wParam, lParam))
+        return *r;
+    if (const std::optional<LRESULT> r = listInput(hwnd, data, message, wParam, lParam)) return *r;
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

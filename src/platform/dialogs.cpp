@@ -1,10 +1,12 @@
-// Message boxes and file dialogs: the modal loops, what they answer, and the journal.
+// Message boxes and file dialogs: the modal loops, what they answer, and what the observer
+// is told of them.
 #include "platform/dialogs.h"
 
 #include "platform/dialog_internal.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
-#include "platform/script.h"
+#include "platform/observer.h"
+#include "platform/presenter.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -21,7 +23,6 @@ namespace {
 std::vector<std::shared_ptr<OpenBox>> boxes;
 std::vector<std::shared_ptr<OpenFileDialog>> fileDialogs;
 DWORD lastDialogError = 0;
-bool boxesAnsweredAtOnce = false;
 
 // Removes an entry from its list of open dialogs, and gives the owner back its input, when
 // the dialog's call ends (also by an exception). A press being followed (a dropped list, a
@@ -143,16 +144,11 @@ BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
     auto dialog = std::make_shared<OpenFileDialog>();
     dialog->title = ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : (save ? L"Save As" : L"Open");
 
-    script::Event event{script::EventKind::FileDialog};
-    event.caption = dialog->title;
-    event.value = save ? 1 : 0;
-    event.filters = filterList(ofn->lpstrFilter);
-    size_t journalIndex = script::journal().size();
-    script::record(event);
-
     FileDialogSetup setup;
     setup.title = dialog->title;
-    setup.filters = event.filters;
+    setup.filters = filterList(ofn->lpstrFilter);
+    if (Observer* o = observer())
+        o->fileDialogOpened(dialog.get(), setup.title, save, setup.filters);
     setup.filterIndex = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
     setup.directory = startDirectory(*ofn);
     if (ofn->lpstrFile != nullptr) setup.fileName = fromPath(toPath(ofn->lpstrFile).filename());
@@ -173,7 +169,8 @@ BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
                               L"an answer to the file dialog \"" + dialog->title + L"\"");
     BOOL result = FALSE;
     if (answered && !dialog->cancelled) result = storeChoice(*ofn, dialog->path);
-    setJournalResult(journalIndex, result, result ? std::wstring(ofn->lpstrFile) : L"");
+    if (Observer* o = observer())
+        o->fileDialogClosed(dialog.get(), result, result ? std::wstring_view(ofn->lpstrFile) : L"");
     return result;
 }
 
@@ -239,12 +236,7 @@ std::wstring describeOpenDialogs() {
     return text;
 }
 
-void answerBoxesAtOnce(bool on) {
-    boxesAnsweredAtOnce = on;
-}
-
 void resetDialogs() {
-    boxesAnsweredAtOnce = false;
     boxes.clear();
     fileDialogs.clear();
     lastDialogError = 0;
@@ -258,16 +250,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     box->text = text != nullptr ? text : L"";
     box->style = type;
 
-    script::Event event{script::EventKind::MessageBox};
-    event.caption = box->caption;
-    event.text = box->text;
-    event.value = static_cast<long>(type);
-    size_t journalIndex = script::journal().size();
-    script::record(std::move(event));
-    if (detail::boxesAnsweredAtOnce) {
-        const int answer = detail::defaultBoxButton(type);
-        detail::setJournalResult(journalIndex, answer, L"");
-        return answer;
+    Observer* o = observer();
+    if (o != nullptr) {
+        if (const int answer = o->messageBoxOpened(box.get(), box->caption, box->text, type)) {
+            o->messageBoxClosed(box.get(), answer);
+            return answer;
+        }
     }
 
     detail::WindowGuard guard{nullptr};
@@ -278,7 +266,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
                            L"an answer to the message box \"" + box->caption + L"\": \"" +
                                box->text + L"\""))
         box->answer = detail::defaultBoxButton(type);
-    detail::setJournalResult(journalIndex, box->answer, L"");
+    if ((o = observer()) != nullptr) o->messageBoxClosed(box.get(), box->answer);
     return box->answer;
 }
 
@@ -289,9 +277,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL MessageBeep(UINT type) {
-    script::Event event{script::EventKind::Beep};
-    event.value = static_cast<long>(type);
-    script::record(std::move(event));
+    if (Observer* o = observer()) o->beep(type);
+    presenter().beep(type);
     return TRUE;
 }
 

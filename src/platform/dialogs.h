@@ -32,8 +32,8 @@ inline constexpr int IDNO = 7;
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // The same with texts of bytes (UTF-8; other bytes are taken as Latin-1 characters).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-// Sounds (and records) a beep: 0xFFFFFFFF the simple beep, MB_ICONHAND the stop sound,
-// MB_ICONASTERISK the information sound.
+// Sounds a beep on the display's bell (headless: none) and tells the observer: 0xFFFFFFFF the
+// simple beep, MB_ICONHAND the stop sound, MB_ICONASTERISK the information sound.
 BOOL MessageBeep(UINT type);
 
 inline constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;

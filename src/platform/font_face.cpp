@@ -55,7 +55,7 @@ std::string lowerAscii(std::string s) {
 bool takeSuffix(std::string& name, const char* suffix) {
     const size_t n = std::strlen(suffix);
     if (name.size() <= n || lowerAscii(name.substr(name.size() - n)) != suffix) return false;
-    name.resize(name.size() - n);
+    name.erase(name.size() - n);
     return true;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/message.h"
 
+#include "platform/observer.h"
 #include "platform/presenter.h"
+#include "platform/process.h"
 #include "platform/threads.h"
 #include "platform/window_internal.h"
 
+#include <cstdio>
 #include <deque>
 
 namespace win {
@@ -13,10 +16,6 @@ namespace detail {
 // A person's input not yet given to a window (input.cpp).
 bool isRawInput(const MSG& msg);
 bool routeInput(MSG& msg);
-
-// The scripted input and the failure of a wait without input (script.cpp).
-bool runNextAction();
-[[noreturn]] void stall(const std::wstring& waitingFor);
 
 namespace {
 
@@ -120,8 +119,18 @@ void postInput(const MSG& msg) {
     queue.posted.push_back(stamped(msg));
 }
 
+// A wait that no input can answer. A program run for real reaches this only when no display
+// could be opened.
+[[noreturn]] void stall(const std::wstring& waitingFor) {
+    if (Observer* o = observer()) o->inputStalled(waitingFor);
+    std::fputs("No display is available (DISPLAY is not set or does not answer), so the windows "
+               "cannot be shown and no input can come.\n",
+               stderr);
+    exitProcess(1);
+}
+
 void waitForInput(const std::wstring& waitingFor) {
-    if (runNextAction()) return;
+    if (Observer* o = observer(); o != nullptr && o->inputWanted()) return;
     if (presenter().waitForInput(waitingFor)) return;
     stall(waitingFor);
 }

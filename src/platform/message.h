@@ -97,8 +97,8 @@ inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
 // Waits for a message of the calling thread (with filter 0, 0 every message). Returns 0 for
-// WM_QUIT. With nothing queued the scripted input runs its next action; with no script
-// left and no display the wait fails (win::script::setStallHandler) instead of hanging.
+// WM_QUIT. With nothing queued the observer is asked for input (a test's script); with none
+// and no display the wait fails (Observer::inputStalled) instead of hanging.
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // Takes (PM_REMOVE) or looks at the next message without waiting.
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);

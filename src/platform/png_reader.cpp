@@ -2,9 +2,7 @@
 // exactly the expected number of bytes, and undoes the row filters.
 #include "platform/png_reader.h"
 
-#include "platform/png_format.h"
-
-#include <zlib.h>
+#include "platform/png_chunks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,10 +20,7 @@ constexpr std::streamoff largestFile = std::streamoff{1} << 28;
 // over this cannot hold it.
 constexpr uint64_t mostDeflateRatio = 1032;
 
-uint32_t getU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
+using png::getU32;
 
 struct Header {
     uint32_t width = 0, height = 0;
@@ -47,21 +42,6 @@ PngStatus readHeader(const uint8_t* data, uint32_t length, uint32_t largestSide,
         return PngStatus::tooLarge;
     h.channels = colourType == 2 ? 3 : 4;
     return PngStatus::ok;
-}
-
-// Inflates the image data into raw, which holds exactly the image's bytes: data that end
-// early, or go on beyond the image, are damaged.
-PngStatus inflateAll(const std::vector<uint8_t>& packed, std::vector<uint8_t>& raw) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return PngStatus::badData;
-    z.next_in = const_cast<Bytef*>(packed.data());
-    z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = raw.data();
-    z.avail_out = static_cast<uInt>(raw.size());
-    const int result = inflate(&z, Z_FINISH);
-    const size_t produced = z.total_out;
-    inflateEnd(&z);
-    return result == Z_STREAM_END && produced == raw.size() ? PngStatus::ok : PngStatus::badData;
 }
 
 PngStatus unfilter(const Header& h, std::vector<uint8_t>& raw, Surface& out,
@@ -123,37 +103,38 @@ const char* pngStatusText(PngStatus status) {
 
 PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<uint8_t>* alpha,
                     uint32_t largestSide) {
-    if (bytes.size() < png::signature.size() ||
-        !std::equal(png::signature.begin(), png::signature.end(), bytes.begin()))
-        return PngStatus::notPng;
-    size_t at = png::signature.size();
+    png::ChunkReader chunks(bytes);
+    if (!chunks.signatureMatches()) return PngStatus::notPng;
     Header header;
     bool haveHeader = false;
     std::vector<uint8_t> packed;
     while (true) {
-        if (bytes.size() - at < 12) return PngStatus::truncated;
-        const uint32_t length = getU32(bytes.data() + at);
-        if (length > 0x7FFFFFFF) return PngStatus::badData;
-        if (bytes.size() - at - 12 < length) return PngStatus::truncated;
-        const uint8_t* type = bytes.data() + at + 4;
-        const uint8_t* data = type + 4;
-        const uLong crc = crc32(0L, type, length + 4);
-        if (getU32(data + length) != static_cast<uint32_t>(crc)) return PngStatus::badCrc;
-        at += 12 + static_cast<size_t>(length);
-        const bool critical = (type[0] & 0x20) == 0;
-        if (std::memcmp(type, "IHDR", 4) == 0) {
+        png::Chunk chunk;
+        switch (chunks.next(chunk)) {
+        case png::ChunkStatus::ok:
+            break;
+        case png::ChunkStatus::truncated:
+            return PngStatus::truncated;
+        case png::ChunkStatus::tooLong:
+            return PngStatus::badData;
+        case png::ChunkStatus::badCrc:
+            return PngStatus::badCrc;
+        }
+        if (chunk.is("IHDR")) {
             if (haveHeader) return PngStatus::badHeader;
-            if (const PngStatus s = readHeader(data, length, largestSide, header);
+            if (const PngStatus s =
+                    readHeader(chunk.data.data(), static_cast<uint32_t>(chunk.data.size()),
+                               largestSide, header);
                 s != PngStatus::ok)
                 return s;
             haveHeader = true;
         } else if (!haveHeader) {
             return PngStatus::badHeader; // IHDR must come first
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            packed.insert(packed.end(), data, data + length);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
+        } else if (chunk.is("IDAT")) {
+            packed.insert(packed.end(), chunk.data.begin(), chunk.data.end());
+        } else if (chunk.is("IEND")) {
             break;
-        } else if (critical && std::memcmp(type, "PLTE", 4) != 0) {
+        } else if (chunk.critical() && !chunk.is("PLTE")) {
             return PngStatus::unsupported;
         }
     }
@@ -162,7 +143,7 @@ PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<ui
     // The image's buffer is made only for data that can hold it.
     if (packed.empty() || imageBytes / mostDeflateRatio > packed.size()) return PngStatus::badData;
     std::vector<uint8_t> raw(static_cast<size_t>(imageBytes));
-    if (inflateAll(packed, raw) != PngStatus::ok) return PngStatus::badData;
+    if (!png::inflateExactly(packed, raw)) return PngStatus::badData;
     return unfilter(header, raw, out, alpha);
 }
 

@@ -2,9 +2,7 @@
 // and CRC. Rows are filtered with the filter that gives the smallest sum of magnitudes.
 #include "platform/png_writer.h"
 
-#include "platform/png_format.h"
-
-#include <zlib.h>
+#include "platform/png_chunks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,26 +16,8 @@ namespace {
 // Compressed data is split into IDAT chunks of at most this many bytes.
 constexpr size_t idatChunkBytes = 1 << 18;
 
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-
-// A chunk: length, type, data, and the CRC of type and data.
-void writeChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
-    putU32(out, static_cast<uint32_t>(size));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size > 0) out.insert(out.end(), data, data + size);
-    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(size + 4));
-    putU32(out, static_cast<uint32_t>(crc));
-}
-
-void writeSignature(std::vector<uint8_t>& out) {
-    out.insert(out.end(), png::signature.begin(), png::signature.end());
-}
+using png::putU32;
+using png::writeChunk;
 
 // Width, height, 8 bits per sample, colour type 2 (RGB), deflate, adaptive filtering,
 // no interlace.
@@ -46,7 +26,7 @@ void writeIhdr(std::vector<uint8_t>& out, const Surface& surface) {
     putU32(data, static_cast<uint32_t>(surface.width));
     putU32(data, static_cast<uint32_t>(surface.height));
     data.insert(data.end(), {8, 2, 0, 0, 0});
-    writeChunk(out, "IHDR", data.data(), data.size());
+    writeChunk(out, "IHDR", data);
 }
 
 // Each row as a filter type byte and the filtered RGB bytes.
@@ -88,19 +68,16 @@ std::vector<uint8_t> filteredRows(const Surface& surface) {
 
 // The zlib stream of the filtered rows, in one or more IDAT chunks.
 bool writeIdat(std::vector<uint8_t>& out, const Surface& surface) {
-    const std::vector<uint8_t> raw = filteredRows(surface);
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(size);
-    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
-        return false;
-    for (size_t at = 0; at < size; at += idatChunkBytes)
-        writeChunk(out, "IDAT", packed.data() + at, std::min<size_t>(idatChunkBytes, size - at));
+    std::vector<uint8_t> packed;
+    if (!png::deflateStream(filteredRows(surface), packed)) return false;
+    const std::span<const uint8_t> all(packed);
+    for (size_t at = 0; at < all.size(); at += idatChunkBytes)
+        writeChunk(out, "IDAT", all.subspan(at, std::min(idatChunkBytes, all.size() - at)));
     return true;
 }
 
 void writeIend(std::vector<uint8_t>& out) {
-    writeChunk(out, "IEND", nullptr, 0);
+    writeChunk(out, "IEND", {});
 }
 
 } // namespace
@@ -110,7 +87,7 @@ std::vector<uint8_t> encodePng(const Surface& surface) {
     if (surface.width <= 0 || surface.height <= 0 ||
         surface.pixels.size() != static_cast<size_t>(surface.width) * surface.height)
         return out;
-    writeSignature(out);
+    png::writeSignature(out);
     writeIhdr(out, surface);
     if (!writeIdat(out, surface)) return {};
     writeIend(out);

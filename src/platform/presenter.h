@@ -32,6 +32,8 @@ public:
     virtual void windowDestroyed(HWND hwnd) { (void)hwnd; }
     // Something was drawn into a window of this top-level window: its image changed.
     virtual void windowPainted(HWND topLevel) { (void)topLevel; }
+    // MessageBeep: sounds the display's bell (the headless presenter has none).
+    virtual void beep(UINT type) { (void)type; }
 };
 
 Presenter& presenter();

@@ -1,21 +1,14 @@
 #include "platform/process.h"
 
-#include <atomic>
+#include "platform/observer.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace win {
 
-namespace {
-std::atomic<ExitHook> exitHook{nullptr};
-}
-
-ExitHook setExitHook(ExitHook hook) {
-    return exitHook.exchange(hook);
-}
-
 void exitProcess(int status) {
-    if (ExitHook hook = exitHook.load()) hook(status);
+    if (Observer* o = observer()) o->processExit(status);
     std::fflush(nullptr);
     std::exit(status);
 }

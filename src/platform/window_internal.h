@@ -180,8 +180,7 @@ bool closeAllowed(const Window& window);
 
 // The queue of the calling thread.
 void postInput(const MSG& msg);
-std::wstring describeOpenWindows();
-// Nothing is queued: run the next scripted action, or wait for the display, or fail.
+// Nothing is queued: ask the observer for input, or wait for the display, or fail.
 void waitForInput(const std::wstring& waitingFor);
 // Forgets every window, menu and queued message of the process, without messages.
 void resetWindows();
@@ -190,12 +189,8 @@ void resetMenus();
 void resetDialogs();
 void resetLibraries();
 
-// The outcome of a recorded dialog, once answered (an empty text keeps the recorded one).
-void setJournalResult(size_t index, long result, const std::wstring& text);
 // The scripted answers to the open dialogs (the latest unanswered one); false with the reason.
 bool answerMessageBox(int button, std::wstring* error);
-// While on, every message box is answered with its default button as it opens.
-void answerBoxesAtOnce(bool on);
 bool answerFileDialog(const std::wstring* path, std::wstring* error);
 std::wstring describeOpenDialogs();
 

@@ -16,7 +16,9 @@ extern "C" int wgbut(int parent, const char* label, int initialState) {
     // Only state 1 checks the box; the value always tells what the box shows.
     bool checked = initialState == 1;
     s->records[i].value = checked ? 1 : 0;
-    win::DWORD style = justified(s->buttonJustification, 0x50000103, 0x50000303, 0x50000203);
+    win::DWORD style =
+        justified(s->buttonJustification, win::BS_LEFT, win::BS_CENTER, win::BS_RIGHT);
+    style |= win::WS_CHILD | win::WS_VISIBLE | win::BS_AUTOCHECKBOX;
     win::HWND w = createLeafWindow(s, i, L"button", text->c_str(), style, s->charHeight);
     win::SendMessageW(w, win::BM_SETCHECK, checked ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
     applyWidgetFont(s);

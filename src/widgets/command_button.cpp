@@ -26,7 +26,8 @@ extern "C" int wgcmd(int parent, const char* label, const char* command) {
     int i = addLeafRecord(s, parent, TypeCommandButton);
     s->records[i].value = reinterpret_cast<intptr_t>(stored.release());
     s->records[i].data = 0;
-    createLeafWindow(s, i, L"button", text->c_str(), 0x50000000, s->charHeight * 3 / 2);
+    createLeafWindow(s, i, L"button", text->c_str(),
+                     win::WS_CHILD | win::WS_VISIBLE | win::BS_PUSHBUTTON, s->charHeight * 3 / 2);
     applyWidgetFont(s);
     return i + 1;
 }

@@ -18,7 +18,7 @@ extern "C" int wgdraw(int parent) {
     int w = s->records[p].layout == LayoutVert ? geometryOf(s->records[p])->width
                                                : defaultWidthPixels(s);
     int h = static_cast<int>(s->drawHeightFactor * static_cast<float>(w));
-    win::DWORD style = 0x50000000;
+    win::DWORD style = win::WS_CHILD | win::WS_VISIBLE;
     if (scrolling) style |= win::WS_HSCROLL | win::WS_VSCROLL;
     if (s->frameOption) style |= win::WS_BORDER;
     win::HWND window = createLeafWindow(s, i, L"DrawWidget", L"", style, h);

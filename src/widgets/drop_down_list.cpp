@@ -24,7 +24,9 @@ extern "C" int wgdlis(int parent, const char* list, int selected) {
     // The window is as high as the dropped list, which shows every item.
     LeafRect dropped = place;
     dropped.h = (n + 3) * s->charHeight;
-    win::HWND w = createControl(s, i, L"combobox", L"", 0x50800003, dropped);
+    win::HWND w = createControl(
+        s, i, L"combobox", L"",
+        win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::CBS_DROPDOWNLIST, dropped);
     if (s->dropDownCount < 0)
         win::SendMessageW(w, win::CB_SETDROPPEDWIDTH, static_cast<win::WPARAM>(-s->dropDownCount),
                           0);

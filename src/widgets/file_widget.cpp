@@ -58,7 +58,9 @@ extern "C" int wgfil(int parent, const char* label, const char* file, const char
     r.secondValue = reinterpret_cast<intptr_t>(masks.release());
     // Placed as one widget with its entry, after the siblings before the entry.
     LeafRect place = placeLeaf(s, parent - 1, entry, s->charHeight * 3 / 2);
-    win::HWND w = createControl(s, i, L"edit", L"", 0x50800080, place);
+    win::HWND w = createControl(
+        s, i, L"edit", L"", win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::ES_AUTOHSCROLL,
+        place);
     r.width = place.w;
     r.height = place.h;
     setTextQuietly(s, w, reinterpret_cast<const wchar_t*>(r.value));

@@ -11,8 +11,9 @@ extern "C" int wglab(int parent, const char* text) {
     WidgetState* s = widgetContext("wglab");
     if (s == nullptr || checkLeafParent(s, parent) != 0) return -1;
     int i = addLeafRecord(s, parent, TypeLabel);
-    win::DWORD style = justified(s->labelJustification, 0x50000000 | win::SS_LEFT,
-                                 0x50000000 | win::SS_CENTER, 0x50000000 | win::SS_RIGHT);
+    win::DWORD style =
+        justified(s->labelJustification, win::SS_LEFT, win::SS_CENTER, win::SS_RIGHT);
+    style |= win::WS_CHILD | win::WS_VISIBLE;
     win::HWND w = createLeafWindow(s, i, L"static", L"", style, s->charHeight);
     s->records[i].secondValue = 0;
     // A text that cannot be converted leaves the label empty.

@@ -24,7 +24,8 @@ extern "C" int wgltxt(int parent, const char* label, const char* text, int perce
 
     int labelIndex = addLeafRecord(s, parent, TypeLabel);
     LeafRect place = placeLeaf(s, parent - 1, labelIndex, s->charHeight * 3 / 2);
-    createControl(s, labelIndex, L"static", wideLabel->c_str(), 0x50000000, place);
+    createControl(s, labelIndex, L"static", wideLabel->c_str(),
+                  win::WS_CHILD | win::WS_VISIBLE | win::SS_LEFT, place);
     applyWidgetFont(s);
 
     int i = addLeafRecord(s, parent, TypeLabelledText);

@@ -30,11 +30,14 @@ extern "C" int wglis(int parent, const char* list, int selected) {
     int i = addLeafRecord(s, parent, TypeList);
     s->records[i].value = selection;
     int lines = byVisibleLines ? s->visibleListElements : n;
-    win::DWORD style = 0x50800001;
+    constexpr win::DWORD framed =
+        win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::LBS_NOTIFY;
+    win::DWORD style = framed;
     if (byVisibleLines)
-        style = scrolling == ListAuto   ? 0x50B00001
-                : scrolling == ListScro ? 0x50B01001
-                                        : 0x50A01001;
+        style = scrolling == ListAuto ? framed | win::WS_VSCROLL | win::WS_HSCROLL
+                : scrolling == ListScro
+                    ? framed | win::WS_VSCROLL | win::WS_HSCROLL | win::LBS_DISABLENOSCROLL
+                    : framed | win::WS_VSCROLL | win::LBS_DISABLENOSCROLL;
     win::HWND w = createLeafWindow(s, i, L"listbox", L"", style, (lines + 1) * s->charHeight);
     subclassControl(s, i);
     size_t longest = 0;

@@ -126,7 +126,7 @@ win::HWND addControl(WidgetState* s, int index, const wchar_t* cls, const wchar_
 // prompt's right edge.
 void addButtons(WidgetState* s, DialogRecords& records, const DialogMetrics& d, int y,
                 win::HWND dialog, bool focusOk) {
-    constexpr win::DWORD style = 0x50000000 | win::BS_DEFPUSHBUTTON;
+    constexpr win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | win::BS_DEFPUSHBUTTON;
     int h = d.lh * 3 / 2;
     int ok = records.add(TypeDialogOk, 0);
     addControl(s, ok, L"button", L"OK", style, {d.m + d.cw, y, d.m + 9 * d.cw, y + h}, dialog,
@@ -192,7 +192,9 @@ int dwglis(const char* prompt, const char* list, int selected) {
     win::HWND dialog = makeDialogWindow(s, d, rows + promptLines + 1, *lines);
     int top = d.t + promptLines * d.lh + d.v;
     int index = records.add(TypeList, selected);
-    win::HWND listBox = addControl(s, index, L"listbox", L"", 0x50A00001,
+    win::HWND listBox = addControl(s, index, L"listbox", L"",
+                                   win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER |
+                                       win::WS_VSCROLL | win::LBS_NOTIFY,
                                    {d.m, top, d.m + d.dw, top + rows * d.lh}, dialog, false);
     addButtons(s, records, d, top + rows * d.lh, dialog, true);
     for (const std::wstring& item : *items)
@@ -235,7 +237,8 @@ char* dwgtxt(const char* prompt, const char* defaultText) {
         int top = d.t + promptLines * d.lh + d.v;
         copyWide(field.get(), result.get(), textBufferLength);
         int index = records.add(TypeDialogText, reinterpret_cast<intptr_t>(field.get()));
-        addControl(s, index, L"edit", result.get(), 0x50800080,
+        addControl(s, index, L"edit", result.get(),
+                   win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::ES_AUTOHSCROLL,
                    {d.m, top, d.m + d.dw, top + d.lh * 3 / 2}, dialog, true);
         addButtons(s, records, d, top + d.lh * 5 / 2, dialog, false);
 

@@ -114,30 +114,12 @@ int findMainWidget(const WidgetState* s, win::HWND window) {
     return -1;
 }
 
-} // namespace kalvot
+namespace {
 
-using namespace kalvot;
-
-extern "C" {
-
-int wgini(const char* layout) {
-    WidgetState* s = widgetContext("wgini");
-    if (s == nullptr || ensureWidgetCapacity(s, 1) != 0) return -1;
-    if (s->toolkitState == ToolkitOpen && s->nestingDepth >= maxNesting) {
-        widgetError("Too many nested widgets", "wgini");
-        return -1;
-    }
-    // The layout is checked before anything changes, so a bad keyword leaves no trace.
-    int n = widgetKeyword(keywords::layouts, 3, layout, "wgini");
-    if (n == 0) return -1;
-    auto* g = static_cast<WidgetGeometry*>(rtl::allocateZeroed(1, sizeof(WidgetGeometry)));
-    if (g == nullptr) {
-        widgetError("Not enough memory", "wgini");
-        return -1;
-    }
-
+// A new main widget's level: the records of a nested main widget that closed earlier at this
+// level disappear, and all of them once the toolkit has ended.
+void openNestingLevel(WidgetState* s) {
     if (s->toolkitState == ToolkitOpen) {
-        // Records of a nested main widget that closed earlier at this level disappear.
         int first = s->savedCount[s->nestingDepth - 1];
         freeWidgetData(s, first);
         s->recordCount = first;
@@ -149,15 +131,22 @@ int wgini(const char* layout) {
     } else {
         s->nestingDepth = 1;
     }
-    int depth = s->nestingDepth;
-    int i = s->recordCount;
+}
+
+// The main widget's record at the end of the records, with its layout (1 vertical,
+// 2 horizontal, 3 form) and geometry; returns its index.
+int addMainRecord(WidgetState* s, int layout, WidgetGeometry* g) {
+    const int depth = s->nestingDepth;
+    const int i = s->recordCount;
     WidgetRecord& r = s->records[i];
     r = WidgetRecord{};
     r.type = TypeMain;
     r.depth = static_cast<uint8_t>(depth);
     r.encoding = s->encoding;
     r.secondValue = s->closeOption;
-    r.layout = static_cast<uint8_t>(n == 1 ? LayoutVert : n == 2 ? LayoutHori : LayoutForm);
+    r.layout = static_cast<uint8_t>(layout == 1   ? LayoutVert
+                                    : layout == 2 ? LayoutHori
+                                                  : LayoutForm);
     r.value = reinterpret_cast<intptr_t>(g);
     s->windows[i] = nullptr;
     s->oldProcedures[i] = nullptr;
@@ -174,8 +163,13 @@ int wgini(const char* layout) {
     s->recordCount++;
     s->toolkitState = ToolkitOpen;
     s->drawWidgetPresent = 0;
+    return i;
+}
 
-    const ToolkitStatics& t = toolkitStatics();
+// Where the main widget goes and how large it starts: as given by swgpos and swgsiz, a nested
+// one down and right of the one outside it, and where its first widget goes.
+void placeMainWidget(WidgetState* s, WidgetRecord& r, WidgetGeometry* g) {
+    const int depth = s->nestingDepth;
     if (s->positionGiven) {
         g->x = s->nextX;
         g->y = s->nextY;
@@ -198,7 +192,10 @@ int wgini(const char* layout) {
         g->nextY = s->innerMarginY;
     }
     s->extentX = s->extentY = 0;
+}
 
+// The menu bar: "&Exit" with "&OK" and "&Quit" as swgpop chose them, and "&Help".
+win::HMENU createMenuBar(const WidgetState* s) {
     win::HMENU bar = win::CreateMenu();
     win::HMENU exitPopup = win::CreatePopupMenu();
     if (s->menuOk) win::AppendMenuW(exitPopup, win::MF_STRING, commandOk, L"&OK");
@@ -208,8 +205,15 @@ int wgini(const char* layout) {
     else
         win::DestroyMenu(exitPopup);
     if (s->menuHelp) win::AppendMenuW(bar, win::MF_STRING, commandHelp, L"&Help");
-    s->menuBar = bar;
+    return bar;
+}
 
+// The main widget's windows, not shown yet: one window, or with scrolling a frame with the
+// scroll bars around a client window of the main widget's size.
+void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
+    const ToolkitStatics& t = toolkitStatics();
+    const int depth = s->nestingDepth;
+    WidgetRecord& r = s->records[i];
     s->realised = 0;
     int width, height;
     if (s->mainScrolling) {
@@ -232,9 +236,9 @@ int wgini(const char* layout) {
                        win::WS_MINIMIZEBOX | win::WS_MAXIMIZEBOX;
     if (s->noResize != 1) style |= win::WS_THICKFRAME;
     if (s->mainScrolling) {
-        s->frameWindow = win::CreateWindowExW(0, L"MainWidget", s->title,
-                                              style | win::WS_HSCROLL | win::WS_VSCROLL, g->x, g->y,
-                                              width, height, nullptr, bar, t.instance, nullptr);
+        s->frameWindow = win::CreateWindowExW(
+            0, L"MainWidget", s->title, style | win::WS_HSCROLL | win::WS_VSCROLL, g->x, g->y,
+            width, height, nullptr, s->menuBar, t.instance, nullptr);
         s->clientWindow =
             win::CreateWindowExW(0, L"MainWidget", L"", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
                                  g->width, g->height, s->frameWindow, nullptr, t.instance, nullptr);
@@ -244,7 +248,7 @@ int wgini(const char* layout) {
     } else {
         s->frameWindow = nullptr;
         s->clientWindow = win::CreateWindowExW(0, L"MainWidget", s->title, style, g->x, g->y, width,
-                                               height, nullptr, bar, t.instance, nullptr);
+                                               height, nullptr, s->menuBar, t.instance, nullptr);
     }
     s->windows[i] = s->clientWindow;
     std::copy(std::begin(s->title), std::end(s->title), s->mainTitles[depth - 1].begin());
@@ -253,6 +257,36 @@ int wgini(const char* layout) {
     if ((r.colourFlags & OwnBackColour) && depth == 1)
         win::SetClassLongPtrW(s->clientWindow, win::GCLP_HBRBACKGROUND,
                               reinterpret_cast<intptr_t>(s->brushes[i]));
+}
+
+} // namespace
+
+} // namespace kalvot
+
+using namespace kalvot;
+
+extern "C" {
+
+int wgini(const char* layout) {
+    WidgetState* s = widgetContext("wgini");
+    if (s == nullptr || ensureWidgetCapacity(s, 1) != 0) return -1;
+    if (s->toolkitState == ToolkitOpen && s->nestingDepth >= maxNesting) {
+        widgetError("Too many nested widgets", "wgini");
+        return -1;
+    }
+    // The layout is checked before anything changes, so a bad keyword leaves no trace.
+    int n = widgetKeyword(keywords::layouts, 3, layout, "wgini");
+    if (n == 0) return -1;
+    auto* g = static_cast<WidgetGeometry*>(rtl::allocateZeroed(1, sizeof(WidgetGeometry)));
+    if (g == nullptr) {
+        widgetError("Not enough memory", "wgini");
+        return -1;
+    }
+    openNestingLevel(s);
+    const int i = addMainRecord(s, n, g);
+    placeMainWidget(s, s->records[i], g);
+    s->menuBar = createMenuBar(s);
+    createMainWindows(s, i, g);
     return i + 1;
 }
 

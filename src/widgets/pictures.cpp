@@ -61,7 +61,10 @@ int addPictureWidget(WidgetState* s, int parent, int type, const std::wstring& t
     win::DWORD kind = button ? (bitmap ? win::BS_BITMAP : win::BS_ICON)
                              : (bitmap ? win::SS_BITMAP : win::SS_ICON);
     int justification = button ? s->buttonJustification : s->labelJustification;
-    win::DWORD style = kind | justified(justification, 0x50000100, 0x50000300, 0x50000200);
+    // The bits of the justification as the toolkit has always set them; in a static they are
+    // SS_NOTIFY and SS_CENTERIMAGE.
+    win::DWORD style = win::WS_CHILD | win::WS_VISIBLE | kind |
+                       justified(justification, win::BS_LEFT, win::BS_CENTER, win::BS_RIGHT);
     int i = addLeafRecord(s, parent, type);
     win::HWND w = createLeafWindow(s, i, button ? L"button" : L"static", tip.c_str(), style, h);
     win::SendMessageW(w, button ? win::BM_SETIMAGE : win::STM_SETIMAGE, imageType,

@@ -10,7 +10,7 @@ using namespace kalvot;
 
 namespace {
 
-constexpr win::DWORD ownerDrawn = 0x5000000B;
+constexpr win::DWORD ownerDrawn = win::WS_CHILD | win::WS_VISIBLE | win::BS_OWNERDRAW;
 
 // The shared sequence; alignment is the text's: 0 left, 1 centred, 2 right, or -1 for the
 // button justification in force.

@@ -83,8 +83,9 @@ extern "C" int wgbox(int parent, const char* list, int selected) {
         s->records[i].value = selection;
         s->records[i].secondValue = first;
         s->recordCount++;
-        win::HWND w =
-            createControl(s, i, L"button", items[j].c_str(), 0x50000004, {x, y, itemWidth, lh});
+        win::HWND w = createControl(s, i, L"button", items[j].c_str(),
+                                    win::WS_CHILD | win::WS_VISIBLE | win::BS_RADIOBUTTON,
+                                    {x, y, itemWidth, lh});
         win::SendMessageW(w, win::BM_SETCHECK, j == selection - 1 ? 1 : 0, 0);
         applyWidgetFont(s);
     }

@@ -90,7 +90,8 @@ extern "C" int wgscl(int parent, const char* label, float minimum, float maximum
     LeafRect place = placeLeaf(s, parent - 1, title, h);
     int x = place.x, y = place.y;
     if (titled) {
-        createControl(s, title, L"static", L"", 0x50000000, {x, y, place.w, lh});
+        createControl(s, title, L"static", L"", win::WS_CHILD | win::WS_VISIBLE | win::SS_LEFT,
+                      {x, y, place.w, lh});
         win::SetWindowTextW(s->windows[title], wideLabel->c_str());
         applyWidgetFont(s);
         s->records[title].width = place.w;
@@ -110,8 +111,9 @@ extern "C" int wgscl(int parent, const char* label, float minimum, float maximum
     s->records[i].height = place.h;
     LeafRect bar = vertical ? LeafRect{x, y, lh, place.h - gap}
                             : LeafRect{x, y, place.w, place.h - gap - (titled ? gap : 0)};
-    win::HWND scroll =
-        createControl(s, i, L"scrollbar", L"", vertical ? 0x50000001 : 0x50000000, bar);
+    win::HWND scroll = createControl(
+        s, i, L"scrollbar", L"",
+        win::WS_CHILD | win::WS_VISIBLE | (vertical ? win::SBS_VERT : win::SBS_HORZ), bar);
     int steps = scaleSteps(s, minimum, maximum);
     win::SetScrollRange(scroll, win::SB_CTL, 0, steps, win::FALSE);
     win::SetScrollPos(scroll, win::SB_CTL,
@@ -120,7 +122,9 @@ extern "C" int wgscl(int parent, const char* label, float minimum, float maximum
     LeafRect valueLabel =
         vertical ? LeafRect{x + lh + lh / 2, y + bar.h / 2 - lh / 2, place.w - (lh + lh / 2), lh}
                  : LeafRect{x, y + gap, place.w, lh};
-    createControl(s, v, L"static", L"", vertical ? 0x50000000 : 0x50000001, valueLabel);
+    createControl(s, v, L"static", L"",
+                  win::WS_CHILD | win::WS_VISIBLE | (vertical ? win::SS_LEFT : win::SS_CENTER),
+                  valueLabel);
     s->records[v].width = valueLabel.w;
     s->records[v].height = valueLabel.h;
     showScaleValue(s, i, value);

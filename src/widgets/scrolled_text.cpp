@@ -6,6 +6,13 @@
 
 using namespace kalvot;
 
+namespace {
+// A framed list without selection, its lines scrolled both ways.
+constexpr win::DWORD scrolledTextStyle = win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER |
+                                         win::WS_VSCROLL | win::WS_HSCROLL | win::LBS_NOSEL |
+                                         win::LBS_NOTIFY;
+} // namespace
+
 extern "C" int wgstxt(int parent, int linesShown, int maximumLines) {
     WidgetState* s = widgetContext("wgstxt");
     if (s == nullptr) return -1;
@@ -17,8 +24,8 @@ extern "C" int wgstxt(int parent, int linesShown, int maximumLines) {
     int i = addLeafRecord(s, parent, TypeScrolledText);
     s->records[i].value = 0;
     s->records[i].secondValue = maximumLines;
-    win::HWND w =
-        createLeafWindow(s, i, L"listbox", L"", 0x50B04001, (linesShown + 2) * s->charHeight);
+    win::HWND w = createLeafWindow(s, i, L"listbox", L"", scrolledTextStyle,
+                                   (linesShown + 2) * s->charHeight);
     win::SendMessageW(w, win::LB_SETHORIZONTALEXTENT, 1280, 0);
     applyWidgetFont(s);
     return i + 1;

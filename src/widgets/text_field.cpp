@@ -11,7 +11,9 @@
 namespace kalvot {
 
 win::DWORD textFieldStyle(const WidgetState* s) {
-    return s->textEditable == 1 ? 0x50800880 : 0x50800080;
+    constexpr win::DWORD style =
+        win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::ES_AUTOHSCROLL;
+    return s->textEditable == 1 ? style | win::ES_READONLY : style;
 }
 
 void initialText(WidgetState* s, wchar_t* buffer, const std::wstring& text, const char* caption) {

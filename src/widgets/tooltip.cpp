@@ -25,10 +25,10 @@ void addTooltip(win::HWND window, const wchar_t* text) {
     reinterpret_cast<InitCommonControls>(entry)(&classes);
 
     win::HINSTANCE instance = toolkitStatics().instance;
-    win::HWND tip =
-        win::CreateWindowExW(win::WS_EX_TOPMOST, L"tooltips_class32", nullptr, 0x80000003,
-                             win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
-                             win::CW_USEDEFAULT, window, nullptr, instance, nullptr);
+    win::HWND tip = win::CreateWindowExW(win::WS_EX_TOPMOST, L"tooltips_class32", nullptr,
+                                         win::WS_POPUP | win::TTS_ALWAYSTIP | win::TTS_NOPREFIX,
+                                         win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
+                                         win::CW_USEDEFAULT, window, nullptr, instance, nullptr);
     win::SetWindowPos(tip, win::HWND_TOPMOST, 0, 0, 0, 0, 0x13);
     win::TOOLINFOW tool{};
     tool.cbSize = sizeof tool;

@@ -3,8 +3,8 @@
 #include "devices/end_banner.h"
 #include "devices/plot_fixture.h"
 #include "platform/allocation.h"
-#include "platform/script.h"
 #include "platform/sequential_files.h"
+#include "script/script.h"
 
 #include <filesystem>
 #include <latch>

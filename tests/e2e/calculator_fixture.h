@@ -7,7 +7,7 @@
 #include "app/shared_block.h"
 #include "kernel/plot_context.h"
 #include "platform/console_lines.h"
-#include "platform/script.h"
+#include "script/script.h"
 #include "widgets/widget_probes.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"

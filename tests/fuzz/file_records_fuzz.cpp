@@ -4,8 +4,8 @@
 // Input: the type (byte: even 4, odd 2), a read length (16 bits), the reader's buffer in
 // words (byte), a record to position at (byte), the length of a string (byte), then the
 // file's bytes.
+#include "common/exit_observer.h"
 #include "fuzz_input.h"
-#include "platform/process.h"
 #include "platform/sequential_files.h"
 #include "support/file_manager.h"
 
@@ -249,7 +249,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceConsole();
     fuzzDirectory(true);
     // A stop of the program is a finding, with the input kept.
-    win::setExitHook([](int status) {
+    static ExitObserver exitObserver([](int status) {
         std::fprintf(stderr, "the program stopped with status %d\n", status);
         std::abort();
     });

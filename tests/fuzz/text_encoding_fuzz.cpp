@@ -4,7 +4,7 @@
 // as the program's bytes, and again as wide units of four bytes each.
 #include "fuzz_input.h"
 #include "kernel/text_routines.h"
-#include "platform/script.h"
+#include "script/script.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_state.h"
 

@@ -1,12 +1,13 @@
+#include "common/exit_observer.h"
 #include "common/temp_dir.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
-#include "platform/process.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -209,7 +210,7 @@ TEST_F(ContextStore, LockSerialisesTheChoiceOfWarningFileNames) {
 TEST_F(ContextStore, NoFreeSlotEndsTheProcess) {
     ThreadModeGuard threads(1);
     enterRoutine(0, 3, "owner");
-    win::ExitHook previous = win::setExitHook(throwOnExit);
+    std::optional<ExitObserver> exitObserver(std::in_place, throwOnExit);
     int exitStatus = -1;
     std::string out;
     std::thread late([&] {
@@ -222,7 +223,7 @@ TEST_F(ContextStore, NoFreeSlotEndsTheProcess) {
         out = testing::internal::GetCapturedStdout();
     });
     late.join();
-    win::setExitHook(previous);
+    exitObserver.reset();
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(out, ">>>> Too many threads!\n");
 }

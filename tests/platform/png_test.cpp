@@ -3,9 +3,10 @@
 #include "common/address_space.h"
 #include "common/temp_dir.h"
 #include "platform/gdi.h"
-#include "platform/image_compare.h"
+#include "platform/png_chunks.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
+#include "script/image_compare.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -232,6 +233,39 @@ TEST(PngReader, DataThatCannotHoldTheImageAreRefusedBeforeItsBufferIsMade) {
         Surface image;
         return decodePng(file, image) == PngStatus::badData;
     }));
+}
+
+// The chunk layer that the platform's and the raster's PNG files share.
+TEST(PngChunks, CrcIsTheOneOfIso3309AndChunksCarryIt) {
+    const std::string check = "123456789";
+    EXPECT_EQ(png::crc32({reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
+              0xCBF43926u);
+    Bytes file(png::signature.begin(), png::signature.end());
+    png::writeChunk(file, "IEND", {});
+    EXPECT_EQ(Bytes(file.begin() + 8, file.end()),
+              (Bytes{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
+
+    png::ChunkReader chunks(file);
+    ASSERT_TRUE(chunks.signatureMatches());
+    png::Chunk chunk;
+    ASSERT_EQ(chunks.next(chunk), png::ChunkStatus::ok);
+    EXPECT_TRUE(chunk.is("IEND") && chunk.critical() && chunk.data.empty());
+    EXPECT_EQ(chunks.next(chunk), png::ChunkStatus::truncated);
+    file.back() ^= 1;
+    png::ChunkReader damaged(file);
+    EXPECT_EQ(damaged.next(chunk), png::ChunkStatus::badCrc);
+}
+
+TEST(PngChunks, AZlibStreamInflatesOnlyIntoExactlyItsBytes) {
+    const Bytes raw(1000, 7);
+    Bytes packed;
+    ASSERT_TRUE(png::deflateStream(raw, packed));
+    Bytes out(1000);
+    EXPECT_TRUE(png::inflateExactly(packed, out));
+    EXPECT_EQ(out, raw);
+    Bytes shorter(999), longer(1001);
+    EXPECT_FALSE(png::inflateExactly(packed, shorter));
+    EXPECT_FALSE(png::inflateExactly(packed, longer));
 }
 
 TEST(PngReader, AMissingFileCannotBeOpened) {

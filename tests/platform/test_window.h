@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 

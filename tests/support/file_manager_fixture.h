@@ -2,9 +2,9 @@
 // the program turned into an exception.
 #pragma once
 
+#include "common/exit_observer.h"
 #include "common/temp_dir.h"
 #include "platform/console_lines.h"
-#include "platform/process.h"
 #include "platform/sequential_files.h"
 #include "support/file_manager.h"
 
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,10 +26,10 @@ struct ProgramStop {
 class FileManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousHook_ = win::setExitHook([](int status) { throw ProgramStop{status}; });
+        exitObserver_.emplace([](int status) { throw ProgramStop{status}; });
     }
     void TearDown() override {
-        win::setExitHook(previousHook_);
+        exitObserver_.reset();
         rtl::closeAllUnits();
     }
 
@@ -92,5 +93,5 @@ protected:
     rtl::ConsoleCapture console;
 
 private:
-    win::ExitHook previousHook_ = nullptr;
+    std::optional<ExitObserver> exitObserver_;
 };

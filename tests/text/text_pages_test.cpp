@@ -10,7 +10,7 @@
 #include "devices/plot_fixture.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
-#include "platform/image_compare.h"
+#include "script/image_compare.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
 #include "text/character_set_tables.h"

@@ -8,9 +8,9 @@
 #include "widget_probes.h"
 
 #include "kalvot.h"
-#include "platform/image_compare.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
+#include "script/image_compare.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "toolkit_fixture.h"
 
 #include "kalvot.h"
-#include "platform/script.h"
+#include "script/script.h"
 
 #include <string>
 

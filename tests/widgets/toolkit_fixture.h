@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kernel/plot_context.h"
-#include "platform/script.h"
+#include "script/script.h"
 #include "widgets/callbacks.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/widget_procs.h"

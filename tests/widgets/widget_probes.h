@@ -1,7 +1,7 @@
 // What a test reads off a widget's window: class, style, text, place.
 #pragma once
 
-#include "platform/script.h"
+#include "script/script.h"
 #include "widgets/win_api.h"
 
 #include <ostream>

@@ -5,6 +5,7 @@
 // nothing left to do, just before it waits on the X connection.
 #include "platform/x11/x11_presenter.h"
 
+#include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/message.h"
@@ -45,6 +46,15 @@ int lostConnection(Display*) {
     std::fputs("the connection to the X display was lost\n", stderr);
     exitProcess(1);
 }
+
+// The bell of each kind of beep: the stop sound lower and longer than the information sound;
+// any other beep rings the bell as the display has it set.
+struct Bell {
+    UINT type;
+    int pitch;    // Hz
+    int duration; // ms
+};
+constexpr Bell kBells[] = {{MB_ICONHAND, 220, 300}, {MB_ICONASTERISK, 880, 120}};
 
 bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -129,6 +139,30 @@ public:
     }
 
     void windowChanged(HWND) override { changed_ = true; }
+
+    // The server rings the bell with the pitch and length set when the request arrives; they
+    // are set back at once, so that the person's own settings stay as they were.
+    void beep(UINT type) override {
+        const Bell* bell = nullptr;
+        for (const Bell& b : kBells)
+            if (b.type == type) bell = &b;
+        if (bell == nullptr) {
+            XBell(display_, 0);
+            XFlush(display_);
+            return;
+        }
+        XKeyboardState saved;
+        XGetKeyboardControl(display_, &saved);
+        XKeyboardControl control{};
+        control.bell_pitch = bell->pitch;
+        control.bell_duration = bell->duration;
+        XChangeKeyboardControl(display_, KBBellPitch | KBBellDuration, &control);
+        XBell(display_, 0);
+        control.bell_pitch = static_cast<int>(saved.bell_pitch);
+        control.bell_duration = static_cast<int>(saved.bell_duration);
+        XChangeKeyboardControl(display_, KBBellPitch | KBBellDuration, &control);
+        XFlush(display_);
+    }
 
     // A window's new text repaints it, so the title is looked at again too.
     void windowPainted(HWND topLevel) override {

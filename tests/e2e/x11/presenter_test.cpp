@@ -4,10 +4,13 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool, ...) would spoil it.
 #include <gtest/gtest.h>
 
+#include "e2e/x11/x11_harness.h"
 #include "platform/win.h"
 #include "platform/x11/x11_image.h"
 #include "platform/x11/x11_presenter.h"
+#include "script/script.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -400,6 +403,44 @@ TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {
     }
     XDestroyWindow(display, window);
     XCloseDisplay(display);
+}
+
+// Beeps ring the display's bell: the stop sound lower and longer than the information sound,
+// a simple beep as the bell is set, and the bell's settings are as before afterwards. The
+// observer sees each beep as well.
+TEST_F(ShownWindows, BeepsRingTheDisplaysBellAndLeaveItsSettingsAsTheyWere) {
+    int opcode = 0, xkbEvent = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(display_, &opcode, &xkbEvent, &error, &major, &minor));
+    ASSERT_TRUE(XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+    XKeyboardState before;
+    XGetKeyboardControl(display_, &before);
+    XSync(display_, False);
+
+    for (UINT type : {MB_ICONHAND, MB_ICONASTERISK, 0xFFFFFFFFu}) MessageBeep(type);
+
+    struct Rung {
+        int pitch, duration;
+        bool operator==(const Rung&) const = default;
+    };
+    std::vector<Rung> bells;
+    EXPECT_TRUE(x11test::waitFor([&] {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+            if (event.type == xkbEvent && xkb.any.xkb_type == XkbBellNotify)
+                bells.push_back({xkb.bell.pitch, xkb.bell.duration});
+        }
+        return bells.size() >= 3;
+    }));
+    const int pitch = static_cast<int>(before.bell_pitch);
+    const int duration = static_cast<int>(before.bell_duration);
+    EXPECT_EQ(bells, (std::vector<Rung>{{220, 300}, {880, 120}, {pitch, duration}}));
+    XKeyboardState after;
+    XGetKeyboardControl(display_, &after);
+    EXPECT_EQ(after.bell_pitch, before.bell_pitch);
+    EXPECT_EQ(after.bell_duration, before.bell_duration);
+    EXPECT_EQ(script::beeps(), (std::vector<UINT>{MB_ICONHAND, MB_ICONASTERISK, 0xFFFFFFFFu}));
 }
 
 TEST(Keys, XKeySymbolsBecomeVirtualKeysAndTypedCharacters) {

@@ -1,8 +1,8 @@
 #include "e2e/x11/x11_harness.h"
 
-#include "platform/image_compare.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
+#include "script/image_compare.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

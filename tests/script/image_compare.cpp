@@ -1,5 +1,5 @@
 // Image comparison channel by channel.
-#include "platform/image_compare.h"
+#include "script/image_compare.h"
 
 #include <algorithm>
 #include <cstdlib>

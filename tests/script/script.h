@@ -6,10 +6,12 @@
 // wait fails through the stall handler with a message naming what waited and the windows
 // open; nothing ever hangs.
 //
-// While a test's Session lives, message boxes, beeps, console lines, window creations, file
-// dialogs and process exits are recorded in a journal, in order; outside one nothing is kept.
+// A test's Session installs the script as the platform's observer (platform/observer.h): while
+// it lives, message boxes, beeps, console lines, window creations, file dialogs and process
+// exits are recorded in a journal, in order. A Player runs the actions and keeps nothing.
 #pragma once
 
+#include "platform/observer.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 
@@ -39,9 +41,6 @@ struct Event {
     std::vector<std::wstring> filters; // file dialog: description, pattern, ...
 };
 
-void record(Event event);
-// The console window's line output records each line here.
-void recordConsoleLine(std::string_view line);
 const std::vector<Event>& journal();
 std::vector<Event> events(EventKind kind);
 std::vector<UINT> beeps();
@@ -146,7 +145,22 @@ public:
 
 private:
     StallHandler previousStall_;
-    void (*previousExit_)(int);
+    Observer* previousObserver_;
+    bool previousRecording_;
+};
+
+// The script without a test: a program that takes a road as a person would (a benchmark).
+// The actions run as loops wait and nothing is recorded; a wait without input ends the process
+// as a real run does, and the process's end calls atExit (when given) before it ends.
+class Player {
+public:
+    explicit Player(void (*atExit)(int status) = nullptr);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+private:
+    Observer* previousObserver_;
 };
 
 // Forgets all windows, menus, queued messages, open dialogs, library, memory and file faults,

@@ -1,10 +1,10 @@
 // Snapshots of windows as the screen shows them, and their comparison with reference images.
-#include "platform/image_compare.h"
 #include "platform/paint.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
-#include "platform/script.h"
 #include "platform/window_internal.h"
+#include "script/image_compare.h"
+#include "script/script.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,13 @@
-#include "platform/script.h"
+#include "script/script.h"
 
 #include "platform/allocation.h"
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/dialog_internal.h"
 #include "platform/menu.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
+#include "platform/observer.h"
 #include "platform/process.h"
 #include "platform/sequential_files.h"
 #include "platform/window_internal.h"
@@ -26,9 +28,8 @@ struct Action {
 
 std::deque<Action> actions;
 std::vector<Event> recorded;
-// Sessions alive: only their runs are recorded, so that a real run keeps nothing.
-int sessions = 0;
 StallHandler stallHandler = nullptr;
+bool boxesAnsweredAtOnce = false;
 
 void defaultStall(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -44,7 +45,7 @@ void add(std::wstring description, std::function<void()> run) {
     actions.push_back({std::move(description), std::move(run)});
 }
 
-std::wstring quoted(std::wstring_view text) {
+std::wstring inQuotes(std::wstring_view text) {
     return L"\"" + std::wstring(text) + L"\"";
 }
 
@@ -109,7 +110,7 @@ HWND controlByText(std::wstring_view text) {
     for (HWND h : controlsOfActive())
         if (sameText(windowText(h), text)) matches.push_back(h);
     if (matches.empty())
-        fail(L"no control with the text " + quoted(text) + L" in the active window");
+        fail(L"no control with the text " + inQuotes(text) + L" in the active window");
     for (HWND h : matches)
         if (detail::equalNoCase(className(h), L"button")) return h;
     return matches.front();
@@ -135,7 +136,7 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD character
 
 void clickAt(HWND hwnd, POINT client) {
     if (!acceptsInput(hwnd))
-        fail(L"the control " + quoted(windowText(hwnd)) +
+        fail(L"the control " + inQuotes(windowText(hwnd)) +
              L" does not take input (disabled or hidden)");
     POINT screen = client;
     ClientToScreen(hwnd, &screen);
@@ -242,17 +243,17 @@ void pickIn(HWND control, std::wstring_view item) {
     std::wstring name = className(control);
     if (detail::equalNoCase(name, L"button")) {
         if (!sameText(windowText(control), item))
-            fail(L"the button " + quoted(windowText(control)) + L" is not " + quoted(item));
+            fail(L"the button " + inQuotes(windowText(control)) + L" is not " + inQuotes(item));
         clickCentre(control);
         return;
     }
     bool list = detail::equalNoCase(name, L"listbox");
     if (!list && !detail::equalNoCase(name, L"combobox"))
-        fail(L"the control " + quoted(windowText(control)) + L" holds no items");
+        fail(L"the control " + inQuotes(windowText(control)) + L" holds no items");
     LRESULT index =
         SendMessageW(control, list ? LB_FINDSTRINGEXACT : CB_FINDSTRINGEXACT,
                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(std::wstring(item).c_str()));
-    if (index < 0) fail(L"no item " + quoted(item) + L" in the list");
+    if (index < 0) fail(L"no item " + inQuotes(item) + L" in the list");
     if (list)
         pickInList(control, static_cast<int>(index));
     else
@@ -275,9 +276,9 @@ HWND holderOf(std::wstring_view item) {
                                  reinterpret_cast<LPARAM>(text.c_str())) >= 0;
         if (holds) holders.push_back(h);
     }
-    if (holders.empty()) fail(L"no item " + quoted(item) + L" in the active window");
+    if (holders.empty()) fail(L"no item " + inQuotes(item) + L" in the active window");
     if (holders.size() > 1)
-        fail(L"several controls hold the item " + quoted(item) + L"; name the control");
+        fail(L"several controls hold the item " + inQuotes(item) + L"; name the control");
     return holders.front();
 }
 
@@ -295,16 +296,16 @@ void choose(const std::vector<std::wstring>& path) {
         int count = GetMenuItemCount(menu), position = -1;
         for (int i = 0; i < count && position < 0; ++i)
             if (sameText(menuText(menu, i), path[level])) position = i;
-        if (position < 0) fail(L"no menu entry " + quoted(path[level]));
+        if (position < 0) fail(L"no menu entry " + inQuotes(path[level]));
         UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
         if (state & (MF_GRAYED | MF_DISABLED))
-            fail(L"the menu entry " + quoted(path[level]) + L" is greyed");
+            fail(L"the menu entry " + inQuotes(path[level]) + L" is greyed");
         bool last = level + 1 == path.size();
         if ((state & MF_POPUP) != 0) {
-            if (last) fail(L"the menu entry " + quoted(path[level]) + L" opens a menu");
+            if (last) fail(L"the menu entry " + inQuotes(path[level]) + L" opens a menu");
             menu = GetSubMenu(menu, position);
         } else if (!last) {
-            fail(L"the menu entry " + quoted(path[level]) + L" opens no menu");
+            fail(L"the menu entry " + inQuotes(path[level]) + L" opens no menu");
         } else {
             UINT id = GetMenuItemID(menu, position);
             post(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
@@ -315,7 +316,7 @@ void choose(const std::vector<std::wstring>& path) {
 void closeBox(HWND hwnd) {
     detail::Window* w = detail::liveWindow(hwnd);
     if (w == nullptr || !detail::closeAllowed(*w))
-        fail(L"the window " + quoted(windowText(hwnd)) + L" has no close box that can be used");
+        fail(L"the window " + inQuotes(windowText(hwnd)) + L" has no close box that can be used");
     post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
@@ -336,7 +337,7 @@ void describeTree(HWND hwnd, int depth, std::wstring& text) {
     detail::Window* w = detail::liveWindow(hwnd);
     if (w == nullptr || w->destroying) return;
     text += std::wstring(static_cast<size_t>(2 + 2 * depth), L' ') + handleText(hwnd) + L" " +
-            w->windowClass->name + L" " + quoted(w->text);
+            w->windowClass->name + L" " + inQuotes(w->text);
     if (w->isChild()) text += L" id " + std::to_wstring(w->id);
     if (!(w->style & WS_VISIBLE)) text += L" (hidden)";
     if (w->style & WS_DISABLED) text += L" (disabled)";
@@ -350,26 +351,126 @@ void throwStalled(const std::string& message) {
     throw Stalled(message);
 }
 
-void recordAndThrowExit(int status) {
-    Event event{EventKind::Exit};
-    event.value = status;
-    record(std::move(event));
-    throw ProcessExit(status);
+bool runNextAction() {
+    if (actions.empty()) return false;
+    Action action = std::move(actions.front());
+    actions.pop_front();
+    action.run();
+    return true;
 }
+
+std::wstring describeOpenWindows() {
+    std::wstring text = L"Windows open:\n";
+    bool any = false;
+    for (HWND h : detail::topLevelWindows()) {
+        if (!IsWindow(h)) continue;
+        any = true;
+        describeTree(h, 0, text);
+    }
+    if (!any) text += L"  none\n";
+    std::wstring dialogs = detail::describeOpenDialogs();
+    if (!dialogs.empty()) text += L"Dialogs open:\n" + dialogs;
+    return text;
+}
+
+// The platform's observer while a session or a player lives: the actions run as loops wait;
+// a session also keeps the journal and turns the process's end into ProcessExit.
+class Scripted final : public Observer {
+public:
+    bool recording = false;
+    void (*atExit)(int) = nullptr;
+
+    int messageBoxOpened(const void* box, std::wstring_view caption, std::wstring_view text,
+                         UINT style) override {
+        Event event{EventKind::MessageBox};
+        event.caption = caption;
+        event.text = text;
+        event.value = static_cast<long>(style);
+        opened(box, std::move(event));
+        return boxesAnsweredAtOnce ? detail::defaultBoxButton(style) : 0;
+    }
+    void messageBoxClosed(const void* box, int answer) override { closed(box, answer, {}); }
+    void fileDialogOpened(const void* dialog, std::wstring_view title, bool save,
+                          const std::vector<std::wstring>& filters) override {
+        Event event{EventKind::FileDialog};
+        event.caption = title;
+        event.value = save ? 1 : 0;
+        event.filters = filters;
+        opened(dialog, std::move(event));
+    }
+    void fileDialogClosed(const void* dialog, BOOL result, std::wstring_view path) override {
+        closed(dialog, result, path);
+    }
+    void beep(UINT type) override {
+        Event event{EventKind::Beep};
+        event.value = static_cast<long>(type);
+        record(std::move(event));
+    }
+    void windowCreated(HWND hwnd, std::wstring_view className, std::wstring_view title,
+                       DWORD style) override {
+        Event event{EventKind::WindowCreated};
+        event.caption = className;
+        event.text = title;
+        event.value = static_cast<long>(style);
+        event.window = hwnd;
+        record(std::move(event));
+    }
+    void consoleLine(std::string_view line) override {
+        Event event{EventKind::ConsoleLine};
+        event.line = line;
+        record(std::move(event));
+    }
+    void processExit(int status) override {
+        if (!recording) {
+            if (atExit != nullptr) atExit(status);
+            return;
+        }
+        Event event{EventKind::Exit};
+        event.value = status;
+        record(std::move(event));
+        throw ProcessExit(status);
+    }
+    bool inputWanted() override { return runNextAction(); }
+    void inputStalled(const std::wstring& waitingFor) override {
+        // Without a handler the platform says what a program run for real says.
+        if (stallHandler == nullptr) return;
+        report(L"Nothing more can happen: the program waits for " + waitingFor +
+               L", but the script has no action left and there is no display.\n" +
+               describeOpenWindows());
+    }
+
+    void record(Event event) {
+        if (recording) recorded.push_back(std::move(event));
+    }
+
+private:
+    // The dialogs open, with their place in the journal; they close in the opposite order,
+    // but a test may have left one open by an exception.
+    std::vector<std::pair<const void*, size_t>> open_;
+
+    void opened(const void* dialog, Event event) {
+        if (!recording) return;
+        open_.emplace_back(dialog, recorded.size());
+        recorded.push_back(std::move(event));
+    }
+    void closed(const void* dialog, long result, std::wstring_view text) {
+        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+            if (it->first != dialog) continue;
+            if (it->second < recorded.size()) {
+                recorded[it->second].result = result;
+                if (!text.empty()) recorded[it->second].text = text;
+            }
+            open_.erase(std::next(it).base());
+            return;
+        }
+    }
+};
+
+Scripted scripted;
 
 } // namespace
 
 // --- Journal ---------------------------------------------------------------------------------
-
-void record(Event event) {
-    if (sessions > 0) recorded.push_back(std::move(event));
-}
-
-void recordConsoleLine(std::string_view line) {
-    Event event{EventKind::ConsoleLine};
-    event.line = std::string(line);
-    record(std::move(event));
-}
 
 const std::vector<Event>& journal() {
     return recorded;
@@ -404,7 +505,7 @@ void clearJournal() {
 
 void click(std::wstring_view text) {
     std::wstring wanted(text);
-    add(L"click " + quoted(text), [wanted] { clickControl(controlByText(wanted)); });
+    add(L"click " + inQuotes(text), [wanted] { clickControl(controlByText(wanted)); });
 }
 
 void clickId(int id) {
@@ -413,12 +514,12 @@ void clickId(int id) {
 
 void type(std::wstring_view text) {
     std::wstring typed(text);
-    add(L"type " + quoted(text), [typed] { typeInto(focusWindow(), typed); });
+    add(L"type " + inQuotes(text), [typed] { typeInto(focusWindow(), typed); });
 }
 
 void replaceText(std::wstring_view text) {
     std::wstring typed(text);
-    add(L"replace the text by " + quoted(text), [typed] {
+    add(L"replace the text by " + inQuotes(text), [typed] {
         HWND focus = focusWindow();
         postKey(focus, VK_HOME);
         postKeyWithShift(focus, VK_END, true);
@@ -444,19 +545,19 @@ void pressKey(int virtualKey, bool shift) {
 
 void pick(std::wstring_view item) {
     std::wstring wanted(item);
-    add(L"pick " + quoted(item), [wanted] { pickIn(holderOf(wanted), wanted); });
+    add(L"pick " + inQuotes(item), [wanted] { pickIn(holderOf(wanted), wanted); });
 }
 
 void pick(int controlId, std::wstring_view item) {
     std::wstring wanted(item);
-    add(L"pick " + quoted(item) + L" in the control " + std::to_wstring(controlId),
+    add(L"pick " + inQuotes(item) + L" in the control " + std::to_wstring(controlId),
         [controlId, wanted] { pickIn(controlById(controlId), wanted); });
 }
 
 void chooseMenu(std::initializer_list<std::wstring_view> path) {
     std::vector<std::wstring> entries(path.begin(), path.end());
     std::wstring description = L"choose the menu entry";
-    for (const auto& entry : entries) description += L" " + quoted(entry);
+    for (const auto& entry : entries) description += L" " + inQuotes(entry);
     add(description, [entries] { choose(entries); });
 }
 
@@ -466,10 +567,10 @@ void closeWindow() {
 
 void closeWindow(std::wstring_view title) {
     std::wstring wanted(title);
-    add(L"close the window " + quoted(title), [wanted] {
+    add(L"close the window " + inQuotes(title), [wanted] {
         for (HWND h : visibleWindows())
             if (windowText(h) == wanted) return closeBox(h);
-        fail(L"no visible window with the title " + quoted(wanted));
+        fail(L"no visible window with the title " + inQuotes(wanted));
     });
 }
 
@@ -514,12 +615,12 @@ void answerMessageBox(int button) {
 }
 
 void answerEveryMessageBox(bool on) {
-    detail::answerBoxesAtOnce(on);
+    boxesAnsweredAtOnce = on;
 }
 
 void answerFileDialog(std::wstring_view path) {
     std::wstring chosen(path);
-    add(L"answer the file dialog with " + quoted(path), [chosen] {
+    add(L"answer the file dialog with " + inQuotes(path), [chosen] {
         std::wstring error;
         if (!detail::answerFileDialog(&chosen, &error)) fail(error);
     });
@@ -557,23 +658,34 @@ StallHandler setStallHandler(StallHandler handler) {
 }
 
 void fail(const std::wstring& message) {
-    report(L"Scripted input failed: " + message + L".\n" + detail::describeOpenWindows());
+    report(L"Scripted input failed: " + message + L".\n" + describeOpenWindows());
 }
 
 // --- Sessions --------------------------------------------------------------------------------
 
 Session::Session() {
-    ++sessions;
     reset();
     previousStall_ = setStallHandler(throwStalled);
-    previousExit_ = setExitHook(recordAndThrowExit);
+    previousObserver_ = setObserver(&scripted);
+    previousRecording_ = scripted.recording;
+    scripted.recording = true;
 }
 
 Session::~Session() {
-    --sessions;
     reset();
+    scripted.recording = previousRecording_;
+    setObserver(previousObserver_);
     setStallHandler(previousStall_);
-    setExitHook(previousExit_);
+}
+
+Player::Player(void (*atExit)(int)) {
+    previousObserver_ = setObserver(&scripted);
+    scripted.atExit = atExit;
+}
+
+Player::~Player() {
+    scripted.atExit = nullptr;
+    setObserver(previousObserver_);
 }
 
 void reset() {
@@ -586,6 +698,7 @@ void reset() {
     rtl::clearAllocationFault();
     rtl::clearFileFaults();
     setScreenSize(0, 0);
+    boxesAnsweredAtOnce = false;
     recorded.clear();
 }
 
@@ -611,45 +724,3 @@ HWND findControlId(int id) {
 }
 
 } // namespace win::script
-
-namespace win::detail {
-
-bool runNextAction() {
-    if (script::actions.empty()) return false;
-    script::Action action = std::move(script::actions.front());
-    script::actions.pop_front();
-    action.run();
-    return true;
-}
-
-void stall(const std::wstring& waitingFor) {
-    // A program run for real reaches this only when no display could be opened.
-    if (script::stallHandler == nullptr)
-        script::report(L"No display is available (DISPLAY is not set or does not answer), so "
-                       L"the windows cannot be shown and no input can come.");
-    script::report(L"Nothing more can happen: the program waits for " + waitingFor +
-                   L", but the script has no action left and there is no display.\n" +
-                   describeOpenWindows());
-}
-
-std::wstring describeOpenWindows() {
-    std::wstring text = L"Windows open:\n";
-    bool any = false;
-    for (HWND h : topLevelWindows()) {
-        if (!IsWindow(h)) continue;
-        any = true;
-        script::describeTree(h, 0, text);
-    }
-    if (!any) text += L"  none\n";
-    std::wstring dialogs = describeOpenDialogs();
-    if (!dialogs.empty()) text += L"Dialogs open:\n" + dialogs;
-    return text;
-}
-
-void setJournalResult(size_t index, long result, const std::wstring& text) {
-    if (index >= script::recorded.size()) return;
-    script::recorded[index].result = result;
-    if (!text.empty()) script::recorded[index].text = text;
-}
-
-} // namespace win::detail

@@ -1,0 +1,79 @@
+#include "platform/png_chunks.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace win::png {
+
+uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
+    // zlib takes at most 4 GiB at a time.
+    constexpr size_t most = 1u << 30;
+    uLong value = crc;
+    for (size_t at = 0; at < bytes.size(); at += most) {
+        const size_t n = std::min(most, bytes.size() - at);
+        value = ::crc32(value, bytes.data() + at, static_cast<uInt>(n));
+    }
+    return static_cast<uint32_t>(value);
+}
+
+void writeSignature(std::vector<uint8_t>& out) {
+    out.insert(out.end(), signature.begin(), signature.end());
+}
+
+void writeChunk(std::vector<uint8_t>& out, const char type[4], std::span<const uint8_t> data) {
+    putU32(out, static_cast<uint32_t>(data.size()));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putU32(out, crc32(std::span<const uint8_t>(out).subspan(typeAt)));
+}
+
+bool Chunk::is(const char name[4]) const {
+    return std::memcmp(type, name, 4) == 0;
+}
+
+bool ChunkReader::signatureMatches() const {
+    return bytes_.size() >= signature.size() &&
+           std::equal(signature.begin(), signature.end(), bytes_.begin());
+}
+
+ChunkStatus ChunkReader::next(Chunk& chunk) {
+    if (bytes_.size() < at_ || bytes_.size() - at_ < 12) return ChunkStatus::truncated;
+    const uint32_t length = getU32(bytes_.data() + at_);
+    if (length > 0x7FFFFFFF) return ChunkStatus::tooLong;
+    if (bytes_.size() - at_ - 12 < length) return ChunkStatus::truncated;
+    const std::span<const uint8_t> typeAndData = bytes_.subspan(at_ + 4, length + 4);
+    if (getU32(typeAndData.data() + typeAndData.size()) != crc32(typeAndData))
+        return ChunkStatus::badCrc;
+    chunk.type = typeAndData.data();
+    chunk.data = typeAndData.subspan(4);
+    at_ += 12 + static_cast<size_t>(length);
+    return ChunkStatus::ok;
+}
+
+bool deflateStream(std::span<const uint8_t> raw, std::vector<uint8_t>& packed) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    packed.resize(size);
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    packed.resize(size);
+    return true;
+}
+
+bool inflateExactly(std::span<const uint8_t> packed, std::span<uint8_t> raw) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<Bytef*>(packed.data());
+    z.avail_in = static_cast<uInt>(packed.size());
+    z.next_out = raw.data();
+    z.avail_out = static_cast<uInt>(raw.size());
+    const int result = inflate(&z, Z_FINISH);
+    const size_t produced = z.total_out;
+    inflateEnd(&z);
+    return result == Z_STREAM_END && produced == raw.size();
+}
+
+} // namespace win::png

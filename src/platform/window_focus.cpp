@@ -1,0 +1,107 @@
+// The keyboard focus, the active window and the mouse capture.
+#include "platform/window.h"
+
+#include "platform/presenter.h"
+#include "platform/window_table.h"
+
+namespace win {
+
+namespace detail {
+
+// The most recently active window that can take activation again, other than `except`.
+void activateNext(HWND except) {
+    auto& order = table().activation;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Window* w = liveWindow(*it);
+        if (*it != except && w != nullptr && !w->destroying && (w->style & WS_VISIBLE) &&
+            !(w->style & WS_DISABLED)) {
+            activateWindow(*it);
+            return;
+        }
+    }
+    table().active = nullptr;
+}
+
+void activateWindow(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return;
+    bringToTop(hwnd);
+    removeHandle(table().activation, hwnd);
+    table().activation.push_back(hwnd);
+    table().active = hwnd;
+    presenter().windowChanged(hwnd);
+    // The focus goes back where it was when the window was last active.
+    HWND focus = table().focus;
+    if (focus != nullptr && topLevelOf(focus) == hwnd) return;
+    HWND target = w->lastFocus;
+    Window* t = liveWindow(target);
+    if (t == nullptr || t->destroying || topLevelOf(target) != hwnd) target = hwnd;
+    SetFocus(target);
+}
+
+} // namespace detail
+
+using detail::anyWindow;
+using detail::liveWindow;
+using detail::Window;
+
+HWND SetFocus(HWND hwnd) {
+    auto& t = detail::table();
+    HWND previous = t.focus;
+    if (hwnd == nullptr) {
+        t.focus = nullptr;
+        if (previous != nullptr && IsWindow(previous)) SendMessageW(previous, WM_KILLFOCUS, 0, 0);
+        return previous;
+    }
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr || w->destroying) return nullptr;
+    if (previous == hwnd) return previous;
+    HWND top = detail::topLevelOf(hwnd);
+    if (t.active != top) {
+        t.active = top;
+        detail::bringToTop(top);
+        detail::removeHandle(t.activation, top);
+        t.activation.push_back(top);
+    }
+    if (Window* topWindow = liveWindow(top)) topWindow->lastFocus = hwnd;
+    t.focus = hwnd;
+    if (previous != nullptr && IsWindow(previous))
+        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (t.focus == hwnd && IsWindow(hwnd))
+        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() {
+    return detail::table().focus;
+}
+
+HWND GetActiveWindow() {
+    return detail::table().active;
+}
+
+HWND SetCapture(HWND hwnd) {
+    auto& t = detail::table();
+    HWND previous = t.capture;
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr || w->destroying) return previous;
+    t.capture = hwnd;
+    if (previous != nullptr && previous != hwnd && IsWindow(previous))
+        SendMessageW(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    auto& t = detail::table();
+    HWND previous = t.capture;
+    t.capture = nullptr;
+    if (previous != nullptr && IsWindow(previous)) SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    HWND capture = detail::table().capture;
+    return IsWindow(capture) ? capture : nullptr;
+}
+
+} // namespace win

@@ -1,0 +1,119 @@
+// Painting requests: the update rectangles of windows, and what the painting services are
+// told of them.
+#include "platform/window.h"
+
+#include "platform/window_table.h"
+
+#include <algorithm>
+
+namespace win {
+
+namespace detail {
+
+// Adds a rectangle (client coordinates; null for the whole client area) to the window's
+// update rectangle.
+void invalidate(Window* window, const RECT* rect, bool erase) {
+    RECT client;
+    GetClientRect(window->handle, &client);
+    RECT r = rect == nullptr ? client : *rect;
+    r = {std::max(r.left, client.left), std::max(r.top, client.top),
+         std::min(r.right, client.right), std::min(r.bottom, client.bottom)};
+    if (detail::isEmpty(r)) {
+        // A window without pixels still gets its paint message.
+        if (detail::isEmpty(client) && rect == nullptr) window->paintPending = true;
+        return;
+    }
+    RECT& u = window->update;
+    u = detail::isEmpty(u) ? r
+                           : RECT{std::min(u.left, r.left), std::min(u.top, r.top),
+                                  std::max(u.right, r.right), std::max(u.bottom, r.bottom)};
+    window->paintPending = true;
+    window->erasePending = window->erasePending || erase;
+}
+
+void invalidateTree(Window* window, bool erase) {
+    invalidate(window, nullptr, erase);
+    for (HWND child : window->children)
+        if (Window* c = liveWindow(child)) invalidateTree(c, erase);
+}
+
+void forgetWindowPixels(HWND hwnd) {
+    if (table().capture == hwnd) table().capture = nullptr;
+    if (table().paint.windowGone != nullptr) table().paint.windowGone(hwnd);
+}
+
+} // namespace detail
+
+using detail::anyWindow;
+using detail::liveWindow;
+using detail::Window;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (hwnd == nullptr) {
+        for (Window* w : detail::allWindows())
+            if (!w->destroyed) detail::invalidate(w, nullptr, erase);
+        return TRUE;
+    }
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    detail::invalidate(w, rect, erase);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    RECT& u = w->update;
+    // Only a rectangle covering the whole update rectangle can end the request.
+    if (rect == nullptr || (rect->left <= u.left && rect->top <= u.top && rect->right >= u.right &&
+                            rect->bottom >= u.bottom)) {
+        validateWindow(hwnd);
+        w->erasePending = false;
+    }
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    if (w->paintPending && IsWindowVisible(hwnd)) {
+        w->paintPending = false;
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+Surface* windowSurface(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    return w == nullptr ? nullptr : &w->surface;
+}
+
+bool takeEraseRequest(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return false;
+    bool erase = w->erasePending;
+    w->erasePending = false;
+    return erase;
+}
+
+RECT updateRect(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    return w == nullptr ? RECT{} : w->update;
+}
+
+void validateWindow(HWND hwnd) {
+    if (Window* w = liveWindow(hwnd)) {
+        w->paintPending = false;
+        w->update = {};
+    }
+}
+
+void setPaintServices(const PaintServices& services) {
+    detail::table().paint = services;
+}
+
+const PaintServices& paintServices() {
+    return detail::table().paint;
+}
+
+} // namespace win
