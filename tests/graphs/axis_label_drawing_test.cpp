@@ -7,6 +7,7 @@
 #include "graphs/axis_labels.h"
 #include "graphs/axis_system.h"
 #include "graphs/axis_ticks.h"
+#include "graphs/dates.h"
 #include "graphs_fixture.h"
 #include "kernel/number_format.h"
 
@@ -48,13 +49,13 @@ protected:
     }
 
     // The boxes around the strokes drawn since the last call, one per text: strokes closer
-    // than 30 plot units along the axis belong to one text.
-    std::vector<Box> boxes(bool alongX) {
+    // than 30 plot units along the axis belong to one text. Only strokes below `below` count.
+    std::vector<Box> boxes(bool alongX, float below = -1e9f) {
         flushPolyline(ctx);
         std::vector<Box> strokes;
         float x = 0, y = 0;
         for (const RecordedStep& step : recording->lines()) {
-            if (step.kind == RecordedStep::Draw)
+            if (step.kind == RecordedStep::Draw && std::min(y, step.y) > below)
                 strokes.push_back({std::min(x, step.x), std::min(y, step.y), std::max(x, step.x),
                                    std::max(y, step.y)});
             x = step.x;
@@ -276,5 +277,34 @@ TEST_F(AxisLabelDrawing, AxisNames) {
     // A blank name draws nothing.
     drawAxisName(ctx, "   ", length, 0, originX, originY, labelRoom, 1);
     EXPECT_TRUE(boxes(true).empty());
+    EXPECT_EQ(newWarnings(), "");
+}
+
+// A date axis scaled automatically over 100 days from 15 February: labels on the first of each
+// month, in German with the accent of "M!arz" composed while they are drawn.
+TEST_F(AxisLabelDrawing, DateAxisByMonths) {
+    ASSERT_TRUE(setBaseDate(ctx, 1, 1, 2000));
+    AxisSettings& a = ctx->axisSettings;
+    AxisSystemState& ax = ctx->axisSystem;
+    const float from = static_cast<float>(dayNumber(ctx, 15, 2, 2000));
+    ax.autoScaleFlags[0] = 1;
+    ax.dataMin[0] = from;
+    ax.dataMax[0] = from + 100.0f;
+    a.labelMode[0] = 3;
+    a.labelType[0] = 14;
+    a.dateLanguage[0] = 1;
+    ax.sideLevels[3] = 1; // no labels on the left
+    graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f);
+    EXPECT_EQ(a.dateStepCode[0], 1);
+    EXPECT_EQ(ctx->font.accentMode, 0);
+    const std::vector<Box> found = boxes(true, static_cast<float>(ax.cornerY + 40));
+    ASSERT_EQ(found.size(), 3u);
+    int k = 0;
+    for (int month : {3, 4, 5}) {
+        const float day = static_cast<float>(dayNumber(ctx, 1, month, 2000));
+        EXPECT_NEAR(found[k++].centreX(), static_cast<float>(ax.cornerX) + (day - from) * ax.xScale,
+                    bearing)
+            << month;
+    }
     EXPECT_EQ(newWarnings(), "");
 }
