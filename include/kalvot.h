@@ -89,8 +89,8 @@ void endgrf(void);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.
-   Points outside the axis scaling are listed with the warnings and counted in the summary
-   kalfin prints. A point that is not a number draws no line to or from it, leaving a gap. */
+   Points outside the axis scaling are listed with the warnings, one line each. A point that
+   is not a number draws no line to or from it, leaving a gap. */
 void curve(const float* x, const float* y, int n);
 /* Width of bars (bar curves): above 0 a fraction of the spacing of the first two x values
    (0.75 at the start of each plot), 0 or below an absolute width in plot units. */

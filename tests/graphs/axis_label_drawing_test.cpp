@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 using namespace kalvot;
@@ -37,17 +36,8 @@ constexpr int length = 801;
 constexpr size_t labelCount = 5;
 constexpr int originX = 500, originY = 1500;
 
-class AxisLabelDrawing : public GraphsFixture {
+class AxisLabelDrawing : public RecordedGraphsFixture {
 protected:
-    void SetUp() override {
-        GraphsFixture::SetUp();
-        recording.emplace(ctx);
-    }
-    void TearDown() override {
-        recording.reset();
-        GraphsFixture::TearDown();
-    }
-
     // The boxes around the strokes drawn since the last call, one per text: strokes closer
     // than 30 plot units along the axis belong to one text. Only strokes below `below` count.
     std::vector<Box> boxes(bool alongX, float below = -1e9f) {
@@ -94,8 +84,6 @@ protected:
     }
 
     int widestLabel(int axis) { return measureAxisLabels(ctx, end, firstLabel, step, axis); }
-
-    std::optional<RecordingSink> recording;
 };
 
 // Where the ticks of a label value stand along the test axes.

@@ -7,6 +7,7 @@
 
 #include "graphs/axis_clipping.h"
 #include "graphs/axis_system.h"
+#include "graphs/axis_ticks.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -27,6 +28,11 @@ using Segment = std::tuple<float, float, float, float>;
 
 class AxisSystem : public PenFixture {
 protected:
+    // Ticks start in the same direction whatever ran before.
+    void SetUp() override {
+        PenFixture::SetUp();
+        kalvot::resetTickDirection();
+    }
     // The drawn segments, each from its move or previous point to its draw.
     std::set<Segment> segments() {
         std::set<Segment> result;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,17 +34,8 @@ RecordedStep drawAt(float x, float y) {
     return drawTo(plotX(x), plotY(y));
 }
 
-class Curves : public GraphsFixture {
+class Curves : public RecordedGraphsFixture {
 protected:
-    void SetUp() override {
-        GraphsFixture::SetUp();
-        recording.emplace(ctx);
-    }
-    void TearDown() override {
-        recording.reset();
-        GraphsFixture::TearDown();
-    }
-
     // An axis system from 0 to 10 on both axes, 1001 plot units long, without axes, whose clip
     // frame lies 10 units outside the axis lines.
     void openAxisSystem() {
@@ -79,8 +69,6 @@ protected:
     void draw(const std::vector<float>& x, const std::vector<float>& y) {
         curve(x.data(), y.data(), static_cast<int>(x.size()));
     }
-
-    std::optional<RecordingSink> recording;
 };
 
 } // namespace
