@@ -26,6 +26,15 @@ int keepWithin(int position, int low, int high, int from, int to) {
     return position;
 }
 
+// How far the ticks reach beyond the axis line on the side of the labels: a whole major tick
+// when they stand outside, half of one when centred, signed for the side.
+int ticksBeyondLine(const AxisSettings& s, int ax) {
+    if (s.ticksPerLabel[ax] <= 0) return 0;
+    if (s.tickPosition[ax] == 0) return s.majorTickLength;
+    if (s.tickPosition[ax] == 2) return s.majorTickLength / 2;
+    return 0;
+}
+
 // Places and draws the labels of one axis as forEachAxisLabel delivers them.
 class LabelPlacer final : public AxisLabelSink {
 public:
@@ -141,14 +150,8 @@ private:
     // The line the labels start from: the label distance beyond the axis line and beyond the
     // ticks that stand outside it (half of them when centred), signed for the side.
     int base() const {
-        int b = (horizontalAxis_ ? y_ : x_) + settings_.labelDistance[ax_];
-        if (settings_.ticksPerLabel[ax_] > 0) {
-            if (settings_.tickPosition[ax_] == 0)
-                b += settings_.majorTickLength;
-            else if (settings_.tickPosition[ax_] == 2)
-                b += settings_.majorTickLength / 2;
-        }
-        return b;
+        return (horizontalAxis_ ? y_ : x_) + settings_.labelDistance[ax_] +
+               ticksBeyondLine(settings_, ax_);
     }
 
     PlotContext* ctx_;
@@ -166,15 +169,8 @@ private:
 // The distance from the axis line to where the name starts: the name distance beyond the
 // ticks outside the line (half of them when centred) and the label distance, signed.
 int nameDistance(const AxisSettings& s, int ax) {
-    int d = s.nameDistance[ax];
-    if (s.ticksPerLabel[ax] > 0) {
-        if (s.tickPosition[ax] == 0)
-            d += s.majorTickLength;
-        else if (s.tickPosition[ax] == 2)
-            d += s.majorTickLength / 2;
-    }
-    if (s.labelType[ax] != 0) d += s.labelDistance[ax];
-    return d;
+    const int d = s.nameDistance[ax] + ticksBeyondLine(s, ax);
+    return s.labelType[ax] != 0 ? d + s.labelDistance[ax] : d;
 }
 
 } // namespace
