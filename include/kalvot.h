@@ -85,12 +85,22 @@ void linwid(int width);
 void lnmlt(float limit);
 
 /* A 2-D axis system, between graf and endgrf: the x axis from xa to xe, labelled from xor in
-   steps of xstp, the y axis likewise. It is two thirds of the page wide and high, centred
-   across the page with its lower edge 300 plot units above the bottom. Equal ends or a zero
-   step refuse it; a step against the direction of the axis or a first label outside it is
-   reported. endgrf ends it. */
+   steps of xstp, the y axis likewise; each axis carries ticks (a major tick at every label,
+   one minor tick between) and number labels with one decimal. It is two thirds of the page
+   wide and high, centred across the page with its lower edge 300 plot units above the bottom.
+   Equal ends or a zero step refuse it; a step against the direction of the axis or a first
+   label outside it is reported. endgrf ends it. */
 void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
 void endgrf(void);
+
+/* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
+   current colour, line style and width and clipped to the axis system; n must be at least 2.
+   Points outside the axis scaling are listed with the warnings, one line each. A point that
+   is not a number draws no line to or from it, leaving a gap. */
+void curve(const float* x, const float* y, int n);
+/* Width of bars (bar curves): above 0 a fraction of the spacing of the first two x values
+   (0.75 at the start of each plot), 0 or below an absolute width in plot units. */
+void barwth(float width);
 
 /* Texts. messag draws a text with its upper-left corner at (x, y) in plot units; x = y = 999
    continues after the previous text. nlmess gives a text's length in plot units. height

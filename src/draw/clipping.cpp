@@ -152,8 +152,14 @@ void drawVisibleSegment(PlotContext* ctx, float x1, float y1, float x2, float y2
 
 void clipSegment(PlotContext* ctx, float x1, float y1, float x2, float y2) {
     // A segment with an end that is not a number (or two infinite coordinates) has no place
-    // on the page.
-    if (std::isnan(x1 + y1 + x2 + y2)) return;
+    // on the page. The device pen then stands where the last drawn segment ended, so a
+    // segment that leaves such a point starts with a move to its end: the next segment goes
+    // on from there, and the point leaves a gap.
+    if (std::isnan(x1 + y1 + x2 + y2)) {
+        if (std::isnan(x1 + y1) && !std::isnan(x2 + y2) && outsideClipWindow(ctx, x2, y2) == 0)
+            moveDrawDispatch(ctx, x2, y2, 3);
+        return;
+    }
     Segment s{x1, y1, x2, y2};
     bool moveNeeded = false;
     const bool kept = ctx->map.circularClipOn == 1

@@ -1,5 +1,6 @@
 #include "graphs/axis_ticks.h"
 
+#include "draw/pen_layer.h"
 #include "graphs/dates.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
@@ -118,6 +119,15 @@ private:
     TickSink& sink_;
 };
 
+class TickPen final : public TickSink {
+public:
+    explicit TickPen(PlotContext* ctx) : ctx_(ctx) {}
+    void tick(int x1, int y1, int x2, int y2) override { drawTick(ctx_, x1, y1, x2, y2); }
+
+private:
+    PlotContext* ctx_;
+};
+
 } // namespace
 
 void computeTicks(PlotContext* ctx, float begin, float end, float firstLabel, float step,
@@ -151,6 +161,21 @@ void computeTicks(PlotContext* ctx, float begin, float end, float firstLabel, fl
         return;
     }
     axisTicks.linear(firstLabel, step / static_cast<float>(ticks), ticks, false);
+}
+
+void drawTicks(PlotContext* ctx, float begin, float end, float firstLabel, float step, int length,
+               int minorLength, int majorLength, int ticks, int x, int y, bool logarithmic,
+               int tickPosition, int axis) {
+    TickPen pen(ctx);
+    computeTicks(ctx, begin, end, firstLabel, step, length, minorLength, majorLength, ticks, x, y,
+                 logarithmic, tickPosition, axis, pen);
+}
+
+void drawTick(PlotContext* ctx, int x1, int y1, int x2, int y2) {
+    if (nextTickReversed())
+        drawSegment(ctx, x2, y2, x1, y1);
+    else
+        drawSegment(ctx, x1, y1, x2, y2);
 }
 
 bool nextTickReversed() {

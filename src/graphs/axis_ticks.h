@@ -24,6 +24,14 @@ void computeTicks(PlotContext* ctx, float begin, float end, float firstLabel, fl
                   int length, int minorLength, int majorLength, int ticks, int x, int y,
                   bool logarithmic, int tickPosition, int axis, TickSink& sink);
 
+// Draws the ticks computeTicks places, each with drawTick.
+void drawTicks(PlotContext* ctx, float begin, float end, float firstLabel, float step, int length,
+               int minorLength, int majorLength, int ticks, int x, int y, bool logarithmic,
+               int tickPosition, int axis);
+
+// One tick line through the pen, in the direction nextTickReversed chooses.
+void drawTick(PlotContext* ctx, int x1, int y1, int x2, int y2);
+
 // Whether the next tick is drawn from its second end to its first; flips on every call.
 // Consecutive ticks alternate so that pens travel less. One switch for the whole process,
 // shared by all plots and threads.

@@ -1,6 +1,7 @@
 // B-spline interpolation of curves (after de Boor's collocation method) and splmod.
 #include "graphs/splines.h"
 
+#include "graphs/curves.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
@@ -283,6 +284,23 @@ void traceSplineCurve(PlotContext* ctx, const float* x, const float* y, int n,
         sink.point(xi, yi, true);
     }
     sink.point(x[n - 1], y[n - 1], true);
+}
+
+void drawSplineCurve(PlotContext* ctx, const float* x, const float* y, int n) {
+    class UserPen final : public CurvePointSink {
+    public:
+        explicit UserPen(PlotContext* ctx) : ctx_(ctx) {}
+        void point(float x, float y, bool draw) override {
+            if (draw)
+                drawToUserPoint(ctx_, x, y);
+            else
+                moveToUserPoint(ctx_, x, y);
+        }
+
+    private:
+        PlotContext* ctx_;
+    } pen(ctx);
+    traceSplineCurve(ctx, x, y, n, pen);
 }
 
 } // namespace kalvot

@@ -24,6 +24,10 @@ protected:
 void traceSplineCurve(PlotContext* ctx, const float* x, const float* y, int n,
                       CurvePointSink& sink);
 
+// Draws the spline of the curve mode through the n points in the current pen style, in user
+// coordinates of the axis system; on bad input nothing, with the warnings of traceSplineCurve.
+void drawSplineCurve(PlotContext* ctx, const float* x, const float* y, int n);
+
 // The n + k knots of the interpolating spline of order k through the increasing parameters
 // t[0..n-1]: k-fold ends, the last 1e-7 beyond t[n-1] as far as floats hold it.
 void splineKnots(const float* t, int n, int k, float* knots);

@@ -7,6 +7,7 @@
 
 #include "graphs/axis_clipping.h"
 #include "graphs/axis_system.h"
+#include "graphs/axis_ticks.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -27,6 +28,11 @@ using Segment = std::tuple<float, float, float, float>;
 
 class AxisSystem : public PenFixture {
 protected:
+    // Ticks start in the same direction whatever ran before.
+    void SetUp() override {
+        PenFixture::SetUp();
+        kalvot::resetTickDirection();
+    }
     // The drawn segments, each from its move or previous point to its draw.
     std::set<Segment> segments() {
         std::set<Segment> result;
@@ -41,6 +47,13 @@ protected:
         return result;
     }
     void defaultGraf() { graf(0.0f, 10.0f, 0.0f, 2.0f, 0.0f, 5.0f, 0.0f, 1.0f); }
+    // Axes of bare lines: no ticks, no labels.
+    void linesOnly() {
+        for (int axis = 0; axis < 2; ++axis) {
+            ctx->axisSettings.ticksPerLabel[axis] = 0;
+            ctx->axisSettings.labelType[axis] = 0;
+        }
+    }
     // Forgets what was drawn so far, the pen buffer's rest included.
     void forgetDrawing() {
         kalvot::flushPolyline(ctx);
@@ -51,6 +64,7 @@ protected:
 // The default A4 landscape page: an axis system of 1980 x 1400 plot units with its lower-left
 // corner at (494, 1799), its four axis lines, and the clip frame one unit inside them.
 TEST_F(AxisSystem, GrafPlacesTheAxisSystemOnTheA4Page) {
+    linesOnly();
     defaultGraf();
     const AxisSystemState& ax = ctx->axisSystem;
     EXPECT_EQ(ctx->session.plotLevel, 2);
@@ -79,6 +93,7 @@ TEST_F(AxisSystem, AxisLinesInTheirColours) {
     ctx->axisSystem.xAxisColours[0] = 2;
     ctx->axisSystem.yAxisColours[0] = 3;
     const int c = ctx->colour.currentColour;
+    linesOnly();
     defaultGraf();
     drawn();
     EXPECT_EQ(sink->steps, (std::vector<RecordedStep>{
@@ -267,6 +282,7 @@ TEST_F(AxisSystem, LevelsOfGrafAndEndgrf) {
 // Crossed axes meet at the user origin, or the corner follows from a fixed crossing point.
 TEST_F(AxisSystem, CrossedAxes) {
     ctx->axisSystem.crossedAxes = 1;
+    linesOnly();
     graf(-5.0f, 5.0f, -5.0f, 1.0f, -2.0f, 2.0f, -2.0f, 1.0f);
     EXPECT_EQ(ctx->axisSystem.crossingX, 1484);
     EXPECT_EQ(ctx->axisSystem.crossingY, 1100);
@@ -325,7 +341,8 @@ TEST_F(AxisSystem, SideLevels) {
 
     ctx->axisSystem.sideLevels[0] = 0;
     ctx->axisSystem.sideLevels[1] = 1;
-    kalvot::selectAxisSide(ctx, 2, 0); // right: line only
+    ctx->axisSystem.sideLevels[2] = ctx->axisSystem.sideLevels[3] = 1; // lines only
+    kalvot::selectAxisSide(ctx, 2, 0);                                 // right: line only
     EXPECT_EQ(a.ticksPerLabel[1], 0);
     EXPECT_EQ(a.axisLineOn[1], 1);
     kalvot::selectAxisSide(ctx, 2, 1);

@@ -2,10 +2,12 @@
 // ticks starts afresh for every test.
 #pragma once
 
+#include "common/recording_sink.h"
 #include "devices/plot_fixture.h"
 #include "graphs/axis_ticks.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 class GraphsFixture : public PlotFixture {
@@ -28,4 +30,19 @@ protected:
     }
 
     size_t warningsSeen = 0;
+};
+
+// The same with a recording of what reaches the device.
+class RecordedGraphsFixture : public GraphsFixture {
+protected:
+    void SetUp() override {
+        GraphsFixture::SetUp();
+        recording.emplace(ctx);
+    }
+    void TearDown() override {
+        recording.reset();
+        GraphsFixture::TearDown();
+    }
+
+    std::optional<RecordingSink> recording;
 };

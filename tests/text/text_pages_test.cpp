@@ -6,19 +6,14 @@
 // The references are written anew only on purpose, after looking at what changed:
 //   KALVOT_UPDATE_SNAPSHOTS=1 build/tests/text_tests --gtest_filter='TextPages.*'
 
-#include "devices/external_tools.h"
+#include "common/page_pictures.h"
 #include "devices/plot_fixture.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
-#include "script/image_compare.h"
-#include "platform/png_reader.h"
-#include "platform/png_writer.h"
 #include "text/character_set_tables.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,50 +69,19 @@ void drawFontSheet(PlotContext* ctx, const char* title) {
     ctx->font.characterSet = 0;
 }
 
-// The picture of a portrait page as the landscape plot lies on it: turned back upright.
-win::Surface upright(const win::Surface& page) {
-    win::Surface turned(page.height, page.width);
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x) turned.row(x)[page.height - 1 - y] = page.row(y)[x];
-    return turned;
-}
-
 class TextPages : public PlotFixture {
 protected:
     // Renders the plot files in one Ghostscript run and compares each page with its reference.
     void renderAndCompare(const std::vector<std::string>& files,
                           const std::vector<std::string>& references) {
-        std::string command = std::string(GS_PROGRAM) +
-                              " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sPAPERSIZE=a4 "
-                              "-r150 -sOutputFile=" +
-                              dir.file("page%d.png");
-        for (const std::string& file : files) command += " " + dir.file(file);
-        const ToolRun run = runTool(command);
-        ASSERT_EQ(run.status, 0) << run.output;
-        ASSERT_EQ(run.output, "");
-        const bool update = std::getenv("KALVOT_UPDATE_SNAPSHOTS") != nullptr;
-        for (size_t i = 0; i < references.size(); ++i) {
-            win::Surface page;
-            const std::string png = dir.file("page" + std::to_string(i + 1) + ".png");
-            ASSERT_EQ(win::readPng(png, page), win::PngStatus::ok) << png;
-            const win::Surface picture = upright(page);
-            const std::string reference = std::string(KALVOT_FIXTURES) + "/text/" + references[i];
-            if (update) {
-                std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-                ASSERT_TRUE(win::writePng(picture, reference));
-                continue;
-            }
-            win::Surface expected;
-            ASSERT_EQ(win::readPng(reference, expected), win::PngStatus::ok)
-                << reference << " (KALVOT_UPDATE_SNAPSHOTS=1 writes it)";
-            const win::ImageDifference difference = win::compareImages(picture, expected, 64);
-            if (!difference.matches(picture.width * picture.height / 2000))
-                win::writePng(picture,
-                              (std::filesystem::temp_directory_path() / references[i]).string());
-            EXPECT_TRUE(difference.matches(picture.width * picture.height / 2000))
-                << references[i] << ": " << difference.differingPixels
-                << " pixels differ; the rendering is kept in the temporary directory";
-        }
+        std::vector<std::string> paths;
+        for (const std::string& file : files) paths.push_back(dir.file(file));
+        const std::vector<win::Surface> pages =
+            renderPages(GS_PROGRAM, dir.path().string(), paths, 150);
+        ASSERT_EQ(pages.size(), references.size());
+        for (size_t i = 0; i < references.size(); ++i)
+            expectMatchesReference(pages[i],
+                                   std::string(KALVOT_FIXTURES) + "/text/" + references[i]);
     }
 };
 

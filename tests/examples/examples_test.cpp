@@ -1,0 +1,133 @@
+// The example programs of examples/ as a user runs them: each writes its PostScript plot,
+// which Ghostscript renders without a word; the page is not blank and matches its reference
+// picture in tests/fixtures/examples. The README shows the first example as it is, and the
+// gallery in docs/ shows every example's code beside its picture.
+//
+// References, the gallery and its pictures are written anew only on purpose, after looking at
+// what changed:
+//   KALVOT_UPDATE_SNAPSHOTS=1 build/tests/examples_tests
+
+#include "common/page_pictures.h"
+#include "common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps", "calendar"};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::string sourceOf(const std::string& example) {
+    return readFile(std::string(KALVOT_SOURCE_DIR) + "/examples/" + example + ".c");
+}
+
+// Runs an example in a directory of its own; what it printed.
+std::string runExample(const TempDir& dir, const std::string& example) {
+    const ToolRun run = runTool("cd " + dir.path().string() + " && mkdir " + example + " && cd " +
+                                example + " && " + EXAMPLES_DIR + "/" + example);
+    EXPECT_EQ(run.status, 0) << example << ": " << run.output;
+    EXPECT_TRUE(dir.exists(example + "/kalvot.ps")) << example;
+    return run.output;
+}
+
+// The lines of a run's output without the end-of-run banner (it shows the date and time).
+std::string withoutBanner(const std::string& output) {
+    std::istringstream lines(output);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (!line.starts_with(" <<<<<<") && !line.starts_with(" <<  ") && !line.empty())
+            kept += line + "\n";
+    return kept;
+}
+
+long long inkedPixels(const win::Surface& picture) {
+    long long n = 0;
+    for (uint32_t pixel : picture.pixels) n += (pixel & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+}
+
+// The gallery of docs/: every example's code beside the picture of what it draws.
+std::string gallery() {
+    std::string text = "# Gallery\n\nThe example programs of examples/: each is a C program on "
+                       "kalvot.h alone, linked to the shared\nlibrary, and writes one PostScript "
+                       "plot, shown here as Ghostscript renders it.\n";
+    for (const std::string& example : examples)
+        text += "\n## " + example + ".c\n\n![" + example + ".c](" + example + ".png)\n\n```c\n" +
+                sourceOf(example) + "```\n";
+    return text;
+}
+
+} // namespace
+
+TEST(Examples, PlotsRenderAsTheirReferences) {
+    REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const std::string& example : examples) {
+        runExample(dir, example);
+        files.push_back(dir.file(example + "/kalvot.ps"));
+    }
+    const std::vector<win::Surface> pages = renderPages(GS_PROGRAM, dir.path().string(), files, 60);
+    ASSERT_EQ(pages.size(), examples.size());
+    for (size_t i = 0; i < examples.size(); ++i) {
+        SCOPED_TRACE(examples[i]);
+        EXPECT_GT(inkedPixels(pages[i]), 2000);
+        expectMatchesReference(pages[i],
+                               std::string(KALVOT_FIXTURES) + "/examples/" + examples[i] + ".png");
+    }
+    if (!updatingSnapshots()) return;
+    // The gallery's pictures: smoothed, at a resolution to read.
+    const std::string docs = std::string(KALVOT_SOURCE_DIR) + "/docs/";
+    std::filesystem::create_directories(docs);
+    const std::vector<win::Surface> smoothed =
+        renderPages(GS_PROGRAM, dir.path().string(), files, 80, true);
+    for (size_t i = 0; i < examples.size(); ++i)
+        ASSERT_TRUE(win::writePng(smoothed[i], docs + examples[i] + ".png"));
+    std::ofstream(docs + "README.md", std::ios::binary) << gallery();
+}
+
+// Weekdays come from nwkday for any valid date; day numbers need a base date, which no public
+// routine sets, so incdat and trfdat warn and give nothing.
+TEST(Examples, CalendarPrintsWeekdaysAndWhatNeedsABaseDate) {
+    TempDir dir;
+    EXPECT_EQ(withoutBanner(runExample(dir, "calendar")),
+              " 5. 7.1999: 1 Monday\n"
+              " 1. 1.2000: 6 Saturday\n"
+              "29. 2.2000: 2 Tuesday\n"
+              " <<<< Warning   2: Incorrect parameter in nwkday!   (  29)\n"
+              "29. 2.2100: 0 (invalid date)\n"
+              " 1. 1.2030: 2 Tuesday\n"
+              "14. 7.1789: 2 Tuesday\n"
+              " <<<< Warning 105: No base date is defined with basdat in incdat!\n"
+              "Day number of 1.1.2000 without a base date: 0\n"
+              " <<<< Warning 111: No base date is defined with basdat in trfdat!\n"
+              "Date of day number 100 without a base date: 0.0.0\n");
+}
+
+TEST(Examples, ReadmeAndGalleryShowTheExamplesAsTheyAre) {
+    const std::string readme = readFile(std::string(KALVOT_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("```c\n" + sourceOf("line_plot") + "```\n"), std::string::npos)
+        << "the README's example differs from examples/line_plot.c";
+    EXPECT_NE(readme.find("](docs/line_plot.png)"), std::string::npos);
+    if (updatingSnapshots()) return; // the gallery is being written anew
+    EXPECT_EQ(readFile(std::string(KALVOT_SOURCE_DIR) + "/docs/README.md"), gallery())
+        << "KALVOT_UPDATE_SNAPSHOTS=1 writes the gallery anew";
+    for (const std::string& example : examples) {
+        win::Surface picture;
+        EXPECT_EQ(
+            win::readPng(std::string(KALVOT_SOURCE_DIR) + "/docs/" + example + ".png", picture),
+            win::PngStatus::ok)
+            << example;
+    }
+}
