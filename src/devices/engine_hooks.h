@@ -27,6 +27,10 @@ void windowOption(PlotContext* ctx, int code, int value);
 void endRenderStates(PlotContext* ctx, int bannerMode);
 void freeTrueTypeFont(PlotContext* ctx);
 
+// The transparency layer around a filled area drawn with an alpha below 255: mode 1 opens a
+// group, mode 2 closes it.
+void enterLeaveTransparency(PlotContext* ctx, int mode);
+
 // The text layer: the height, the depth below the base line and the width (as nlmess gives
 // it) of a text at the current text settings, in plot units. Axis labels and names are
 // measured through it.

@@ -34,17 +34,6 @@ constexpr LineStyle lineStyles[8] = {
     {2, {30, 20}},         // dashl
 };
 
-void setLineStyle(PlotContext* ctx, int n) {
-    if (checkRange(ctx, n, 0, 7) != 0) return;
-    ctx->pen.lineStyle = n;
-    const LineStyle& style = lineStyles[n];
-    int pattern[4];
-    for (int i = 0; i < style.count; ++i)
-        pattern[i] =
-            std::max(1, roundToInt(static_cast<float>(style.lengths[i]) / ctx->session.plotScale));
-    setDashPattern(ctx, pattern, style.count);
-}
-
 // A style routine: its own name for warnings (outside levels 1 to 3 it warns and goes on),
 // then lintyp.
 void styleRoutine(const char* name, int style) {
@@ -66,6 +55,17 @@ void setDashPattern(PlotContext* ctx, const int* pattern, int n) {
     std::copy(pattern, pattern + n, p.dashPattern);
     ctx->curve.dashCount = n;
     resetDashPhase(ctx);
+}
+
+void setLineStyle(PlotContext* ctx, int n) {
+    if (checkRange(ctx, n, 0, 7) != 0) return;
+    ctx->pen.lineStyle = n;
+    const LineStyle& style = lineStyles[n];
+    int pattern[4];
+    for (int i = 0; i < style.count; ++i)
+        pattern[i] =
+            std::max(1, roundToInt(static_cast<float>(style.lengths[i]) / ctx->session.plotScale));
+    setDashPattern(ctx, pattern, style.count);
 }
 
 void setLineWidth(PlotContext* ctx, int w) {
