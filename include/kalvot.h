@@ -78,6 +78,30 @@ void myline(const int* pattern, int n);
 void linwid(int width);
 void lnmlt(float limit);
 
+/* A 2-D axis system, between graf and endgrf: the x axis from xa to xe, labelled from xor in
+   steps of xstp, the y axis likewise. It is two thirds of the page wide and high, centred
+   across the page with its lower edge 300 plot units above the bottom. Equal ends or a zero
+   step refuse it; a step against the direction of the axis or a first label outside it is
+   reported. endgrf ends it. */
+void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
+void endgrf(void);
+
+/* Texts. messag draws a text with its upper-left corner at (x, y) in plot units; x = y = 999
+   continues after the previous text. nlmess gives a text's length in plot units. height
+   sets the character height (1 to 10000 plot units), angle the text angle in degrees
+   (counter-clockwise), hname the height of axis names. A text is bytes: ASCII, and the
+   library's own codes 127 to 187 for accented Latin letters (127 to 133 are Ä Ö Ü ä ö ü ß);
+   the default font draws the codes up to 163, the complex font all of them. */
+void messag(const char* text, int x, int y);
+int nlmess(const char* text);
+void height(int n);
+void angle(int n);
+void hname(int n);
+/* The stroked fonts: kalalf the default font, which every plot starts with, and complx the
+   complex font, a serif font. */
+void kalalf(void);
+void complx(void);
+
 /* A filled area: the polygon of n points (at least 3) in plot units, its outline stroked, filled
    with the current shading pattern in the current colour. */
 void areaf(const int* nx, const int* ny, int n);

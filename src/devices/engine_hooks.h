@@ -8,10 +8,11 @@ struct PlotContext;
 namespace kalvot {
 
 // The plot defaults, in the order setDefaults calls them; each sends its setting to the
-// open device.
+// open device, except the text height and angle, which belong to the stroked default font
+// that kalalf chooses at the end (a hardware font of the previous plot is not sent).
 void defaultLineStyle(PlotContext* ctx);                   // myline with the pattern {1}
-void defaultCharacterHeight(PlotContext* ctx, int height); // height
-void defaultTextAngle(PlotContext* ctx);                   // angle 0
+void defaultCharacterHeight(PlotContext* ctx, int height); // the character height
+void defaultTextAngle(PlotContext* ctx);                   // the text angle 0
 void setShadingPattern(PlotContext* ctx, int pattern);     // pattern 0 to 17 or a code
 void resetScreenOptions(PlotContext* ctx);                 // window option 99
 void defaultLineWidth(PlotContext* ctx);                   // linwid 1
@@ -30,10 +31,5 @@ void freeTrueTypeFont(PlotContext* ctx);
 // The transparency layer around a filled area drawn with an alpha below 255: mode 1 opens a
 // group, mode 2 closes it.
 void enterLeaveTransparency(PlotContext* ctx, int mode);
-
-// The text layer: the height, the depth below the base line and the width (as nlmess gives
-// it) of a text at the current text settings, in plot units. Axis labels and names are
-// measured through it.
-void measureText(PlotContext* ctx, const char* text, int* height, int* depth, int* width);
 
 } // namespace kalvot

@@ -1,10 +1,10 @@
 #include "graphs/axis_labels.h"
 
-#include "devices/engine_hooks.h"
 #include "graphs/dates.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
+#include "text/messages.h"
 
 #include <algorithm>
 #include <climits>

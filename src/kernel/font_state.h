@@ -48,4 +48,8 @@ struct FontState {
     int16_t currentPacked;
     char fontName[81], psBaseFontName[81], x11FontName[81];
     uint8_t psFontSwitched, psFontSaved, psFontVariants;
+    // Words in each slot's coordinate and stroke tables and in the current alphabet's, so that
+    // the glyph readers stay within the tables.
+    int32_t coordWords[6], strokeWords[6];
+    int32_t currentCoordWords, currentStrokeWords;
 };
