@@ -79,6 +79,29 @@ TEST_F(Shielding, RotatedRectanglesCutWhereTheirTurnedEdgesLie) {
     EXPECT_TRUE(samePath(lineAcross(150), whole(150)));
 }
 
+// A text shields itself while the shielding of texts is on: a line across it stops at its box
+// (half a character height round the text), and is whole again once the texts' regions are
+// deleted.
+TEST_F(Shielding, TextsShieldThemselves) {
+    shield("MESS", "ON");
+    messag("AB", 100, 200); // 70 units long, 36 high
+    ASSERT_EQ(ctx->shield.shieldRegionCount, 1);
+    EXPECT_EQ(ctx->shield.blankingBuffer[0], 110); // an unrotated region of a text
+    EXPECT_TRUE(samePath(lineAcross(220),
+                         {moveTo(0, 220), drawTo(82, 220), moveTo(187, 220), drawTo(500, 220)}));
+    // Turned texts shield their turned box.
+    angle(90);
+    messag("AB", 300, 400);
+    ASSERT_EQ(ctx->shield.shieldRegionCount, 2);
+    EXPECT_EQ(ctx->shield.blankingBuffer[6] / 100, RotatedRectangleRegion);
+    EXPECT_EQ(lineAcross(380).size(), 4u);
+    shlres(1); // removes user regions only
+    EXPECT_EQ(ctx->shield.shieldRegionCount, 2);
+    shield("MESS", "DELE");
+    EXPECT_TRUE(samePath(lineAcross(220), whole(220)));
+    EXPECT_TRUE(samePath(lineAcross(380), whole(380)));
+}
+
 // Circles, turned ellipses, sectors and polygons, which only the buffer's format knows: the
 // cut points and the visibility of the pieces.
 TEST_F(Shielding, CirclesEllipsesSectorsAndPolygonsCutLines) {
@@ -157,8 +180,19 @@ TEST_F(Shielding, ClassesAreSwitchedAndTheirRegionsTreated) {
     shield("SYMB", "ON");
     EXPECT_EQ(sh.classShieldOn[4], 1);
     EXPECT_EQ(sh.classShieldOn[1], 1);
+    // A legend shields its rectangle while the legends' shielding is on, without a frame.
+    ctx->axisSystem.frameThickness = 1;
+    shieldElement(ctx, LegendShield, 10, 10, 50, 20, 0.0f);
+    EXPECT_EQ(drawn(), std::vector<RecordedStep>{});
+    ctx->axisSystem.frameThickness = 0;
+    ASSERT_EQ(sh.shieldRegionCount, 1);
+    EXPECT_EQ(sh.blankingBuffer[0], 150);
+    EXPECT_EQ(sh.definingShieldClass, UserShield);
+    shield("LEGE", "DELE");
     shield("LEGE", "OFF");
     EXPECT_EQ(sh.classShieldOn[4], 0);
+    shieldElement(ctx, LegendShield, 10, 10, 50, 20, 0.0f);
+    EXPECT_EQ(sh.shieldRegionCount, 0);
     // Symbols shield a square of 1.2 symbol sizes about their centre: an unrotated region of
     // their class.
     ctx->curve.symbolSize = 20;
