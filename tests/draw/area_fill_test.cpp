@@ -371,6 +371,20 @@ TEST(ListMergeSort, OrdersKeysStably) {
             EXPECT_TRUE(a < b || (a == b && order[k - 1] < order[k]));
         }
     }
+    // A million keys need nothing behind the list's n + 1 entries.
+    const int n = 1 << 20;
+    std::vector<float> keys(n);
+    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = static_cast<float>((i * 7919) % n);
+    std::vector<int> links(static_cast<size_t>(n) + 1);
+    listMergeSort(keys.data(), n, links);
+    int count = 0;
+    float last = -1.0f;
+    for (int i = links[static_cast<size_t>(n)]; i != 0; i = links[static_cast<size_t>(i) - 1]) {
+        EXPECT_LE(last, keys[static_cast<size_t>(i) - 1]);
+        last = keys[static_cast<size_t>(i) - 1];
+        ++count;
+    }
+    EXPECT_EQ(count, n);
 }
 
 // --- Rectangles -------------------------------------------------------------------------------
@@ -385,6 +399,11 @@ TEST_F(AreaFill, RectanglesOnLineDevicesAreLinesAcross) {
         drawTo(150, 202.8f), moveTo(100, 203),    drawTo(150, 203)};
     EXPECT_TRUE(samePath(drawn(), expected, 1e-4f));
 
+    // A corner that is not a number is refused.
+    sink->steps.clear();
+    fillRectangle(ctx, 100, std::nanf(""), 150, 203, 5);
+    EXPECT_EQ(sink->steps, std::vector<RecordedStep>{});
+    EXPECT_EQ(captured(), " <<<< Warning   2: Incorrect parameter in dorude!\n");
     // A rectangle of height 0 is one line; one outside the clip window nothing; one across the
     // clip window's edge is cut at it.
     sink->steps.clear();

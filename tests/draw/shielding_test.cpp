@@ -217,6 +217,23 @@ TEST_F(Shielding, ClassesAreSwitchedAndTheirRegionsTreated) {
                           " <<<< Warning   2: Incorrect parameter in shield!   (MAYB)\n");
 }
 
+// Values beyond the buffer's 16-bit words are held at its range, so that the region still
+// covers the page; a symbol's region lies about the symbol also with y measured from the
+// bottom (the symbol's point is a plot point already).
+TEST_F(Shielding, RegionValuesStayWithinTheirWords) {
+    ShieldState& sh = ctx->shield;
+    shlrec(-40000, 100, 80000, 50);
+    EXPECT_EQ(sh.blankingBuffer[2], -32768);
+    EXPECT_EQ(sh.blankingBuffer[4], 32767);
+    EXPECT_EQ(lineAcross(120).size(), 2u); // from its start to its end hidden
+    shlres(1);
+    ctx->session.originAtBottom = 1;
+    shield("SYMB", "ON");
+    ctx->curve.symbolSize = 20;
+    drawSymbol(ctx, 0, 100, 200);
+    EXPECT_EQ(sh.blankingBuffer[3], 188);
+}
+
 // shlres removes the last user regions only, however many are asked for.
 TEST_F(Shielding, ShlresRemovesTheLastUserRegions) {
     ShieldState& sh = ctx->shield;
