@@ -181,6 +181,20 @@ PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x
             deviceRound(scale * y2)};
 }
 
+// Whether the device draws symbols and frames of pixel lines itself: only graphics windows and
+// the memory raster do.
+bool drawsPixelShapes(Writer writer) {
+    switch (writer) {
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Java:
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool deviceCanOpen(int code) {
@@ -362,29 +376,11 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
 }
 
 bool symbolDispatch(PlotContext* ctx, int, float, float, int) {
-    // Only graphics windows and the memory raster draw symbols of their own.
-    switch (writerOf(ctx->session.deviceCode)) {
-    case Writer::None:
-    case Writer::Gksmet:
-    case Writer::Hpgl:
-    case Writer::PostScript:
-    case Writer::Java:
-        return false;
-    }
-    return false;
+    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
 }
 
 bool frameDispatch(PlotContext* ctx, int, int, int, int, int) {
-    // Only graphics windows and the memory raster draw frames of pixel lines.
-    switch (writerOf(ctx->session.deviceCode)) {
-    case Writer::None:
-    case Writer::Gksmet:
-    case Writer::Hpgl:
-    case Writer::PostScript:
-    case Writer::Java:
-        return false;
-    }
-    return false;
+    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
 }
 
 bool lineWidthDispatch(PlotContext* ctx, int width) {
