@@ -374,7 +374,7 @@ TEST(ListMergeSort, OrdersKeysStably) {
     // A million keys need nothing behind the list's n + 1 entries.
     const int n = 1 << 20;
     std::vector<float> keys(n);
-    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = static_cast<float>((i * 7919) % n);
+    for (int i = 0; i < n; ++i) keys[static_cast<size_t>(i)] = static_cast<float>((i * 7919LL) % n);
     std::vector<int> links(static_cast<size_t>(n) + 1);
     listMergeSort(keys.data(), n, links);
     int count = 0;
