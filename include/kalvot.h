@@ -103,7 +103,7 @@ void kalalf(void);
 void complx(void);
 
 /* A filled area: the polygon of n points (at least 3) in plot units, its outline stroked, filled
-   with the current shading pattern in the current colour. */
+   with the current shading pattern (none at the start of a plot) in the current colour. */
 void areaf(const int* nx, const int* ny, int n);
 
 /* Shielding: lines drawn later stop at the border of shielded regions. shlrec shields the
