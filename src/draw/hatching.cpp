@@ -4,6 +4,7 @@
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kalvot {
@@ -216,10 +217,11 @@ bool hatchContours(PlotContext* ctx, const float* x, const float* y, std::span<c
     MapState& m = ctx->map;
     m.hatchInProgress = 1;
     // Contour k as a vertex list: its points follow those of contour k - 1, its link area that
-    // of contour k - 1.
+    // of contour k - 1 (a count below 0 is an empty contour).
     auto contour = [&](size_t k, size_t* first, size_t* at) {
-        const VertexList list{x + *first, y + *first, counts[k], links.data() + *at};
-        *first += static_cast<size_t>(counts[k]);
+        const int n = std::max(counts[k], 0);
+        const VertexList list{x + *first, y + *first, n, links.data() + *at};
+        *first += static_cast<size_t>(n);
         *at += static_cast<size_t>(linkCaps[k]);
         return list;
     };

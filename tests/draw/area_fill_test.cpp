@@ -518,6 +518,11 @@ TEST_F(AreaFill, GlyphContoursAreStrokedAndFilledAroundHoles) {
     }
     EXPECT_EQ(split, 8); // the lines 203.5 to 206.5 in two pieces
     EXPECT_EQ(across, 6);
+    // A contour of a negative count is an empty one.
+    sink->steps.clear();
+    const int brokenCounts[2] = {5, -2};
+    drawGlyphContours(ctx, x.data(), y.data(), brokenCounts, 2);
+    EXPECT_EQ(segmentsOf(drawn()).size(), 5u + 10u); // the outline's draws and 10 whole lines
 }
 
 } // namespace
