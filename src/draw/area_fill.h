@@ -8,7 +8,7 @@ struct PlotContext;
 
 namespace kalvot {
 
-// The solid shading pattern, and the pattern that fills nothing.
+// The solid shading pattern: the device fills the area where it can.
 inline constexpr int solidPattern = 16;
 
 // Selects shading pattern p: 0 to 17 a row of the pattern table, any other value a code
