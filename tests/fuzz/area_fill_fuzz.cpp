@@ -11,6 +11,7 @@
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "quiet_plot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,18 +20,6 @@
 #include <vector>
 
 namespace {
-
-// One plot for the whole run, whose device writes nothing: the lines go through the pen layer
-// and the dispatch, and no file grows.
-PlotContext* openQuietPlot() {
-    fuzzDirectory(true);
-    metafl("GKSM");
-    dorude();
-    PlotContext* ctx = kalvot::currentPlotContext();
-    ctx->session.deviceCode = 0;
-    ctx->message.warningUnit = 0;
-    return ctx;
-}
 
 float coordinate(FuzzInput& input) {
     const auto v = input.take<int16_t>();
