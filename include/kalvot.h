@@ -118,6 +118,22 @@ void hname(int n);
 void kalalf(void);
 void complx(void);
 
+/* A filled area: the polygon of n points (at least 3) in plot units, its outline stroked, filled
+   with the current shading pattern (none at the start of a plot) in the current colour. */
+void areaf(const int* nx, const int* ny, int n);
+
+/* Shielding: lines drawn later stop at the border of shielded regions. shlrec shields the
+   rectangle of nw x nh plot units with its upper-left corner at (nx, ny), shlrct the same
+   rectangle turned by angle degrees (counter-clockwise) about that corner; both draw the frame
+   of the axis systems around it first. shlres removes the last n of these regions. shield
+   switches the shielding of texts ("MESS"), symbols ("SYMB"), bars ("BARS"), pies ("PIE") and
+   legends ("LEGE") on ("ON") or off ("OFF"), makes their regions effective ("VIS") or not
+   ("NOVI"), deletes them ("DELE"), or switches the class off and deletes them ("RESE"). */
+void shield(const char* shieldClass, const char* mode);
+void shlrec(int nx, int ny, int nw, int nh);
+void shlrct(int nx, int ny, int nw, int nh, float angle);
+void shlres(int n);
+
 /* Widget toolkit. Widget identifiers are positive; creators return -1 on failure.
    Texts are NUL-terminated in the encoding chosen with swgopt(.., "CODI"). */
 

@@ -12,6 +12,7 @@
 #include "kernel/plot_context.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kalvot {
 
@@ -131,6 +132,67 @@ void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
                   deviceRound((static_cast<float>(s.pageWidthUnits) - x) * scale), penCode);
     else
         javaPoint(ctx, deviceRound(scale * x), deviceRound(scale * y), penCode);
+}
+
+// The polygon in PostScript device units: a landscape page turned onto the portrait paper.
+void fillPolygonPostScript(PlotContext* ctx, float* x, float* y, int n) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const auto shiftX = static_cast<float>(s.originShiftX);
+    const auto shiftY = static_cast<float>(s.originShiftY);
+    const auto h = static_cast<float>(s.pageHeightUnits);
+    const bool landscape = s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2;
+    for (int i = 0; i < n; ++i) {
+        const float px = x[i] + shiftX;
+        const float py = y[i] + shiftY;
+        x[i] = landscape ? scale * py : scale * px;
+        y[i] = landscape ? scale * px : (h - py) * scale;
+    }
+    psFillPolygon(ctx, x, y, n);
+}
+
+void fillRectanglePostScript(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const auto h = static_cast<float>(s.pageHeightUnits);
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2)
+        psFillRectangle(ctx, scale * y1, scale * x1, scale * y2, scale * x2, c.red, c.green,
+                        c.blue);
+    else
+        psFillRectangle(ctx, scale * x1, scale * (h - y2), scale * x2, scale * (h - y1), c.red,
+                        c.green, c.blue);
+}
+
+// The rectangle in pixels of the devices that count rows from the top of the page; with a
+// rotated page the axes are exchanged.
+struct PixelRectangle {
+    int x1, y1, x2, y2;
+};
+PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x2, float y2) {
+    const float scale = s.deviceScale;
+    if (s.pageRotated == 1) {
+        const auto w = static_cast<float>(s.pageWidthUnits);
+        return {deviceRound(scale * y1), deviceRound(scale * (w - x2)), deviceRound(scale * y2),
+                deviceRound(scale * (w - x1))};
+    }
+    return {deviceRound(scale * x1), deviceRound(scale * y1), deviceRound(scale * x2),
+            deviceRound(scale * y2)};
+}
+
+// Whether the device draws symbols and frames of pixel lines itself: only graphics windows and
+// the memory raster do.
+bool drawsPixelShapes(Writer writer) {
+    switch (writer) {
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Java:
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -254,6 +316,71 @@ void erasePage(PlotContext* ctx) {
     case Writer::PostScript:
         break;
     }
+}
+
+PolygonFill polygonFillOf(const PlotContext* ctx) {
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::PostScript:
+        return PolygonFill::Device;
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::Java:
+        return PolygonFill::None;
+    }
+    return PolygonFill::None;
+}
+
+void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
+    if (ctx->drawObserver != nullptr) [[unlikely]] {
+        std::vector<float> px(x, x + n), py(y, y + n);
+        for (float& v : px) v += static_cast<float>(ctx->session.originShiftX);
+        for (float& v : py) v += static_cast<float>(ctx->session.originShiftY);
+        observeFill(ctx, px, py, ctx->colour.currentColour);
+    }
+    switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::PostScript:
+        fillPolygonPostScript(ctx, x, y, n);
+        break;
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::Java:
+        break;
+    }
+}
+
+bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (writer == Writer::PostScript || writer == Writer::Java) {
+        const float xs[4] = {x1, x2, x2, x1};
+        const float ys[4] = {y1, y1, y2, y2};
+        observeFill(ctx, xs, ys, colour);
+    }
+    switch (writer) {
+    case Writer::PostScript:
+        fillRectanglePostScript(ctx, x1, y1, x2, y2, colour);
+        return true;
+    case Writer::Java: {
+        setColourDispatch(ctx, colour);
+        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+        javaFillRectangle(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+        return true;
+    }
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+        return false;
+    }
+    return false;
+}
+
+bool symbolDispatch(PlotContext* ctx, int, float, float, int) {
+    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
+}
+
+bool frameDispatch(PlotContext* ctx, int, int, int, int, int) {
+    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
 }
 
 bool lineWidthDispatch(PlotContext* ctx, int width) {

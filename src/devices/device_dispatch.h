@@ -38,6 +38,32 @@ void erasePage(PlotContext* ctx);
 // could draw it keep their thinnest line.
 bool lineWidthDispatch(PlotContext* ctx, int width);
 
+// How the device takes a solid polygon: not at all (the fill layer hatches it with pen lines),
+// by its own fill, or by its own fill only when every point lies within the clip window (the
+// device cannot clip a fill, so the fill layer hatches any other polygon).
+enum class PolygonFill { None, Device, DeviceWithinClip };
+PolygonFill polygonFillOf(const PlotContext* ctx);
+
+// Fills the polygon of n points in plot units (without the origin shift) in the current colour
+// by the device's own fill; the device's polygonFillOf must not be None. The arrays are work
+// space: their contents are unspecified on return.
+void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n);
+
+// Fills the rectangle (x1, y1) to (x2, y2) in plot units (origin shift included, within the
+// clip window) in a colour value by the device's own fill; false when the device has none (the
+// fill layer then draws it as lines). The current colour stays unless the device needs it.
+bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour);
+
+// Symbol n (0 to 23) drawn unrotated by the pixel devices themselves, centred at the plot point
+// (x, y) (origin shift included), size plot units wide; false when the device draws it as
+// vectors.
+bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size);
+
+// A frame of |thickness| pixel lines, outwards (inwards for a negative thickness) from the
+// rectangle of w x h plot units at (x, y) (origin shift included), drawn by the pixel devices
+// themselves; false when the device draws it as vectors.
+bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness);
+
 // Sends the miter limit (the largest ratio of miter length to line width drawn as a miter) to
 // devices that join wide lines themselves.
 void miterLimitDispatch(PlotContext* ctx, float limit);

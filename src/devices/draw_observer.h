@@ -16,17 +16,19 @@ public:
     virtual void moveDraw(float x, float y, int penCode) = 0;
     // A colour value made current.
     virtual void colour(int value) = 0;
-    // A polygon in plot units filled in the current colour by the device's own fill.
-    virtual void fill(std::span<const float> x, std::span<const float> y) = 0;
+    // A polygon in plot units (origin shift included) filled in a colour value by the device's
+    // own fill.
+    virtual void fill(std::span<const float> x, std::span<const float> y, int colour) = 0;
 
 protected:
     ~DrawObserver() = default;
 };
 
-// For the device fill of the area-fill layer.
-inline void observeFill(PlotContext* ctx, std::span<const float> x, std::span<const float> y) {
+// For the device fills of the dispatch.
+inline void observeFill(PlotContext* ctx, std::span<const float> x, std::span<const float> y,
+                        int colour) {
     if (ctx->drawObserver != nullptr) [[unlikely]]
-        ctx->drawObserver->fill(x, y);
+        ctx->drawObserver->fill(x, y, colour);
 }
 
 } // namespace kalvot

@@ -28,25 +28,8 @@ void windowOption(PlotContext* ctx, int code, int value);
 void endRenderStates(PlotContext* ctx, int bannerMode);
 void freeTrueTypeFont(PlotContext* ctx);
 
-// The fill, frame and shield layer, as texts and axis systems use it. Coordinates are plot
-// units without the origin shift (the layer adds it).
-// Fills the polygon of n points in the current colour by the current shading pattern; the
-// arrays are work space.
-void fillPolygon(PlotContext* ctx, float* x, float* y, int n);
-// Fills the rectangle (x1, y1) to (x2, y2) in a colour value, solid.
-void fillRectangle(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour);
-// Fills the n-point outline of a glyph in outlineX, outlineY (origin shift included) when
-// filled glyphs are on.
-void fillGlyphOutline(PlotContext* ctx, int n);
-// A frame of |thickness| lines around the rectangle from (x, y) to (x + w - 1, y + h - 1),
-// outwards for a positive thickness, rotated by angle degrees about (x, y).
-void drawFrame(PlotContext* ctx, int x, int y, int w, int h, int thickness, float angle);
-// An elliptic arc around (xc, yc) from startAngle to endAngle degrees, rotated by rotation
-// degrees, dashed as the current line (keepDashes 1) or solid, and filled when the current
-// shading pattern fills; closeSector 1 closes a partial arc through the centre.
-void drawEllipseArc(PlotContext* ctx, int xc, int yc, int r1, int r2, float startAngle,
-                    float endAngle, float rotation, int keepDashes, int closeSector);
-// Defines the shield region of shlrct: the rectangle (x, y, w, h) rotated by angle degrees.
-void shieldRectangle(PlotContext* ctx, int x, int y, int w, int h, float angle);
+// The transparency layer around a filled area drawn with an alpha below 255: mode 1 opens a
+// group, mode 2 closes it.
+void enterLeaveTransparency(PlotContext* ctx, int mode);
 
 } // namespace kalvot

@@ -111,6 +111,11 @@ void javaColour(PlotContext* ctx, int red, int green, int blue) {
     writeNumbers(ctx->output.plotFile, "  g.setColor (new Color (", rgb, 3, "));\n");
 }
 
+void javaFillRectangle(PlotContext* ctx, int x, int y, int width, int height) {
+    int rect[4] = {x, y, width, height};
+    writeNumbers(ctx->output.plotFile, "  g.fillRect (", rect, 4, ");\n");
+}
+
 void javaErase(PlotContext* ctx) {
     int rect[4] = {0, 0, ctx->session.windowWidth, ctx->session.windowHeight};
     writeNumbers(ctx->output.plotFile, "  g.clearRect (", rect, 4, ");\n");

@@ -17,6 +17,8 @@ void javaClassName(const char* fileName, char* className, int capacity);
 void javaStart(PlotContext* ctx);
 void javaPoint(PlotContext* ctx, int x, int y, int penCode);
 void javaColour(PlotContext* ctx, int red, int green, int blue);
+// A filled rectangle in the current colour: its upper-left pixel, width and height.
+void javaFillRectangle(PlotContext* ctx, int x, int y, int width, int height);
 void javaErase(PlotContext* ctx);
 void javaEnd(PlotContext* ctx);
 

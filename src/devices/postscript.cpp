@@ -370,6 +370,29 @@ void psColour(PlotContext* ctx, int red, int green, int blue) {
     writeWrappedPiece(ctx, "f ", 2);
 }
 
+// A closed path (u for its first point, d for the others and again for the first), eofill.
+void psFillPolygon(PlotContext* ctx, const float* x, const float* y, int n) {
+    psPolyline(ctx, 0.0f, 0.0f, 9);
+    for (int i = 0; i <= n; ++i) {
+        const int k = i < n ? i : 0;
+        writeWrappedInt(ctx, deviceRound(x[k]));
+        writeWrappedInt(ctx, deviceRound(y[k]));
+        writeWrappedPiece(ctx, i == 0 ? "u " : "d ", 2);
+    }
+    writeWrappedPiece(ctx, "eofill ", 7);
+}
+
+// The prolog's e: x y w v r g b.
+void psFillRectangle(PlotContext* ctx, float x1, float y1, float x2, float y2, int red, int green,
+                     int blue) {
+    psPolyline(ctx, 0.0f, 0.0f, 9);
+    for (const float v : {x1, y1, x2, y2}) writeWrappedInt(ctx, deviceRound(v));
+    writeWrappedInt(ctx, red);
+    writeWrappedInt(ctx, green);
+    writeWrappedInt(ctx, blue);
+    writeWrappedPiece(ctx, "e ", 2);
+}
+
 void psLineWidth(PlotContext* ctx, float width) {
     psPolyline(ctx, 0.0f, 0.0f, 9);
     char text[80];

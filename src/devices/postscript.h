@@ -28,6 +28,12 @@ void psPolyline(PlotContext* ctx, float x, float y, int op);
 
 // The current colour, red, green and blue 0 to 255.
 void psColour(PlotContext* ctx, int red, int green, int blue);
+// A polygon of n points in device units filled in the current colour (even-odd rule).
+void psFillPolygon(PlotContext* ctx, const float* x, const float* y, int n);
+// The rectangle with the corners (x1, y1) and (x2, y2) in device units filled in the colour
+// red, green, blue (0 to 255); the current colour stays.
+void psFillRectangle(PlotContext* ctx, float x1, float y1, float x2, float y2, int red, int green,
+                     int blue);
 // The line width in device units.
 void psLineWidth(PlotContext* ctx, float width);
 // The miter limit: the largest ratio of miter length to line width drawn as a miter (never

@@ -36,12 +36,6 @@ inline void appendPoint(PlotContext* ctx, float x, float y) {
     }
 }
 
-// A draw stored as it is, without the repeated-point test (the solid pen and xdraw).
-inline void storePoint(PlotContext* ctx, float x, float y) {
-    placePoint(ctx, &x, &y);
-    appendPoint(ctx, x, y);
-}
-
 // The dash colour of the dash that begins, when the pattern has dashes with colours.
 void setDashColour(PlotContext* ctx) {
     const CurveState& c = ctx->curve;
@@ -118,6 +112,11 @@ void bufferDraw(PlotContext* ctx, float x, float y) {
     appendPoint(ctx, x, y);
 }
 
+void bufferPoint(PlotContext* ctx, float x, float y) {
+    placePoint(ctx, &x, &y);
+    appendPoint(ctx, x, y);
+}
+
 void flushPolyline(PlotContext* ctx) {
     PenState& p = ctx->pen;
     const int n = p.penPointCount;
@@ -158,7 +157,7 @@ void penDraw(PlotContext* ctx, float x, float y) {
     if (c.dashCount <= 1 && o == 0.0f) {
         p.penX = tx;
         p.penY = ty;
-        storePoint(ctx, tx, ty);
+        bufferPoint(ctx, tx, ty);
         return;
     }
     float px = p.penX, py = p.penY;
@@ -280,7 +279,7 @@ void xmove(float x, float y) {
 
 void xdraw(float x, float y) {
     PlotContext* ctx = enterRoutine(1, 3, "xdraw");
-    if (ctx != nullptr) storePoint(ctx, x, absoluteY(ctx, y));
+    if (ctx != nullptr) bufferPoint(ctx, x, absoluteY(ctx, y));
 }
 
 void line(int x1, int y1, int x2, int y2) {

@@ -21,6 +21,8 @@ void bufferMove(PlotContext* ctx, float x, float y);
 // Appends a point that already includes the origin shift; a point repeating the last one
 // replaces it (a move and one draw to the same place stay a dot).
 void bufferDraw(PlotContext* ctx, float x, float y);
+// Appends a point that already includes the origin shift, without that test (as xdraw does).
+void bufferPoint(PlotContext* ctx, float x, float y);
 
 // Renders and empties the pen buffer. Called before every colour, width or style change, by
 // kalfin, sendbf and erase, and whenever the buffer is full. A draw into the emptied buffer

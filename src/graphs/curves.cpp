@@ -2,8 +2,11 @@
 
 #include "devices/device_dispatch.h"
 #include "devices/engine_hooks.h"
+#include "draw/area_fill.h"
 #include "draw/line_styles.h"
 #include "draw/pen_layer.h"
+#include "draw/shielding.h"
+#include "draw/symbols.h"
 #include "graphs/axis_clipping.h"
 #include "graphs/axis_system.h"
 #include "graphs/splines.h"
@@ -25,7 +28,6 @@ constexpr int legendCurves = 30;
 // The number of symbols plus one, as the pen layer counts them: curves cycle through the
 // symbols 1 to 22.
 constexpr int symbolCount = 23;
-constexpr int legendShieldClass = 5;
 constexpr int legendShieldSwitch = 4; // LEGE in classShieldOn
 
 // The entry of a per-step table for the current step of the attribute cycle.
@@ -341,9 +343,7 @@ void storeLegendCurve(PlotContext* ctx, int curveNumber) {
                                  margin);
             y = static_cast<int>(margin + static_cast<float>(l.axisUpperRight[1]));
         }
-        sh.definingShieldClass = legendShieldClass;
-        shieldRectangle(ctx, x, y, l.legendSize[0], l.legendSize[1], 0.0f);
-        sh.definingShieldClass = 0;
+        shieldElement(ctx, LegendShield, x, y, l.legendSize[0], l.legendSize[1], 0.0f);
     }
     if (l.legendFrozen == 1) return;
     if (curveNumber >= 1 && curveNumber <= legendCurves) {

@@ -45,9 +45,4 @@ int checkLogScaleXY(PlotContext* ctx, const float* x, const float* y, int n);
 // Whether value is a point to skip: not a number while such points are recognised.
 bool isNanChecked(const PlotContext* ctx, float value);
 
-// The symbols of a curve at points in plot units: symbolNumber at every |symbolFrequency|-th
-// point from the first, in symbolColour unless that is -1. Defined by the symbol layer; until
-// it exists no symbol is drawn.
-void drawCurveSymbols(PlotContext* ctx, const float* x, const float* y, int n);
-
 } // namespace kalvot

@@ -2,6 +2,7 @@
 
 #include "devices/device_codes.h"
 #include "devices/engine_hooks.h"
+#include "draw/area_fill.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
 #include "text/font_hooks.h"

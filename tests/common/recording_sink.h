@@ -12,7 +12,7 @@
 struct RecordedStep {
     enum Kind { Move, Draw, Colour, Fill } kind;
     float x = 0, y = 0;                  // Move, Draw
-    int colour = 0;                      // Colour
+    int colour = 0;                      // Colour, Fill
     std::vector<float> xs = {}, ys = {}; // Fill
 
     bool operator==(const RecordedStep&) const = default;
@@ -37,7 +37,7 @@ inline std::ostream& operator<<(std::ostream& out, const RecordedStep& step) {
     case RecordedStep::Colour:
         return out << "colour(" << step.colour << ")";
     case RecordedStep::Fill:
-        return out << "fill(" << step.xs.size() << " points)";
+        return out << "fill(" << step.xs.size() << " points, colour " << step.colour << ")";
     }
     return out;
 }
@@ -55,8 +55,9 @@ public:
         steps.push_back({penCode == 2 ? RecordedStep::Draw : RecordedStep::Move, x, y});
     }
     void colour(int value) override { steps.push_back(colourOf(value)); }
-    void fill(std::span<const float> x, std::span<const float> y) override {
-        steps.push_back({RecordedStep::Fill, 0, 0, 0, {x.begin(), x.end()}, {y.begin(), y.end()}});
+    void fill(std::span<const float> x, std::span<const float> y, int colour) override {
+        steps.push_back(
+            {RecordedStep::Fill, 0, 0, colour, {x.begin(), x.end()}, {y.begin(), y.end()}});
     }
 
     // The moves and draws alone.

@@ -2,6 +2,7 @@
 #include "devices/external_tools.h"
 #include "devices/java_writer.h"
 #include "devices/plot_fixture.h"
+#include "draw/area_fill.h"
 
 #include <filesystem>
 
@@ -40,6 +41,23 @@ TEST_F(JavaFile, AppletDrawsLinesColoursAndClears) {
                                   "  g.clearRect (0,0,853,603);\n"
                                   "  }\n"
                                   "}\n");
+}
+
+// A filled rectangle sets its colour and fills whole pixels, also on a rotated page.
+TEST_F(JavaFile, RectanglesAreFilledInTheirColour) {
+    ASSERT_TRUE(openPlot("JAVA"));
+    fillRectangle(ctx, 100.0f, 200.0f, 400.0f, 300.0f, 0x0100FF00);
+    kalfin();
+    EXPECT_NE(dir.read("kalvot.java")
+                  .find("  g.setColor (new Color (0,255,0));\n  g.fillRect (29,57,87,30);\n"),
+              std::string::npos);
+    ctx->session.pageRotated = 1;
+    ASSERT_TRUE(openPlot("JAVA"));
+    fillRectangle(ctx, 100.0f, 200.0f, 400.0f, 300.0f, 0x0100FF00);
+    kalfin();
+    // x from plot y, y from the page width less plot x.
+    EXPECT_NE(dir.read("kalvot_1.java").find("  g.fillRect (41,521,21,62);"), std::string::npos)
+        << dir.read("kalvot_1.java");
 }
 
 TEST_F(JavaFile, ClassNameIsTheFileName) {
@@ -93,6 +111,7 @@ TEST_F(JavaFile, JavacCompilesTheApplets) {
         ASSERT_TRUE(openPlot("JAVA"));
         if (draw) {
             drawTestPage(ctx);
+            fillRectangle(ctx, 100.0f, 100.0f, 400.0f, 300.0f, 5);
             setColourDispatch(ctx, 37);
             erase();
         }

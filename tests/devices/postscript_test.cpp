@@ -2,6 +2,7 @@
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "devices/postscript.h"
+#include "draw/area_fill.h"
 #include "platform/png_reader.h"
 
 #include <cmath>
@@ -250,6 +251,22 @@ TEST_F(PostScriptFile, PathsColoursAndWidths) {
 
 // The line buffer: lines of at most 80 characters, broken only where the next number or
 // command would not fit.
+// A solid polygon is a closed path filled by the even-odd rule in the current colour, a
+// rectangle the prolog's e in its own colour; the open path is written out before either.
+TEST_F(PostScriptFile, FilledPolygonsAndRectangles) {
+    ASSERT_TRUE(openPlot("PS"));
+    line(10, 10, 20, 10);
+    setShadingPattern(ctx, 16);
+    float x[4] = {100, 300, 300, 100};
+    float y[4] = {100, 100, 150, 150};
+    fillPolygon(ctx, x, y, 4);
+    fillRectangle(ctx, 100, 100, 300, 150, 0x010000FF);
+    // Landscape: plot y runs along the paper's x; 1.858 device units per plot unit.
+    EXPECT_EQ(drawing(closedFile(ctx, dir)),
+              "19 19 u 19 37 d p 186 186 u 186 557 d 279 557 d 279 186 d 186 186 d eofill "
+              "186 186 279 557 255 0 0 e ");
+}
+
 TEST_F(PostScriptFile, LinesOfAtMost80Characters) {
     ASSERT_TRUE(openPlot("PS"));
     xmove(0, 0);

@@ -8,28 +8,13 @@
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "quiet_plot.h"
 #include "text/text_codes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-// One plot for the whole run, whose device writes nothing: the texts are drawn through the
-// pen layer and the dispatch, and no file grows.
-PlotContext* openQuietPlot() {
-    fuzzDirectory(true);
-    metafl("GKSM");
-    dorude();
-    PlotContext* ctx = kalvot::currentPlotContext();
-    ctx->session.deviceCode = 0;
-    ctx->message.warningUnit = 0;
-    return ctx;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PlotContext* ctx = openQuietPlot();

@@ -81,10 +81,14 @@ TEST_F(AxisSystem, GrafPlacesTheAxisSystemOnTheA4Page) {
     EXPECT_FLOAT_EQ(ctx->map.clipCircleCentreX, 1484.0f);
     EXPECT_FLOAT_EQ(ctx->map.clipCircleCentreY, 1099.0f);
     EXPECT_FLOAT_EQ(ctx->map.clipCircleRadius, 699.0f);
+    // The four axis lines, and the frame of thickness 1 drawn round them from the upper-left
+    // corner.
     EXPECT_EQ(segments(), (std::set<Segment>{{494, 1799, 2473, 1799},
                                              {494, 1799, 494, 400},
                                              {494, 400, 2473, 400},
-                                             {2473, 1799, 2473, 400}}));
+                                             {2473, 1799, 2473, 400},
+                                             {2473, 400, 2473, 1799},
+                                             {2473, 1799, 494, 1799}}));
     EXPECT_EQ(captured(), "");
 }
 
@@ -96,11 +100,14 @@ TEST_F(AxisSystem, AxisLinesInTheirColours) {
     linesOnly();
     defaultGraf();
     drawn();
-    EXPECT_EQ(sink->steps, (std::vector<RecordedStep>{
-                               colourOf(2), moveTo(494, 1799), drawTo(2473, 1799), colourOf(c),
-                               colourOf(3), moveTo(494, 1799), drawTo(494, 400), colourOf(c),
-                               colourOf(2), moveTo(494, 400), drawTo(2473, 400), colourOf(c),
-                               colourOf(3), moveTo(2473, 1799), drawTo(2473, 400), colourOf(c)}));
+    EXPECT_EQ(sink->steps,
+              (std::vector<RecordedStep>{
+                  colourOf(2),      moveTo(494, 1799),  drawTo(2473, 1799), colourOf(c),
+                  colourOf(3),      moveTo(494, 1799),  drawTo(494, 400),   colourOf(c),
+                  colourOf(2),      moveTo(494, 400),   drawTo(2473, 400),  colourOf(c),
+                  colourOf(3),      moveTo(2473, 1799), drawTo(2473, 400),  colourOf(c),
+                  moveTo(494, 400), drawTo(2473, 400),  drawTo(2473, 1799), drawTo(494, 1799),
+                  drawTo(494, 400)}));
 }
 
 TEST_F(AxisSystem, UserValuesInPlotUnits) {
@@ -347,9 +354,12 @@ TEST_F(AxisSystem, SideLevels) {
     EXPECT_EQ(a.axisLineOn[1], 1);
     kalvot::selectAxisSide(ctx, 2, 1);
     defaultGraf();
-    EXPECT_EQ(
-        segments(),
-        (std::set<Segment>{{494, 1799, 494, 400}, {494, 400, 2473, 400}, {2473, 1799, 2473, 400}}));
+    // The bottom axis line is off; the frame runs round all four sides.
+    EXPECT_EQ(segments(), (std::set<Segment>{{494, 1799, 494, 400},
+                                             {494, 400, 2473, 400},
+                                             {2473, 1799, 2473, 400},
+                                             {2473, 400, 2473, 1799},
+                                             {2473, 1799, 494, 1799}}));
     EXPECT_STREQ(a.axisNames[0], "Time");
     EXPECT_EQ(a.axisLineOn[0], 1);
     EXPECT_EQ(a.ticksPerLabel[1], 2);
@@ -457,7 +467,18 @@ TEST_F(AxisSystem, BackgroundOfPolarAndMapSystems) {
     ax.axisSystemKind = 1;
     forgetDrawing();
     kalvot::fillAxisBackground(ctx);
-    EXPECT_EQ(sink->steps, (std::vector<RecordedStep>{colourOf(3), colourOf(colour)}));
+    // A solid circle of half the x axis' length about the crossing point, in the background
+    // colour: its outline and its lines on this device without a polygon fill.
+    ASSERT_GT(sink->steps.size(), 2u);
+    EXPECT_EQ(sink->steps.front(), colourOf(3));
+    EXPECT_EQ(sink->steps.back(), colourOf(colour));
+    for (size_t i = 1; i + 1 < sink->steps.size(); ++i) {
+        const RecordedStep& step = sink->steps[i];
+        ASSERT_NE(step.kind, RecordedStep::Colour);
+        EXPECT_LE(std::hypot(step.x - static_cast<float>(ax.crossingX),
+                             step.y - static_cast<float>(ax.crossingY)),
+                  990.5f);
+    }
 
     // The outline of a pseudo-cylindrical map needs memory; without it nothing is filled.
     ax.axisSystemKind = 2;

@@ -111,13 +111,6 @@ TEST_F(Curves, EveryModeDrawsItsShape) {
           drawAt(1.9f, 3), drawAt(2.1f, 3), drawAt(2.1f, 0), moveAt(2.9f, 0), drawAt(2.9f, 2),
           drawAt(3.1f, 2), drawAt(3.1f, 0), moveAt(3.9f, 0), drawAt(3.9f, 4), drawAt(4.1f, 4),
           drawAt(4.1f, 0)}},
-        {"filled bars draw their outlines too",
-         7,
-         0.5f,
-         {moveAt(0.75f, 0), drawAt(0.75f, 1), drawAt(1.25f, 1), drawAt(1.25f, 0), moveAt(1.75f, 0),
-          drawAt(1.75f, 3), drawAt(2.25f, 3), drawAt(2.25f, 0), moveAt(2.75f, 0), drawAt(2.75f, 2),
-          drawAt(3.25f, 2), drawAt(3.25f, 0), moveAt(3.75f, 0), drawAt(3.75f, 4), drawAt(4.25f, 4),
-          drawAt(4.25f, 0)}},
     };
     openAxisSystem();
     for (const Case& c : cases) {
@@ -129,6 +122,46 @@ TEST_F(Curves, EveryModeDrawsItsShape) {
         EXPECT_TRUE(samePath(lines(), c.expected, 1e-3f));
         EXPECT_EQ(ctx->curve.shadingPattern, pattern);
     }
+    EXPECT_EQ(newWarnings(), "");
+}
+
+// Filled bars are filled solid (on this device by lines across each bar) and keep their
+// outlines: each outline comes whole, in order, and the fill covers the bar's height.
+TEST_F(Curves, FilledBarsAreFilledAndKeepTheirOutlines) {
+    openAxisSystem();
+    ctx->map.curveMode = 7;
+    barwth(0.5f);
+    const int pattern = ctx->curve.shadingPattern;
+    draw({1, 2, 3, 4}, {1, 3, 2, 4});
+    const std::vector<RecordedStep> drawn = lines();
+    const float heights[] = {1, 3, 2, 4};
+    size_t at = 0;
+    for (int bar = 0; bar < 4; ++bar) {
+        SCOPED_TRACE(bar);
+        const float left = 0.75f + static_cast<float>(bar), right = left + 0.5f;
+        const std::vector<RecordedStep> outline = {moveAt(left, 0), drawAt(left, heights[bar]),
+                                                   drawAt(right, heights[bar]), drawAt(right, 0)};
+        ASSERT_LE(at + outline.size(), drawn.size());
+        EXPECT_TRUE(samePath({drawn.begin() + static_cast<long>(at),
+                              drawn.begin() + static_cast<long>(at + outline.size())},
+                             outline));
+        at += outline.size();
+        // The fill: horizontal lines inside the bar up to the next outline.
+        float lowest = 1e9f, highest = -1e9f;
+        const RecordedStep next = moveAt(left + 1, 0);
+        for (; at < drawn.size() &&
+               !(drawn[at].kind == RecordedStep::Move && std::fabs(drawn[at].x - next.x) < 1e-3f &&
+                 std::fabs(drawn[at].y - next.y) < 1e-3f);
+             ++at) {
+            lowest = std::min(lowest, drawn[at].y);
+            highest = std::max(highest, drawn[at].y);
+            EXPECT_GE(drawn[at].x, moveAt(left, 0).x - 1e-3f);
+            EXPECT_LE(drawn[at].x, moveAt(right, 0).x + 1e-3f);
+        }
+        EXPECT_NEAR(highest - lowest, moveAt(0, 0).y - moveAt(0, heights[bar]).y, 1.5f);
+    }
+    EXPECT_EQ(at, drawn.size());
+    EXPECT_EQ(ctx->curve.shadingPattern, pattern);
     EXPECT_EQ(newWarnings(), "");
 }
 
@@ -344,7 +377,12 @@ TEST_F(Curves, SymbolsCycleAndSymbolOnlyCurvesDrawNoLines) {
     c.symbolNumber = 21;
     const float x = 1, y = 1;
     curve(&x, &y, 1);
-    EXPECT_TRUE(lines().empty());
+    // Only the symbol is drawn: every stroke lies within a symbol's size of the point.
+    const float size = static_cast<float>(ctx->curve.symbolSize);
+    for (const RecordedStep& step : lines()) {
+        EXPECT_LE(std::fabs(step.x - moveAt(1, 1).x), size) << step;
+        EXPECT_LE(std::fabs(step.y - moveAt(1, 1).y), size) << step;
+    }
     EXPECT_EQ(ctx->legend.legendSymbol[0], 21);
     EXPECT_EQ(ctx->legend.legendLineStyle[0], -1);
     EXPECT_EQ(c.symbolNumber, 22);

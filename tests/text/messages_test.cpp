@@ -65,6 +65,19 @@ struct MessageCase {
 
 class MessageCases : public Messages, public ::testing::WithParamInterface<MessageCase> {};
 
+// The moves and draws recorded while the device's colour was colour (as it is at the start).
+Steps inColour(const Steps& steps, int colour) {
+    Steps kept;
+    int now = colour;
+    for (const RecordedStep& step : steps) {
+        if (step.kind == RecordedStep::Colour)
+            now = step.colour;
+        else if (now == colour)
+            kept.push_back(step);
+    }
+    return kept;
+}
+
 // Every case: the strokes lie within the text's box along and across its direction (from the
 // start of the base line to nlmess along it, from the descenders to the height across it), and
 // the text position ends nlmess plus the last gap along the text from the start.
@@ -75,7 +88,9 @@ TEST_P(MessageCases, StrokesStayInTheTextBoxAndNlmessIsTheAdvance) {
     angle(c.angle);
     const int length = nlmess(c.text);
     ASSERT_GT(length, 0);
-    const Steps steps = strokesOf(c.text, 1000, 1000);
+    // The text's own strokes: those in its colour (a background box or a frame of another
+    // colour is drawn with it).
+    const Steps steps = inColour(strokesOf(c.text, 1000, 1000), ctx->colour.currentColour);
     float sx, sy;
     baseLineStart(1000, 1000, &sx, &sy);
     const TextExtent e = extentOf(steps, sx, sy, static_cast<float>(c.angle));
@@ -119,7 +134,11 @@ const MessageCase messageCases[] = {
     {"IndexModeTurned", "E = mc[2$", 40, 60, [](PlotContext* ctx) { ctx->text.indexMode = 1; }},
     {"BackgroundBox", "Boxed", 36, 0, [](PlotContext* ctx) { ctx->text.textBoxColour = 5; }},
     {"Shielded", "Shielded", 36, 0, [](PlotContext* ctx) { ctx->shield.classShieldOn[0] = 1; }},
-    {"Framed", "Framed", 36, 20, [](PlotContext* ctx) { ctx->text.textFrame = 2; }},
+    {"Framed", "Framed", 36, 20,
+     [](PlotContext* ctx) {
+         ctx->text.textFrame = 2;
+         ctx->axisSystem.frameColour = 4;
+     }},
     {"ComplexFont", "Complex Font gjpqy", 48, 0, [](PlotContext*) { complx(); }},
     {"ComplexFontTurned", "Complex -30", 48, -30, [](PlotContext*) { complx(); }},
 };
@@ -367,7 +386,19 @@ TEST_F(Messages, BoxAroundTheText) {
     const Steps steps = strokesOf("AB", 100, 200);
     ASSERT_GE(steps.size(), 3u);
     EXPECT_EQ(steps[0], colourOf(5));
-    EXPECT_EQ(steps[1], colourOf(colour));
+    // Its outline and lines within the box (on this device without a polygon fill), then the
+    // colour back and the text.
+    const auto back = std::find(steps.begin() + 1, steps.end(), colourOf(colour));
+    ASSERT_NE(back, steps.end());
+    ASSERT_GT(back - steps.begin(), 1);
+    for (auto step = steps.begin() + 1; step != back; ++step) {
+        ASSERT_NE(step->kind, RecordedStep::Colour);
+        EXPECT_TRUE(step->x >= 82 && step->x <= 187 && step->y >= 182 && step->y <= 253) << *step;
+    }
+    EXPECT_GT(steps.end() - back, 1);
+    EXPECT_TRUE(std::none_of(back + 1, steps.end(), [](const RecordedStep& step) {
+        return step.kind == RecordedStep::Colour;
+    }));
 }
 
 // --- Warnings ------------------------------------------------------------------------------
