@@ -4,7 +4,6 @@
 #include "devices/plot_fixture.h"
 #include "draw/area_fill.h"
 #include "platform/allocation.h"
-#include "text/standard_fonts.h"
 
 #include <zlib.h>
 
@@ -19,25 +18,7 @@ using namespace kalvot;
 
 namespace {
 
-class PdfFile : public PlotFixture {
-protected:
-    // The document of the plot after kalfin; its file is removed, so the next plot of the test
-    // gets the same name.
-    std::string closedDocument() {
-        kalfin();
-        const std::string name = ctx->output.plotFileName;
-        const std::string pdf = dir.read(name);
-        std::filesystem::remove(dir.path() / name);
-        return pdf;
-    }
-    // A new state block for the next case of a table.
-    void resetContext() {
-        int status = 0;
-        plotContextStore(StoreFree, &status);
-        ctx = enterRoutine(0, 3, "fixture");
-        ctx->output.warningStream = capture;
-    }
-};
+using PdfFile = PlotFixture;
 
 // What every page of a plot holds before its drawing: the start of the document (width, cap and
 // join) and the defaults of the plot (the foreground colour, the width of linwid 1).
@@ -133,21 +114,12 @@ std::vector<std::string> pagesOf(const std::string& pdf) {
     return ::testing::AssertionFailure() << "qpdf --check " << file << ":\n" << run.output;
 }
 
-// Selects standard font `number` as psfont would, with the same width for every character.
-void useStandardFont(PlotContext* ctx, int number) {
-    FontState& f = ctx->font;
-    f.fontKind = 1;
-    f.psFontNumber = number;
-    f.psFontUnits = standardFontCapHeight(number);
-    std::fill(std::begin(f.fontCharWidths), std::end(f.fontCharWidths), 84);
-}
-
 TEST_F(PdfFile, EmptyPlainDocumentByteForByte) {
     ctx->output.pdfOutputMode = 0;
     ASSERT_TRUE(openPlot("PDF"));
     EXPECT_EQ(ctx->session.colourDepthBits, 24);
     EXPECT_FLOAT_EQ(ctx->session.deviceScale, 3900.0f * 0.5f * 72.0f / 254.0f / 2099.0f);
-    const std::string pdf = closedDocument();
+    const std::string pdf = closedPlotFile();
     EXPECT_EQ(withoutDate(pdf),
               "%PDF-1.3\n"
               "3 0 obj\n<< /Length 4 0 R >>\nstream\n" +
@@ -203,7 +175,7 @@ TEST_F(PdfFile, PageSizeScaleAndBackground) {
         ctx->output.pdfOutputMode = 0;
         if (c.setUp) c.setUp(ctx);
         ASSERT_TRUE(openPlot("PDF")) << c.what;
-        const std::string pdf = closedDocument();
+        const std::string pdf = closedPlotFile();
         const std::vector<std::string> pages = pagesOf(pdf);
         ASSERT_EQ(pages.size(), 1u) << c.what;
         EXPECT_NE(pages[0].find(std::string("/MediaBox ") + c.mediaBox), std::string::npos)
@@ -341,7 +313,7 @@ TEST_F(PdfFile, DrawingOperations) {
         ctx->output.pdfOutputMode = 0;
         ASSERT_TRUE(openPlot("PDF")) << c.what;
         c.draw(ctx);
-        EXPECT_EQ(drawing(closedDocument()), c.expected) << c.what;
+        EXPECT_EQ(drawing(closedPlotFile()), c.expected) << c.what;
         resetContext();
     }
 }
@@ -360,7 +332,7 @@ TEST_F(PdfFile, PagesListTheFontsWrittenSoFar) {
     pdfText(ctx, 'c', m, 0, 4, 100);
     pdfText(ctx, 'd', m, 0, 0, 100);
     pdfPrimitive(ctx, 0, 0, 4);
-    const std::string pdf = closedDocument();
+    const std::string pdf = closedPlotFile();
     const std::vector<std::string> pages = pagesOf(pdf);
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(pages[0].find("/Font"), std::string::npos);
@@ -400,11 +372,11 @@ TEST_F(PdfFile, PlainAndDeflatedContentStreams) {
     ctx->output.pdfOutputMode = 0;
     ASSERT_TRUE(openPlot("PDF"));
     drawMany(40000);
-    const std::string plain = closedDocument();
+    const std::string plain = closedPlotFile();
     resetContext();
     ASSERT_TRUE(openPlot("PDF"));
     drawMany(40000);
-    const std::string deflated = closedDocument();
+    const std::string deflated = closedPlotFile();
 
     const std::vector<Stream> plainStreams = streamsOf(plain);
     ASSERT_EQ(plainStreams.size(), 1u);
@@ -460,7 +432,7 @@ TEST_F(PdfFile, ImagesAndTheirPlacement) {
         pdfPrimitive(ctx, 0, 0, 13);
         pdfPrimitive(ctx, 50, 60, 14);
         pdfPrimitive(ctx, 0, 0, 15);
-        const std::string pdf = closedDocument();
+        const std::string pdf = closedPlotFile();
         const std::vector<Stream> streams = streamsOf(pdf);
         ASSERT_EQ(streams.size(), 3u) << c.what;
         EXPECT_EQ(streams[1].dictionary,
@@ -503,7 +475,7 @@ TEST_F(PdfFile, ImageWithoutItsBufferIsWrittenPlain) {
     pdfPrimitive(ctx, 10, 20, 12);
     pdfPrimitive(ctx, 400, 300, 14);
     line(20, 20, 30, 30);
-    const std::string pdf = closedDocument();
+    const std::string pdf = closedPlotFile();
     const std::vector<Stream> streams = streamsOf(pdf);
     ASSERT_EQ(streams.size(), 3u);
     EXPECT_EQ(streams[1].dictionary,
@@ -520,7 +492,7 @@ TEST_F(PdfFile, ImageWithoutItsBufferIsWrittenPlain) {
     pdfPrimitive(ctx, 2, 1, 10);
     pdfWriteBytes(ctx, pixels.data(), 6);
     pdfPrimitive(ctx, 0, 0, 11);
-    const std::vector<Stream> deflated = streamsOf(closedDocument());
+    const std::vector<Stream> deflated = streamsOf(closedPlotFile());
     ASSERT_EQ(deflated.size(), 3u);
     EXPECT_TRUE(std::regex_match(deflated[1].dictionary,
                                  std::regex("<< /Type /XObject /Subtype /Image\\n   /ColorSpace "
@@ -543,7 +515,7 @@ TEST_F(PdfFile, FormsOfReadyContent) {
         EXPECT_EQ(status, 0);
         writePdfForm(ctx, content.data(), static_cast<int>(content.size()), 0, 0, 100, 50, 10, 20,
                      200, 200, compress, 1, &status);
-        const std::string pdf = closedDocument();
+        const std::string pdf = closedPlotFile();
         const std::vector<Stream> streams = streamsOf(pdf);
         ASSERT_EQ(streams.size(), 5u);
         const std::string head =
@@ -583,7 +555,7 @@ TEST_F(PdfFile, NewPageClosesTheClip) {
     line(30, 30, 40, 40);
     sendbf();
     pdfPrimitive(ctx, 0, 0, 18);
-    const std::string pdf = closedDocument();
+    const std::string pdf = closedPlotFile();
     const std::vector<Stream> streams = streamsOf(pdf);
     ASSERT_EQ(streams.size(), 2u);
     for (const Stream& page : streams) {
@@ -599,6 +571,304 @@ TEST_F(PdfFile, NewPageClosesTheClip) {
     EXPECT_EQ(pagesOf(pdf).size(), 2u);
     dir.write("pages.pdf", pdf);
     EXPECT_TRUE(qpdfAccepts(dir.file("pages.pdf")));
+}
+
+// The drawing of the memory and file tests: lines in two colours, a filled area, a text.
+void drawSample(PlotContext* ctx) {
+    useStandardFont(ctx, 4);
+    pagera();
+    color("RED");
+    for (int i = 0; i < 3000; ++i) line(100 + i % 700, 200, 900 - i % 600, 1500);
+    color("FORE");
+    setShadingPattern(ctx, 16);
+    float x[4] = {1500, 2500, 2500, 1500};
+    float y[4] = {1500, 1500, 1900, 1900};
+    fillPolygon(ctx, x, y, 4);
+    messag("Nerve fibres", 1500, 300);
+}
+
+// The document built in memory is the file's, byte for byte (but for the creation date): it is
+// taken by copyPdfToBuffer, which reports its length first, refuses a buffer too small and has
+// nothing more once it was taken. No file is written, and the end banner names none.
+TEST_F(PdfFile, MemoryDocumentEqualsTheFile) {
+    ASSERT_TRUE(openPlot("PDF"));
+    drawSample(ctx);
+    const std::string file = closedPlotFile();
+    resetContext();
+    ctx->output.pdfOutputMode = 3;
+    ASSERT_TRUE(openPlot("PDF"));
+    drawSample(ctx);
+    kalfin();
+    EXPECT_FALSE(dir.exists("kalvot.pdf"));
+    EXPECT_NE(captured().find("Metafile:     "), std::string::npos) << captured();
+    long long status = 0;
+    copyPdfToBuffer(ctx, nullptr, 0, &status);
+    ASSERT_EQ(status, static_cast<long long>(file.size()));
+    std::string memory(file.size() - 1, '\0');
+    copyPdfToBuffer(ctx, memory.data(), memory.size(), &status);
+    EXPECT_EQ(status, -3);
+    memory.resize(file.size());
+    copyPdfToBuffer(ctx, memory.data(), memory.size(), &status);
+    EXPECT_EQ(status, static_cast<long long>(file.size()));
+    EXPECT_EQ(withoutDate(memory), withoutDate(file));
+    EXPECT_EQ(ctx->pdfWriter, nullptr);
+    copyPdfToBuffer(ctx, memory.data(), memory.size(), &status);
+    EXPECT_EQ(status, -2);
+    dir.write("memory.pdf", memory);
+    EXPECT_TRUE(qpdfAccepts(dir.file("memory.pdf")));
+}
+
+// A memory document that cannot grow loses what does not fit and reports the overflow.
+TEST_F(PdfFile, MemoryDocumentThatOverflows) {
+    ctx->output.pdfOutputMode = 2;
+    ASSERT_TRUE(openPlot("PDF"));
+    // From here on every allocation fails: the document's first growth among them.
+    rtl::failAllocation(0, true);
+    for (int i = 0; i < 20000; ++i) line(i % 2000, 0, 2000 - i % 2000, 2000);
+    kalfin();
+    rtl::clearAllocationFault();
+    long long status = 0;
+    char buffer[16];
+    copyPdfToBuffer(ctx, buffer, sizeof buffer, &status);
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(captured().find("Warning  53"), std::string::npos) << captured();
+    freePdfMemory(ctx);
+    EXPECT_EQ(ctx->pdfWriter, nullptr);
+}
+
+// Bookmarks: their levels build the outline tree (children counted, siblings linked only under
+// one parent, a parent's last child named), their titles are escaped, and each leads to the
+// page it was added on.
+TEST_F(PdfFile, BookmarksMakeTheOutline) {
+    int status = -9;
+    addPdfBookmark(ctx, "x", 5, &status);
+    EXPECT_EQ(status, 1);
+    addPdfBookmark(ctx, "x", -1, &status);
+    EXPECT_EQ(status, 1);
+    freePdfMemory(ctx);
+    ctx->output.pdfOutputMode = 0;
+    ASSERT_TRUE(openPlot("PDF"));
+    addPdfBookmark(ctx, "deep", 1, &status);
+    EXPECT_EQ(status, 2);
+    const std::pair<const char*, int> marks[] = {{"Results (final) \\ draft", 0},
+                                                 {"Figures", 1},
+                                                 {"Figure 1", 2},
+                                                 {"Tables", 0},
+                                                 {"Table 1", 1},
+                                                 {"Table 2", 1}};
+    for (int i = 0; i < 6; ++i) {
+        if (i == 3) pdfPrimitive(ctx, 0, 0, 4);
+        addPdfBookmark(ctx, marks[i].first, marks[i].second, &status);
+        EXPECT_EQ(status, 0) << i;
+    }
+    const std::string pdf = closedPlotFile();
+    // Pages 5 and 8 (the objects after their content streams and lengths); the outline from 9.
+    const std::string dest5 = "   /Dest [5 0 R /XYZ 0 782 0]\n";
+    const std::string dest8 = "   /Dest [8 0 R /XYZ 0 782 0]\n";
+    EXPECT_EQ(object(pdf, 9), "<< /Type /Outlines\n   /First 10 0 R\n   /Last 13 0 R\n"
+                              "   /Count 6\n>>\n");
+    EXPECT_EQ(object(pdf, 10), "<< /Title (Results \\(final\\) \\\\ draft)\n   /Parent 9 0 R\n"
+                               "   /Next 13 0 R\n   /First 11 0 R\n   /Last 11 0 R\n"
+                               "   /Count 2\n" +
+                                   dest5 + ">>\n");
+    EXPECT_EQ(object(pdf, 11), "<< /Title (Figures)\n   /Parent 10 0 R\n   /First 12 0 R\n"
+                               "   /Last 12 0 R\n   /Count 1\n" +
+                                   dest5 + ">>\n");
+    EXPECT_EQ(object(pdf, 12), "<< /Title (Figure 1)\n   /Parent 11 0 R\n" + dest5 + ">>\n");
+    EXPECT_EQ(object(pdf, 13), "<< /Title (Tables)\n   /Parent 9 0 R\n   /Prev 10 0 R\n"
+                               "   /First 14 0 R\n   /Last 15 0 R\n   /Count 2\n" +
+                                   dest8 + ">>\n");
+    EXPECT_EQ(object(pdf, 14),
+              "<< /Title (Table 1)\n   /Parent 13 0 R\n   /Next 15 0 R\n" + dest8 + ">>\n");
+    EXPECT_EQ(object(pdf, 15),
+              "<< /Title (Table 2)\n   /Parent 13 0 R\n   /Prev 14 0 R\n" + dest8 + ">>\n");
+    EXPECT_NE(pdf.find("1 0 obj\n<< /Type /Catalog /Pages 2 0 R\n   /Outlines 9 0 R\n"
+                       "   /PageMode /UseOutlines\n>>\n"),
+              std::string::npos);
+    dir.write("outline.pdf", pdf);
+    EXPECT_TRUE(qpdfAccepts(dir.file("outline.pdf")));
+}
+
+// The edge case of levels 0, 1, 1, 0: the first bookmark has two children and counts them.
+TEST_F(PdfFile, TwoChildrenOfTheFirstBookmark) {
+    ctx->output.pdfOutputMode = 0;
+    ASSERT_TRUE(openPlot("PDF"));
+    int status = 0;
+    for (const int level : {0, 1, 1, 0}) addPdfBookmark(ctx, "b", level, &status);
+    const std::string pdf = closedPlotFile();
+    const std::string first = object(pdf, 7);
+    EXPECT_NE(first.find("   /First 8 0 R\n   /Last 9 0 R\n   /Count 2\n"), std::string::npos)
+        << first;
+}
+
+// With any one allocation refused, a plot either reports "Not enough memory" or writes a
+// document that qpdf accepts: a missing buffer means a plain stream, a missing deflated form
+// the raw bytes.
+TEST_F(PdfFile, EveryRefusedAllocation) {
+    const uint8_t pixels[12] = {};
+    int status = 0;
+    for (int skip = 0;; ++skip) {
+        resetContext();
+        const size_t warningsBefore = captured().size();
+        rtl::failAllocation(skip);
+        if (openPlot("PDF")) {
+            useStandardFont(ctx, 0);
+            line(10, 10, 500, 500);
+            messag("A", 100, 100);
+            addPdfBookmark(ctx, "mark", 0, &status);
+            sendbf();
+            pdfPrimitive(ctx, 2, 2, 10);
+            pdfWriteBytes(ctx, pixels, 12);
+            pdfPrimitive(ctx, 0, 0, 11);
+            pdfPrimitive(ctx, 0, 0, 4);
+            line(10, 500, 500, 10);
+            kalfin();
+        }
+        const bool happened = rtl::allocationFaultHappened();
+        rtl::clearAllocationFault();
+        if (!happened) break;
+        const std::string warnings = captured().substr(warningsBefore);
+        if (warnings.find("Warning  53") != std::string::npos) {
+            EXPECT_FALSE(dir.exists("kalvot.pdf")) << skip;
+            continue;
+        }
+        ASSERT_TRUE(dir.exists("kalvot.pdf")) << skip << warnings;
+        EXPECT_TRUE(qpdfAccepts(dir.file("kalvot.pdf"))) << skip;
+        std::filesystem::remove(dir.path() / "kalvot.pdf");
+    }
+}
+
+// A character of a standard font: its base point in points on the turned page, the font's size
+// from the character height and its capital height.
+TEST_F(PdfFile, StandardFontCharacters) {
+    ctx->output.pdfOutputMode = 0;
+    ASSERT_TRUE(openPlot("PDF"));
+    useStandardFont(ctx, 4);
+    height(50);
+    messag("Ab", 100, 200);
+    const float s = ctx->session.deviceScale;
+    const float baseY = ctx->font.textY;
+    const std::string text = drawing(closedPlotFile());
+    // 50 plot units of capital height at 718/1000 of the size.
+    const int size = static_cast<int>(50.0f * s * 10.0f * (1000.0f / 718.0f) + 0.5f);
+    EXPECT_EQ(size, 183);
+    char expected[200];
+    std::snprintf(expected, sizeof expected,
+                  "BT\n/F5 18.3 Tf\n100 Tz\n0 1 -1 0 %.2f %.2f Tm\n(A) Tj\n0 1 -1 0 %.2f %.2f Tm\n"
+                  "(b) Tj\nET\n",
+                  s * baseY, s * 100.0f, s * baseY,
+                  s * (100.0f + 50 * 0.28346458f * 1000 / 718 * 84 / 40 + 0.1f * 50));
+    EXPECT_EQ(text, expected);
+}
+
+// A file that cannot be created leaves no plot open.
+TEST_F(PdfFile, FileThatCannotBeCreated) {
+    ctx->output.userFileNameState = 1;
+    std::strcpy(ctx->output.plotFileName, "no such folder/plot.pdf");
+    EXPECT_FALSE(openPlot("PDF"));
+    EXPECT_NE(captured().find("Warning  36: File error"), std::string::npos) << captured();
+    EXPECT_EQ(ctx->pdfWriter, nullptr);
+}
+
+// --- The outside readers -----------------------------------------------------------------------
+
+// One document with every feature, judged once by each reader: two pages, lines in colours and
+// widths, a solid area, a rectangle, texts in three standard fonts (one turned), an image with
+// its white transparent, a form, a clip and the outline.
+TEST_F(PdfFile, OutsideReadersAcceptEveryFeature) {
+    REQUIRE_TOOL(QPDF_PROGRAM, "qpdf");
+    REQUIRE_TOOL(PDFINFO_PROGRAM, "poppler-utils");
+    REQUIRE_TOOL(PDFFONTS_PROGRAM, "poppler-utils");
+    REQUIRE_TOOL(PDFTOTEXT_PROGRAM, "poppler-utils");
+    REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
+    REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
+    ASSERT_TRUE(openPlot("PDF"));
+    int status = 0;
+    addPdfBookmark(ctx, "Curves (first page)", 0, &status);
+    pagera();
+    color("RED");
+    linwid(8);
+    for (int i = 0; i < 20000; ++i)
+        xdraw(static_cast<float>(200 + i % 2500), 600 + 300 * std::sin(i * 0.01f));
+    linwid(1);
+    color("BLUE");
+    setShadingPattern(ctx, 16);
+    float x[5] = {300, 900, 1200, 700, 200};
+    float y[5] = {1300, 1200, 1600, 1900, 1700};
+    fillPolygon(ctx, x, y, 5);
+    fillRectangle(ctx, 1500, 1300, 1800, 1500, 0x0100C000);
+    color("FORE");
+    useStandardFont(ctx, 0);
+    height(60);
+    messag("Nerve fibres", 1400, 200);
+    useStandardFont(ctx, 5);
+    angle(90);
+    messag("Density", 100, 1500);
+    angle(0);
+    useStandardFont(ctx, 18);
+    messag("per mm (adjusted)", 1400, 400);
+    sendbf();
+    pdfPrimitive(ctx, 100, 100, 16);
+    pdfPrimitive(ctx, 300, 300, 17);
+    pdfPrimitive(ctx, 0, 0, 18);
+    const uint8_t pixels[12] = {255, 255, 255, 200, 0, 0, 0, 200, 0, 0, 0, 200};
+    pdfPrimitive(ctx, 1, 0, 15);
+    pdfPrimitive(ctx, 2, 2, 10);
+    pdfWriteBytes(ctx, pixels, 12);
+    pdfPrimitive(ctx, 0, 0, 11);
+    pdfPrimitive(ctx, 150, 150, 12);
+    pdfPrimitive(ctx, 100, 100, 14);
+    pdfPrimitive(ctx, 0, 0, 15);
+    pdfPrimitive(ctx, 0, 0, 4);
+    addPdfBookmark(ctx, "Form", 1, &status);
+    const std::string form = "0 0 1 RG\n0 0 m\n100 100 l\nS\n";
+    writePdfForm(ctx, form.data(), static_cast<int>(form.size()), 0, 0, 100, 100, 50, 50, 200, 200,
+                 1, 0, &status);
+    useStandardFont(ctx, 4);
+    messag("Second page", 200, 200);
+    kalfin();
+    const std::string file = dir.file("kalvot.pdf");
+    const std::string quoted = "'" + file + "'";
+
+    EXPECT_TRUE(qpdfAccepts(file));
+    const ToolRun info = runTool(std::string(PDFINFO_PROGRAM) + " " + quoted);
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("Producer:        KALVOT 10.3"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Page size:       553 x 782 pts"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Page rot:        90"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("PDF version:     1.3"), std::string::npos) << info.output;
+
+    const ToolRun fonts = runTool(std::string(PDFFONTS_PROGRAM) + " " + quoted);
+    EXPECT_EQ(fonts.status, 0) << fonts.output;
+    for (const char* name : {"Times-Roman", "Helvetica-Bold", "Courier", "Helvetica "}) {
+        const size_t at = fonts.output.find(std::string("\n") + name);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << fonts.output;
+        const std::string row = fonts.output.substr(at + 1, fonts.output.find('\n', at + 1) - at);
+        EXPECT_NE(row.find("Type 1"), std::string::npos) << row;
+        EXPECT_NE(row.find("WinAnsi"), std::string::npos) << row;
+    }
+
+    // The texts come back; the blanks between their letters depend on the widths, which the test
+    // gives every font as Courier's.
+    const ToolRun text = runTool(std::string(PDFTOTEXT_PROGRAM) + " " + quoted + " -");
+    EXPECT_EQ(text.status, 0) << text.output;
+    std::string letters = text.output;
+    std::erase(letters, ' ');
+    for (const char* words : {"Nervefibres", "Density", "permm(adjusted)", "Secondpage"})
+        EXPECT_NE(letters.find(words), std::string::npos) << words << "\n" << text.output;
+
+    const ToolRun poppler = runTool(std::string(PDFTOPPM_PROGRAM) + " -r 30 -png " + quoted + " " +
+                                    dir.file("poppler"));
+    EXPECT_EQ(poppler.status, 0);
+    EXPECT_EQ(poppler.output, "");
+    EXPECT_TRUE(dir.exists("poppler-1.png") && dir.exists("poppler-2.png"));
+    const ToolRun ghostscript =
+        runTool(std::string(GS_PROGRAM) + " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r30 " +
+                "-sOutputFile=" + dir.file("gs%d.png") + " " + quoted);
+    EXPECT_EQ(ghostscript.status, 0);
+    EXPECT_EQ(ghostscript.output, "");
+    EXPECT_TRUE(dir.exists("gs1.png") && dir.exists("gs2.png"));
 }
 
 } // namespace
