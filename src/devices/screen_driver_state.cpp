@@ -31,9 +31,8 @@ void setTransparentColour(ScreenDriverState* s, int value) {
         s->transparentRgb[0] = static_cast<uint8_t>(value & 0xFF);
         s->transparentRgb[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
         s->transparentRgb[2] = static_cast<uint8_t>((value >> 16) & 0xFF);
-        s->transparentIndex =
-            nearestScreenColour(*s, s->transparentRgb[0], s->transparentRgb[1],
-                                s->transparentRgb[2]);
+        s->transparentIndex = nearestScreenColour(*s, s->transparentRgb[0], s->transparentRgb[1],
+                                                  s->transparentRgb[2]);
         return;
     }
     const int i = colourIndex(value);
@@ -49,7 +48,8 @@ ScreenDriverState* screenDriverState(PlotContext* ctx) {
     if (ctx->screenDriver != nullptr) return ctx->screenDriver;
     // Zero-filled: no screen open, no raster buffers, index 0 current, clipping and
     // anti-aliasing off.
-    auto* state = static_cast<ScreenDriverState*>(rtl::allocateZeroed(1, sizeof(ScreenDriverState)));
+    auto* state =
+        static_cast<ScreenDriverState*>(rtl::allocateZeroed(1, sizeof(ScreenDriverState)));
     if (state == nullptr) return nullptr;
     resetScreenOptions(state);
     ctx->screenDriver = state;

@@ -24,8 +24,8 @@ struct ScreenDriverState {
     int32_t layerBox[4];  // pixels drawn while bufferMode is 2
     uint8_t screenOpen;   // 1 after a screen device was opened
     uint8_t currentRgb[3];
-    uint8_t currentAlpha; // alpha of the pixels of RGBA rasters
-    uint8_t bufferMode;   // 1: drawing goes to the main buffer; 2: to the transparency layer
+    uint8_t currentAlpha;   // alpha of the pixels of RGBA rasters
+    uint8_t bufferMode;     // 1: drawing goes to the main buffer; 2: to the transparency layer
     uint8_t* currentBuffer; // the buffer every raster primitive writes
     uint8_t* mainBuffer;
     uint8_t* layerBuffer;

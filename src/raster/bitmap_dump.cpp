@@ -174,8 +174,8 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
         *status = DumpNoMemory;
         return;
     }
-    const bool direct = ((d.bitsPerPixel == 8 && !rgba) || (d.bitsPerPixel == 24 && rgba)) &&
-                        d.width <= W;
+    const bool direct =
+        ((d.bitsPerPixel == 8 && !rgba) || (d.bitsPerPixel == 24 && rgba)) && d.width <= W;
     for (int y = 0; y < rows; ++y) {
         if (!readExactly(f, row.get(), rowBytes)) {
             *status = DumpBadHeader;
@@ -200,7 +200,8 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
         }
         const uint8_t* source = row.get();
         if (d.bitsPerPixel == 32) {
-            for (int x = 0; x < columns; ++x) rgbOf32(row.get() + 4 * x, d.layout, rgb.get() + 3 * x);
+            for (int x = 0; x < columns; ++x)
+                rgbOf32(row.get() + 4 * x, d.layout, rgb.get() + 3 * x);
             source = rgb.get();
         }
         rasterWriteRow(ctx, source, 0, y, columns, 1);

@@ -105,8 +105,8 @@ void writePpm(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
 }
 
 void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int deviceCode,
-                   int x, int y, int w, int h, int paperSizeGiven, int paperWidth,
-                   int paperHeight, int placementGiven, int originX, int originY, int* status) {
+                   int x, int y, int w, int h, int paperSizeGiven, int paperWidth, int paperHeight,
+                   int placementGiven, int originX, int originY, int* status) {
     *status = 0;
     // Distances in 1/20 mm; k turns them into points.
     constexpr double k = 0.1417322835;
@@ -116,8 +116,8 @@ void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/,
     const double ah = paperSizeGiven == 1 ? 2.0 * paperHeight : 5600.0;
     writeLine(file, "%!PS-Adobe-2.0");
     char line[160];
-    std::snprintf(line, sizeof line, "%s %d %d %d %d\n", "%%BoundingBox: ",
-                  static_cast<int>(ox * k), static_cast<int>(oy * k),
+    std::snprintf(line, sizeof line, "%s %d %d %d %d\n",
+                  "%%BoundingBox: ", static_cast<int>(ox * k), static_cast<int>(oy * k),
                   static_cast<int>((ox + aw) * k + 1), static_cast<int>((oy + ah) * k + 1));
     streamWrite(file, line);
     std::snprintf(line, sizeof line, "%s %4.1f\n", "%%Creator: KALVOT ", 10.3);

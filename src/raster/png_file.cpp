@@ -46,8 +46,8 @@ public:
             return;
         }
         if (stopped_ || n == 0) return;
-        const size_t next = appendToBuffer(memory_, capacity_, position_, bytes,
-                                           static_cast<long long>(n));
+        const size_t next =
+            appendToBuffer(memory_, capacity_, position_, bytes, static_cast<long long>(n));
         if (next == 0) stopped_ = true;
         position_ = next;
     }
@@ -84,7 +84,8 @@ void writeIhdr(PngOutput& out, int w, int h, uint8_t colourType) {
     uint8_t chunk[17] = {'I', 'H', 'D', 'R'};
     const uint32_t size[2] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
     for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 4; ++k) chunk[4 + 4 * i + k] = static_cast<uint8_t>(size[i] >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k)
+            chunk[4 + 4 * i + k] = static_cast<uint8_t>(size[i] >> (24 - 8 * k));
     chunk[12] = 8;
     chunk[13] = colourType;
     out.chunk(chunk, 13);
@@ -176,8 +177,9 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
         return;
     }
     for (int row = 0; row < h; ++row)
-        readImagePixels(ctx, deviceCode, filtered.get() + static_cast<size_t>(row) * (rowLength + 1) + 1,
-                        x, y + row, w, 1, rgb ? 1 : 0);
+        readImagePixels(ctx, deviceCode,
+                        filtered.get() + static_cast<size_t>(row) * (rowLength + 1) + 1, x, y + row,
+                        w, 1, rgb ? 1 : 0);
     if (!rgb) writePlte(out, colourTable);
     if (transparency == 1) writeTrns(out, colourType);
     if (const int result = writeIdat(out, filtered.get(), filteredBytes); result != PngDone) {

@@ -195,11 +195,11 @@ enum SymbolShape : unsigned {
 
 // The shapes of symbols 0 to 20, drawn in the order of the bits.
 constexpr unsigned symbolShapes[21] = {
-    Square,          Octagon,       TriangleUp,        Plus,
-    Cross,           Diamond,       TriangleDown,      Cross | Square,
-    Plus | Cross,    Plus | Diamond, Plus | Octagon,   TriangleUp | TriangleDown,
-    Plus | Square,   Cross | Octagon, Square | TriangleUp, 0,
-    Square,          Octagon,       TriangleUp,        Diamond,
+    Square,        Octagon,         TriangleUp,          Plus,
+    Cross,         Diamond,         TriangleDown,        Cross | Square,
+    Plus | Cross,  Plus | Diamond,  Plus | Octagon,      TriangleUp | TriangleDown,
+    Plus | Square, Cross | Octagon, Square | TriangleUp, 0,
+    Square,        Octagon,         TriangleUp,          Diamond,
     TriangleDown,
 };
 

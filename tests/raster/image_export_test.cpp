@@ -76,19 +76,18 @@ TEST_F(ImageExport, ExportWindowAndThePageOfAPlot) {
 TEST_F(ImageExport, PostScriptRasterPlacesTheImageOnThePaper) {
     ASSERT_TRUE(openRaster("VIRT", true));
     const std::string landscape = psRaster(853, 603);
-    const char* expected =
-        "%!PS-Adobe-2.0\n"
-        "%%BoundingBox:  21 28 575 823\n"
-        "%%Creator: KALVOT  10.3\n"
-        "21.260 28.346 translate \n"
-        "/DeviceRGB setcolorspace\n"
-        "gsave\n"
-        "552.756 0.000 translate \n"
-        "90 rotate\n"
-        "781.925 552.756 scale \n"
-        "<<\n/ImageType 1\n/Width 853\n/Height 603\n/BitsPerComponent 8\n"
-        "/Decode [0 1 0 1 0 1]\n/ImageMatrix [853 0 0 -603 0 603] \n"
-        "/DataSource currentfile /ASCIIHexDecode filter\n>> image\n";
+    const char* expected = "%!PS-Adobe-2.0\n"
+                           "%%BoundingBox:  21 28 575 823\n"
+                           "%%Creator: KALVOT  10.3\n"
+                           "21.260 28.346 translate \n"
+                           "/DeviceRGB setcolorspace\n"
+                           "gsave\n"
+                           "552.756 0.000 translate \n"
+                           "90 rotate\n"
+                           "781.925 552.756 scale \n"
+                           "<<\n/ImageType 1\n/Width 853\n/Height 603\n/BitsPerComponent 8\n"
+                           "/Decode [0 1 0 1 0 1]\n/ImageMatrix [853 0 0 -603 0 603] \n"
+                           "/DataSource currentfile /ASCIIHexDecode filter\n>> image\n";
     EXPECT_EQ(landscape.substr(0, std::strlen(expected)), expected);
     // 853 x 603 pixels of 3 bytes in lines of 80 digits, and the end.
     const size_t data = 853 * 603 * 3 * 2;
@@ -151,7 +150,8 @@ TEST_F(ImageExport, NoMemoryForThePixelsKeepsTheHeader) {
     kalfin();
     rtl::clearAllocationFault();
     EXPECT_EQ(dir.read("kalvot.ppm"), "P6\n3 2\n255\n");
-    EXPECT_NE(captured().find("Warning  53: Not enough memory in kalfin", before), std::string::npos);
+    EXPECT_NE(captured().find("Warning  53: Not enough memory in kalfin", before),
+              std::string::npos);
 }
 
 TEST_F(ImageExport, DumpFileOfTheImagDevice) {
@@ -160,8 +160,9 @@ TEST_F(ImageExport, DumpFileOfTheImagDevice) {
     kalfin();
     const std::string file = dir.read("kalvot.img");
     ASSERT_EQ(file.size(), 80u + 15u);
-    EXPECT_EQ(file.substr(0, 80), "!Bitmap KALVOT VIRT     5     3     8     5     8    32     0     1"
-                                  "     0       ");
+    EXPECT_EQ(file.substr(0, 80),
+              "!Bitmap KALVOT VIRT     5     3     8     5     8    32     0     1"
+              "     0       ");
     EXPECT_EQ(file[80 + 2 * 5 + 1], 7);
     // Read back into a raster of another size: what lies beyond it is dropped.
     ASSERT_TRUE(openRaster("VIRT", false, 4, 4));

@@ -307,14 +307,16 @@ TEST_F(MemoryRaster, RgbaPixelsTakeTheAlphaOption) {
     EXPECT_EQ(value, 0x01332211);
     uint8_t rect[3 * 2];
     rasterReadRect(ctx, rect, 0, 0, 2, 1, 1);
-    EXPECT_EQ(std::vector<uint8_t>(rect, rect + 6), (std::vector<uint8_t>{0, 0, 0, 0x11, 0x22, 0x33}));
+    EXPECT_EQ(std::vector<uint8_t>(rect, rect + 6),
+              (std::vector<uint8_t>{0, 0, 0, 0x11, 0x22, 0x33}));
 }
 
 TEST_F(MemoryRaster, CropKeepsARectangleInside) {
     ASSERT_TRUE(openRaster("VIRT", false, 10, 8));
     rasterPoint(ctx, 4, 5, 9);
     int status = 0;
-    for (const auto& r : {std::vector<int>{-1, 0, 2, 2}, {0, 0, 11, 1}, {9, 7, 2, 1}, {0, 0, 0, 3}}) {
+    for (const auto& r :
+         {std::vector<int>{-1, 0, 2, 2}, {0, 0, 11, 1}, {9, 7, 2, 1}, {0, 0, 0, 3}}) {
         cropRaster(ctx, r[0], r[1], r[2], r[3], &status);
         EXPECT_EQ(status, -3);
     }

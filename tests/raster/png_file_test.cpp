@@ -217,8 +217,8 @@ TEST_F(PngFile, FixturesDecodeToImageMagicksPixels) {
             for (size_t i = 0; i < expected.size(); i += 4) {
                 const double a = expected[i + 3] / 255.0;
                 for (int k = 0; k < 3; ++k)
-                    expected[i + k] = static_cast<uint8_t>(expected[i + k] * a +
-                                                           background[k] * (1.0 - a) + 0.5);
+                    expected[i + k] =
+                        static_cast<uint8_t>(expected[i + k] * a + background[k] * (1.0 - a) + 0.5);
                 expected[i + 3] = 255;
             }
         }
@@ -295,16 +295,16 @@ TEST_F(PngFile, DamagedFilesAreRefused) {
 TEST_F(PngFile, ReaderEdgeCases) {
     ASSERT_TRUE(openRaster("VIRT", true, 4, 4));
     const Bytes twoEntries = {9, 8, 7, 1, 2, 3};
-    EXPECT_EQ(decode(pngFile(2, 1, 8, 3, {{"PLTE", twoEntries}}, {0, 1, 5}), 603),
-              PngPaletteIndex);
+    EXPECT_EQ(decode(pngFile(2, 1, 8, 3, {{"PLTE", twoEntries}}, {0, 1, 5}), 603), PngPaletteIndex);
     EXPECT_EQ(rgbAt(0, 0), 0x010203u);
     EXPECT_EQ(rgbAt(1, 0), 0x090807u);
     EXPECT_EQ(decode(pngFile(2, 1, 8, 3, {{"PLTE", twoEntries}}, {0, 1, 5})), PngPaletteIndex);
     EXPECT_EQ(ctx->loadedImage, nullptr);
 
     const Bytes rgbaRow = {0, 1, 2, 3, 200, 4, 5, 6, 100};
-    ASSERT_EQ(decode(pngFile(2, 1, 8, 6, {{"tRNS", {1, 2}}, {"gAMA", {0, 0, 0xB1, 0x8F}}}, rgbaRow)),
-              PngDone);
+    ASSERT_EQ(
+        decode(pngFile(2, 1, 8, 6, {{"tRNS", {1, 2}}, {"gAMA", {0, 0, 0xB1, 0x8F}}}, rgbaRow)),
+        PngDone);
     EXPECT_EQ(loadedRgba(), (Bytes{1, 2, 3, 200, 4, 5, 6, 100}));
 
     // The rows of a 1 x 3 grey image in two IDAT chunks, then the file cut after the first.

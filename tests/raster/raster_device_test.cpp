@@ -78,7 +78,8 @@ TEST_F(RasterDevice, SymbolsAndFramesInPixels) {
     erase();
     const int vectors = ctx->session.vectorCount;
     drawFrame(ctx, 1000, 1000, 400, 300, 8, 0.0f);
-    const int lines = static_cast<int>((1000 + 7) * s + 0.5f) - static_cast<int>(1000 * s + 0.5f) + 1;
+    const int lines =
+        static_cast<int>((1000 + 7) * s + 0.5f) - static_cast<int>(1000 * s + 0.5f) + 1;
     EXPECT_EQ(ctx->session.vectorCount - vectors, 4 * lines);
     const int x1 = static_cast<int>(1000 * s + 0.5f), y1 = static_cast<int>(1000 * s + 0.5f);
     for (int i = 0; i < lines; ++i) EXPECT_NE(indexAt(x1 - i, y1 - i), 0) << i;

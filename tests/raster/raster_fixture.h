@@ -36,7 +36,9 @@ protected:
         kalvot::rasterReadPixel(ctx, x, y, &value, 1);
         return win::pixelOfColour(static_cast<uint32_t>(value) & 0xFFFFFF);
     }
-    uint8_t alphaAt(int x, int y) const { return state()->currentBuffer[4 * (y * state()->pageWidthPx + x) + 3]; }
+    uint8_t alphaAt(int x, int y) const {
+        return state()->currentBuffer[4 * (y * state()->pageWidthPx + x) + 3];
+    }
     int indexAt(int x, int y) const {
         int value = 0;
         kalvot::rasterReadPixel(ctx, x, y, &value, 0);

@@ -6,9 +6,9 @@
 // their ink; an ink pixel of either picture counts as missed when the other has no ink within
 // one pixel of it. At most 0.5% of the ink pixels of each picture may be missed (differences of
 // rounding: the raster rounds every point to its pixel, Ghostscript fills the stroked path).
+#include "common/page_pictures.h"
 #include "draw/area_fill.h"
 #include "kalvot.h"
-#include "common/page_pictures.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 #include "raster_fixture.h"
@@ -47,7 +47,8 @@ struct Ink {
     int x1 = 0, y1 = 0; // the corner of the ink
     long long count = 0;
     bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && on[static_cast<size_t>(y) * width + x];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               on[static_cast<size_t>(y) * width + x];
     }
 };
 
@@ -109,10 +110,10 @@ TEST_F(SamePlot, PngAgreesWithGhostscriptsPostScript) {
     // The resolution at which a plot unit of the paper is as many pixels as on the raster.
     const double dpi = rasterScale / (paperScale / 508.0);
     const std::string rendered = dir.file("page.png");
-    const ToolRun run = runTool(std::string(GS_PROGRAM) +
-                                " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sPAPERSIZE=a4 -r" +
-                                std::to_string(dpi) + " -sOutputFile=" + rendered + " " +
-                                dir.file("kalvot.ps"));
+    const ToolRun run =
+        runTool(std::string(GS_PROGRAM) +
+                " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sPAPERSIZE=a4 -r" +
+                std::to_string(dpi) + " -sOutputFile=" + rendered + " " + dir.file("kalvot.ps"));
     ASSERT_EQ(run.status, 0) << run.output;
     win::Surface page;
     ASSERT_EQ(win::readPng(rendered, page), win::PngStatus::ok);
