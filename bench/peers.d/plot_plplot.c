@@ -5,9 +5,8 @@
  * x in [0, 10], made before the clock starts. Prints "draw_seconds S": the time from the
  * opening of the plot to the closing of the file.
  *
- * Usage: plot_plplot plot|line ps|png|ppm|pdf|svg N OUTFILE [DEVICE]
- * DEVICE is a PLplot device name; by default psc, pngcairo, pbm (which writes PPM), pdf and
- * svg. */
+ * Usage: plot_plplot plot|line ps|png|pdf|svg N OUTFILE [DEVICE]
+ * DEVICE is a PLplot device name; by default psc, pngcairo, pdf and svg. */
 #define _POSIX_C_SOURCE 200809L
 #include <plplot.h>
 
@@ -26,7 +25,6 @@ static double now(void) {
 static const char* defaultDevice(const char* format) {
     if (strcmp(format, "ps") == 0) return "psc";
     if (strcmp(format, "png") == 0) return "pngcairo";
-    if (strcmp(format, "ppm") == 0) return "pbm";
     if (strcmp(format, "pdf") == 0) return "pdf";
     if (strcmp(format, "svg") == 0) return "svg";
     return NULL;
@@ -34,7 +32,7 @@ static const char* defaultDevice(const char* format) {
 
 int main(int argc, char** argv) {
     if (argc < 5 || argc > 6 || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0)) {
-        fprintf(stderr, "usage: %s plot|line ps|png|ppm|pdf|svg N OUTFILE [DEVICE]\n", argv[0]);
+        fprintf(stderr, "usage: %s plot|line ps|png|pdf|svg N OUTFILE [DEVICE]\n", argv[0]);
         return 2;
     }
     const int framed = strcmp(argv[1], "plot") == 0;
@@ -56,8 +54,8 @@ int main(int argc, char** argv) {
     const double start = now();
     plsdev(device);
     plsfnam(argv[4]);
-    /* A4 landscape: 842 x 595 points on the vector devices, 1123 x 794 pixels on PNG and PPM. */
-    if (strcmp(argv[2], "png") == 0 || strcmp(argv[2], "ppm") == 0)
+    /* A4 landscape: 842 x 595 points on the vector devices, 1123 x 794 pixels on PNG. */
+    if (strcmp(argv[2], "png") == 0)
         plspage(0.0, 0.0, 1123, 794, 0, 0);
     else
         plspage(0.0, 0.0, 842, 595, 0, 0);

@@ -249,6 +249,21 @@ TEST_F(PngFile, RowsDrawnOntoTheRaster) {
             }
         EXPECT_EQ(rgbAt(4, 7), 0u);
     }
+    // With opacities the rows are blended over the page (black here).
+    ASSERT_EQ(load(fixturePath("png/rgba8.png")), PngDone);
+    const Bytes loaded = loadedRgba();
+    freeLoadedImage(ctx);
+    rasterErase(ctx);
+    int status = 1;
+    readPng(ctx, fixturePath("png/rgba8.png").c_str(), 603, 0, 40, 30, 0, 0, &status);
+    ASSERT_EQ(status, PngDone);
+    for (int i = 0; i < 23 * 19; ++i) {
+        const uint8_t* p = loaded.data() + 4 * i;
+        uint32_t expected = 0;
+        for (int k = 0; k < 3; ++k)
+            expected = expected << 8 | static_cast<uint32_t>(p[k] * (p[3] / 255.0) + 0.5);
+        ASSERT_EQ(rgbAt(i % 23, i / 23), expected) << i;
+    }
 }
 
 // Damaged or impossible files: each refused with its status, no loaded image left.
@@ -306,6 +321,13 @@ TEST_F(PngFile, ReaderEdgeCases) {
         decode(pngFile(2, 1, 8, 6, {{"tRNS", {1, 2}}, {"gAMA", {0, 0, 0xB1, 0x8F}}}, rgbaRow)),
         PngDone);
     EXPECT_EQ(loadedRgba(), (Bytes{1, 2, 3, 200, 4, 5, 6, 100}));
+
+    // A 1-bit grey row with tRNS: eight opacities a byte, the padding bits ignored.
+    ASSERT_EQ(decode(pngFile(10, 1, 1, 0, {{"tRNS", {0, 1}}}, {0, 0b10110000, 0b01111111})),
+              PngDone);
+    Bytes alpha;
+    for (size_t i = 3; i < 40; i += 4) alpha.push_back(loadedRgba()[i]);
+    EXPECT_EQ(alpha, (Bytes{0, 255, 0, 0, 255, 255, 255, 255, 255, 0}));
 
     // The rows of a 1 x 3 grey image in two IDAT chunks, then the file cut after the first.
     Bytes rows = {0, 10, 0, 20, 0, 30}, packed;
