@@ -9,10 +9,13 @@
 #include "devices/java_writer.h"
 #include "devices/pdf_writer.h"
 #include "devices/postscript.h"
+#include "devices/raster_device.h"
 #include "devices/svg_writer.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
+#include "raster/image_export.h"
+#include "raster/memory_raster.h"
 
 #include <algorithm>
 #include <vector>
@@ -23,7 +26,7 @@ namespace {
 
 // The writers of the library, one per device family that has one. The other families'
 // devices are refused by dorude, so every operation below chooses among these alone.
-enum class Writer { None, Gksmet, Hpgl, PostScript, Pdf, Java, Svg, Ipe };
+enum class Writer { None, Gksmet, Hpgl, PostScript, Pdf, Java, Svg, Ipe, Raster };
 
 Writer writerOf(int code) {
     switch (familyOf(code)) {
@@ -41,12 +44,14 @@ Writer writerOf(int code) {
         return Writer::Svg;
     case DeviceFamily::Ipe:
         return Writer::Ipe;
+    case DeviceFamily::Raster:
+        // The image devices whose file format the library writes (VIRT writes none).
+        return imageFormatWritten(code - 600) ? Writer::Raster : Writer::None;
     case DeviceFamily::None:
     case DeviceFamily::Screen:
     case DeviceFamily::OpenGl:
     case DeviceFamily::Cgm:
     case DeviceFamily::Wmf:
-    case DeviceFamily::Raster:
         return Writer::None;
     }
     return Writer::None;
@@ -311,6 +316,8 @@ bool drawsPixelShapes(Writer writer) {
     case Writer::Svg:
     case Writer::Ipe:
         return false;
+    case Writer::Raster:
+        return true;
     }
     return false;
 }
@@ -354,6 +361,10 @@ void startPlotOutput(PlotContext* ctx) {
         s.deviceScale = s.plotScale * s.hardwareSizeFactor * 72.0f / 254.0f;
         ipeVector(ctx, 0.0f, 0.0f, 1);
         break;
+    case Writer::Raster:
+        startRaster(ctx);
+        s.deviceScale = pageFit(s);
+        break;
     case Writer::None:
         break;
     }
@@ -384,6 +395,9 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
         break;
     case Writer::Ipe:
         moveDrawIpe(ctx, x, y, penCode);
+        break;
+    case Writer::Raster:
+        moveDrawRaster(ctx, x, y, penCode);
         break;
     case Writer::None:
         break;
@@ -424,19 +438,27 @@ void setColourDispatch(PlotContext* ctx, int colour) {
         c = decodeColour(ctx, colour);
         ipeSetColour(ctx, c.red, c.green, c.blue);
         break;
+    case Writer::Raster:
+        rasterColour(ctx, colour);
+        break;
     case Writer::None:
         break;
     }
 }
 
 void setPaletteDispatch(PlotContext* ctx) {
-    // Only graphics windows and the memory raster keep a palette.
+    // Only graphics windows and the memory raster keep a palette; PostScript and PDF files keep
+    // one for the raster of their image mode.
+    const ColourState& c = ctx->colour;
     switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::PostScript:
+    case Writer::Pdf:
+    case Writer::Raster:
+        rasterPalette(ctx, c.colourTableNumber, c.colourTable);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
-    case Writer::PostScript:
-    case Writer::Pdf:
     case Writer::Java:
     case Writer::Svg:
     case Writer::Ipe:
@@ -470,6 +492,9 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode) {
     case Writer::Ipe:
         ipeVector(ctx, 0.0f, 0.0f, 999);
         break;
+    case Writer::Raster:
+        endRaster(ctx, bannerMode);
+        break;
     case Writer::None:
         break;
     }
@@ -480,6 +505,9 @@ void erasePage(PlotContext* ctx) {
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::Java:
         javaErase(ctx);
+        break;
+    case Writer::Raster:
+        rasterErase(ctx);
         break;
     case Writer::None:
     case Writer::Gksmet:
@@ -496,6 +524,7 @@ PolygonFill polygonFillOf(const PlotContext* ctx) {
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::PostScript:
     case Writer::Pdf:
+    case Writer::Raster:
         return PolygonFill::Device;
     case Writer::Svg:
     case Writer::Ipe:
@@ -531,6 +560,9 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
         polygonToIpe(ctx->session, x, y, n);
         ipePolygon(ctx, x, y, n);
         break;
+    case Writer::Raster:
+        fillPolygonRaster(ctx, x, y, n);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -559,6 +591,12 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
     case Writer::Ipe:
         fillRectangleIpe(ctx, x1, y1, x2, y2, colour);
         return true;
+    case Writer::Raster: {
+        flushPolyline(ctx);
+        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+        rasterFillRect(ctx, r.x1, r.y1, r.x2, r.y2, colour);
+        return true;
+    }
     case Writer::Java: {
         setColourDispatch(ctx, colour);
         const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
@@ -573,12 +611,43 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
     return false;
 }
 
-bool symbolDispatch(PlotContext* ctx, int, float, float, int) {
-    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
+bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (!drawsPixelShapes(writer)) return false;
+    switch (writer) {
+    case Writer::Raster:
+        return symbolRaster(ctx, n, x, y, size);
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Pdf:
+    case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
+        break;
+    }
+    return false;
 }
 
-bool frameDispatch(PlotContext* ctx, int, int, int, int, int) {
-    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
+bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (!drawsPixelShapes(writer)) return false;
+    switch (writer) {
+    case Writer::Raster:
+        frameRaster(ctx, x, y, w, h, thickness);
+        return true;
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Pdf:
+    case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
+        break;
+    }
+    return false;
 }
 
 bool lineWidthDispatch(PlotContext* ctx, int width) {
@@ -620,6 +689,7 @@ bool lineWidthDispatch(PlotContext* ctx, int width) {
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::Java:
+    case Writer::Raster:
         return false;
     }
     return false;
@@ -640,6 +710,7 @@ void miterLimitDispatch(PlotContext* ctx, float limit) {
     case Writer::Java:
     case Writer::Svg:
     case Writer::Ipe:
+    case Writer::Raster:
         break;
     }
 }
