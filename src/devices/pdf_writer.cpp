@@ -10,6 +10,7 @@
 #include "kernel/warnings.h"
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
+#include "raster/image_export.h"
 #include "text/standard_fonts.h"
 
 #include <algorithm>
@@ -1109,6 +1110,52 @@ void writePdfForm(PlotContext* ctx, const char* data, int length, float x0, floa
     Line place;
     place.number(scale, 4).text(" 0 0 ").number(scale, 4).text(" 0 0 cm\n/Form");
     pdfWrite(pdf, place.integer(pdf->formCount).text(" Do\nQ\n"));
+}
+
+void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x, int y, int w,
+                    int h, int sizeGiven, int sizeW, int sizeH, int flags, int* status) {
+    // Distances in 1/20 mm; k turns them into points.
+    constexpr double k = 0.1417322835;
+    *status = -2;
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
+    auto* pixels = static_cast<uint8_t*>(rtl::allocateZeroed(std::max<size_t>(bytes, 1), 1));
+    if (pixels == nullptr) return;
+    if (bytes > 0) readImagePixels(ctx, deviceCode, pixels, x, y, w, h, 1);
+    PdfWriter* pdf = newPdfWriter();
+    if (pdf == nullptr) {
+        std::free(pixels);
+        return;
+    }
+    pdf->pdfStream = stream;
+    const double paperW = sizeGiven == 1 ? 2.0 * sizeW : 3900.0;
+    const double paperH = sizeGiven == 1 ? 2.0 * sizeH : 5600.0;
+    const bool landscape = w > h;
+    if (startDocument(pdf, static_cast<int>(paperW * k + 0.5), static_cast<int>(paperH * k + 0.5),
+                      flags & 1, landscape ? 1 : 0)) {
+        *status = 0;
+        endContentStream(pdf);
+        pdf->imageWidth = w;
+        pdf->imageHeight = h;
+        beginImageStream(pdf);
+        pdfWriteBytesTo(pdf, pixels, static_cast<int>(std::min<size_t>(bytes, INT32_MAX)));
+        endImageStream(pdf);
+        beginContentStream(pdf);
+        // The image fills the paper area in one direction and keeps its shape.
+        const double s = std::min((landscape ? paperH : paperW) / std::max(w, 1),
+                                  (landscape ? paperW : paperH) / std::max(h, 1));
+        Line place;
+        place.text("q\n1 0 0 1 ").number(landscape ? paperW * k : 0.0, 2).text(" 0.00 cm\n");
+        if (landscape) place.text("0 1 -1 0 0 0 cm\n");
+        place.number(k * s * w, 2).text(" 0 0 ").number(h * s * k, 2).text(" 0 0 cm\n/Image");
+        pdfWrite(pdf, place.integer(pdf->imageCount).text(" Do\nQ\n"));
+        endContentStream(pdf);
+        writePage(pdf);
+        writeDocumentEnd(pdf);
+    }
+    std::free(pixels);
+    releasePdfWriter(pdf);
 }
 
 void addPdfBookmark(PlotContext* ctx, const char* title, int level, int* status) {

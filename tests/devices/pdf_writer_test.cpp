@@ -2,8 +2,11 @@
 #include "devices/external_tools.h"
 #include "devices/pdf_writer.h"
 #include "devices/plot_fixture.h"
+#include "devices/plot_stream.h"
 #include "draw/area_fill.h"
 #include "platform/allocation.h"
+#include "raster/image_export.h"
+#include "raster/memory_raster.h"
 
 #include <zlib.h>
 
@@ -768,6 +771,47 @@ TEST_F(PdfFile, FileThatCannotBeCreated) {
     EXPECT_FALSE(openPlot("PDF"));
     EXPECT_NE(captured().find("Warning  36: File error"), std::string::npos) << captured();
     EXPECT_EQ(ctx->pdfWriter, nullptr);
+}
+
+// Image export format 9: one page holding the raster as an RGB image that fills the paper in
+// one direction, a landscape raster turned onto the portrait paper; the image holds the raster's
+// pixels exactly.
+TEST_F(PdfFile, RasterPageOfTheImageExport) {
+    for (const bool deflated : {false, true}) {
+        ctx->session.requestedColourMode = 2;
+        ctx->output.pdfOutputMode = deflated ? 1 : 0;
+        ASSERT_TRUE(openPlot("PNG"));
+        color("RED");
+        line(100, 100, 2000, 1500);
+        sendbf();
+        const int w = ctx->session.windowWidth, h = ctx->session.windowHeight;
+        std::string pixels(static_cast<size_t>(w) * h * 3, '\0');
+        rasterReadRect(ctx, reinterpret_cast<uint8_t*>(pixels.data()), 0, 0, w, h, 1);
+        PlotStream* stream = openPlotStream(ctx, dir.file("raster.pdf").c_str());
+        ASSERT_NE(stream, nullptr);
+        exportImageFile(ctx, stream, "raster.pdf", PdfRasterImage);
+        EXPECT_EQ(closePlotStream(stream), 0);
+        kalfin();
+        const std::string pdf = dir.read("raster.pdf");
+        const std::vector<Stream> streams = streamsOf(pdf);
+        ASSERT_EQ(streams.size(), 3u);
+        EXPECT_EQ(streams[0].data, "0.709 w\n2 J\n2 j\n");
+        EXPECT_NE(streams[1].dictionary.find("/Width 853 /Height 603 /BitsPerComponent 8\n"),
+                  std::string::npos)
+            << streams[1].dictionary;
+        EXPECT_EQ(streams[1].dictionary.find("/FlateDecode") != std::string::npos, deflated);
+        EXPECT_TRUE(streams[1].data == pixels);
+        // 6.468 page units of 1/20 mm per pixel: 5600 / 853 and 3900 / 603, the smaller.
+        EXPECT_EQ(streams[2].data, "q\n1 0 0 1 552.76 0.00 cm\n0 1 -1 0 0 0 cm\n"
+                                   "781.93 0 0 552.76 0 0 cm\n/Image1 Do\nQ\n");
+        const std::vector<std::string> pages = pagesOf(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NE(pages[0].find("/MediaBox [0 0 553 794]\n/Parent 2 0 R\n/Rotate 90\n"),
+                  std::string::npos)
+            << pages[0];
+        EXPECT_TRUE(qpdfAccepts(dir.file("raster.pdf")));
+        resetContext();
+    }
 }
 
 // --- The outside readers -----------------------------------------------------------------------
