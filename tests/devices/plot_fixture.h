@@ -9,6 +9,7 @@
 #include "text/standard_fonts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include <string>
@@ -57,6 +58,7 @@ inline void useStandardFont(PlotContext* ctx, int number) {
     f.fontKind = 1;
     f.psFontNumber = number;
     f.psFontUnits = kalvot::standardFontCapHeight(number);
+    std::snprintf(f.fontName, sizeof f.fontName, "%s", kalvot::standardFontName(number));
     std::fill(std::begin(f.fontCharWidths), std::end(f.fontCharWidths), 84);
 }
 
