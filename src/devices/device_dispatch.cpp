@@ -611,43 +611,15 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
     return false;
 }
 
+// Only the memory raster draws pixel shapes in this build.
 bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
-    const Writer writer = writerOf(ctx->session.deviceCode);
-    if (!drawsPixelShapes(writer)) return false;
-    switch (writer) {
-    case Writer::Raster:
-        return symbolRaster(ctx, n, x, y, size);
-    case Writer::None:
-    case Writer::Gksmet:
-    case Writer::Hpgl:
-    case Writer::PostScript:
-    case Writer::Pdf:
-    case Writer::Java:
-    case Writer::Svg:
-    case Writer::Ipe:
-        break;
-    }
-    return false;
+    return drawsPixelShapes(writerOf(ctx->session.deviceCode)) && symbolRaster(ctx, n, x, y, size);
 }
 
 bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
-    const Writer writer = writerOf(ctx->session.deviceCode);
-    if (!drawsPixelShapes(writer)) return false;
-    switch (writer) {
-    case Writer::Raster:
-        frameRaster(ctx, x, y, w, h, thickness);
-        return true;
-    case Writer::None:
-    case Writer::Gksmet:
-    case Writer::Hpgl:
-    case Writer::PostScript:
-    case Writer::Pdf:
-    case Writer::Java:
-    case Writer::Svg:
-    case Writer::Ipe:
-        break;
-    }
-    return false;
+    if (!drawsPixelShapes(writerOf(ctx->session.deviceCode))) return false;
+    frameRaster(ctx, x, y, w, h, thickness);
+    return true;
 }
 
 bool lineWidthDispatch(PlotContext* ctx, int width) {

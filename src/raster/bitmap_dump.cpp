@@ -1,4 +1,5 @@
 #include "raster/bitmap_dump.h"
+#include "raster/image_bytes.h"
 
 #include "devices/plot_stream.h"
 #include "kernel/plot_context.h"
@@ -27,15 +28,6 @@ enum DumpLayout : int {
     ReversedRgb = 6,  // 32 bits: unused, blue, green, red
     UnusedFirst = 7,  // 32 bits: unused, red, green, blue
 };
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(n, 1)));
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -76,7 +68,7 @@ void writeDump(PlotContext* ctx, PlotStream* out, int* status) {
                     static_cast<size_t>(w) * static_cast<size_t>(h));
         return;
     }
-    const Bytes row = allocateBytes(static_cast<size_t>(fileRow));
+    const ByteBuffer row = allocateBytes(static_cast<size_t>(fileRow));
     if (!row) {
         *status = DumpNoMemory;
         return;
@@ -168,8 +160,8 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
         for (int y = 0; y < H; ++y) mapRow(raster::pixelAt(s, 0, y), d.rowBytes, d);
         return;
     }
-    const Bytes row = allocateBytes(rowBytes);
-    const Bytes rgb = allocateBytes(3 * static_cast<size_t>(columns));
+    const ByteBuffer row = allocateBytes(rowBytes);
+    const ByteBuffer rgb = allocateBytes(3 * static_cast<size_t>(columns));
     if (!row || !rgb) {
         *status = DumpNoMemory;
         return;

@@ -1,4 +1,5 @@
 #include "raster/image_export.h"
+#include "raster/image_bytes.h"
 
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
@@ -23,15 +24,11 @@ namespace kalvot {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
 // The window's pixels as red, green, blue triples; null when there is no memory for them.
-Bytes readWindowRgb(PlotContext* ctx, int deviceCode, int x, int y, int w, int h, size_t* bytes) {
+ByteBuffer readWindowRgb(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
+                         size_t* bytes) {
     *bytes = 3 * static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
-    Bytes pixels(static_cast<uint8_t*>(rtl::allocateZeroed(std::max<size_t>(*bytes, 1), 1)));
+    ByteBuffer pixels = allocateBytes(*bytes);
     if (pixels && *bytes > 0) readImagePixels(ctx, deviceCode, pixels.get(), x, y, w, h, 1);
     return pixels;
 }
@@ -98,7 +95,7 @@ void writePpm(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
     streamInt(file, h);
     streamWrite(file, "\n255\n");
     size_t bytes = 0;
-    const Bytes pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
+    const ByteBuffer pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
     if (!pixels) {
         *status = -2;
         return;
@@ -149,7 +146,7 @@ void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/,
     writeLine(file, "/DataSource currentfile /ASCIIHexDecode filter");
     writeLine(file, ">> image");
     size_t bytes = 0;
-    const Bytes pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
+    const ByteBuffer pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
     if (!pixels) {
         *status = -2;
         return;

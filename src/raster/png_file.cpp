@@ -21,15 +21,6 @@ namespace kalvot {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(n, 1)));
-}
-
 enum PngColourType : uint8_t { RgbColour = 2, PaletteColour = 3 };
 
 // Where the pieces of the file go: the plot file, or the memory buffer through the bounded
@@ -117,7 +108,7 @@ void writeTrns(PngOutput& out, uint8_t colourType) {
 // behind the chunk type; returns the status.
 int writeIdat(PngOutput& out, const uint8_t* filtered, size_t n) {
     const size_t room = n + n / 100 + 17;
-    const Bytes packed = allocateBytes(room);
+    const ByteBuffer packed = allocateBytes(room);
     if (!packed) return PngNoMemory;
     std::memcpy(packed.get(), "IDAT", 4);
     z_stream z{};
@@ -171,7 +162,7 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
     // straight into place. A palette image of a device deeper than 8 bits takes the nearest
     // entries of the colour table.
     const size_t filteredBytes = (rowLength + 1) * static_cast<size_t>(h);
-    const Bytes filtered = allocateBytes(filteredBytes);
+    const ByteBuffer filtered = allocateBytes(filteredBytes);
     if (!filtered && filteredBytes > 0) {
         *status = PngNoMemory;
         return;

@@ -7,6 +7,7 @@
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
+#include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 
@@ -24,15 +25,6 @@
 namespace kalvot {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(n > 0 ? n : 1, 1)));
-}
 
 enum PngColour : uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
 
@@ -272,7 +264,7 @@ private:
 // The row buffers of a decode: the filtered row and the previous one, the RGB row, the alpha
 // row and the work row of direct drawing.
 struct RowBuffers {
-    Bytes row, previous, rgb, alpha, work;
+    ByteBuffer row, previous, rgb, alpha, work;
 };
 
 bool makeRowBuffers(const PngInfo& info, bool direct, RowBuffers& b) {
@@ -511,7 +503,7 @@ void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unuse
     }
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    Bytes bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
+    ByteBuffer bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
     const bool read =
         bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
         std::fread(bytes.get(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);

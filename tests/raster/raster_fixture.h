@@ -2,16 +2,13 @@
 // its own, and the raster's pixels as a picture.
 #pragma once
 
+#include "common/page_pictures.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "devices/screen_driver_state.h"
 #include "platform/png_reader.h"
-#include "platform/png_writer.h"
 #include "raster/memory_raster.h"
-#include "script/image_compare.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 class RasterFixture : public PlotFixture {
@@ -60,22 +57,7 @@ inline std::string fixturePath(const std::string& name) {
 }
 
 // The picture equals the reference picture pixel for pixel, or, when snapshots are updated on
-// purpose (KALVOT_UPDATE_SNAPSHOTS=1), becomes it. A picture that differs is kept in the
-// temporary directory to look at.
+// purpose (KALVOT_UPDATE_SNAPSHOTS=1), becomes it.
 inline void expectSameAsReference(const win::Surface& picture, const std::string& name) {
-    const std::string reference = fixturePath(name);
-    if (std::getenv("KALVOT_UPDATE_SNAPSHOTS") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-        ASSERT_TRUE(win::writePng(picture, reference)) << reference;
-        return;
-    }
-    win::Surface expected;
-    ASSERT_EQ(win::readPng(reference, expected), win::PngStatus::ok)
-        << reference << " (KALVOT_UPDATE_SNAPSHOTS=1 writes it)";
-    const win::ImageDifference difference = win::compareImages(picture, expected, 0);
-    if (!difference.matches())
-        win::writePng(picture, (std::filesystem::temp_directory_path() / name).string());
-    EXPECT_TRUE(difference.matches()) << name << ": " << difference.differingPixels
-                                      << " pixels differ; the picture is kept in the temporary "
-                                         "directory";
+    expectMatchesReference(picture, fixturePath(name), true);
 }
