@@ -5,9 +5,12 @@
 #include "devices/draw_observer.h"
 #include "devices/gksmet_writer.h"
 #include "devices/hpgl_writer.h"
+#include "devices/ipe_writer.h"
 #include "devices/java_writer.h"
+#include "devices/pdf_writer.h"
 #include "devices/postscript.h"
 #include "devices/raster_device.h"
+#include "devices/svg_writer.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
@@ -23,7 +26,7 @@ namespace {
 
 // The writers of the library, one per device family that has one. The other families'
 // devices are refused by dorude, so every operation below chooses among these alone.
-enum class Writer { None, Gksmet, Hpgl, PostScript, Java, Raster };
+enum class Writer { None, Gksmet, Hpgl, PostScript, Pdf, Java, Svg, Ipe, Raster };
 
 Writer writerOf(int code) {
     switch (familyOf(code)) {
@@ -33,8 +36,14 @@ Writer writerOf(int code) {
         return Writer::Hpgl;
     case DeviceFamily::PostScript:
         return Writer::PostScript;
+    case DeviceFamily::Pdf:
+        return Writer::Pdf;
     case DeviceFamily::Java:
         return Writer::Java;
+    case DeviceFamily::Svg:
+        return Writer::Svg;
+    case DeviceFamily::Ipe:
+        return Writer::Ipe;
     case DeviceFamily::Raster:
         // The image devices whose file format the library writes (VIRT writes none).
         return imageFormatWritten(code - 600) ? Writer::Raster : Writer::None;
@@ -43,9 +52,6 @@ Writer writerOf(int code) {
     case DeviceFamily::OpenGl:
     case DeviceFamily::Cgm:
     case DeviceFamily::Wmf:
-    case DeviceFamily::Pdf:
-    case DeviceFamily::Svg:
-    case DeviceFamily::Ipe:
         return Writer::None;
     }
     return Writer::None;
@@ -129,6 +135,35 @@ void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
         psPolyline(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, penCode);
 }
 
+// PDF takes the PostScript rule: a landscape page turned onto the portrait paper. Besides moves
+// and draws the PDF operations 6 (line width) and 16 to 18 (clip) come this way.
+void moveDrawPdf(PlotContext* ctx, float x, float y, int op) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2)
+        pdfPrimitive(ctx, scale * y, scale * x, op);
+    else
+        pdfPrimitive(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, op);
+}
+
+void moveDrawSvg(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    if (s.pageRotated == 1)
+        svgVector(ctx, scale * y, (static_cast<float>(s.pageWidthUnits) - x) * scale, penCode);
+    else
+        svgVector(ctx, scale * x, scale * y, penCode);
+}
+
+void moveDrawIpe(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    if (s.pageRotated == 1)
+        ipeVector(ctx, scale * y, scale * x, penCode);
+    else
+        ipeVector(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, penCode);
+}
+
 void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
     const SessionState& s = ctx->session;
     const float scale = s.deviceScale;
@@ -154,6 +189,88 @@ void fillPolygonPostScript(PlotContext* ctx, float* x, float* y, int n) {
         y[i] = landscape ? scale * px : (h - py) * scale;
     }
     psFillPolygon(ctx, x, y, n);
+}
+
+// The polygon as a PDF path: the first point moved to, lines to the others, filled by the
+// even-odd rule.
+void fillPolygonPdf(PlotContext* ctx, const float* x, const float* y, int n) {
+    const auto shiftX = static_cast<float>(ctx->session.originShiftX);
+    const auto shiftY = static_cast<float>(ctx->session.originShiftY);
+    for (int i = 0; i < n; ++i) moveDrawPdf(ctx, x[i] + shiftX, y[i] + shiftY, i == 0 ? 3 : 2);
+    pdfPrimitive(ctx, 0.0f, 0.0f, 5);
+}
+
+// The polygon in SVG or IPE device units, into the arrays.
+void polygonToSvg(const SessionState& s, float* x, float* y, int n) {
+    const float scale = s.deviceScale;
+    const auto w = static_cast<float>(s.pageWidthUnits);
+    for (int i = 0; i < n; ++i) {
+        const float px = x[i] + static_cast<float>(s.originShiftX);
+        const float py = y[i] + static_cast<float>(s.originShiftY);
+        x[i] = s.pageRotated == 1 ? scale * py : scale * px;
+        y[i] = s.pageRotated == 1 ? (w - px) * scale : scale * py;
+    }
+}
+void polygonToIpe(const SessionState& s, float* x, float* y, int n) {
+    const float scale = s.deviceScale;
+    const auto h = static_cast<float>(s.pageHeightUnits);
+    for (int i = 0; i < n; ++i) {
+        const float px = x[i] + static_cast<float>(s.originShiftX);
+        const float py = y[i] + static_cast<float>(s.originShiftY);
+        x[i] = s.pageRotated == 1 ? scale * py : scale * px;
+        y[i] = s.pageRotated == 1 ? scale * px : (h - py) * scale;
+    }
+}
+
+// The rectangle in PDF points, filled in its colour; the fill colour of the device is the
+// current colour again afterwards, for the solid areas that follow.
+void fillRectanglePdf(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const auto h = static_cast<float>(s.pageHeightUnits);
+    float a1 = x1, b1 = h - y2, a2 = x2, b2 = h - y1;
+    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2) {
+        a1 = y1;
+        b1 = x1;
+        a2 = y2;
+        b2 = x2;
+    }
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    pdfColour(ctx, c.red, c.green, c.blue, 1);
+    pdfRect(ctx, scale * a1, scale * b1, scale * (a2 - a1), scale * (b2 - b1));
+    const DeviceColour current = decodeColour(ctx, ctx->colour.currentColour);
+    if (current.red != c.red || current.green != c.green || current.blue != c.blue)
+        pdfColour(ctx, current.red, current.green, current.blue, 1);
+}
+
+void fillRectangleSvg(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    float a1 = scale * x1, b1 = scale * y1, a2 = scale * x2, b2 = scale * y2;
+    if (s.pageRotated == 1) {
+        const auto w = static_cast<float>(s.pageWidthUnits);
+        a1 = scale * y1;
+        b1 = scale * (w - x2);
+        a2 = scale * y2;
+        b2 = scale * (w - x1);
+    }
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    svgRect(ctx, a1, b1, a2 - a1 + 1, b2 - b1 + 1, c.red, c.green, c.blue);
+}
+
+void fillRectangleIpe(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const auto h = static_cast<float>(s.pageHeightUnits);
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    if (s.pageRotated == 1)
+        ipeRect(ctx, scale * y1, scale * x1, scale * y2, scale * x2, c.red, c.green, c.blue);
+    else
+        ipeRect(ctx, scale * x1, scale * (h - y2), scale * x2, scale * (h - y1), c.red, c.green,
+                c.blue);
 }
 
 void fillRectanglePostScript(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
@@ -190,14 +307,17 @@ PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x
 // the memory raster do.
 bool drawsPixelShapes(Writer writer) {
     switch (writer) {
-    case Writer::Raster:
-        return true;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::PostScript:
+    case Writer::Pdf:
     case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
         return false;
+    case Writer::Raster:
+        return true;
     }
     return false;
 }
@@ -220,10 +340,26 @@ void startPlotOutput(PlotContext* ctx) {
     case Writer::PostScript:
         psStart(ctx);
         break;
+    case Writer::Pdf:
+        pdfStart(ctx);
+        break;
     case Writer::Java:
         s.colourDepthBits = 24;
         javaStart(ctx);
         s.deviceScale = pageFit(s);
+        break;
+    case Writer::Svg: {
+        s.colourDepthBits = 24;
+        s.deviceScale = pageFit(s);
+        const auto w = static_cast<float>(s.windowWidth), h = static_cast<float>(s.windowHeight);
+        svgVector(ctx, w - 1, h - 1, 1);
+        if (s.plotLevel != 0 && s.colourMode != 2) svgRect(ctx, 0.0f, 0.0f, w, h, 0, 0, 0);
+        break;
+    }
+    case Writer::Ipe:
+        s.colourDepthBits = 24;
+        s.deviceScale = s.plotScale * s.hardwareSizeFactor * 72.0f / 254.0f;
+        ipeVector(ctx, 0.0f, 0.0f, 1);
         break;
     case Writer::Raster:
         startRaster(ctx);
@@ -248,8 +384,17 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
     case Writer::PostScript:
         moveDrawPostScript(ctx, x, y, penCode);
         break;
+    case Writer::Pdf:
+        moveDrawPdf(ctx, x, y, penCode);
+        break;
     case Writer::Java:
         moveDrawJava(ctx, x, y, penCode);
+        break;
+    case Writer::Svg:
+        moveDrawSvg(ctx, x, y, penCode);
+        break;
+    case Writer::Ipe:
+        moveDrawIpe(ctx, x, y, penCode);
         break;
     case Writer::Raster:
         moveDrawRaster(ctx, x, y, penCode);
@@ -276,9 +421,22 @@ void setColourDispatch(PlotContext* ctx, int colour) {
         c = decodeColour(ctx, colour);
         psColour(ctx, c.red, c.green, c.blue);
         break;
+    case Writer::Pdf:
+        c = decodeColour(ctx, colour);
+        pdfColour(ctx, c.red, c.green, c.blue, 0);
+        pdfColour(ctx, c.red, c.green, c.blue, 1);
+        break;
     case Writer::Java:
         c = decodeColour(ctx, colour);
         javaColour(ctx, c.red, c.green, c.blue);
+        break;
+    case Writer::Svg:
+        c = decodeColour(ctx, colour);
+        svgColour(ctx, c.red, c.green, c.blue);
+        break;
+    case Writer::Ipe:
+        c = decodeColour(ctx, colour);
+        ipeSetColour(ctx, c.red, c.green, c.blue);
         break;
     case Writer::Raster:
         rasterColour(ctx, colour);
@@ -289,11 +447,12 @@ void setColourDispatch(PlotContext* ctx, int colour) {
 }
 
 void setPaletteDispatch(PlotContext* ctx) {
-    // Only graphics windows and the memory raster keep a palette; PostScript files keep one for
-    // the raster of their image mode.
+    // Only graphics windows and the memory raster keep a palette; PostScript and PDF files keep
+    // one for the raster of their image mode.
     const ColourState& c = ctx->colour;
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::PostScript:
+    case Writer::Pdf:
     case Writer::Raster:
         rasterPalette(ctx, c.colourTableNumber, c.colourTable);
         break;
@@ -301,6 +460,8 @@ void setPaletteDispatch(PlotContext* ctx) {
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
         break;
     }
 }
@@ -317,8 +478,19 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode) {
     case Writer::PostScript:
         psHeader(ctx, 1);
         break;
+    case Writer::Pdf:
+        pdfPrimitive(ctx, 0.0f, 0.0f, 1);
+        // A document built in memory writes no file.
+        if (ctx->output.pdfOutputMode / 2 != 0) *bannerMode = 0;
+        break;
     case Writer::Java:
         javaEnd(ctx);
+        break;
+    case Writer::Svg:
+        svgVector(ctx, 0.0f, 0.0f, 999);
+        break;
+    case Writer::Ipe:
+        ipeVector(ctx, 0.0f, 0.0f, 999);
         break;
     case Writer::Raster:
         endRaster(ctx, bannerMode);
@@ -341,6 +513,9 @@ void erasePage(PlotContext* ctx) {
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::PostScript:
+    case Writer::Pdf:
+    case Writer::Svg:
+    case Writer::Ipe:
         break;
     }
 }
@@ -348,8 +523,12 @@ void erasePage(PlotContext* ctx) {
 PolygonFill polygonFillOf(const PlotContext* ctx) {
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::PostScript:
+    case Writer::Pdf:
     case Writer::Raster:
         return PolygonFill::Device;
+    case Writer::Svg:
+    case Writer::Ipe:
+        return PolygonFill::DeviceWithinClip;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -370,6 +549,17 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
     case Writer::PostScript:
         fillPolygonPostScript(ctx, x, y, n);
         break;
+    case Writer::Pdf:
+        fillPolygonPdf(ctx, x, y, n);
+        break;
+    case Writer::Svg:
+        polygonToSvg(ctx->session, x, y, n);
+        svgPolygon(ctx, x, y, n);
+        break;
+    case Writer::Ipe:
+        polygonToIpe(ctx->session, x, y, n);
+        ipePolygon(ctx, x, y, n);
+        break;
     case Writer::Raster:
         fillPolygonRaster(ctx, x, y, n);
         break;
@@ -383,7 +573,7 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
 
 bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
     const Writer writer = writerOf(ctx->session.deviceCode);
-    if (writer == Writer::PostScript || writer == Writer::Java || writer == Writer::Raster) {
+    if (writer != Writer::None && writer != Writer::Gksmet && writer != Writer::Hpgl) {
         const float xs[4] = {x1, x2, x2, x1};
         const float ys[4] = {y1, y1, y2, y2};
         observeFill(ctx, xs, ys, colour);
@@ -392,16 +582,25 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
     case Writer::PostScript:
         fillRectanglePostScript(ctx, x1, y1, x2, y2, colour);
         return true;
-    case Writer::Java: {
-        setColourDispatch(ctx, colour);
-        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
-        javaFillRectangle(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+    case Writer::Pdf:
+        fillRectanglePdf(ctx, x1, y1, x2, y2, colour);
         return true;
-    }
+    case Writer::Svg:
+        fillRectangleSvg(ctx, x1, y1, x2, y2, colour);
+        return true;
+    case Writer::Ipe:
+        fillRectangleIpe(ctx, x1, y1, x2, y2, colour);
+        return true;
     case Writer::Raster: {
         flushPolyline(ctx);
         const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
         rasterFillRect(ctx, r.x1, r.y1, r.x2, r.y2, colour);
+        return true;
+    }
+    case Writer::Java: {
+        setColourDispatch(ctx, colour);
+        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+        javaFillRectangle(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
         return true;
     }
     case Writer::None:
@@ -432,6 +631,32 @@ bool lineWidthDispatch(PlotContext* ctx, int width) {
         psLineWidth(ctx, ctx->session.hardwareSizeFactor * static_cast<float>(units));
         return deviceWidths;
     }
+    case Writer::Pdf: {
+        // The PostScript width in points, through the dispatch's scale.
+        const SessionState& s = ctx->session;
+        const int units = deviceWidths ? std::max(2 * width, 5) : 5;
+        const float points = s.hardwareSizeFactor * static_cast<float>(units) * 0.5f * 72.0f /
+                             (s.deviceScale * 254.0f);
+        moveDrawDispatch(ctx, points, points, 6);
+        return deviceWidths;
+    }
+    case Writer::Svg: {
+        // Device units; the thinnest line stays one unit wide.
+        const float units =
+            deviceWidths ? std::max(static_cast<float>(width) * ctx->session.deviceScale, 1.0f)
+                         : 1.0f;
+        svgVector(ctx, units, units, 6);
+        return deviceWidths;
+    }
+    case Writer::Ipe: {
+        const SessionState& s = ctx->session;
+        ipeVector(ctx, 0.0f, 0.0f, 9);
+        const float thinnest = 2.5f * s.deviceScale / s.plotScale;
+        const bool native = deviceWidths && width > 1;
+        ctx->output.vectorLineWidth =
+            native ? std::max(static_cast<float>(width) * s.deviceScale, thinnest) : thinnest;
+        return native;
+    }
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -447,10 +672,16 @@ void miterLimitDispatch(PlotContext* ctx, float limit) {
     case Writer::PostScript:
         psMiterLimit(ctx, limit);
         break;
+    case Writer::Pdf:
+        // The ratio, as PDF's M takes it.
+        pdfPrimitive(ctx, limit, limit, 9);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
     case Writer::Raster:
         break;
     }

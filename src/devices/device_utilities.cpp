@@ -47,6 +47,41 @@ int formatFixed(char* out, int width, double value, int decimals) {
     return pad + length;
 }
 
+int formatDecimals(char* out, double value, int decimals) {
+    constexpr double largest = 1e15;
+    constexpr double powers[5] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+    if (!(value == value)) value = 0.0;
+    value = std::clamp(value, -largest, largest);
+    // The scaled value is exact for every float and within a few units of its last bit for a
+    // double; a value that close to a tie between two results is left to to_chars, which rounds
+    // the exact binary value.
+    const double scaled = std::fabs(value) * powers[decimals];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-9 + scaled * 0x1p-50 || scaled >= 0x1p52) {
+        const auto result =
+            std::to_chars(out, out + formatDecimalsRoom, value, std::chars_format::fixed, decimals);
+        return static_cast<int>(result.ptr - out);
+    }
+    const auto units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, units).ptr;
+    const auto length = static_cast<int>(end - digits);
+    const int before = length - decimals; // digits before the point, when positive
+    char* at = out;
+    if (std::signbit(value)) *at++ = '-';
+    if (before > 0)
+        at = std::copy(digits, digits + before, at);
+    else
+        *at++ = '0';
+    if (decimals > 0) {
+        *at++ = '.';
+        if (before < 0) at = std::fill_n(at, -before, '0');
+        at = std::copy(digits + std::max(before, 0), end, at);
+    }
+    return static_cast<int>(at - out);
+}
+
 int formatVersion(char* out) {
     return formatFixed(out, 4, libraryVersion(), 1);
 }

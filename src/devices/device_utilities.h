@@ -29,6 +29,12 @@ inline int deviceRound(float value) {
 // at least max(width, 64) bytes.
 int formatFixed(char* out, int width, double value, int decimals);
 
+// A number with the given decimals (0 to 4) as printf's "%.*f" writes it in the C locale, with
+// no padding; returns the length. Values beyond 10^15 in size are written as 10^15 and NaN as 0
+// (no coordinate of a page comes near). out holds at least formatDecimalsRoom bytes.
+inline constexpr int formatDecimalsRoom = 24;
+int formatDecimals(char* out, double value, int decimals);
+
 // The library's version as the banners and file headers show it: "10.4".
 int formatVersion(char* out);
 

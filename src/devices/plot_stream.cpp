@@ -102,6 +102,11 @@ PlotStream* openMemoryStream(PlotContext* owner) {
     return newStream(owner);
 }
 
+void streamFail(PlotStream* s, int error) {
+    fail(s, error);
+    if (s->fd < 0) s->fill = 0;
+}
+
 void streamMakeRoom(PlotStream* s, size_t count) {
     if (s->fd < 0) {
         if (s->error == 0 && growDocument(s, count)) return;

@@ -5,6 +5,8 @@
 // and closing the stream removes the unfinished file.
 #pragma once
 
+#include "devices/device_utilities.h"
+
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,10 @@ inline bool streamFailed(const PlotStream* stream) {
     return stream->error != 0;
 }
 
+// Records a failure of the writer itself (its own memory ran out): reported as a failed write
+// is, and nothing more reaches the file.
+void streamFail(PlotStream* stream, int error);
+
 // Makes room for a few bytes (at most the buffer's size) behind the buffered ones: sends the
 // buffer to the file, or grows the memory document. After a failure the buffer is reused
 // and what it holds is dropped.
@@ -74,6 +80,14 @@ inline void streamInt(PlotStream* stream, long long value) {
     if (stream->capacity - stream->fill < room) streamMakeRoom(stream, room);
     char* at = stream->data + stream->fill;
     stream->fill += static_cast<size_t>(std::to_chars(at, at + room, value).ptr - at);
+}
+
+// A number with the given decimals (0 to 4), as printf's "%.*f" writes it.
+inline void streamDecimals(PlotStream* stream, double value, int decimals) {
+    if (stream->capacity - stream->fill < formatDecimalsRoom)
+        streamMakeRoom(stream, formatDecimalsRoom);
+    stream->fill +=
+        static_cast<size_t>(formatDecimals(stream->data + stream->fill, value, decimals));
 }
 
 } // namespace kalvot

@@ -3,6 +3,7 @@
 
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
+#include "devices/pdf_writer.h"
 #include "devices/plot_stream.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
@@ -70,6 +71,7 @@ bool imageFormatWritten(int format) {
     case PngImage:
     case PpmImage:
     case PsRasterImage:
+    case PdfRasterImage:
         return true;
     default:
         return false;
@@ -200,10 +202,14 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
                       o.paperHeight, o.psPlacementGiven, o.psOriginX, o.psOriginY, &writerStatus);
         status = writerStatus;
         break;
+    case PdfRasterImage:
+        writeRasterPdf(ctx, file, code, x, y, w, h, o.paperSizeGiven, o.paperWidth, o.paperHeight,
+                       o.pdfOutputMode, &writerStatus);
+        status = writerStatus;
+        break;
     case TiffImage:
     case BmpImage:
     case GifImage:
-    case PdfRasterImage:
         // Formats whose writer is not part of the library: refused as dorude refuses their
         // devices.
         warn(ctx, 36);

@@ -25,7 +25,7 @@ enum ImageFormat : int {
 };
 
 // Whether the library writes the format: formats whose writer is not part of it yet (TIFF,
-// BMP, GIF, the raster PDF page) are refused.
+// BMP, GIF) are refused.
 bool imageFormatWritten(int format);
 
 // Writes the page (or the export window) into the open plot file in the format. Statuses of

@@ -2,11 +2,14 @@
 
 #include "devices/device_codes.h"
 #include "devices/engine_hooks.h"
+#include "devices/ipe_writer.h"
+#include "devices/svg_writer.h"
 #include "draw/area_fill.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
 #include "text/font_hooks.h"
 #include "text/messages.h"
+#include "text/standard_fonts.h"
 #include "text/stroked_fonts.h"
 
 #include <cmath>

@@ -1,17 +1,14 @@
-// The hardware font back ends, user alphabets and the formula typesetter are not part of
-// this build: characters of a hardware font draw nothing (no such font can be selected), no
-// code is a shift character, and a formula measures and draws nothing.
+// The window, bitmap and TrueType font back ends, user alphabets and the formula typesetter are
+// not part of this build: characters of such a font draw nothing (no such font can be
+// selected), no code is a shift character, and a formula measures and draws nothing.
 #include "text/font_hooks.h"
 
 namespace kalvot {
 
-void hardwareFontCharacter(PlotContext*, int, float, float, float) {}
 void windowFontCharacter(PlotContext*, int, float, float, float) {}
 int windowCharacterWidth(PlotContext*, int) {
     return 0;
 }
-void svgText(PlotContext*, int, float, float, float) {}
-void ipeText(PlotContext*, int, float, float, float) {}
 void drawTrueTypeCharacter(PlotContext*, int, float, float, float* width) {
     *width = 0.0f;
 }
@@ -22,9 +19,6 @@ const char* italicPartnerFont(int) {
 }
 void recreateWindowFont(PlotContext*) {}
 void recreateBitmapFont(PlotContext*) {}
-
-void svgVector(PlotContext*, float, float, int) {}
-void svgGroup(PlotContext*, int) {}
 
 int detectAlphabetShift(PlotContext*, int, int*) {
     return 0;

@@ -5,6 +5,7 @@
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
 #include "devices/output_buffer.h"
+#include "devices/svg_writer.h"
 #include "draw/area_fill.h"
 #include "draw/frames.h"
 #include "draw/shielding.h"

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 
 using namespace kalvot;
@@ -49,6 +51,62 @@ TEST(DeviceUtilities, DeviceRoundTruncatesAfterAddingAHalf) {
     EXPECT_EQ(deviceRound(1e20f), INT_MAX);
     EXPECT_EQ(deviceRound(-1e20f), INT_MIN);
     EXPECT_EQ(deviceRound(std::nanf("")), 0);
+}
+
+std::string decimals(double value, int n) {
+    char text[formatDecimalsRoom];
+    return {text, static_cast<size_t>(formatDecimals(text, value, n))};
+}
+
+std::string printed(double value, int n) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, n);
+    return {text, end.ptr};
+}
+
+// The writers' numbers are those of printf's "%.2f" (and one or three decimals): exact ties of
+// the binary value round to even, a negative value that rounds to zero keeps its sign.
+TEST(DeviceUtilities, DecimalsAsPrintfWritesThem) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, 2, "0.00"},
+        {-0.0, 2, "-0.00"},
+        {-0.001, 2, "-0.00"},
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {0.005, 2, "0.01"},
+        {1.0005, 3, "1.000"},
+        {0.7086614, 3, "0.709"},
+        {-12.345, 1, "-12.3"},
+        {99.995, 2, "100.00"},
+        {12345678.9, 1, "12345678.9"},
+        {0.05f, 2, "0.05"},
+        {5.0, 3, "5.000"},
+        {1e20, 2, "1000000000000000.00"},
+        {-1e20, 0, "-1000000000000000"},
+        {std::nan(""), 2, "0.00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decimals(c.value, c.decimals), c.text) << c.value;
+    // Every float of the page's range, and doubles, as to_chars writes the binary value.
+    std::mt19937 random(29);
+    std::uniform_real_distribution<float> floats(-5000.0f, 5000.0f);
+    std::uniform_real_distribution<double> doubles(-1e9, 1e9);
+    for (int i = 0; i < 200000; ++i) {
+        const int n = i % 5;
+        const float f = floats(random);
+        ASSERT_EQ(decimals(f, n), printed(f, n)) << f;
+        const double d = doubles(random);
+        ASSERT_EQ(decimals(d, n), printed(d, n)) << d;
+        // Values on the halves of the last decimal.
+        const double half = (std::floor(d) + 0.5) / 100.0;
+        ASSERT_EQ(decimals(half, 1), printed(half, 1)) << half;
+    }
 }
 
 // A CGM file of 1.5 records: the words come big-endian, the short record is filled with

@@ -6,6 +6,11 @@
 #include "devices/device_dispatch.h"
 #include "kalvot.h"
 #include "kernel/fresh_context.h"
+#include "text/standard_fonts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include <string>
 #include <string_view>
@@ -26,8 +31,36 @@ protected:
         return ctx->session.plotLevel == 1;
     }
 
+    // The plot file after kalfin; the file is removed, so the next plot of the test gets the same
+    // name.
+    std::string closedPlotFile() {
+        kalfin();
+        const std::string name = ctx->output.plotFileName;
+        const std::string file = dir.read(name);
+        std::filesystem::remove(dir.path() / name);
+        return file;
+    }
+    // A new state block for the next case of a table; the warnings still go to the capture.
+    void resetContext() {
+        int status = 0;
+        kalvot::plotContextStore(kalvot::StoreFree, &status);
+        ctx = kalvot::enterRoutine(0, 3, "fixture");
+        ctx->output.warningStream = capture;
+    }
+
     TempDir dir{true};
 };
+
+// Selects standard font `number` as psfont does, but with the width of Courier's characters
+// for every one.
+inline void useStandardFont(PlotContext* ctx, int number) {
+    FontState& f = ctx->font;
+    f.fontKind = 1;
+    f.psFontNumber = number;
+    f.psFontUnits = kalvot::standardFontCapHeight(number);
+    std::snprintf(f.fontName, sizeof f.fontName, "%s", kalvot::standardFontName(number));
+    std::fill(std::begin(f.fontCharWidths), std::end(f.fontCharWidths), 84);
+}
 
 // The drawing that the outside readers judge: in colour 1, the page's frame, a line a
 // quarter of the page below its top edge and one a quarter of the page right of its left

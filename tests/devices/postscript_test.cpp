@@ -267,6 +267,24 @@ TEST_F(PostScriptFile, FilledPolygonsAndRectangles) {
               "186 186 279 557 255 0 0 e ");
 }
 
+// A character of a standard font: the prolog's c shows it centred on its cell's middle, on the
+// page turned onto the paper.
+TEST_F(PostScriptFile, StandardFontCharacter) {
+    ASSERT_TRUE(openPlot("PS"));
+    useStandardFont(ctx, 18);
+    height(50);
+    messag("A", 100, 200);
+    const float s = ctx->session.deviceScale;
+    const float baseY = ctx->font.textY;
+    // Courier's width of 84 / 40 in units of the size, 50 x 1000 / 629.
+    const float w = 50 * 0.28346458077430725f * (1000.0f / 629.0f) * (84.0f / 40.0f);
+    // The font command of height (the size in points, 50 x 1000 / 629 of the units), then c.
+    const std::string expected =
+        "(Courier) 20.9 font 65 " + std::to_string(static_cast<int>(s * baseY + 0.5f)) + " " +
+        std::to_string(static_cast<int>(s * (100 + w / 2) + 0.5f)) + " 90 c ";
+    EXPECT_EQ(drawing(closedFile(ctx, dir)), expected);
+}
+
 TEST_F(PostScriptFile, LinesOfAtMost80Characters) {
     ASSERT_TRUE(openPlot("PS"));
     xmove(0, 0);

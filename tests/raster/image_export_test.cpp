@@ -133,13 +133,13 @@ TEST_F(ImageExport, GhostscriptRendersThePostScriptRaster) {
 }
 
 TEST_F(ImageExport, FormatsWithoutWriterAreRefused) {
-    for (int format : {TiffImage, BmpImage, GifImage, PdfRasterImage})
+    for (int format : {TiffImage, BmpImage, GifImage})
         EXPECT_FALSE(imageFormatWritten(format)) << format;
-    for (int format : {DumpImage, VirtualImage, PngImage, PpmImage, PsRasterImage})
+    for (int format : {DumpImage, VirtualImage, PngImage, PpmImage, PsRasterImage, PdfRasterImage})
         EXPECT_TRUE(imageFormatWritten(format)) << format;
     ASSERT_TRUE(openRaster("VIRT", false, 4, 4));
     const size_t before = captured().size();
-    exportImageFile(ctx, nullptr, "", PdfRasterImage);
+    exportImageFile(ctx, nullptr, "", TiffImage);
     EXPECT_NE(captured().find("Warning  36: File error", before), std::string::npos);
 }
 
