@@ -1,6 +1,7 @@
 #include "devices/ipe_writer.h"
 
 #include "devices/plot_stream.h"
+#include "devices/vector_path.h"
 #include "kernel/clock_version.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
@@ -79,21 +80,6 @@ void writePath(PlotContext* ctx) {
     put(file, "</path>\n");
 }
 
-void openPathBuffer(PenState& p) {
-    std::free(p.vectorPathX);
-    auto* block = static_cast<float*>(rtl::allocateZeroed(2 * pathLimit, sizeof(float)));
-    p.vectorPathX = block;
-    p.vectorPathY = block != nullptr ? block + pathLimit : nullptr;
-    p.vectorPathLastX = p.vectorPathLastY = 0.0f;
-    p.vectorPathCount = 0;
-}
-
-void releasePathBuffer(PenState& p) {
-    std::free(p.vectorPathX);
-    p.vectorPathX = p.vectorPathY = nullptr;
-    p.vectorPathCount = 0;
-}
-
 // A character of a label in UTF-8, escaped for LaTeX and, where it is XML's too, for XML.
 // The character set is the library's: ASCII, and its codes 127 to 186 as the Latin-1 letters;
 // other codes are blanks. "#" stays as it is.
@@ -157,42 +143,23 @@ void ipeVector(PlotContext* ctx, float x, float y, int op) {
         writeHeader(ctx);
         o.vectorGroupState = 0;
         o.vectorLineWidth = ctx->session.deviceScale * 2.5f / ctx->session.plotScale;
-        openPathBuffer(p);
-        if (p.vectorPathX == nullptr) {
-            warn(ctx, 53);
-            ctx->session.plotLevel = 0;
-        }
+        openVectorPath(ctx, pathLimit);
         return;
     }
     if (p.vectorPathX == nullptr) return;
-    if (op == 2) {
-        if (p.vectorPathCount == 0) {
-            p.vectorPathX[0] = p.vectorPathLastX;
-            p.vectorPathY[0] = p.vectorPathLastY;
-            p.vectorPathCount = 1;
-        }
-        p.vectorPathX[p.vectorPathCount] = x;
-        p.vectorPathY[p.vectorPathCount] = y;
-        if (++p.vectorPathCount < pathLimit) return;
-    }
+    if (op == 2 && !appendVectorPoint(p, x, y, pathLimit)) return;
     writePath(ctx);
     switch (op) {
     case 999:
         put(o.plotFile, "</page>\n</ipe>\n");
-        releasePathBuffer(p);
+        releaseVectorPath(p);
         return;
     case 6:
     case 9:
-        if (p.vectorPathCount > 0) {
-            p.vectorPathLastX = p.vectorPathX[p.vectorPathCount - 1];
-            p.vectorPathLastY = p.vectorPathY[p.vectorPathCount - 1];
-            p.vectorPathCount = 0;
-        }
+        keepVectorPathEnd(p);
         return;
     default:
-        p.vectorPathX[0] = x;
-        p.vectorPathY[0] = y;
-        p.vectorPathCount = 1;
+        restartVectorPath(p, x, y);
         return;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "devices/device_utilities.h"
 #include "devices/plot_stream.h"
+#include "devices/vector_path.h"
 #include "kernel/clock_version.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
@@ -111,21 +112,6 @@ void writePath(PlotContext* ctx) {
     put(file, "\"/>\n");
 }
 
-void openPathBuffer(PenState& p) {
-    std::free(p.vectorPathX);
-    auto* block = static_cast<float*>(rtl::allocateZeroed(2 * pathLimit, sizeof(float)));
-    p.vectorPathX = block;
-    p.vectorPathY = block != nullptr ? block + pathLimit : nullptr;
-    p.vectorPathLastX = p.vectorPathLastY = 0.0f;
-    p.vectorPathCount = 0;
-}
-
-void releasePathBuffer(PenState& p) {
-    std::free(p.vectorPathX);
-    p.vectorPathX = p.vectorPathY = nullptr;
-    p.vectorPathCount = 0;
-}
-
 } // namespace
 
 void svgVector(PlotContext* ctx, float x, float y, int op) {
@@ -135,46 +121,27 @@ void svgVector(PlotContext* ctx, float x, float y, int op) {
         writeHeader(ctx, x, y);
         o.vectorGroupState = NoGroup;
         o.vectorLineWidth = 1.0f;
-        openPathBuffer(p);
-        if (p.vectorPathX == nullptr) {
-            warn(ctx, 53);
-            ctx->session.plotLevel = 0;
-        }
+        openVectorPath(ctx, pathLimit);
         return;
     }
     if (p.vectorPathX == nullptr) return;
-    if (op == 2) {
-        if (p.vectorPathCount == 0) {
-            p.vectorPathX[0] = p.vectorPathLastX;
-            p.vectorPathY[0] = p.vectorPathLastY;
-            p.vectorPathCount = 1;
-        }
-        p.vectorPathX[p.vectorPathCount] = x;
-        p.vectorPathY[p.vectorPathCount] = y;
-        if (++p.vectorPathCount < pathLimit) return;
-    }
+    if (op == 2 && !appendVectorPoint(p, x, y, pathLimit)) return;
     writePath(ctx);
     switch (op) {
     case 999:
         svgGroup(ctx, NoGroup);
         put(o.plotFile, "</svg>\n");
-        releasePathBuffer(p);
+        releaseVectorPath(p);
         return;
     case 6:
         svgGroup(ctx, NoGroup);
         o.vectorLineWidth = x;
         [[fallthrough]];
     case 9:
-        if (p.vectorPathCount > 0) {
-            p.vectorPathLastX = p.vectorPathX[p.vectorPathCount - 1];
-            p.vectorPathLastY = p.vectorPathY[p.vectorPathCount - 1];
-            p.vectorPathCount = 0;
-        }
+        keepVectorPathEnd(p);
         return;
     default:
-        p.vectorPathX[0] = x;
-        p.vectorPathY[0] = y;
-        p.vectorPathCount = 1;
+        restartVectorPath(p, x, y);
         return;
     }
 }
