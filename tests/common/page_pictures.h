@@ -4,8 +4,11 @@
 #pragma once
 
 #include "devices/external_tools.h"
+#include "kernel/plot_context.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
+#include "raster/loaded_image.h"
+#include "raster/png_file.h"
 #include "script/image_compare.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +75,17 @@ inline void expectMatchesReference(const win::Surface& picture, const std::strin
     EXPECT_TRUE(difference.matches(allowed))
         << name << ": " << difference.differingPixels
         << " pixels differ; the rendering is kept in the temporary directory";
+}
+
+// A PNG file read back by the library's own reader, as a picture; empty when it cannot be read.
+inline win::Surface pictureOfPngFile(PlotContext* ctx, const std::string& file) {
+    int status = 1;
+    kalvot::readPng(ctx, file.c_str(), 0, 0, 0, 0, 0, 0, &status);
+    const LoadedImage* image = ctx->loadedImage;
+    if (status != kalvot::PngDone || image == nullptr) return {};
+    win::Surface picture(image->width, image->height);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = static_cast<uint32_t>(
+            image->rgb[3 * i] << 16 | image->rgb[3 * i + 1] << 8 | image->rgb[3 * i + 2]);
+    return picture;
 }

@@ -157,14 +157,8 @@ TEST_F(CrossFormat, FourReadersDrawTheSamePlot) {
     ASSERT_EQ(rsvg.status, 0) << rsvg.output;
 
     // Our PNG, read back by the library's own reader.
-    int status = 1;
-    readPng(ctx, dir.file("kalvot.png").c_str(), 0, 0, 0, 0, 0, 0, &status);
-    ASSERT_EQ(status, PngDone);
-    const LoadedImage* image = ctx->loadedImage;
-    win::Surface png(image->width, image->height);
-    for (size_t i = 0; i < png.pixels.size(); ++i)
-        png.pixels[i] = static_cast<uint32_t>(image->rgb[3 * i] << 16 | image->rgb[3 * i + 1] << 8 |
-                                              image->rgb[3 * i + 2]);
+    const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
+    ASSERT_GT(png.width, 0) << "our reader could not read our PNG";
     const int w = png.width, h = png.height;
     const Ink reference = inkOf(png, w, h, 0, 0);
     // PostScript puts the page 7.5 mm and 10 mm into the portrait paper, which the picture shows

@@ -98,14 +98,8 @@ TEST_F(SamePlot, PngAgreesWithGhostscriptsPostScript) {
 
     const ToolRun check = runTool(std::string(PNGCHECK_PROGRAM) + " " + dir.file("kalvot.png"));
     EXPECT_EQ(check.status, 0) << check.output;
-    int status = 1;
-    readPng(ctx, dir.file("kalvot.png").c_str(), 0, 0, 0, 0, 0, 0, &status);
-    ASSERT_EQ(status, PngDone);
-    const LoadedImage* image = ctx->loadedImage;
-    win::Surface png(image->width, image->height);
-    for (size_t i = 0; i < png.pixels.size(); ++i)
-        png.pixels[i] = static_cast<uint32_t>(image->rgb[3 * i] << 16 | image->rgb[3 * i + 1] << 8 |
-                                              image->rgb[3 * i + 2]);
+    const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
+    ASSERT_GT(png.width, 0) << "our reader could not read our PNG";
 
     // The resolution at which a plot unit of the paper is as many pixels as on the raster.
     const double dpi = rasterScale / (paperScale / 508.0);
