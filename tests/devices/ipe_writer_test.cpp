@@ -202,17 +202,7 @@ TEST_F(IpeFile, OutsideReadersAcceptEveryFeature) {
             messag("per mm", 100, 1500);
         } else {
             pagera();
-            color("RED");
-            linwid(10);
-            for (int i = 0; i < 3000; ++i)
-                xdraw(static_cast<float>(200 + i % 2500), 600 + 300 * std::sin(i * 0.01f));
-            linwid(1);
-            color("BLUE");
-            setShadingPattern(ctx, 16);
-            float x[5] = {300, 900, 1200, 700, 200};
-            float y[5] = {1300, 1200, 1600, 1900, 1700};
-            fillPolygon(ctx, x, y, 5);
-            fillRectangle(ctx, 1500, 1300, 1800, 1500, 0x0100C000);
+            drawWaveAndAreas(ctx, 3000, 10);
         }
         const std::string original = closedPlotFile();
         const std::string file = dir.file("plot.ipe");

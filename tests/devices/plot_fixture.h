@@ -4,11 +4,13 @@
 
 #include "common/temp_dir.h"
 #include "devices/device_dispatch.h"
+#include "draw/area_fill.h"
 #include "kalvot.h"
 #include "kernel/fresh_context.h"
 #include "text/standard_fonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -97,4 +99,20 @@ inline std::string withoutClock(std::string text) {
             text.replace(at, 8, "hh:mm:ss");
     }
     return text;
+}
+
+// The shapes that the outside readers of a vector file judge: a wave of `points` points in red
+// with a line `width` units wide, a hatched polygon in blue and a green rectangle.
+inline void drawWaveAndAreas(PlotContext* ctx, int points, int width) {
+    color("RED");
+    linwid(width);
+    for (int i = 0; i < points; ++i)
+        xdraw(static_cast<float>(200 + i % 2500), 600 + 300 * std::sin(i * 0.01f));
+    linwid(1);
+    color("BLUE");
+    kalvot::setShadingPattern(ctx, 16);
+    float x[5] = {300, 900, 1200, 700, 200};
+    float y[5] = {1300, 1200, 1600, 1900, 1700};
+    kalvot::fillPolygon(ctx, x, y, 5);
+    kalvot::fillRectangle(ctx, 1500, 1300, 1800, 1500, 0x0100C000);
 }
