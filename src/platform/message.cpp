@@ -165,6 +165,15 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 namespace {
 
+bool paintRequested() {
+    const DWORD thread = GetCurrentThreadId();
+    for (Window* w : detail::allWindows())
+        if (w->paintPending && !w->destroying && !w->destroyed && w->thread == thread &&
+            IsWindowVisible(w->handle))
+            return true;
+    return false;
+}
+
 // The character a key press types, when the input did not say it.
 wchar_t typedCharacter(WPARAM key) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -187,6 +196,15 @@ wchar_t typedCharacter(WPARAM key) {
 }
 
 } // namespace
+
+DWORD GetQueueStatus(UINT flags) {
+    presenter().takeDeliveredInput();
+    UINT kinds = 0;
+    if (!queue.posted.empty() || queue.quit) kinds |= QS_POSTMESSAGE;
+    if (paintRequested()) kinds |= QS_PAINT;
+    kinds &= flags;
+    return kinds << 16 | kinds;
+}
 
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;

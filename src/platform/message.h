@@ -105,6 +105,12 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 // A key press that types a character posts WM_CHAR with it.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
+// What the calling thread has queued, as QS_* kinds in both words (what is new since the
+// last look is not told apart): posted messages (input included) and paint requests.
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
+inline constexpr UINT QS_PAINT = 0x0020;
+inline constexpr UINT QS_ALLINPUT = 0x04FF;
+DWORD GetQueueStatus(UINT flags);
 // Calls the window's procedure at once (on the calling thread); 0 for no window.
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message for a window of the calling thread (hwnd NULL: for the thread itself).

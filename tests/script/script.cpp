@@ -8,6 +8,7 @@
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/observer.h"
+#include "platform/opengl.h"
 #include "platform/process.h"
 #include "platform/sequential_files.h"
 #include "platform/window_internal.h"
@@ -698,6 +699,8 @@ void reset() {
     rtl::clearAllocationFault();
     rtl::clearFileFaults();
     setScreenSize(0, 0);
+    setDisplayDepth(32);
+    setOpenGlAvailable(true);
     boxesAnsweredAtOnce = false;
     recorded.clear();
 }
