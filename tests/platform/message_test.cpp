@@ -155,3 +155,26 @@ TEST_F(Messages, QueueStatusTellsPostedMessagesAndPaintRequestsApart) {
     drain();
     EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
 }
+
+TEST_F(Messages, AWaitThatGetsNoInputNamesWhatItWaitsFor) {
+    topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    drain();
+    MSG msg;
+    auto failure = [&] {
+        try {
+            GetMessageW(&msg, nullptr, 0, 0);
+        } catch (const script::Stalled& stalled) {
+            return std::string(stalled.what());
+        }
+        return std::string("no failure");
+    };
+    {
+        WaitReason outer(L"a click on the page");
+        {
+            WaitReason inner(L"a key");
+            EXPECT_NE(failure().find("waits for a key,"), std::string::npos);
+        }
+        EXPECT_NE(failure().find("waits for a click on the page,"), std::string::npos);
+    }
+    EXPECT_NE(failure().find("waits for GetMessageW to return a message"), std::string::npos);
+}

@@ -509,6 +509,48 @@ void click(std::wstring_view text) {
     add(L"click " + inQuotes(text), [wanted] { clickControl(controlByText(wanted)); });
 }
 
+namespace {
+
+std::wstring pointText(POINT p) {
+    return L"(" + std::to_wstring(p.x) + L", " + std::to_wstring(p.y) + L")";
+}
+
+void mouseInto(HWND hwnd, std::initializer_list<UINT> messages, POINT client) {
+    if (hwnd == nullptr) hwnd = activeWindow();
+    if (!acceptsInput(hwnd))
+        fail(L"the window " + inQuotes(windowText(hwnd)) +
+             L" does not take input (disabled or hidden)");
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    detail::setCursor(screen);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+    for (UINT message : messages) {
+        WPARAM keys = 0;
+        if (message == WM_LBUTTONDOWN) keys = MK_LBUTTON;
+        if (message == WM_RBUTTONDOWN) keys = MK_RBUTTON;
+        post(hwnd, message, keys, at);
+    }
+}
+
+} // namespace
+
+void mouse(UINT message, POINT client, HWND window) {
+    add(L"mouse message " + std::to_wstring(message) + L" at " + pointText(client),
+        [message, client, window] { mouseInto(window, {message}, client); });
+}
+
+void clickAt(POINT client, HWND window) {
+    add(L"click at " + pointText(client), [client, window] {
+        mouseInto(window, {WM_LBUTTONDOWN, WM_LBUTTONUP}, client);
+    });
+}
+
+void rightClickAt(POINT client, HWND window) {
+    add(L"right click at " + pointText(client), [client, window] {
+        mouseInto(window, {WM_RBUTTONDOWN, WM_RBUTTONUP}, client);
+    });
+}
+
 void clickId(int id) {
     add(L"click the control " + std::to_wstring(id), [id] { clickControl(controlById(id)); });
 }
