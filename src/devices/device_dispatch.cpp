@@ -7,9 +7,12 @@
 #include "devices/hpgl_writer.h"
 #include "devices/java_writer.h"
 #include "devices/postscript.h"
+#include "devices/raster_device.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
+#include "raster/image_export.h"
+#include "raster/memory_raster.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +23,7 @@ namespace {
 
 // The writers of the library, one per device family that has one. The other families'
 // devices are refused by dorude, so every operation below chooses among these alone.
-enum class Writer { None, Gksmet, Hpgl, PostScript, Java };
+enum class Writer { None, Gksmet, Hpgl, PostScript, Java, Raster };
 
 Writer writerOf(int code) {
     switch (familyOf(code)) {
@@ -32,13 +35,15 @@ Writer writerOf(int code) {
         return Writer::PostScript;
     case DeviceFamily::Java:
         return Writer::Java;
+    case DeviceFamily::Raster:
+        // The image devices whose file format the library writes (VIRT writes none).
+        return imageFormatWritten(code - 600) ? Writer::Raster : Writer::None;
     case DeviceFamily::None:
     case DeviceFamily::Screen:
     case DeviceFamily::OpenGl:
     case DeviceFamily::Cgm:
     case DeviceFamily::Wmf:
     case DeviceFamily::Pdf:
-    case DeviceFamily::Raster:
     case DeviceFamily::Svg:
     case DeviceFamily::Ipe:
         return Writer::None;
@@ -185,6 +190,8 @@ PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x
 // the memory raster do.
 bool drawsPixelShapes(Writer writer) {
     switch (writer) {
+    case Writer::Raster:
+        return true;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -218,6 +225,10 @@ void startPlotOutput(PlotContext* ctx) {
         javaStart(ctx);
         s.deviceScale = pageFit(s);
         break;
+    case Writer::Raster:
+        startRaster(ctx);
+        s.deviceScale = pageFit(s);
+        break;
     case Writer::None:
         break;
     }
@@ -239,6 +250,9 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
         break;
     case Writer::Java:
         moveDrawJava(ctx, x, y, penCode);
+        break;
+    case Writer::Raster:
+        moveDrawRaster(ctx, x, y, penCode);
         break;
     case Writer::None:
         break;
@@ -266,25 +280,32 @@ void setColourDispatch(PlotContext* ctx, int colour) {
         c = decodeColour(ctx, colour);
         javaColour(ctx, c.red, c.green, c.blue);
         break;
+    case Writer::Raster:
+        rasterColour(ctx, colour);
+        break;
     case Writer::None:
         break;
     }
 }
 
 void setPaletteDispatch(PlotContext* ctx) {
-    // Only graphics windows and the memory raster keep a palette.
+    // Only graphics windows and the memory raster keep a palette; PostScript files keep one for
+    // the raster of their image mode.
+    const ColourState& c = ctx->colour;
     switch (writerOf(ctx->session.deviceCode)) {
+    case Writer::PostScript:
+    case Writer::Raster:
+        rasterPalette(ctx, c.colourTableNumber, c.colourTable);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
-    case Writer::PostScript:
     case Writer::Java:
         break;
     }
 }
 
 void endPlotOutput(PlotContext* ctx, int* bannerMode) {
-    (void)bannerMode; // every device that opens writes its plot file
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::Gksmet:
         bufferMove(ctx, 0.0f, 0.0f);
@@ -299,6 +320,9 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode) {
     case Writer::Java:
         javaEnd(ctx);
         break;
+    case Writer::Raster:
+        endRaster(ctx, bannerMode);
+        break;
     case Writer::None:
         break;
     }
@@ -309,6 +333,9 @@ void erasePage(PlotContext* ctx) {
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::Java:
         javaErase(ctx);
+        break;
+    case Writer::Raster:
+        rasterErase(ctx);
         break;
     case Writer::None:
     case Writer::Gksmet:
@@ -321,6 +348,7 @@ void erasePage(PlotContext* ctx) {
 PolygonFill polygonFillOf(const PlotContext* ctx) {
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::PostScript:
+    case Writer::Raster:
         return PolygonFill::Device;
     case Writer::None:
     case Writer::Gksmet:
@@ -342,6 +370,9 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
     case Writer::PostScript:
         fillPolygonPostScript(ctx, x, y, n);
         break;
+    case Writer::Raster:
+        fillPolygonRaster(ctx, x, y, n);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -352,7 +383,7 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
 
 bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
     const Writer writer = writerOf(ctx->session.deviceCode);
-    if (writer == Writer::PostScript || writer == Writer::Java) {
+    if (writer == Writer::PostScript || writer == Writer::Java || writer == Writer::Raster) {
         const float xs[4] = {x1, x2, x2, x1};
         const float ys[4] = {y1, y1, y2, y2};
         observeFill(ctx, xs, ys, colour);
@@ -367,6 +398,12 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
         javaFillRectangle(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
         return true;
     }
+    case Writer::Raster: {
+        flushPolyline(ctx);
+        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+        rasterFillRect(ctx, r.x1, r.y1, r.x2, r.y2, colour);
+        return true;
+    }
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -375,12 +412,37 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
     return false;
 }
 
-bool symbolDispatch(PlotContext* ctx, int, float, float, int) {
-    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
+bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (!drawsPixelShapes(writer)) return false;
+    switch (writer) {
+    case Writer::Raster:
+        return symbolRaster(ctx, n, x, y, size);
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Java:
+        break;
+    }
+    return false;
 }
 
-bool frameDispatch(PlotContext* ctx, int, int, int, int, int) {
-    return drawsPixelShapes(writerOf(ctx->session.deviceCode));
+bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (!drawsPixelShapes(writer)) return false;
+    switch (writer) {
+    case Writer::Raster:
+        frameRaster(ctx, x, y, w, h, thickness);
+        return true;
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Java:
+        break;
+    }
+    return false;
 }
 
 bool lineWidthDispatch(PlotContext* ctx, int width) {
@@ -396,6 +458,7 @@ bool lineWidthDispatch(PlotContext* ctx, int width) {
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::Java:
+    case Writer::Raster:
         return false;
     }
     return false;
@@ -410,6 +473,7 @@ void miterLimitDispatch(PlotContext* ctx, float limit) {
     case Writer::Gksmet:
     case Writer::Hpgl:
     case Writer::Java:
+    case Writer::Raster:
         break;
     }
 }

@@ -5,12 +5,23 @@
 
 #include "kernel/plot_context.h"
 
+#include <cstring>
+
 namespace kalvot {
 
-void resetScreenOptions(PlotContext*) {}
-
 void setDeviceScale(PlotContext*) {}
-void windowOption(PlotContext*, int, int) {}
+
+// No screen page to copy: the image writers report "Not enough memory" and write nothing.
+void screenImageMode(PlotContext*, int, int* status) {
+    *status = 1;
+}
+void screenReadPixels(PlotContext*, uint8_t* bytes, int, int, int w, int h, int rgb) {
+    std::memset(bytes, 0, static_cast<size_t>(w) * static_cast<size_t>(h) * (rgb == 1 ? 3 : 1));
+}
+void screenWritePixelRow(PlotContext*, const uint8_t*, int, int, int, int) {}
+void screenImageFile(PlotContext*, PlotStream*, const char*, int, int* status) {
+    *status = 1;
+}
 
 void endRenderStates(PlotContext*, int) {}
 void freeTrueTypeFont(PlotContext*) {}

@@ -3,9 +3,13 @@
 // empty function in engine_hooks.cpp until its layer defines it.
 #pragma once
 
+#include <cstdint>
+
 struct PlotContext;
 
 namespace kalvot {
+
+struct PlotStream;
 
 // The plot defaults, in the order setDefaults calls them; each sends its setting to the
 // open device, except the text height and angle, which belong to the stroked default font
@@ -19,9 +23,23 @@ void defaultLineWidth(PlotContext* ctx);                   // linwid 1
 void defaultAlphabet(PlotContext* ctx);                    // kalalf
 
 // The screen driver: opens a graphics window (codes below 101) and sets the device scale;
-// sets a window option (31: callbacks receive their arguments by value when 1).
+// sets a window option (screen_driver_state.cpp: the clip rectangle 11 to 14, the raster's
+// alpha 19, the transparent colour 32, clipping 33, anti-aliasing 34, the reset 99; 31:
+// callbacks receive their arguments by value when 1).
 void setDeviceScale(PlotContext* ctx);
 void windowOption(PlotContext* ctx, int code, int value);
+
+// The pixels of a screen page, for the image writers and the image routines. Image mode copies
+// the window's bitmap to memory (off 0) and back (off 1); status 0, or 1 when it cannot.
+// Reads give red, green, blue triples (rgb 1) or colour indices, top row first; the row
+// writer takes indices or triples and skips the transparent colour. The bitmap dump of a
+// screen is written into the open file (read 0) or read from the file name; status as the
+// raster's dump.
+void screenImageMode(PlotContext* ctx, int off, int* status);
+void screenReadPixels(PlotContext* ctx, uint8_t* bytes, int x, int y, int w, int h, int rgb);
+void screenWritePixelRow(PlotContext* ctx, const uint8_t* bytes, int x, int y, int n, int rgb);
+void screenImageFile(PlotContext* ctx, PlotStream* file, const char* name, int read,
+                     int* status);
 
 // At kalfin: closes open depth-sorted polygons, the z-buffer, image mode and transparency
 // groups, and ends the PLY collection (bannerMode 1 discards it).

@@ -7,13 +7,16 @@
 #include "devices/engine_hooks.h"
 #include "devices/plot_defaults.h"
 #include "devices/plot_file.h"
+#include "devices/screen_driver_state.h"
 #include "devices/screen_services.h"
 #include "draw/pen_layer.h"
 #include "kalvot.h"
+#include "kernel/device_services.h"
 #include "kernel/keywords.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
+#include "raster/loaded_image.h"
 
 #include <cstdio>
 
@@ -175,6 +178,11 @@ void closePlot(PlotContext* ctx) {
 }
 
 } // namespace
+
+void freeEngineBlocks(PlotContext* ctx) {
+    freeScreenDriverState(ctx);
+    freeLoadedImage(ctx);
+}
 
 } // namespace kalvot
 

@@ -1,5 +1,6 @@
 // The block store: one state block for the process, or one per calling thread in thread
 // mode, and the entry step of every public routine.
+#include "kernel/device_services.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -81,10 +82,17 @@ PlotContext* getOrCreate(int* status) {
     return ctx;
 }
 
+// A state block with the engine's blocks hung off it.
+void freeBlock(PlotContext* ctx) {
+    if (ctx == nullptr) return;
+    freeEngineBlocks(ctx);
+    std::free(ctx);
+}
+
 void freeOwnBlock(int* status) {
     *status = 0;
     if (store.threadMode.load() == 0) {
-        std::free(store.singlePlotContext.exchange(nullptr));
+        freeBlock(store.singlePlotContext.exchange(nullptr));
         return;
     }
     if (store.slotInUse == nullptr) return;
@@ -92,7 +100,7 @@ void freeOwnBlock(int* status) {
     int slot = findOwnSlot();
     if (slot >= 0) {
         store.slotInUse[slot].store(0);
-        std::free(store.slotBlock[slot].exchange(nullptr));
+        freeBlock(store.slotBlock[slot].exchange(nullptr));
     }
     win::LeaveCriticalSection(&store.libraryLock);
 }
@@ -143,7 +151,7 @@ void endThreadMode(int* status) {
     for (int32_t i = 0; i < store.slotCount; ++i) {
         if (store.slotInUse[i].load() == 1) {
             store.slotInUse[i].store(0);
-            std::free(store.slotBlock[i].exchange(nullptr));
+            freeBlock(store.slotBlock[i].exchange(nullptr));
         }
     }
     freeSlotTables();

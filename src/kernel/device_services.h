@@ -15,4 +15,8 @@ int versionedFileName(PlotContext* ctx, char* name);
 // warning file).
 bool plotFileIsStandardOutput(const PlotContext* ctx);
 
+// Frees the blocks of the engine hung off the state block (the screen driver's state with the
+// memory raster, the loaded image) before the state block itself is freed.
+void freeEngineBlocks(PlotContext* ctx);
+
 } // namespace kalvot

@@ -1,0 +1,143 @@
+// Filled areas of the memory raster: polygons by scan lines (even-odd rule) and triangles by
+// their two edges, both clipped to the clip rectangle.
+#include "kernel/plot_context.h"
+#include "raster/memory_raster.h"
+#include "raster/raster_pixels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kalvot {
+
+using raster::Box;
+using raster::Pixel;
+
+namespace {
+
+constexpr int maxRowCrossings = 99;
+
+// The span a to b (in either order) of row y, within the clip columns.
+void fillClippedSpan(ScreenDriverState* s, const Box& clip, int y, int a, int b, Pixel p) {
+    if (a > b) std::swap(a, b);
+    if (a > clip.x2 || b < clip.x1) return;
+    raster::putSpan(s, y, std::max(a, clip.x1), std::min(b, clip.x2), p);
+}
+
+} // namespace
+
+void rasterFillPolygon(PlotContext* ctx, const float* x, const float* y, int n, int* status) {
+    *status = 0;
+    ScreenDriverState* s = ctx->screenDriver;
+    if (s == nullptr || s->currentBuffer == nullptr || n < 1) return;
+    const Box clip = raster::clipBox(s);
+    const auto [low, high] = std::minmax_element(y, y + n);
+    int first = raster::truncatedPixel(*low + 0.5f);
+    int last = raster::truncatedPixel(*high + 0.5f);
+    if (first > clip.y2 || last < clip.y1) return;
+    first = std::max(first, clip.y1);
+    last = std::min(last, clip.y2);
+    const Pixel p = raster::currentPixel(s);
+    const bool rgba = s->rgbaMode == 1;
+    if (rgba && s->bufferMode == 2) {
+        s->layerBox[1] = std::min(s->layerBox[1], first);
+        s->layerBox[3] = std::max(s->layerBox[3], last);
+    }
+    int crossings[maxRowCrossings];
+    for (int r = first; r <= last; ++r) {
+        const auto row = static_cast<float>(r);
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            const int j = i + 1 < n ? i + 1 : 0;
+            const float yi = y[i], yj = y[j];
+            // Each edge counts from its end with the smaller y (excluded) to the other.
+            if (!((yi < row && row <= yj) || (yj < row && row <= yi))) continue;
+            const float at = std::fabs(yi - yj) >= 0.01f
+                                 ? x[i] + (x[j] - x[i]) * (row - yi) / (yj - yi) + 0.5f
+                                 : x[i] + 0.5f;
+            if (count == maxRowCrossings) {
+                *status = 1;
+                continue;
+            }
+            crossings[count++] = raster::truncatedPixel(at);
+        }
+        std::sort(crossings, crossings + count);
+        for (int k = 0; k + 1 < count; k += 2) {
+            const int a = crossings[k], b = crossings[k + 1];
+            if (a > clip.x2 || b < clip.x1) continue;
+            const int left = std::max(a, clip.x1), right = std::min(b, clip.x2);
+            if (rgba && s->bufferMode == 2) {
+                s->layerBox[0] = std::min(s->layerBox[0], left);
+                s->layerBox[2] = std::max(s->layerBox[2], right);
+            }
+            raster::putSpan(s, r, left, right, p);
+        }
+    }
+}
+
+void orderThreeInts(int a, int b, int c, int* lo, int* mid, int* hi) {
+    auto set = [&](int l, int m, int h) {
+        *lo = l;
+        *mid = m;
+        *hi = h;
+    };
+    // The decision tree fixes the order of equal values too.
+    if (a >= b) {
+        if (c > b)
+            c < a ? set(1, 2, 0) : set(1, 0, 2);
+        else
+            set(2, 1, 0);
+    } else {
+        if (c > a)
+            c < b ? set(0, 2, 1) : set(0, 1, 2);
+        else
+            set(2, 0, 1);
+    }
+}
+
+void rasterFillTriangle(PlotContext* ctx, const int x[3], const int y[3], int colour) {
+    ScreenDriverState* s = ctx->screenDriver;
+    if (s == nullptr || s->currentBuffer == nullptr) return;
+    for (int k = 0; k < 3; ++k) raster::widenLayerBox(s, x[k], y[k]);
+    rasterColour(ctx, colour);
+    const Pixel p = raster::currentPixel(s);
+    const Box clip = raster::clipBox(s);
+    int lo, mid, hi;
+    orderThreeInts(y[0], y[1], y[2], &lo, &mid, &hi);
+    if (y[lo] == y[hi]) {
+        if (y[lo] < clip.y1 || y[lo] > clip.y2) return;
+        int left, middle, right;
+        orderThreeInts(x[0], x[1], x[2], &left, &middle, &right);
+        fillClippedSpan(s, clip, y[lo], x[left], x[right], p);
+        return;
+    }
+    double xa, xb, slopeA, slopeB;
+    // Rows from..to with the two edges, each advanced after its row.
+    auto rows = [&](int from, int to) {
+        for (int r = from; r <= to; ++r) {
+            const int a = raster::truncatedPixel(xa + 0.5), b = raster::truncatedPixel(xb + 0.5);
+            xa += slopeA;
+            xb += slopeB;
+            if (r >= clip.y1 && r <= clip.y2) fillClippedSpan(s, clip, r, a, b, p);
+        }
+    };
+    const double dHi = x[hi], dMid = x[mid], dLo = x[lo];
+    const double yHi = y[hi], yMid = y[mid], yLo = y[lo];
+    if (y[mid] == y[lo]) {
+        xa = dMid;
+        slopeA = (dHi - dMid) / (yHi - yMid);
+        xb = dLo;
+        slopeB = (dHi - dLo) / (yHi - yLo);
+        rows(y[mid], y[hi]);
+        return;
+    }
+    xa = xb = dLo;
+    slopeA = (dMid - dLo) / (yMid - yLo);
+    slopeB = (dHi - dLo) / (yHi - yLo);
+    rows(y[lo], y[mid]);
+    if (y[hi] == y[mid]) return;
+    slopeA = (dHi - dMid) / (yHi - yMid);
+    xa = dMid + slopeA;
+    rows(y[mid] + 1, y[hi]);
+}
+
+} // namespace kalvot

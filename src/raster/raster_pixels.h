@@ -1,0 +1,88 @@
+// What the raster's primitives share: the pixel of the current colour, colour values converted
+// for the raster, the clip box within the raster and the box of the transparency layer.
+#pragma once
+
+#include "devices/screen_driver_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace kalvot::raster {
+
+struct Box {
+    int x1, y1, x2, y2; // inclusive; empty when x1 > x2 or y1 > y2
+    bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// The whole raster.
+inline Box rasterBox(const ScreenDriverState* s) {
+    return {0, 0, s->pageWidthPx - 1, s->pageHeightPx - 1};
+}
+// clipRect, and never beyond the raster: a clip rectangle set larger than the raster cannot
+// make a primitive write outside its buffer.
+inline Box clipBox(const ScreenDriverState* s) {
+    return {std::max(s->clipRect[0], 0), std::max(s->clipRect[1], 0),
+            std::min(s->clipRect[2], s->pageWidthPx - 1),
+            std::min(s->clipRect[3], s->pageHeightPx - 1)};
+}
+
+// While a transparency group is open the layer's box grows by what is drawn.
+inline void widenLayerBox(ScreenDriverState* s, int x, int y) {
+    if (s->bufferMode != 2) return;
+    s->layerBox[0] = std::min(s->layerBox[0], x);
+    s->layerBox[1] = std::min(s->layerBox[1], y);
+    s->layerBox[2] = std::max(s->layerBox[2], x);
+    s->layerBox[3] = std::max(s->layerBox[3], y);
+}
+
+// A pixel as the raster stores it: the index byte, or red, green, blue, alpha.
+struct Pixel {
+    uint8_t bytes[4];
+};
+
+// The current colour as a pixel of the raster.
+inline Pixel currentPixel(const ScreenDriverState* s) {
+    if (s->rgbaMode == 1)
+        return {{s->currentRgb[0], s->currentRgb[1], s->currentRgb[2], s->currentAlpha}};
+    return {{static_cast<uint8_t>(s->currentIndex), 0, 0, 0}};
+}
+
+// A colour value as a pixel: indices read the tables on RGBA rasters, explicit colours become
+// the nearest table entry on index rasters; RGBA pixels carry currentAlpha.
+Pixel pixelOfColour(const ScreenDriverState* s, int colour);
+
+inline uint8_t* pixelAt(const ScreenDriverState* s, int x, int y) {
+    return s->currentBuffer + static_cast<size_t>(y) * static_cast<size_t>(s->rowBytes) +
+           static_cast<size_t>(x) * (s->rgbaMode == 1 ? 4u : 1u);
+}
+
+inline void putPixel(const ScreenDriverState* s, int x, int y, Pixel p) {
+    uint8_t* at = pixelAt(s, x, y);
+    if (s->rgbaMode == 1)
+        std::memcpy(at, p.bytes, 4);
+    else
+        *at = p.bytes[0];
+}
+
+// Pixels x1 to x2 of row y, both included and inside the raster.
+inline void putSpan(const ScreenDriverState* s, int y, int x1, int x2, Pixel p) {
+    uint8_t* at = pixelAt(s, x1, y);
+    const size_t n = static_cast<size_t>(x2 - x1 + 1);
+    if (s->rgbaMode != 1) {
+        std::memset(at, p.bytes[0], n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) std::memcpy(at + 4 * i, p.bytes, 4);
+}
+
+// A float or double pixel coordinate truncated toward zero, kept within a range where the
+// integer arithmetic of the primitives cannot overflow.
+template <typename T> inline int truncatedPixel(T v) {
+    constexpr T most = T(1 << 30);
+    if (!(v > -most)) return -(1 << 30); // NaN too
+    if (v > most) return 1 << 30;
+    return static_cast<int>(v);
+}
+
+} // namespace kalvot::raster
