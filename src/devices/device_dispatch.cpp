@@ -8,6 +8,9 @@
 #include "devices/java_writer.h"
 #include "devices/postscript.h"
 #include "devices/raster_device.h"
+#include "devices/screen_device.h"
+#include "devices/screen_driver.h"
+#include "devices/screen_primitives.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
@@ -23,10 +26,13 @@ namespace {
 
 // The writers of the library, one per device family that has one. The other families'
 // devices are refused by dorude, so every operation below chooses among these alone.
-enum class Writer { None, Gksmet, Hpgl, PostScript, Java, Raster };
+enum class Writer { None, Screen, Gksmet, Hpgl, PostScript, Java, Raster };
 
 Writer writerOf(int code) {
     switch (familyOf(code)) {
+    case DeviceFamily::Screen:
+    case DeviceFamily::OpenGl:
+        return Writer::Screen;
     case DeviceFamily::Gksmet:
         return Writer::Gksmet;
     case DeviceFamily::Hpgl:
@@ -39,8 +45,6 @@ Writer writerOf(int code) {
         // The image devices whose file format the library writes (VIRT writes none).
         return imageFormatWritten(code - 600) ? Writer::Raster : Writer::None;
     case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
     case DeviceFamily::Cgm:
     case DeviceFamily::Wmf:
     case DeviceFamily::Pdf:
@@ -190,6 +194,7 @@ PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x
 // the memory raster do.
 bool drawsPixelShapes(Writer writer) {
     switch (writer) {
+    case Writer::Screen:
     case Writer::Raster:
         return true;
     case Writer::None:
@@ -229,6 +234,7 @@ void startPlotOutput(PlotContext* ctx) {
         startRaster(ctx);
         s.deviceScale = pageFit(s);
         break;
+    case Writer::Screen: // opened by setDeviceScale
     case Writer::None:
         break;
     }
@@ -253,6 +259,9 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
         break;
     case Writer::Raster:
         moveDrawRaster(ctx, x, y, penCode);
+        break;
+    case Writer::Screen:
+        moveDrawScreen(ctx, x, y, penCode);
         break;
     case Writer::None:
         break;
@@ -283,6 +292,9 @@ void setColourDispatch(PlotContext* ctx, int colour) {
     case Writer::Raster:
         rasterColour(ctx, colour);
         break;
+    case Writer::Screen:
+        screenColour(ctx, colour);
+        break;
     case Writer::None:
         break;
     }
@@ -296,6 +308,9 @@ void setPaletteDispatch(PlotContext* ctx) {
     case Writer::PostScript:
     case Writer::Raster:
         rasterPalette(ctx, c.colourTableNumber, c.colourTable);
+        break;
+    case Writer::Screen:
+        screenPalette(ctx, c.colourTableNumber, c.colourTable);
         break;
     case Writer::None:
     case Writer::Gksmet:
@@ -323,6 +338,10 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode) {
     case Writer::Raster:
         endRaster(ctx, bannerMode);
         break;
+    case Writer::Screen:
+        endScreen(ctx);
+        *bannerMode = 0;
+        break;
     case Writer::None:
         break;
     }
@@ -337,6 +356,9 @@ void erasePage(PlotContext* ctx) {
     case Writer::Raster:
         rasterErase(ctx);
         break;
+    case Writer::Screen:
+        eraseScreen(ctx);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -349,6 +371,7 @@ PolygonFill polygonFillOf(const PlotContext* ctx) {
     switch (writerOf(ctx->session.deviceCode)) {
     case Writer::PostScript:
     case Writer::Raster:
+    case Writer::Screen:
         return PolygonFill::Device;
     case Writer::None:
     case Writer::Gksmet:
@@ -373,6 +396,9 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
     case Writer::Raster:
         fillPolygonRaster(ctx, x, y, n);
         break;
+    case Writer::Screen:
+        fillPolygonScreen(ctx, x, y, n);
+        break;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -383,7 +409,8 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
 
 bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
     const Writer writer = writerOf(ctx->session.deviceCode);
-    if (writer == Writer::PostScript || writer == Writer::Java || writer == Writer::Raster) {
+    if (writer == Writer::PostScript || writer == Writer::Java || writer == Writer::Raster ||
+        writer == Writer::Screen) {
         const float xs[4] = {x1, x2, x2, x1};
         const float ys[4] = {y1, y1, y2, y2};
         observeFill(ctx, xs, ys, colour);
@@ -404,6 +431,12 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
         rasterFillRect(ctx, r.x1, r.y1, r.x2, r.y2, colour);
         return true;
     }
+    case Writer::Screen: {
+        flushPolyline(ctx);
+        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+        screenFillRect(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, colour);
+        return true;
+    }
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -418,6 +451,8 @@ bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
     switch (writer) {
     case Writer::Raster:
         return symbolRaster(ctx, n, x, y, size);
+    case Writer::Screen:
+        return symbolScreen(ctx, n, x, y, size);
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -435,6 +470,8 @@ bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness) 
     case Writer::Raster:
         frameRaster(ctx, x, y, w, h, thickness);
         return true;
+    case Writer::Screen:
+        return frameScreen(ctx, x, y, w, h, thickness);
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -454,6 +491,8 @@ bool lineWidthDispatch(PlotContext* ctx, int width) {
         psLineWidth(ctx, ctx->session.hardwareSizeFactor * static_cast<float>(units));
         return deviceWidths;
     }
+    case Writer::Screen:
+        return lineWidthScreen(ctx, width);
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -469,6 +508,7 @@ void miterLimitDispatch(PlotContext* ctx, float limit) {
     case Writer::PostScript:
         psMiterLimit(ctx, limit);
         break;
+    case Writer::Screen: // wide pens keep their own joins (window options 27 and 28)
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:

@@ -1,15 +1,12 @@
-// The hardware font back ends, user alphabets and the formula typesetter are not part of
-// this build: characters of a hardware font draw nothing (no such font can be selected), no
-// code is a shift character, and a formula measures and draws nothing.
+// The PostScript, bitmap and TrueType font back ends, user alphabets and the formula typesetter
+// are not part of this build: characters of those fonts draw nothing (no such font can be
+// selected), no code is a shift character, and a formula measures and draws nothing. Window
+// fonts are in window_fonts.cpp.
 #include "text/font_hooks.h"
 
 namespace kalvot {
 
 void hardwareFontCharacter(PlotContext*, int, float, float, float) {}
-void windowFontCharacter(PlotContext*, int, float, float, float) {}
-int windowCharacterWidth(PlotContext*, int) {
-    return 0;
-}
 void svgText(PlotContext*, int, float, float, float) {}
 void ipeText(PlotContext*, int, float, float, float) {}
 void drawTrueTypeCharacter(PlotContext*, int, float, float, float* width) {
@@ -20,7 +17,6 @@ void selectStandardFont(PlotContext*, const char*) {}
 const char* italicPartnerFont(int) {
     return nullptr;
 }
-void recreateWindowFont(PlotContext*) {}
 void recreateBitmapFont(PlotContext*) {}
 
 void svgVector(PlotContext*, float, float, int) {}

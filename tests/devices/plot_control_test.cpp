@@ -171,8 +171,7 @@ TEST_F(PlotControl, PlotFileThatCannotBeMadeLeavesThePlotClosed) {
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"CGM",  "WMF",  "PDF", "XWIN", "XWI8", "XWND", "CONS",
-                              "GL",   "TIFF", "BMP", "GIF",  "SVG",  "IPE"};
+    const char* keywords[] = {"CGM", "WMF", "PDF", "TIFF", "BMP", "GIF", "SVG", "IPE"};
     for (const char* keyword : keywords) {
         size_t before = captured().size();
         EXPECT_FALSE(openPlot(keyword)) << keyword;
