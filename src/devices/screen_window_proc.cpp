@@ -59,7 +59,8 @@ void paintBuffers(ScreenDriverState* s, win::HWND window, win::HDC to) {
     ScreenWindowBlock* b = s->windowBlock;
     if (b->backBufferMode != 1)
         for (int i = 0; i < 8; ++i)
-            if (b->windowStates[i] != 0 && b->windowHandles[i] == window)
+            if (b->windowStates[i] != 0 && b->windowHandles[i] == window &&
+                b->windowBitmaps[i] != nullptr)
                 copyWindow(to, window, b->windowDcs[i], b->windowSizeModes[i], b->bitmapSizes[i].cx,
                            b->bitmapSizes[i].cy);
     for (int i = 0; i < s->savedWindowCount; ++i) {

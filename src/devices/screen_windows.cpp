@@ -211,7 +211,7 @@ void titleOfReadyWindow(ScreenDriverState* s, int index, size_t most) {
     setTitle(b->windowHandles[index], baseTitle(s) + " " + std::to_string(index + 1), most);
 }
 
-void setUpOpenGl(ScreenDriverState* s, int w, int h) {
+void setUpOpenGl(PlotContext* ctx, ScreenDriverState* s, int w, int h) {
     ScreenWindowBlock* b = s->windowBlock;
     b->glDc = win::GetDC(b->currentWindow);
     win::PIXELFORMATDESCRIPTOR pfd{};
@@ -241,6 +241,9 @@ void setUpOpenGl(ScreenDriverState* s, int w, int h) {
         win::ReleaseDC(b->currentWindow, b->glDc);
         b->glDc = nullptr;
         s->openGl = 0;
+        // As any window of the window system it keeps its drawing in a back buffer.
+        releaseDrawingDc(s, b->currentWindow, b->drawingDc, false);
+        createBackBuffer(ctx, b->currentWindow);
         return;
     }
     glViewport(0, 0, w, h);
@@ -313,7 +316,7 @@ void createGraphicsWindow(PlotContext* ctx, ScreenDriverState* s, int code, int 
     b->pageHeights[index] = b->clientHeights[index] = p.h;
     if (s->openGl) {
         if (b->currentWindow != nullptr)
-            setUpOpenGl(s, p.w, p.h);
+            setUpOpenGl(ctx, s, p.w, p.h);
         else
             s->openGl = 0;
     }
