@@ -5,15 +5,17 @@
 # [0, 10], sampled by gnuplot itself while it plots. Prints "draw_seconds S": the time from
 # the opening of the output to its closing.
 #
-# Usage: gnuplot -c plot_gnuplot.gp plot|line ps|png|pdf|svg N OUTFILE [TERMINAL]
-# TERMINAL is a gnuplot terminal name; by default postscript, pngcairo, pdfcairo and svg.
+# Usage: gnuplot -c plot_gnuplot.gp plot|line ps|png|ppm|pdf|svg N OUTFILE [TERMINAL]
+# TERMINAL is a gnuplot terminal name; by default postscript, pngcairo, pbm (which writes PPM in
+# colour), pdfcairo and svg.
 
 mode = ARG1
 format = ARG2
 n = int(ARG3)
 out = ARG4
 terminal = ARGC >= 5 ? ARG5 : \
-    format eq "ps" ? "postscript" : format eq "svg" ? "svg" : format . "cairo"
+    format eq "ps" ? "postscript" : format eq "svg" ? "svg" : format eq "ppm" ? "pbm" : \
+    format . "cairo"
 
 # A4 landscape: 29.7 x 21 cm on the page formats, 1123 x 794 pixels on PNG, 842 x 595 SVG units.
 if (terminal eq "postscript") {
@@ -24,6 +26,9 @@ if (terminal eq "pdfcairo") {
 }
 if (terminal eq "pngcairo" || terminal eq "png") {
     eval "set terminal " . terminal . " size 1123, 794"
+}
+if (terminal eq "pbm") {
+    set terminal pbm color size 1123, 794
 }
 if (terminal eq "svg") {
     set terminal svg size 842, 595

@@ -38,8 +38,7 @@ void windowOption(PlotContext* ctx, int code, int value);
 void screenImageMode(PlotContext* ctx, int off, int* status);
 void screenReadPixels(PlotContext* ctx, uint8_t* bytes, int x, int y, int w, int h, int rgb);
 void screenWritePixelRow(PlotContext* ctx, const uint8_t* bytes, int x, int y, int n, int rgb);
-void screenImageFile(PlotContext* ctx, PlotStream* file, const char* name, int read,
-                     int* status);
+void screenImageFile(PlotContext* ctx, PlotStream* file, const char* name, int read, int* status);
 
 // At kalfin: closes open depth-sorted polygons, the z-buffer, image mode and transparency
 // groups, and ends the PLY collection (bannerMode 1 discards it).

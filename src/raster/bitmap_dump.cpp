@@ -5,6 +5,7 @@
 #include "devices/plot_stream.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
+#include "raster/image_bytes.h"
 #include "raster/memory_raster.h"
 #include "raster/raster_pixels.h"
 
@@ -19,15 +20,6 @@ namespace kalvot {
 namespace {
 
 constexpr char rasterMagic[] = "!Bitmap KALVOT VIRT ";
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(n, 1)));
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -55,7 +47,7 @@ void writeDump(PlotContext* ctx, PlotStream* out, int* status) {
                     static_cast<size_t>(w) * static_cast<size_t>(h));
         return;
     }
-    const Bytes row = allocateBytes(static_cast<size_t>(fileRow));
+    const ByteBuffer row = allocateBytes(static_cast<size_t>(fileRow));
     if (!row) {
         *status = DumpNoMemory;
         return;
@@ -119,8 +111,8 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
         for (int y = 0; y < H; ++y) mapRow(raster::pixelAt(s, 0, y), d.rowBytes, d);
         return;
     }
-    const Bytes row = allocateBytes(rowBytes);
-    const Bytes rgb = allocateBytes(3 * static_cast<size_t>(columns));
+    const ByteBuffer row = allocateBytes(rowBytes);
+    const ByteBuffer rgb = allocateBytes(3 * static_cast<size_t>(columns));
     if (!row || !rgb) {
         *status = DumpNoMemory;
         return;

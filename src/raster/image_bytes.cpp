@@ -1,11 +1,16 @@
 #include "raster/image_bytes.h"
 
+#include "platform/allocation.h"
 #include "platform/png_chunks.h"
 
 #include <cstring>
 #include <span>
 
 namespace kalvot {
+
+ByteBuffer allocateBytes(size_t n) {
+    return ByteBuffer(static_cast<uint8_t*>(rtl::allocateZeroed(n > 0 ? n : 1, 1)));
+}
 
 uint32_t computeCrc32(const uint8_t* bytes, long long n) {
     if (n < 1) return 0;

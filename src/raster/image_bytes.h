@@ -5,8 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace kalvot {
+
+// A buffer of the image files' own, released with free.
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using ByteBuffer = std::unique_ptr<uint8_t[], FreeBytes>;
+// n zeroed bytes (at least one), or null when there is no memory (or a test's fault is due).
+ByteBuffer allocateBytes(size_t n);
 
 // The CRC-32 of ISO 3309 as PNG uses it (reflected polynomial 0xEDB88320, preset and final
 // complement); 0 for n below 1.

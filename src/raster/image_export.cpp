@@ -1,4 +1,5 @@
 #include "raster/image_export.h"
+#include "raster/image_bytes.h"
 
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
@@ -22,15 +23,11 @@ namespace kalvot {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
 // The window's pixels as red, green, blue triples; null when there is no memory for them.
-Bytes readWindowRgb(PlotContext* ctx, int deviceCode, int x, int y, int w, int h, size_t* bytes) {
+ByteBuffer readWindowRgb(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
+                         size_t* bytes) {
     *bytes = 3 * static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0));
-    Bytes pixels(static_cast<uint8_t*>(rtl::allocateZeroed(std::max<size_t>(*bytes, 1), 1)));
+    ByteBuffer pixels = allocateBytes(*bytes);
     if (pixels && *bytes > 0) readImagePixels(ctx, deviceCode, pixels.get(), x, y, w, h, 1);
     return pixels;
 }
@@ -96,7 +93,7 @@ void writePpm(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
     streamInt(file, h);
     streamWrite(file, "\n255\n");
     size_t bytes = 0;
-    const Bytes pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
+    const ByteBuffer pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
     if (!pixels) {
         *status = -2;
         return;
@@ -105,8 +102,8 @@ void writePpm(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
 }
 
 void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int deviceCode,
-                   int x, int y, int w, int h, int paperSizeGiven, int paperWidth,
-                   int paperHeight, int placementGiven, int originX, int originY, int* status) {
+                   int x, int y, int w, int h, int paperSizeGiven, int paperWidth, int paperHeight,
+                   int placementGiven, int originX, int originY, int* status) {
     *status = 0;
     // Distances in 1/20 mm; k turns them into points.
     constexpr double k = 0.1417322835;
@@ -116,8 +113,8 @@ void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/,
     const double ah = paperSizeGiven == 1 ? 2.0 * paperHeight : 5600.0;
     writeLine(file, "%!PS-Adobe-2.0");
     char line[160];
-    std::snprintf(line, sizeof line, "%s %d %d %d %d\n", "%%BoundingBox: ",
-                  static_cast<int>(ox * k), static_cast<int>(oy * k),
+    std::snprintf(line, sizeof line, "%s %d %d %d %d\n",
+                  "%%BoundingBox: ", static_cast<int>(ox * k), static_cast<int>(oy * k),
                   static_cast<int>((ox + aw) * k + 1), static_cast<int>((oy + ah) * k + 1));
     streamWrite(file, line);
     std::snprintf(line, sizeof line, "%s %4.1f\n", "%%Creator: KALVOT ", 10.3);
@@ -147,7 +144,7 @@ void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/,
     writeLine(file, "/DataSource currentfile /ASCIIHexDecode filter");
     writeLine(file, ">> image");
     size_t bytes = 0;
-    const Bytes pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
+    const ByteBuffer pixels = readWindowRgb(ctx, deviceCode, x, y, w, h, &bytes);
     if (!pixels) {
         *status = -2;
         return;

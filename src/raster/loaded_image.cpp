@@ -53,7 +53,8 @@ void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const 
         LoadedImage* image = ctx->loadedImage;
         if (image == nullptr || y < 0 || y >= image->height) return;
         const int first = std::max(0, -x);
-        const int end = static_cast<int>(std::min<long long>(n, image->width - static_cast<long long>(x)));
+        const int end =
+            static_cast<int>(std::min<long long>(n, image->width - static_cast<long long>(x)));
         if (first >= end) return;
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(image->width) +
                           static_cast<size_t>(x + first);
@@ -65,7 +66,8 @@ void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const 
     }
     if (y < 0 || y >= targetHeight || x >= targetWidth) return;
     const int first = std::max(0, -x);
-    const int end = static_cast<int>(std::min<long long>(n, targetWidth - static_cast<long long>(x)));
+    const int end =
+        static_cast<int>(std::min<long long>(n, targetWidth - static_cast<long long>(x)));
     if (first >= end) return;
     const int count = end - first;
     const uint8_t* row = rgb + 3 * static_cast<size_t>(first);
@@ -79,7 +81,8 @@ void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const 
             const double a = alpha[first + i] / 255.0;
             for (int k = 0; k < 3; ++k) {
                 uint8_t& background = work[3 * i + k];
-                background = static_cast<uint8_t>(background * (1.0 - a) + row[3 * i + k] * a + 0.5);
+                background =
+                    static_cast<uint8_t>(background * (1.0 - a) + row[3 * i + k] * a + 0.5);
             }
         }
         row = work;

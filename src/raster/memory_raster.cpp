@@ -78,8 +78,8 @@ uint8_t indexAt(const ScreenDriverState* s, const uint8_t* at) {
 
 } // namespace
 
-void rasterOpen(PlotContext* ctx, int pageWidthUnits, int pageHeightUnits, int* width,
-                int* height, int sizeGiven, uint8_t backgroundMode, int colourMode, int* status) {
+void rasterOpen(PlotContext* ctx, int pageWidthUnits, int pageHeightUnits, int* width, int* height,
+                int sizeGiven, uint8_t backgroundMode, int colourMode, int* status) {
     *status = 1;
     ScreenDriverState* s = screenDriverState(ctx);
     if (s == nullptr) return;
@@ -124,8 +124,8 @@ void rasterColour(PlotContext* ctx, int colour) {
         s->currentRgb[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
         s->currentRgb[2] = static_cast<uint8_t>((colour >> 16) & 0xFF);
         if (s->rgbaMode == 1) return;
-        s->currentIndex = nearestScreenColour(*s, s->currentRgb[0], s->currentRgb[1],
-                                              s->currentRgb[2]);
+        s->currentIndex =
+            nearestScreenColour(*s, s->currentRgb[0], s->currentRgb[1], s->currentRgb[2]);
     } else {
         s->currentIndex = colourIndex(colour);
     }
@@ -206,7 +206,8 @@ void rasterWriteRow(PlotContext* ctx, const uint8_t* data, int x, int y, int n, 
     // The callers keep the row inside the raster; what lies outside is dropped.
     if (y < 0 || y >= s->pageHeightPx) return;
     const int first = std::max(0, -x);
-    const int end = static_cast<int>(std::min<long long>(n, s->pageWidthPx - static_cast<long long>(x)));
+    const int end =
+        static_cast<int>(std::min<long long>(n, s->pageWidthPx - static_cast<long long>(x)));
     const int transparent = s->transparentIndex;
     const uint8_t* t = s->transparentRgb;
     for (int i = first; i < end; ++i) {

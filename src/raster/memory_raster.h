@@ -23,8 +23,8 @@ enum RasterColourMode : int { RasterIndex = 0, RasterRgba = 1, RasterBilevel = 2
 // written back. Cleared to the background: with backgroundMode 2 an RGBA raster is white and
 // fully transparent, anything else is zero bytes. Status 0, or 1 when the pixels cannot be had
 // (sizes that are not positive or overflow count as that).
-void rasterOpen(PlotContext* ctx, int pageWidthUnits, int pageHeightUnits, int* width,
-                int* height, int sizeGiven, uint8_t backgroundMode, int colourMode, int* status);
+void rasterOpen(PlotContext* ctx, int pageWidthUnits, int pageHeightUnits, int* width, int* height,
+                int sizeGiven, uint8_t backgroundMode, int colourMode, int* status);
 // Clears the current buffer to the background.
 void rasterErase(PlotContext* ctx);
 // Makes a colour value current: currentIndex and currentRgb.

@@ -21,15 +21,6 @@ namespace kalvot {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(n, 1)));
-}
-
 enum PngColourType : uint8_t { RgbColour = 2, PaletteColour = 3 };
 
 // Where the pieces of the file go: the plot file, or the memory buffer through the bounded
@@ -46,8 +37,8 @@ public:
             return;
         }
         if (stopped_ || n == 0) return;
-        const size_t next = appendToBuffer(memory_, capacity_, position_, bytes,
-                                           static_cast<long long>(n));
+        const size_t next =
+            appendToBuffer(memory_, capacity_, position_, bytes, static_cast<long long>(n));
         if (next == 0) stopped_ = true;
         position_ = next;
     }
@@ -84,7 +75,8 @@ void writeIhdr(PngOutput& out, int w, int h, uint8_t colourType) {
     uint8_t chunk[17] = {'I', 'H', 'D', 'R'};
     const uint32_t size[2] = {static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
     for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 4; ++k) chunk[4 + 4 * i + k] = static_cast<uint8_t>(size[i] >> (24 - 8 * k));
+        for (int k = 0; k < 4; ++k)
+            chunk[4 + 4 * i + k] = static_cast<uint8_t>(size[i] >> (24 - 8 * k));
     chunk[12] = 8;
     chunk[13] = colourType;
     out.chunk(chunk, 13);
@@ -116,7 +108,7 @@ void writeTrns(PngOutput& out, uint8_t colourType) {
 // behind the chunk type; returns the status.
 int writeIdat(PngOutput& out, const uint8_t* filtered, size_t n) {
     const size_t room = n + n / 100 + 17;
-    const Bytes packed = allocateBytes(room);
+    const ByteBuffer packed = allocateBytes(room);
     if (!packed) return PngNoMemory;
     std::memcpy(packed.get(), "IDAT", 4);
     z_stream z{};
@@ -170,14 +162,15 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
     // straight into place. A palette image of a device deeper than 8 bits takes the nearest
     // entries of the colour table.
     const size_t filteredBytes = (rowLength + 1) * static_cast<size_t>(h);
-    const Bytes filtered = allocateBytes(filteredBytes);
+    const ByteBuffer filtered = allocateBytes(filteredBytes);
     if (!filtered && filteredBytes > 0) {
         *status = PngNoMemory;
         return;
     }
     for (int row = 0; row < h; ++row)
-        readImagePixels(ctx, deviceCode, filtered.get() + static_cast<size_t>(row) * (rowLength + 1) + 1,
-                        x, y + row, w, 1, rgb ? 1 : 0);
+        readImagePixels(ctx, deviceCode,
+                        filtered.get() + static_cast<size_t>(row) * (rowLength + 1) + 1, x, y + row,
+                        w, 1, rgb ? 1 : 0);
     if (!rgb) writePlte(out, colourTable);
     if (transparency == 1) writeTrns(out, colourType);
     if (const int result = writeIdat(out, filtered.get(), filteredBytes); result != PngDone) {

@@ -44,7 +44,7 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
 void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int unused, int targetWidth,
              int targetHeight, int x, int y, int* status);
 // The same on the bytes of a file.
-void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode,
-                  int targetWidth, int targetHeight, int x, int y, int* status);
+void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
+                  int targetHeight, int x, int y, int* status);
 
 } // namespace kalvot

@@ -7,6 +7,7 @@
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
+#include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 
@@ -24,15 +25,6 @@
 namespace kalvot {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(n > 0 ? n : 1, 1)));
-}
 
 enum PngColour : uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
 
@@ -162,7 +154,10 @@ private:
             }
             return;
         }
-        const int scale = info_.bitDepth == 1 ? 255 : info_.bitDepth == 2 ? 85 : info_.bitDepth == 4 ? 17 : 1;
+        const int scale = info_.bitDepth == 1   ? 255
+                          : info_.bitDepth == 2 ? 85
+                          : info_.bitDepth == 4 ? 17
+                                                : 1;
         for (int i = 0; i < n; ++i) {
             const int v = sample(row, i);
             std::memset(rgb + 3 * i, v * scale, 3);
@@ -269,7 +264,7 @@ private:
 // The row buffers of a decode: the filtered row and the previous one, the RGB row, the alpha
 // row and the work row of direct drawing.
 struct RowBuffers {
-    Bytes row, previous, rgb, alpha, work;
+    ByteBuffer row, previous, rgb, alpha, work;
 };
 
 bool makeRowBuffers(const PngInfo& info, bool direct, RowBuffers& b) {
@@ -280,8 +275,8 @@ bool makeRowBuffers(const PngInfo& info, bool direct, RowBuffers& b) {
     if (info.hasAlpha || !info.transparency.empty()) b.alpha = allocateBytes(pixels);
     const bool blends = direct && b.alpha && !info.backgroundPresent;
     if (blends) b.work = allocateBytes(3 * pixels);
-    return b.row && b.previous && b.rgb && (b.alpha || !(info.hasAlpha || !info.transparency.empty())) &&
-           (b.work || !blends);
+    return b.row && b.previous && b.rgb &&
+           (b.alpha || !(info.hasAlpha || !info.transparency.empty())) && (b.work || !blends);
 }
 
 struct Target {
@@ -302,8 +297,9 @@ int pngDecodeRows(PlotContext* ctx, PngInfo& info, RowInflater& z, const Target&
         expander.expand(samples, info.width, b.rgb.get(), b.alpha.get());
         if (info.hasAlpha && info.backgroundPresent)
             compositeOverBackground(info.width, b.rgb.get(), info.background, b.alpha.get());
-        storeImageRow(target.width, ctx, b.rgb.get(), info.backgroundPresent ? noAlpha : b.alpha.get(),
-                      b.work.get(), target.x, y, info.width, target.height, target.device);
+        storeImageRow(target.width, ctx, b.rgb.get(),
+                      info.backgroundPresent ? noAlpha : b.alpha.get(), b.work.get(), target.x, y,
+                      info.width, target.height, target.device);
         std::swap(b.row, b.previous);
         if (z.ended() || !z.filled()) break;
     }
@@ -333,7 +329,8 @@ int pngDecodeAdam7(PlotContext* ctx, PngInfo& info, RowInflater& z, LoadedImage*
             const size_t imageRow = static_cast<size_t>(pass.firstRow + r * pass.rowStep) *
                                     static_cast<size_t>(info.width);
             for (int i = 0; i < columns; ++i) {
-                const size_t at = imageRow + static_cast<size_t>(pass.firstColumn + i * pass.columnStep);
+                const size_t at =
+                    imageRow + static_cast<size_t>(pass.firstColumn + i * pass.columnStep);
                 std::memcpy(image->rgb + 3 * at, b.rgb.get() + 3 * i, 3);
                 if (b.alpha && image->alpha) image->alpha[at] = b.alpha[i];
             }
@@ -346,9 +343,9 @@ int pngDecodeAdam7(PlotContext* ctx, PngInfo& info, RowInflater& z, LoadedImage*
         const uint8_t* alpha = info.backgroundPresent ? nullptr : image->alpha;
         for (int r = 0; r < image->height; ++r) {
             const size_t at = static_cast<size_t>(r) * static_cast<size_t>(image->width);
-            storeImageRow(image->targetWidth, ctx, image->rgb + 3 * at, alpha ? alpha + at : nullptr,
-                          b.work.get(), target.x, target.y + r, image->width, image->targetHeight,
-                          target.device);
+            storeImageRow(image->targetWidth, ctx, image->rgb + 3 * at,
+                          alpha ? alpha + at : nullptr, b.work.get(), target.x, target.y + r,
+                          image->width, image->targetHeight, target.device);
         }
     }
     return info.paletteIndexOutside ? PngPaletteIndex : PngDone;
@@ -421,7 +418,8 @@ int readChunks(std::span<const uint8_t> file, PngInfo& info, std::vector<uint8_t
         } else if (is("tRNS")) {
             if (info.colourType == Grey || info.colourType == Rgb || info.colourType == Palette) {
                 // A grey sample needs two bytes, an RGB colour six.
-                if ((info.colourType == Grey && length < 2) || (info.colourType == Rgb && length < 6))
+                if ((info.colourType == Grey && length < 2) ||
+                    (info.colourType == Rgb && length < 6))
                     return PngBadFile;
                 info.transparency = data;
             }
@@ -444,7 +442,8 @@ uint64_t filteredImageBytes(const PngInfo& info) {
         const int columns = passCount(info.width, pass.firstColumn, pass.columnStep);
         const int rows = passCount(info.height, pass.firstRow, pass.rowStep);
         if (columns > 0 && rows > 0)
-            total += static_cast<uint64_t>(rows) * (pngRowBytes(info, static_cast<uint64_t>(columns)) + 1);
+            total += static_cast<uint64_t>(rows) *
+                     (pngRowBytes(info, static_cast<uint64_t>(columns)) + 1);
     }
     return total;
 }
@@ -490,8 +489,8 @@ int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
 
 } // namespace
 
-void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode,
-                  int targetWidth, int targetHeight, int x, int y, int* status) {
+void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
+                  int targetHeight, int x, int y, int* status) {
     *status = decodePng(ctx, file, {deviceCode, targetWidth, targetHeight, x, y});
 }
 
@@ -504,10 +503,10 @@ void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unuse
     }
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    Bytes bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
-    const bool read = bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
-                      std::fread(bytes.get(), 1, static_cast<size_t>(size), f) ==
-                          static_cast<size_t>(size);
+    ByteBuffer bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
+    const bool read =
+        bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
+        std::fread(bytes.get(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
     std::fclose(f);
     if (!read) {
         *status = size >= 0 && !bytes ? PngNoMemory : PngCannotOpen;

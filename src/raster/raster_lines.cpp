@@ -110,34 +110,27 @@ void rasterLineAntialiased(ScreenDriverState* s, int x1, int y1, int x2, int y2)
     const Pixel full = raster::currentPixel(s);
     if (clip.contains(x2, y2)) raster::putPixel(s, x2, y2, full);
     if (clip.contains(x1, y1)) raster::putPixel(s, x1, y1, full);
-    const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
-    if (std::fabs(dy) < std::fabs(dx)) {
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const double g = dy / dx;
-        double y = y1;
-        for (int x = x1 + 1; x <= x2 - 1; ++x) {
-            y += g;
-            const int iy = raster::truncatedPixel(y);
-            const double f = y - iy;
-            blend(s, clip, x, iy + 1, f);
-            blend(s, clip, x, iy, 1.0 - f);
-        }
-    } else {
-        if (y1 > y2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const double g = dx / dy;
-        double x = x1;
-        for (int y = y1 + 1; y <= y2 - 1; ++y) {
-            x += g;
-            const int ix = raster::truncatedPixel(x);
-            const double f = x - ix;
-            blend(s, clip, ix + 1, y, f);
-            blend(s, clip, ix, y, 1.0 - f);
+    // Along the longer axis (a), each step between the end points blends the two pixels that
+    // straddle the line on the other axis (b).
+    const bool alongX =
+        std::fabs(static_cast<double>(y2) - y1) < std::fabs(static_cast<double>(x2) - x1);
+    int a1 = alongX ? x1 : y1, b1 = alongX ? y1 : x1, a2 = alongX ? x2 : y2, b2 = alongX ? y2 : x2;
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const double g = (static_cast<double>(b2) - b1) / (static_cast<double>(a2) - a1);
+    double b = b1;
+    for (int a = a1 + 1; a <= a2 - 1; ++a) {
+        b += g;
+        const int ib = raster::truncatedPixel(b);
+        const double f = b - ib;
+        if (alongX) {
+            blend(s, clip, a, ib + 1, f);
+            blend(s, clip, a, ib, 1.0 - f);
+        } else {
+            blend(s, clip, ib + 1, a, f);
+            blend(s, clip, ib, a, 1.0 - f);
         }
     }
 }
@@ -195,11 +188,11 @@ enum SymbolShape : unsigned {
 
 // The shapes of symbols 0 to 20, drawn in the order of the bits.
 constexpr unsigned symbolShapes[21] = {
-    Square,          Octagon,       TriangleUp,        Plus,
-    Cross,           Diamond,       TriangleDown,      Cross | Square,
-    Plus | Cross,    Plus | Diamond, Plus | Octagon,   TriangleUp | TriangleDown,
-    Plus | Square,   Cross | Octagon, Square | TriangleUp, 0,
-    Square,          Octagon,       TriangleUp,        Diamond,
+    Square,        Octagon,         TriangleUp,          Plus,
+    Cross,         Diamond,         TriangleDown,        Cross | Square,
+    Plus | Cross,  Plus | Diamond,  Plus | Octagon,      TriangleUp | TriangleDown,
+    Plus | Square, Cross | Octagon, Square | TriangleUp, 0,
+    Square,        Octagon,         TriangleUp,          Diamond,
     TriangleDown,
 };
 

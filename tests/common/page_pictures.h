@@ -4,9 +4,9 @@
 #pragma once
 
 #include "devices/external_tools.h"
-#include "script/image_compare.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
+#include "script/image_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,11 @@ inline std::vector<win::Surface> renderPages(const std::string& gs, const std::s
     return pages;
 }
 
-// The picture matches the reference picture, but for one pixel in 2000; or, when snapshots
-// are updated, becomes it. A picture that differs is kept in the temporary directory.
-inline void expectMatchesReference(const win::Surface& picture, const std::string& reference) {
+// The picture matches the reference picture, but for one pixel in 2000 (channels within 64); or,
+// when snapshots are updated, becomes it. A picture that differs is kept in the temporary
+// directory. exact: every pixel the same.
+inline void expectMatchesReference(const win::Surface& picture, const std::string& reference,
+                                   bool exact = false) {
     const std::string name = std::filesystem::path(reference).filename().string();
     if (updatingSnapshots()) {
         std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
@@ -62,8 +64,9 @@ inline void expectMatchesReference(const win::Surface& picture, const std::strin
     win::Surface expected;
     ASSERT_EQ(win::readPng(reference, expected), win::PngStatus::ok)
         << reference << " (KALVOT_UPDATE_SNAPSHOTS=1 writes it)";
-    const win::ImageDifference difference = win::compareImages(picture, expected, 64);
-    const long long allowed = static_cast<long long>(picture.width) * picture.height / 2000;
+    const win::ImageDifference difference = win::compareImages(picture, expected, exact ? 0 : 64);
+    const long long allowed =
+        exact ? 0 : static_cast<long long>(picture.width) * picture.height / 2000;
     if (!difference.matches(allowed))
         win::writePng(picture, (std::filesystem::temp_directory_path() / name).string());
     EXPECT_TRUE(difference.matches(allowed))
