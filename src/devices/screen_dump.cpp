@@ -6,15 +6,13 @@
 #include "devices/plot_stream.h"
 #include "devices/screen_driver.h"
 #include "kernel/plot_context.h"
-#include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
 #include "raster/bitmap_dump_format.h"
+#include "raster/image_bytes.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace kalvot {
 
@@ -29,23 +27,8 @@ enum ScreenDumpStatus : int {
     DepthDiffers = 4, // the file's depth cannot be shown on this display
 };
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-Bytes allocateBytes(size_t n) {
-    return Bytes(static_cast<uint8_t*>(rtl::allocateZeroed(std::max<size_t>(n, 1), 1)));
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-bool readExactly(std::FILE* f, uint8_t* to, size_t n) {
-    return std::fread(to, 1, n, f) == n;
-}
+using dump::File;
+using dump::readExactly;
 
 void writeHeader(PlotStream* out, const char* magic, const dump::Header& fields, int* status) {
     char header[dump::headerBytes + 1];
@@ -58,7 +41,7 @@ void writeHeader(PlotStream* out, const char* magic, const dump::Header& fields,
 
 void writeOpenGlDump(ScreenDriverState* s, PlotStream* out, int* status) {
     const int w = s->pageWidthPx, h = s->pageHeightPx;
-    const Bytes row = allocateBytes(3 * static_cast<size_t>(w));
+    const ByteBuffer row = allocateBytes(3 * static_cast<size_t>(w));
     if (!row) {
         *status = DumpCannotOpen;
         return;
@@ -133,8 +116,8 @@ void readOpenGlDump(ScreenDriverState* s, const char* name, int* status) {
     }
     const int rows = std::min(d.height, s->pageHeightPx);
     const int columns = std::min(d.width, s->pageWidthPx);
-    const Bytes row = allocateBytes(static_cast<size_t>(d.rowBytes));
-    const Bytes pixels = allocateBytes(4 * static_cast<size_t>(columns));
+    const ByteBuffer row = allocateBytes(static_cast<size_t>(d.rowBytes));
+    const ByteBuffer pixels = allocateBytes(4 * static_cast<size_t>(columns));
     if (!row || !pixels) {
         *status = DumpNoMemory;
         return;
@@ -221,8 +204,8 @@ void readWindowDump(PlotContext* ctx, ScreenDriverState* s, const char* name, in
         return;
     }
     const int columns = std::min(d.width, static_cast<int>(info.bmWidth));
-    const Bytes row = allocateBytes(rowBytes);
-    const Bytes rgb = allocateBytes(3 * static_cast<size_t>(columns));
+    const ByteBuffer row = allocateBytes(rowBytes);
+    const ByteBuffer rgb = allocateBytes(3 * static_cast<size_t>(columns));
     if (!row || !rgb) {
         *status = DumpNoMemory;
         return;

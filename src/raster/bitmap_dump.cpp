@@ -21,10 +21,6 @@ namespace {
 
 constexpr char rasterMagic[] = "!Bitmap KALVOT VIRT ";
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 void writeDump(PlotContext* ctx, PlotStream* out, int* status) {
     const ScreenDriverState* s = ctx->screenDriver;
     if (s == nullptr || s->currentBuffer == nullptr || out == nullptr) {
@@ -63,12 +59,8 @@ void mapRow(uint8_t* row, int n, const dump::Header& d) {
     for (int i = 0; i < n; ++i) row[i] = dump::mappedIndex(row[i], d.offset);
 }
 
-bool readExactly(std::FILE* f, uint8_t* to, size_t n) {
-    return std::fread(to, 1, n, f) == n;
-}
-
 void readDump(PlotContext* ctx, const char* name, int* status) {
-    std::unique_ptr<std::FILE, FileCloser> file(name != nullptr ? std::fopen(name, "rb") : nullptr);
+    dump::File file(name != nullptr ? std::fopen(name, "rb") : nullptr);
     if (!file) {
         *status = DumpCannotOpen;
         return;
@@ -76,7 +68,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
     std::FILE* f = file.get();
     char header[dump::headerBytes] = {};
     dump::Header d{};
-    if (!readExactly(f, reinterpret_cast<uint8_t*>(header), dump::headerBytes) ||
+    if (!dump::readExactly(f, reinterpret_cast<uint8_t*>(header), dump::headerBytes) ||
         !dump::parseHeader(header, "!Bitmap", &d) || d.bitsPerPixel == 16) {
         *status = DumpBadHeader;
         return;
@@ -104,7 +96,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
     const size_t rowBytes = static_cast<size_t>(d.rowBytes);
     if (d.rowBytes == s->rowBytes && d.height == H && d.bitsPerPixel == 8 && !rgba) {
         // The whole buffer at once.
-        if (!readExactly(f, s->currentBuffer, rowBytes * static_cast<size_t>(H))) {
+        if (!dump::readExactly(f, s->currentBuffer, rowBytes * static_cast<size_t>(H))) {
             *status = DumpBadHeader;
             return;
         }
@@ -120,7 +112,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
     const bool direct =
         ((d.bitsPerPixel == 8 && !rgba) || (d.bitsPerPixel == 24 && rgba)) && d.width <= W;
     for (int y = 0; y < rows; ++y) {
-        if (!readExactly(f, row.get(), rowBytes)) {
+        if (!dump::readExactly(f, row.get(), rowBytes)) {
             *status = DumpBadHeader;
             return;
         }

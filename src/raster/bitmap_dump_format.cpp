@@ -72,4 +72,8 @@ void rgbOf32(const uint8_t* p, int layout, uint8_t* rgb) {
     for (int k = 0; k < 3; ++k) rgb[k] = p[o[k]];
 }
 
+bool readExactly(std::FILE* f, uint8_t* to, size_t n) {
+    return std::fread(to, 1, n, f) == n;
+}
+
 } // namespace kalvot::dump

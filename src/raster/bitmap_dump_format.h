@@ -4,7 +4,10 @@
 // bytes-per-row long. The memory raster and both kinds of screen write and read it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 
 namespace kalvot::dump {
 
@@ -43,5 +46,14 @@ uint8_t mappedIndex(uint8_t b, int offset);
 
 // A 32-bit pixel as red, green, blue by the file's layout.
 void rgbOf32(const uint8_t* pixel, int layout, uint8_t* rgb);
+
+// A dump file open for reading, closed with its owner.
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Reads exactly n bytes; false when the file ends before them.
+bool readExactly(std::FILE* f, uint8_t* to, size_t n);
 
 } // namespace kalvot::dump
