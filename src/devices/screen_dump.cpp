@@ -229,13 +229,7 @@ void readWindowDump(PlotContext* ctx, ScreenDriverState* s, const char* name, in
             screenWritePixelRow(ctx, row.get(), 0, y, columns, 0);
             continue;
         }
-        const uint8_t* source = row.get();
-        if (d.bitsPerPixel == 32) {
-            for (int x = 0; x < columns; ++x)
-                dump::rgbOf32(row.get() + 4 * x, d.layout, rgb.get() + 3 * x);
-            source = rgb.get();
-        }
-        screenWritePixelRow(ctx, source, 0, y, columns, 1);
+        screenWritePixelRow(ctx, dump::rgbRow(row.get(), columns, d, rgb.get()), 0, y, columns, 1);
     }
 }
 

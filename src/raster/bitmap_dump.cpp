@@ -133,13 +133,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
             rasterWriteRow(ctx, row.get(), 0, y, columns, 0);
             continue;
         }
-        const uint8_t* source = row.get();
-        if (d.bitsPerPixel == 32) {
-            for (int x = 0; x < columns; ++x)
-                dump::rgbOf32(row.get() + 4 * x, d.layout, rgb.get() + 3 * x);
-            source = rgb.get();
-        }
-        rasterWriteRow(ctx, source, 0, y, columns, 1);
+        rasterWriteRow(ctx, dump::rgbRow(row.get(), columns, d, rgb.get()), 0, y, columns, 1);
     }
 }
 

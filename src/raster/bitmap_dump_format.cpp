@@ -72,6 +72,12 @@ void rgbOf32(const uint8_t* p, int layout, uint8_t* rgb) {
     for (int k = 0; k < 3; ++k) rgb[k] = p[o[k]];
 }
 
+const uint8_t* rgbRow(const uint8_t* row, int columns, const Header& fields, uint8_t* rgb) {
+    if (fields.bitsPerPixel != 32) return row;
+    for (int x = 0; x < columns; ++x) rgbOf32(row + 4 * x, fields.layout, rgb + 3 * x);
+    return rgb;
+}
+
 bool readExactly(std::FILE* f, uint8_t* to, size_t n) {
     return std::fread(to, 1, n, f) == n;
 }

@@ -46,6 +46,9 @@ uint8_t mappedIndex(uint8_t b, int offset);
 
 // A 32-bit pixel as red, green, blue by the file's layout.
 void rgbOf32(const uint8_t* pixel, int layout, uint8_t* rgb);
+// The first columns of a row of 24 or 32 bits as red, green, blue: the row itself at 24 bits,
+// at 32 bits its pixels converted into rgb (3 x columns bytes), which is returned.
+const uint8_t* rgbRow(const uint8_t* row, int columns, const Header& fields, uint8_t* rgb);
 
 // A dump file open for reading, closed with its owner.
 struct FileCloser {

@@ -29,6 +29,16 @@ protected:
         screenImageMode(ctx, 0, &status);
         ASSERT_EQ(status, 0);
     }
+    // Ends image mode (as imgfin would) and the plot.
+    void close() {
+        int status = -1;
+        if (state() != nullptr && state()->pixelCopyMode) screenImageMode(ctx, 1, &status);
+        if (ctx->session.plotLevel != 0) kalfin();
+    }
+    void TearDown() override {
+        close();
+        ScreenFixture::TearDown();
+    }
     int read(const std::string& name) {
         int status = -1;
         screenImageFile(ctx, nullptr, dir.file(name).c_str(), 1, &status);
@@ -125,6 +135,6 @@ TEST_F(ScreenDump, ReducedIndicesStayWithinTheColourTable) {
         EXPECT_EQ(read("reduced.img"), DumpDone);
         const Rgb expected[5] = {colour(0), colour(1), colour(3), colour(0), colour(255)};
         for (int x = 0; x < 5; ++x) EXPECT_EQ(pixel(x, 0), expected[x]) << x;
-        kalfin();
+        close();
     }
 }

@@ -8,6 +8,7 @@
 #include "devices/screen_services.h"
 #include "platform/win.h"
 #include "script/script.h"
+#include "widgets/widget_probes.h"
 
 #include <string>
 
@@ -35,11 +36,7 @@ protected:
     ScreenWindowBlock* windows() const { return ctx->screenDriver->windowBlock; }
     win::HWND window() const { return windows()->currentWindow; }
 
-    static std::wstring titleOf(win::HWND window) {
-        wchar_t text[256] = {};
-        win::GetWindowTextW(window, text, 256);
-        return text;
-    }
+    static std::wstring titleOf(win::HWND window) { return textOf(window); }
     static win::SIZE clientSize(win::HWND window) {
         win::RECT r{};
         win::GetClientRect(window, &r);

@@ -135,16 +135,28 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD character
     detail::postInput(msg);
 }
 
-void clickAt(HWND hwnd, POINT client) {
+// Mouse messages at a point of the window's client area (the active window when none is
+// given), the cursor moved there first; `what` names the window when it takes no input.
+void mouseInto(HWND hwnd, std::initializer_list<UINT> messages, POINT client,
+               const wchar_t* what = L"window") {
+    if (hwnd == nullptr) hwnd = activeWindow();
     if (!acceptsInput(hwnd))
-        fail(L"the control " + inQuotes(windowText(hwnd)) +
+        fail(std::wstring(L"the ") + what + L" " + inQuotes(windowText(hwnd)) +
              L" does not take input (disabled or hidden)");
     POINT screen = client;
     ClientToScreen(hwnd, &screen);
     detail::setCursor(screen);
-    LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
-    post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    post(hwnd, WM_LBUTTONUP, 0, at);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+    for (UINT message : messages) {
+        WPARAM keys = 0;
+        if (message == WM_LBUTTONDOWN) keys = MK_LBUTTON;
+        if (message == WM_RBUTTONDOWN) keys = MK_RBUTTON;
+        post(hwnd, message, keys, at);
+    }
+}
+
+void clickAt(HWND hwnd, POINT client) {
+    mouseInto(hwnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}, client, L"control");
 }
 
 void clickCentre(HWND hwnd) {
@@ -513,23 +525,6 @@ namespace {
 
 std::wstring pointText(POINT p) {
     return L"(" + std::to_wstring(p.x) + L", " + std::to_wstring(p.y) + L")";
-}
-
-void mouseInto(HWND hwnd, std::initializer_list<UINT> messages, POINT client) {
-    if (hwnd == nullptr) hwnd = activeWindow();
-    if (!acceptsInput(hwnd))
-        fail(L"the window " + inQuotes(windowText(hwnd)) +
-             L" does not take input (disabled or hidden)");
-    POINT screen = client;
-    ClientToScreen(hwnd, &screen);
-    detail::setCursor(screen);
-    const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
-    for (UINT message : messages) {
-        WPARAM keys = 0;
-        if (message == WM_LBUTTONDOWN) keys = MK_LBUTTON;
-        if (message == WM_RBUTTONDOWN) keys = MK_RBUTTON;
-        post(hwnd, message, keys, at);
-    }
 }
 
 } // namespace

@@ -12,9 +12,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 using namespace x11test;
 
@@ -50,16 +48,7 @@ TEST_F(WindowPlot, ShowsThePlotUntilTheRightButtonEndsThePage) {
 TEST_F(WindowPlot, AWaitingWindowUsesNoProcessorTime) {
     Program run(program, {}, directory_.path().string());
     ASSERT_NE(findWindow(waitingTitle), 0u) << run.output();
-    // Once shown, the program settles; a busy wait never does, and the measurement fails.
-    long before = run.cpuTicks();
-    for (int second = 0; second < 10; ++second) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = run.cpuTicks();
-        if (now == before) break;
-        before = now;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long used = run.cpuTicks() - before;
+    const long used = run.idleTicks(5);
     EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
                        << " a second) used in 5 seconds of waiting";
 }
