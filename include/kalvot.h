@@ -30,7 +30,8 @@ void splmod(int order, int points);
 
 /* Plot control. A plot is bracketed by dorude and kalfin; before dorude, metafl chooses the
    output device by a keyword ("GKSM" the default, "HPGL", "HPA4" to "HPA1", PostScript
-   "POST", "PSCL" and "PS", encapsulated PostScript "EPS", "JAVA", ...) and winini sends
+   "POST", "PSCL" and "PS", encapsulated PostScript "EPS", "JAVA", graphics windows "XWIN" or
+   "XWI1" to "XWI8", one nearly as large as the screen "XWND", OpenGL "GL", ...) and winini sends
    warnings to the warning file "kalvot.err" and the end-of-run summary into a message box.
    Plot files are named kalvot.<extension>; when the name exists, the next free version
    (kalvot_1.met, ...) is written. */
@@ -45,6 +46,19 @@ void erase(void);
 /* Sends pending lines to the device; winupd shows the graphics windows' drawing. */
 void sendbf(void);
 void winupd(void);
+/* Routines of the program that the library calls. setcbk ("MYPR") registers a map projection,
+   which receives the addresses of longitude and latitude and replaces them by the projected
+   point in plot units (x to the right, y upwards) from the axis system's origin; it may be
+   registered before dorude, which forgets it, so register it after dorude. piecbk registers a
+   routine for the segments of pie charts, wincbk ("SIZE"; "NOSI" removes it) one that kalfin
+   calls with the number, screen position and client size of the graphics window resized last.
+   Their arguments come by value, or as addresses after qqlang(0): such a routine takes
+   pointers to the same types and is passed with a cast to the type declared here; it is
+   called as it was registered. */
+void setcbk(void (*routine)(float* x, float* y), const char* keyword);
+void piecbk(void (*routine)(int i, float a, float b, int* p4, int* p5, int* p6, int* p7, int* p8,
+                            int* p9, int* p10));
+void wincbk(void (*routine)(int id, int x, int y, int width, int height), const char* keyword);
 
 /* Colours: a colour table of 256 entries ("RAIN", the default of every plot but PostScript's
    "POST", which starts with "RGRE"; "SMAL", "SPEC", "GREY", "RRAI", "RSPE", "VGA", "TEMP"),
@@ -117,6 +131,10 @@ void hname(int n);
    complex font, a serif font. */
 void kalalf(void);
 void complx(void);
+/* A font of the window system for the texts of graphics windows ("Arial", "Courier New",
+   "Times New Roman"; "Bold" and "Italic" in the name choose those styles); the complex font
+   draws what it lacks. */
+void winfnt(const char* name);
 
 /* A filled area: the polygon of n points (at least 3) in plot units, its outline stroked, filled
    with the current shading pattern (none at the start of a plot) in the current colour. */

@@ -10,6 +10,9 @@
 #include "devices/pdf_writer.h"
 #include "devices/postscript.h"
 #include "devices/raster_device.h"
+#include "devices/screen_device.h"
+#include "devices/screen_driver.h"
+#include "devices/screen_primitives.h"
 #include "devices/svg_writer.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
@@ -26,10 +29,13 @@ namespace {
 
 // The writers of the library, one per device family that has one. The other families'
 // devices are refused by dorude, so every operation below chooses among these alone.
-enum class Writer { None, Gksmet, Hpgl, PostScript, Pdf, Java, Svg, Ipe, Raster };
+enum class Writer { None, Screen, Gksmet, Hpgl, PostScript, Pdf, Java, Svg, Ipe, Raster };
 
 Writer writerOf(int code) {
     switch (familyOf(code)) {
+    case DeviceFamily::Screen:
+    case DeviceFamily::OpenGl:
+        return Writer::Screen;
     case DeviceFamily::Gksmet:
         return Writer::Gksmet;
     case DeviceFamily::Hpgl:
@@ -48,8 +54,6 @@ Writer writerOf(int code) {
         // The image devices whose file format the library writes (VIRT writes none).
         return imageFormatWritten(code - 600) ? Writer::Raster : Writer::None;
     case DeviceFamily::None:
-    case DeviceFamily::Screen:
-    case DeviceFamily::OpenGl:
     case DeviceFamily::Cgm:
     case DeviceFamily::Wmf:
         return Writer::None;
@@ -307,6 +311,9 @@ PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x
 // the memory raster do.
 bool drawsPixelShapes(Writer writer) {
     switch (writer) {
+    case Writer::Screen:
+    case Writer::Raster:
+        return true;
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -316,8 +323,6 @@ bool drawsPixelShapes(Writer writer) {
     case Writer::Svg:
     case Writer::Ipe:
         return false;
-    case Writer::Raster:
-        return true;
     }
     return false;
 }
@@ -365,6 +370,7 @@ void startPlotOutput(PlotContext* ctx) {
         startRaster(ctx);
         s.deviceScale = pageFit(s);
         break;
+    case Writer::Screen: // opened by setDeviceScale
     case Writer::None:
         break;
     }
@@ -398,6 +404,9 @@ void moveDrawDispatch(PlotContext* ctx, float x, float y, int penCode) {
         break;
     case Writer::Raster:
         moveDrawRaster(ctx, x, y, penCode);
+        break;
+    case Writer::Screen:
+        moveDrawScreen(ctx, x, y, penCode);
         break;
     case Writer::None:
         break;
@@ -441,6 +450,9 @@ void setColourDispatch(PlotContext* ctx, int colour) {
     case Writer::Raster:
         rasterColour(ctx, colour);
         break;
+    case Writer::Screen:
+        screenColour(ctx, colour);
+        break;
     case Writer::None:
         break;
     }
@@ -455,6 +467,9 @@ void setPaletteDispatch(PlotContext* ctx) {
     case Writer::Pdf:
     case Writer::Raster:
         rasterPalette(ctx, c.colourTableNumber, c.colourTable);
+        break;
+    case Writer::Screen:
+        screenPalette(ctx, c.colourTableNumber, c.colourTable);
         break;
     case Writer::None:
     case Writer::Gksmet:
@@ -495,6 +510,10 @@ void endPlotOutput(PlotContext* ctx, int* bannerMode) {
     case Writer::Raster:
         endRaster(ctx, bannerMode);
         break;
+    case Writer::Screen:
+        endScreen(ctx);
+        *bannerMode = 0;
+        break;
     case Writer::None:
         break;
     }
@@ -508,6 +527,9 @@ void erasePage(PlotContext* ctx) {
         break;
     case Writer::Raster:
         rasterErase(ctx);
+        break;
+    case Writer::Screen:
+        eraseScreen(ctx);
         break;
     case Writer::None:
     case Writer::Gksmet:
@@ -525,6 +547,7 @@ PolygonFill polygonFillOf(const PlotContext* ctx) {
     case Writer::PostScript:
     case Writer::Pdf:
     case Writer::Raster:
+    case Writer::Screen:
         return PolygonFill::Device;
     case Writer::Svg:
     case Writer::Ipe:
@@ -562,6 +585,9 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
         break;
     case Writer::Raster:
         fillPolygonRaster(ctx, x, y, n);
+        break;
+    case Writer::Screen:
+        fillPolygonScreen(ctx, x, y, n);
         break;
     case Writer::None:
     case Writer::Gksmet:
@@ -603,6 +629,12 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
         javaFillRectangle(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
         return true;
     }
+    case Writer::Screen: {
+        flushPolyline(ctx);
+        const PixelRectangle r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+        screenFillRect(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, colour);
+        return true;
+    }
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -611,15 +643,47 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
     return false;
 }
 
-// Only the memory raster draws pixel shapes in this build.
 bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
-    return drawsPixelShapes(writerOf(ctx->session.deviceCode)) && symbolRaster(ctx, n, x, y, size);
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (!drawsPixelShapes(writer)) return false;
+    switch (writer) {
+    case Writer::Raster:
+        return symbolRaster(ctx, n, x, y, size);
+    case Writer::Screen:
+        return symbolScreen(ctx, n, x, y, size);
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Pdf:
+    case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
+        break;
+    }
+    return false;
 }
 
 bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
-    if (!drawsPixelShapes(writerOf(ctx->session.deviceCode))) return false;
-    frameRaster(ctx, x, y, w, h, thickness);
-    return true;
+    const Writer writer = writerOf(ctx->session.deviceCode);
+    if (!drawsPixelShapes(writer)) return false;
+    switch (writer) {
+    case Writer::Raster:
+        frameRaster(ctx, x, y, w, h, thickness);
+        return true;
+    case Writer::Screen:
+        return frameScreen(ctx, x, y, w, h, thickness);
+    case Writer::None:
+    case Writer::Gksmet:
+    case Writer::Hpgl:
+    case Writer::PostScript:
+    case Writer::Pdf:
+    case Writer::Java:
+    case Writer::Svg:
+    case Writer::Ipe:
+        break;
+    }
+    return false;
 }
 
 bool lineWidthDispatch(PlotContext* ctx, int width) {
@@ -657,6 +721,8 @@ bool lineWidthDispatch(PlotContext* ctx, int width) {
             native ? std::max(static_cast<float>(width) * s.deviceScale, thinnest) : thinnest;
         return native;
     }
+    case Writer::Screen:
+        return lineWidthScreen(ctx, width);
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:
@@ -676,6 +742,7 @@ void miterLimitDispatch(PlotContext* ctx, float limit) {
         // The ratio, as PDF's M takes it.
         pdfPrimitive(ctx, limit, limit, 9);
         break;
+    case Writer::Screen: // wide pens keep their own joins (window options 27 and 28)
     case Writer::None:
     case Writer::Gksmet:
     case Writer::Hpgl:

@@ -9,6 +9,7 @@
 #include "devices/plot_file.h"
 #include "devices/screen_driver_state.h"
 #include "devices/screen_services.h"
+#include "devices/user_callbacks.h"
 #include "draw/pen_layer.h"
 #include "kalvot.h"
 #include "kernel/device_services.h"
@@ -175,6 +176,7 @@ void closePlot(PlotContext* ctx) {
     s.plotLevel = 0;
     s.plotClosed = 1;
     endOfRunSummary(ctx, bannerMode);
+    if (s.deviceCode < 101) deliverWindowCallback(ctx);
 }
 
 } // namespace

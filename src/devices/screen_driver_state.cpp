@@ -1,6 +1,7 @@
 #include "devices/screen_driver_state.h"
 
 #include "devices/engine_hooks.h"
+#include "devices/screen_driver.h"
 #include "draw/colour_tables.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
@@ -52,6 +53,7 @@ ScreenDriverState* screenDriverState(PlotContext* ctx) {
         static_cast<ScreenDriverState*>(rtl::allocateZeroed(1, sizeof(ScreenDriverState)));
     if (state == nullptr) return nullptr;
     resetScreenOptions(state);
+    state->callbackByValue = 1; // as every plot sets it (window option 31)
     ctx->screenDriver = state;
     return state;
 }
@@ -59,6 +61,7 @@ ScreenDriverState* screenDriverState(PlotContext* ctx) {
 void freeScreenDriverState(PlotContext* ctx) {
     ScreenDriverState* state = ctx->screenDriver;
     if (state == nullptr) return;
+    freeScreenWindows(state);
     std::free(state->mainBuffer);
     std::free(state->layerBuffer);
     std::free(state);
@@ -68,6 +71,18 @@ void freeScreenDriverState(PlotContext* ctx) {
 void resetScreenOptions(ScreenDriverState* state) {
     state->transparentIndex = -1;
     state->currentAlpha = 255;
+    state->optionThreeValue = 0;
+    state->unicodeCodes = 0;
+    state->zTolerance = 0.001;
+    state->windowEvent = 0;
+    state->keepBackground = 0;
+    state->projectionCallback = state->pieCallback = state->windowCallback = UserRoutine{};
+    if (ScreenWindowBlock* b = state->windowBlock) {
+        b->penWidth = 1;
+        b->penCaps = 2;
+        b->penJoins = 2;
+        b->penStyle = 0x11100; // geometric, square caps, bevel joins
+    }
 }
 
 int nearestScreenColour(const ScreenDriverState& s, int red, int green, int blue) {
@@ -121,7 +136,8 @@ void windowOption(PlotContext* ctx, int code, int value) {
         if (ctx->screenDriver != nullptr) resetScreenOptions(ctx->screenDriver);
         return;
     default:
-        return; // the options of graphics windows
+        graphicsWindowOption(ctx, code, value);
+        return;
     }
     ScreenDriverState* s = screenDriverState(ctx);
     if (s == nullptr) return;
@@ -143,6 +159,7 @@ void windowOption(PlotContext* ctx, int code, int value) {
         s->clipRect[code - ClipLeft] = value;
         break;
     }
+    if (s->screenOpen) screenClipOption(ctx, s, code, value);
 }
 
 } // namespace kalvot

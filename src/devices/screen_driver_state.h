@@ -7,6 +7,15 @@
 #include <cstdint>
 
 struct PlotContext;
+struct ScreenWindowBlock;
+struct SavedWindowRecord;
+
+// A routine of the program (a user callback), with the convention it was registered in: its
+// arguments by value or as addresses. It is called through the type of that convention.
+struct UserRoutine {
+    void (*function)();
+    uint8_t byValue;
+};
 
 struct ScreenDriverState {
     int32_t pageWidthPx, pageHeightPx; // the page (for the image devices the raster) in pixels
@@ -29,6 +38,26 @@ struct ScreenDriverState {
     uint8_t* currentBuffer; // the buffer every raster primitive writes
     uint8_t* mainBuffer;
     uint8_t* layerBuffer;
+
+    // Graphics windows.
+    int32_t screenWidth, screenHeight; // the display in pixels
+    int32_t depthBits;                 // colour depth of the display: bits per pixel times planes
+    // The clip rectangle kept per window, restored when the window is selected.
+    int32_t windowClipX1[8], windowClipY1[8], windowClipX2[8], windowClipY2[8];
+    int32_t optionThreeValue;         // option 3: the lighting switch of shaded triangles
+    int32_t unicodeCodes;             // the character-code flag of the last window font; kept only
+    double zTolerance;                // depth tolerance of z-buffered lines (options 17, 18)
+    ScreenWindowBlock* windowBlock;   // null until a window resource is needed
+    SavedWindowRecord** savedWindows; // windows kept after a page drawn into a given window
+    int32_t savedWindowCount;         // slots of savedWindows
+    int32_t windowEvent;   // number (1 to 8) of the window resized since the callback; 0 none
+    uint8_t pixelCopyMode; // 1: drawing goes into the pixel copy of image mode
+    uint8_t currentPaletteIndex;
+    uint8_t keepBackground;  // option 21
+    uint8_t callbackByValue; // option 31: 1 user callbacks get values, 0 addresses
+    uint8_t openGl;          // 1: the screen draws with OpenGL
+    uint8_t* glRowBuffer;    // pageWidthPx x 4 bytes for OpenGL pixel rows, made on first use
+    UserRoutine projectionCallback, pieCallback, windowCallback;
 };
 
 namespace kalvot {

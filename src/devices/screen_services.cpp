@@ -1,26 +1,11 @@
-// The screen driver's services to the widget toolkit. Until graphics windows exist there
-// is nothing to refresh and no wait to end.
+// The screen driver's services to the widget toolkit and plot control that need no state: the
+// instance, the show command and the message box (the windows' services are in
+// screen_window_proc.cpp).
 #include "devices/screen_services.h"
 
-#include "kernel/plot_context.h"
 #include "platform/dialogs.h"
-#include "platform/window.h"
 
 namespace kalvot {
-
-void refreshWindows(PlotContext* ctx) {
-    if (ctx == nullptr || ctx->screenDriver == nullptr) return;
-}
-
-int endWindowWait(PlotContext* ctx) {
-    (void)ctx;
-    return 0;
-}
-
-win::LRESULT graphicsWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
-                                win::LPARAM lParam) {
-    return win::DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 win::HINSTANCE moduleInstance() {
     return nullptr;

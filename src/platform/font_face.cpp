@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,80 @@ public:
         return image;
     }
 
+    GlyphOutline outline(char32_t ch) override {
+        std::lock_guard lock(fontMutex());
+        GlyphOutline result;
+        const double unitsPerEm = face_->units_per_EM > 0 ? face_->units_per_EM : 1000;
+        if (FT_Load_Glyph(face_, FT_Get_Char_Index(face_, ch),
+                          FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            return result;
+        FT_GlyphSlot slot = face_->glyph;
+        result.advance = slot->advance.x / unitsPerEm;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return result;
+        if (emboldened_) FT_Outline_Embolden(&slot->outline, static_cast<FT_Pos>(unitsPerEm / 24));
+        if (slanted_) {
+            FT_Matrix shear{0x10000, obliqueShear, 0, 0x10000};
+            FT_Outline_Transform(&slot->outline, &shear);
+        }
+        OutlineBuilder builder{&result, 1.0 / unitsPerEm, {}};
+        FT_Outline_Funcs funcs{};
+        funcs.move_to = OutlineBuilder::moveTo;
+        funcs.line_to = OutlineBuilder::lineTo;
+        funcs.conic_to = OutlineBuilder::conicTo;
+        funcs.cubic_to = OutlineBuilder::cubicTo;
+        FT_Outline_Decompose(&slot->outline, &funcs, &builder);
+        return result;
+    }
+
 private:
+    // Gathers the contours of FT_Outline_Decompose, curves cut into eight lines each.
+    struct OutlineBuilder {
+        GlyphOutline* out;
+        double scale;
+        GlyphOutline::Point last;
+        static constexpr int steps = 8;
+
+        GlyphOutline::Point at(const FT_Vector* v) const { return {v->x * scale, v->y * scale}; }
+        void add(GlyphOutline::Point p) {
+            out->contours.back().push_back(p);
+            last = p;
+        }
+        static int moveTo(const FT_Vector* to, void* user) {
+            auto* b = static_cast<OutlineBuilder*>(user);
+            b->out->contours.emplace_back();
+            b->add(b->at(to));
+            return 0;
+        }
+        static int lineTo(const FT_Vector* to, void* user) {
+            auto* b = static_cast<OutlineBuilder*>(user);
+            b->add(b->at(to));
+            return 0;
+        }
+        static int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+            auto* b = static_cast<OutlineBuilder*>(user);
+            const GlyphOutline::Point p0 = b->last, p1 = b->at(control), p2 = b->at(to);
+            for (int i = 1; i <= steps; ++i) {
+                const double t = static_cast<double>(i) / steps, u = 1.0 - t;
+                b->add({u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
+                        u * u * p0.y + 2 * u * t * p1.y + t * t * p2.y});
+            }
+            return 0;
+        }
+        static int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to,
+                           void* user) {
+            auto* b = static_cast<OutlineBuilder*>(user);
+            const GlyphOutline::Point p0 = b->last, p1 = b->at(c1), p2 = b->at(c2), p3 = b->at(to);
+            for (int i = 1; i <= steps; ++i) {
+                const double t = static_cast<double>(i) / steps, u = 1.0 - t;
+                b->add({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x +
+                            t * t * t * p3.x,
+                        u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y +
+                            t * t * t * p3.y});
+            }
+            return 0;
+        }
+    };
+
     double averageWidthUnits(const TT_OS2* os2) {
         long sum = 0;
         for (int i = 0; i < 27; ++i) {

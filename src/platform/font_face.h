@@ -34,6 +34,17 @@ struct GlyphImage {
     std::vector<uint8_t> coverage;
 };
 
+// The outline of a glyph in units of the font's em (1.0 is the em), y upwards, the pen at
+// (0, 0): closed contours with their curves flattened into short lines, filled by the
+// non-zero winding rule, and the advance to the next pen position.
+struct GlyphOutline {
+    struct Point {
+        double x, y;
+    };
+    std::vector<std::vector<Point>> contours;
+    double advance = 0.0;
+};
+
 // What a font asks for.
 struct FontRequest {
     std::wstring faceName; // may end in " Bold" and/or " Italic"
@@ -69,6 +80,8 @@ public:
     // The glyph drawn on a baseline turned `angle` radians anticlockwise, the pen at a
     // fractional position (fx, fy in [0, 1)) inside its pixel.
     virtual GlyphImage rotatedGlyph(char32_t ch, double angle, double fx, double fy) = 0;
+    // The glyph's outline, unhinted (empty for a character the face has no outline of).
+    virtual GlyphOutline outline(char32_t ch) = 0;
     // The family and file of the face that was found.
     virtual std::string family() const = 0;
 };

@@ -197,7 +197,9 @@ struct TEXTMETRICA {
     BYTE tmCharSet;
 };
 
-// Bitmaps: always 32 bits per pixel, rows from the top, bytes B, G, R, x.
+// Bitmaps: rows from the top; their bits in the format of the display they are compatible
+// with: 32 bits B, G, R, x; 24 bits B, G, R; 16 bits 5-6-5; 8 bits system palette indices;
+// each row whole 16-bit words.
 struct BITMAP {
     LONG bmType;
     LONG bmWidth;
@@ -208,8 +210,9 @@ struct BITMAP {
     void* bmBits;
 };
 
-// Palettes: the display is true colour, so a palette only names colours for
-// palette-index COLORREFs (0x01000000 + index).
+// Palettes: a palette names the colours of palette-index COLORREFs (0x01000000 + index); on a
+// palette display (setDisplayDepth 8) realizing it puts its colours into the system palette
+// from entry 10 on, which the bits of 8-bit bitmaps index.
 inline constexpr BYTE PC_NOCOLLAPSE = 0x04;
 inline constexpr UINT SYSPAL_STATIC = 1;
 inline constexpr UINT SYSPAL_NOSTATIC = 2;
@@ -311,7 +314,11 @@ HDC createSurfaceDC(Surface* surface, POINT origin, RECT clip);
 BOOL setSurfaceDCArea(HDC dc, POINT origin, RECT clip);
 // The pixels of a bitmap (for snapshots and presenters); null for anything else.
 Surface* bitmapSurface(HBITMAP bitmap);
-// The display size that GetDeviceCaps reports (1280 x 1024 until set).
+// The display size that GetDeviceCaps reports: the screen's (setScreenSize).
 void setDisplaySize(int width, int height);
+// The display's colour depth in bits per pixel that GetDeviceCaps reports and compatible
+// bitmaps take their bits in: 8 (a palette display), 16, 24 or 32 (any other value, the
+// default). The system palette starts again from its static colours.
+void setDisplayDepth(int bits);
 
 } // namespace win

@@ -1,6 +1,7 @@
 // Device contexts: creation over bitmaps and surfaces, saved states, attributes, clipping,
 // device capabilities, pixels and block transfers.
 #include "platform/gdi_internal.h"
+#include "platform/metrics.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,9 +11,6 @@
 namespace win::gdi {
 
 namespace {
-
-std::atomic<int> displayWidth{1280};
-std::atomic<int> displayHeight{1024};
 
 // The area a context may draw in, logical coordinates, before any clip region.
 RECT drawableArea(HDC dc) {
@@ -66,8 +64,7 @@ namespace win {
 using namespace gdi;
 
 void setDisplaySize(int width, int height) {
-    displayWidth = width;
-    displayHeight = height;
+    setScreenSize(width, height);
 }
 
 HDC createSurfaceDC(Surface* surface, POINT origin, RECT clip) {
@@ -161,11 +158,11 @@ int GetDeviceCaps(HDC handle, int index) {
     if (!liveDc(handle)) return 0;
     switch (index) {
     case HORZRES:
-        return displayWidth;
+        return GetSystemMetrics(SM_CXSCREEN);
     case VERTRES:
-        return displayHeight;
+        return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL:
-        return 32;
+        return displayDepth();
     case PLANES:
         return 1;
     default:

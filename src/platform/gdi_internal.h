@@ -55,6 +55,9 @@ struct GdiFont : HGDIOBJ__ {
 struct GdiBitmap : HGDIOBJ__ {
     GdiBitmap() : HGDIOBJ__(GdiKind::bitmap) {}
     Surface surface;
+    // The pixel format its bits are given and taken in (GetBitmapBits, SetBitmapBits): that of
+    // the display it was made compatible with. The surface keeps colours whatever the format.
+    int bitsPixel = 32;
     HDC owner = nullptr; // the memory context that holds it (a bitmap is in one at a time)
 };
 
@@ -130,7 +133,21 @@ Canvas canvasOf(HDC dc);
 // A COLORREF as a surface pixel (0x00RRGGBB), palette indices through the context's palette.
 uint32_t pixelOf(HDC dc, COLORREF colour);
 
+// A byte of the Windows ANSI code page (1252) as a character.
+char32_t ansiCharacter(unsigned char b);
+
 // The font a context draws with (never null).
 GdiFont* fontOf(HDC dc);
+
+// The display's colour depth (bits per pixel) and, on palette displays, its system palette:
+// the twenty static colours at 0 to 9 and 246 to 255, the palette realized last from 10 on.
+int displayDepth();
+extern const PALETTEENTRY staticPaletteColours[20];
+void realizeSystemPalette(const GdiPalette& palette);
+// Bytes of one row of a bitmap's bits: whole 16-bit words.
+int bitmapRowBytes(int width, int bitsPixel);
+// A bitmap's pixels in its format, rows from the top, and back.
+void readBitmapBits(const GdiBitmap& bitmap, uint8_t* bits, size_t size);
+void writeBitmapBits(GdiBitmap& bitmap, const uint8_t* bits, size_t size);
 
 } // namespace win::gdi

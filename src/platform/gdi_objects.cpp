@@ -27,15 +27,6 @@ Registry& registry() {
     return *instance;
 }
 
-// The colours of the default palette: the twenty static colours of a palette display.
-constexpr PALETTEENTRY defaultPaletteColours[] = {
-    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
-    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
-    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
-    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
-    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
-};
-
 struct StockObjects {
     HGDIOBJ whiteBrush, blackBrush, nullBrush, whitePen, blackPen, nullPen, font, palette, bitmap;
 };
@@ -101,7 +92,7 @@ const StockObjects& stock() {
         }
         s.font = registerObject(std::move(font));
         auto palette = std::make_unique<GdiPalette>();
-        palette->entries.assign(std::begin(defaultPaletteColours), std::end(defaultPaletteColours));
+        palette->entries.assign(std::begin(staticPaletteColours), std::end(staticPaletteColours));
         s.palette = registerObject(std::move(palette));
         auto bitmap = std::make_unique<GdiBitmap>();
         bitmap->surface = Surface(1, 1, 0);
@@ -324,13 +315,15 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return registerObject(std::move(region));
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
-    // Bitmaps are 32-bit whatever the context; a size that cannot be had fails.
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+    // A size that cannot be had fails. The bits take the display's format when the bitmap is
+    // compatible with a context (without one: 32 bits).
     constexpr long long largest = 1LL << 28;
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > largest)
         return nullptr;
     auto bitmap = std::make_unique<GdiBitmap>();
     bitmap->surface = Surface(width, height, 0);
+    if (liveDc(dc)) bitmap->bitsPixel = displayDepth();
     return registerObject(std::move(bitmap));
 }
 
@@ -403,11 +396,14 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL) {
 
 UINT RealizePalette(HDC handle) {
     HDC dc = liveDc(handle);
-    return dc && dc->state.palette ? static_cast<UINT>(dc->state.palette->entries.size()) : 0;
+    if (!dc || !dc->state.palette) return 0;
+    // A palette display shows the palette's colours through its system palette.
+    if (displayDepth() <= 8 && !dc->state.palette->stock) realizeSystemPalette(*dc->state.palette);
+    return static_cast<UINT>(dc->state.palette->entries.size());
 }
 
 UINT SetSystemPaletteUse(HDC handle, UINT) {
-    // A true-colour display has no system palette to share; the use stays static.
+    // The static colours always keep their entries; the use stays static.
     return liveDc(handle) ? SYSPAL_STATIC : 0;
 }
 
@@ -430,8 +426,11 @@ int GetObjectW(HGDIOBJ object, int size, void* buffer) {
     if (!o) return 0;
     if (o->kind == GdiKind::bitmap) {
         if (!buffer) return sizeof(BITMAP);
-        const Surface& s = static_cast<GdiBitmap*>(o)->surface;
-        BITMAP bm{0, s.width, s.height, s.width * 4, 1, 32, nullptr};
+        const auto* bitmap = static_cast<GdiBitmap*>(o);
+        const Surface& s = bitmap->surface;
+        const int bpp = bitmap->bitsPixel;
+        BITMAP bm{
+            0, s.width, s.height, bitmapRowBytes(s.width, bpp), 1, static_cast<WORD>(bpp), nullptr};
         const int n = std::min<int>(size, sizeof bm);
         if (n <= 0) return 0;
         std::memcpy(buffer, &bm, static_cast<size_t>(n));
@@ -452,20 +451,28 @@ int GetObjectA(HGDIOBJ object, int size, void* buffer) {
     return o && o->kind == GdiKind::bitmap ? GetObjectW(object, size, buffer) : 0;
 }
 
+namespace {
+
+size_t bitsSize(const GdiBitmap& bitmap) {
+    return static_cast<size_t>(bitmapRowBytes(bitmap.surface.width, bitmap.bitsPixel)) *
+           static_cast<size_t>(bitmap.surface.height);
+}
+
+} // namespace
+
 LONG GetBitmapBits(HBITMAP handle, LONG size, void* bits) {
     GdiBitmap* bitmap = live<GdiBitmap>(handle, GdiKind::bitmap);
     if (!bitmap || !bits || size <= 0) return 0;
-    const size_t n = std::min<size_t>(static_cast<size_t>(size), bitmap->surface.pixels.size() * 4);
-    std::memcpy(bits, bitmap->surface.pixels.data(), n);
+    const size_t n = std::min<size_t>(static_cast<size_t>(size), bitsSize(*bitmap));
+    readBitmapBits(*bitmap, static_cast<uint8_t*>(bits), n);
     return static_cast<LONG>(n);
 }
 
 LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
     GdiBitmap* bitmap = live<GdiBitmap>(handle, GdiKind::bitmap);
     if (!bitmap || !bits || bitmap->stock) return 0;
-    const size_t n = std::min<size_t>(size, bitmap->surface.pixels.size() * 4);
-    std::memcpy(bitmap->surface.pixels.data(), bits, n);
-    for (size_t i = 0; i < (n + 3) / 4; ++i) bitmap->surface.pixels[i] &= 0x00FFFFFF;
+    const size_t n = std::min<size_t>(size, bitsSize(*bitmap));
+    writeBitmapBits(*bitmap, static_cast<const uint8_t*>(bits), n);
     return static_cast<LONG>(n);
 }
 

@@ -10,6 +10,14 @@
 
 namespace win::gdi {
 
+char32_t ansiCharacter(unsigned char b) {
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return (b >= 0x80 && b < 0xA0) ? static_cast<char32_t>(high[b - 0x80]) : char32_t{b};
+}
+
 namespace {
 
 // What a font without a face (the standard face not installed) reports: the standard
@@ -42,18 +50,11 @@ std::u32string characters(LPCWSTR text, int count) {
 
 // Bytes of the Windows ANSI code page (1252) as characters.
 std::u32string characters(LPCSTR text, int count) {
-    static constexpr char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     if (!text) return {};
     const size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
     std::u32string out;
     out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        out += (b >= 0x80 && b < 0xA0) ? static_cast<char32_t>(high[b - 0x80]) : char32_t{b};
-    }
+    for (size_t i = 0; i < n; ++i) out += ansiCharacter(static_cast<unsigned char>(text[i]));
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace win {
 
@@ -28,6 +29,7 @@ struct ThreadQueue {
 };
 
 thread_local ThreadQueue queue;
+thread_local std::wstring waitReason;
 
 bool inRange(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
@@ -149,8 +151,16 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (msg == nullptr) return -1;
     presenter().takeDeliveredInput();
     while (!detail::takeMessage(msg, hwnd, filterMin, filterMax, true))
-        detail::waitForInput(L"GetMessageW to return a message");
+        detail::waitForInput(detail::waitReason.empty() ? L"GetMessageW to return a message"
+                                                        : detail::waitReason);
     return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+WaitReason::WaitReason(std::wstring reason)
+    : previous_(std::exchange(detail::waitReason, std::move(reason))) {}
+
+WaitReason::~WaitReason() {
+    detail::waitReason = std::move(previous_);
 }
 
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -164,6 +174,15 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 }
 
 namespace {
+
+bool paintRequested() {
+    const DWORD thread = GetCurrentThreadId();
+    for (Window* w : detail::allWindows())
+        if (w->paintPending && !w->destroying && !w->destroyed && w->thread == thread &&
+            IsWindowVisible(w->handle))
+            return true;
+    return false;
+}
 
 // The character a key press types, when the input did not say it.
 wchar_t typedCharacter(WPARAM key) {
@@ -187,6 +206,15 @@ wchar_t typedCharacter(WPARAM key) {
 }
 
 } // namespace
+
+DWORD GetQueueStatus(UINT flags) {
+    presenter().takeDeliveredInput();
+    UINT kinds = 0;
+    if (!queue.posted.empty() || queue.quit) kinds |= QS_POSTMESSAGE;
+    if (paintRequested()) kinds |= QS_PAINT;
+    kinds &= flags;
+    return kinds << 16 | kinds;
+}
 
 BOOL TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;

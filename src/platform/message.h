@@ -4,6 +4,8 @@
 
 #include "platform/window.h"
 
+#include <string>
+
 namespace win {
 
 inline constexpr UINT WM_NULL = 0x0000;
@@ -100,11 +102,29 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 // WM_QUIT. With nothing queued the observer is asked for input (a test's script); with none
 // and no display the wait fails (Observer::inputStalled) instead of hanging.
 BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+// Names what the calling thread's loops wait for while it lives (nested reasons stack): the
+// text with which a wait that can get no input fails. Without one GetMessageW names itself.
+class WaitReason {
+public:
+    explicit WaitReason(std::wstring reason);
+    ~WaitReason();
+    WaitReason(const WaitReason&) = delete;
+    WaitReason& operator=(const WaitReason&) = delete;
+
+private:
+    std::wstring previous_;
+};
 // Takes (PM_REMOVE) or looks at the next message without waiting.
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 // A key press that types a character posts WM_CHAR with it.
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
+// What the calling thread has queued, as QS_* kinds in both words (what is new since the
+// last look is not told apart): posted messages (input included) and paint requests.
+inline constexpr UINT QS_POSTMESSAGE = 0x0008;
+inline constexpr UINT QS_PAINT = 0x0020;
+inline constexpr UINT QS_ALLINPUT = 0x04FF;
+DWORD GetQueueStatus(UINT flags);
 // Calls the window's procedure at once (on the calling thread); 0 for no window.
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message for a window of the calling thread (hwnd NULL: for the thread itself).

@@ -32,6 +32,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 HDC GetDC(HWND hwnd);
 // 1 when the context was one of GetDC's and is now released.
 int ReleaseDC(HWND hwnd, HDC dc);
+// The window whose client area a context of GetDC or BeginPaint draws on; null for others.
+HWND WindowFromDC(HDC dc);
 
 // The pixels a window shows. For a top-level window with a caption: the area inside its
 // frame and below its caption (menu bar, client area, scroll bars), which a presenter puts

@@ -34,6 +34,10 @@ public:
     virtual void windowPainted(HWND topLevel) { (void)topLevel; }
     // MessageBeep: sounds the display's bell (the headless presenter has none).
     virtual void beep(UINT type) { (void)type; }
+    // SetCursorPos and SetCursor: the pointer moves to a point of the screen, or takes
+    // another shape (a cursor of LoadCursorW, null for none).
+    virtual void moveCursor(POINT screen) { (void)screen; }
+    virtual void cursorShapeChanged(HCURSOR cursor) { (void)cursor; }
 };
 
 Presenter& presenter();

@@ -1,5 +1,8 @@
 #include "platform/threads.h"
 
+#include <chrono>
+#include <thread>
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -8,6 +11,22 @@ namespace win {
 DWORD GetCurrentThreadId() {
     thread_local DWORD id = static_cast<DWORD>(syscall(SYS_gettid));
     return id;
+}
+
+namespace {
+thread_local DWORD lastError = 0;
+}
+
+DWORD GetLastError() {
+    return lastError;
+}
+
+void SetLastError(DWORD error) {
+    lastError = error;
+}
+
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void InitializeCriticalSection(CRITICAL_SECTION* section) {

@@ -129,10 +129,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param) {
     auto windowClass = detail::findClass(className == nullptr ? L"" : className);
-    if (windowClass == nullptr) return nullptr;
+    if (windowClass == nullptr) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
     bool child = (style & WS_CHILD) != 0;
-    if (child && liveWindow(parent) == nullptr) return nullptr;
-    if (!child && parent != nullptr && liveWindow(parent) == nullptr) return nullptr;
+    if ((child || parent != nullptr) && liveWindow(parent) == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
 
     auto owned = std::make_unique<Window>();
     Window* w = owned.get();

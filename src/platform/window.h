@@ -111,6 +111,8 @@ inline constexpr int GCL_STYLE = -26;
 // Stock icon and cursor resources.
 inline const LPCWSTR IDI_APPLICATION = MAKEINTRESOURCEW(32512);
 inline const LPCWSTR IDC_ARROW = MAKEINTRESOURCEW(32512);
+inline const LPCWSTR IDC_CROSS = MAKEINTRESOURCEW(32515);
+inline const LPCWSTR IDC_UPARROW = MAKEINTRESOURCEW(32516);
 
 // Virtual keys.
 inline constexpr int VK_BACK = 0x08;
@@ -214,6 +216,11 @@ BOOL ScreenToClient(HWND hwnd, POINT* point);
 // The deepest visible window under a screen point, topmost windows first.
 HWND WindowFromPoint(POINT point);
 BOOL GetCursorPos(POINT* point);
+// Moves the mouse pointer to a point of the screen (on a display too).
+BOOL SetCursorPos(int x, int y);
+// The shape of the mouse pointer from now on (a cursor of LoadCursorW, or null for none);
+// returns the previous shape.
+HCURSOR SetCursor(HCURSOR cursor);
 
 // A child's parent; for a pop-up window its owner; otherwise none.
 HWND GetParent(HWND hwnd);
@@ -228,6 +235,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND GetActiveWindow();
+// Activates the top-level window of hwnd and brings it to the top, the keyboard with it.
+BOOL SetForegroundWindow(HWND hwnd);
 // High bit set while the key is down, as of the last key message taken from the queue.
 SHORT GetKeyState(int virtualKey);
 

@@ -76,6 +76,13 @@ HWND GetFocus() {
     return detail::table().focus;
 }
 
+BOOL SetForegroundWindow(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr || w->destroying) return FALSE;
+    detail::activateWindow(detail::topLevelOf(hwnd));
+    return TRUE;
+}
+
 HWND GetActiveWindow() {
     return detail::table().active;
 }

@@ -7,6 +7,7 @@
 #include "platform/window_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace win {
 
@@ -285,6 +286,18 @@ BOOL GetCursorPos(POINT* point) {
     if (point == nullptr) return FALSE;
     *point = detail::table().cursor;
     return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    detail::setCursor({x, y});
+    presenter().moveCursor({x, y});
+    return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR previous = std::exchange(detail::table().cursorShape, cursor);
+    if (cursor != previous) presenter().cursorShapeChanged(cursor);
+    return previous;
 }
 
 } // namespace win

@@ -178,6 +178,11 @@ void destroyMenuTree(HMENU menu);
 HMENU createSystemMenu();
 bool closeAllowed(const Window& window);
 
+// A window's client pixels moved (they were resized) or go: an OpenGL rendering context that
+// draws on them follows (opengl.cpp).
+void openGlSurfaceMoved(HWND hwnd);
+void openGlSurfaceGone(HWND hwnd);
+
 // The queue of the calling thread.
 void postInput(const MSG& msg);
 // Nothing is queued: ask the observer for input, or wait for the display, or fail.

@@ -55,6 +55,7 @@ Surface& clientSurface(Window* w) {
         std::memcpy(resized.row(y), s.row(y),
                     static_cast<size_t>(std::min(s.width, resized.width)) * sizeof(uint32_t));
     s = std::move(resized);
+    openGlSurfaceMoved(w->handle);
     // Contexts taken earlier keep drawing over the whole client area.
     for (auto& [dc, owner] : windowDcs())
         if (owner.hwnd == w->handle && !owner.painting) setSurfaceDCArea(dc, {0, 0}, client);
@@ -85,6 +86,7 @@ void paintDefault(HWND hwnd) {
 }
 
 void windowGone(HWND hwnd) {
+    openGlSurfaceGone(hwnd);
     auto& dcs = windowDcs();
     for (auto it = dcs.begin(); it != dcs.end();) {
         if (it->second.hwnd == hwnd) {
@@ -215,6 +217,11 @@ HDC GetDC(HWND hwnd) {
 
 int ReleaseDC(HWND hwnd, HDC dc) {
     return detail::endDc(hwnd, dc, false) ? 1 : 0;
+}
+
+HWND WindowFromDC(HDC dc) {
+    auto it = detail::windowDcs().find(dc);
+    return it == detail::windowDcs().end() ? nullptr : it->second.hwnd;
 }
 
 Surface windowImage(HWND hwnd) {

@@ -22,6 +22,7 @@ struct WindowTable {
     HWND focus = nullptr;
     HWND active = nullptr;
     POINT cursor{};
+    HCURSOR cursorShape = nullptr;
     HWND capture = nullptr;
     PaintServices paint;
 };

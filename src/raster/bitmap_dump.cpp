@@ -1,9 +1,11 @@
 #include "raster/bitmap_dump.h"
-#include "raster/image_bytes.h"
+
+#include "raster/bitmap_dump_format.h"
 
 #include "devices/plot_stream.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
+#include "raster/image_bytes.h"
 #include "raster/memory_raster.h"
 #include "raster/raster_pixels.h"
 
@@ -17,35 +19,7 @@ namespace kalvot {
 
 namespace {
 
-constexpr int headerBytes = 80;
 constexpr char rasterMagic[] = "!Bitmap KALVOT VIRT ";
-
-enum DumpLayout : int {
-    ReducedIndex = 0, // palette index b of a screen: colour 2 (b - offset) - 1, 0 for b = offset
-    ColourIndex = 1,
-    BlueGreenRed = 4, // 32 bits: blue, green, red, unused
-    RedGreenBlue = 5, // red, green, blue (unused fourth byte at 32 bits)
-    ReversedRgb = 6,  // 32 bits: unused, blue, green, red
-    UnusedFirst = 7,  // 32 bits: unused, red, green, blue
-};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The nine numbers behind the magic, each right-aligned in five characters; false when one
-// does not fit.
-bool formatHeader(char (&header)[headerBytes + 1], const int (&fields)[9]) {
-    std::memcpy(header, rasterMagic, 20);
-    char* at = header + 20;
-    for (int i = 0; i < 9; ++i) {
-        if (fields[i] < -9999 || fields[i] > 99999) return false;
-        at += std::snprintf(at, 7, i < 8 ? "%5d " : "%5d", fields[i]);
-    }
-    std::memset(at, ' ', static_cast<size_t>(header + headerBytes - at));
-    header[headerBytes] = '\0';
-    return true;
-}
 
 void writeDump(PlotContext* ctx, PlotStream* out, int* status) {
     const ScreenDriverState* s = ctx->screenDriver;
@@ -56,13 +30,14 @@ void writeDump(PlotContext* ctx, PlotStream* out, int* status) {
     const bool rgba = s->rgbaMode == 1;
     const int w = s->pageWidthPx, h = s->pageHeightPx;
     const int fileRow = rgba ? 3 * w : w;
-    char header[headerBytes + 1];
-    if (!formatHeader(header, {w, h, 8, fileRow, rgba ? 24 : 8, 32, 0,
-                               rgba ? RedGreenBlue : ColourIndex, 0})) {
+    char header[dump::headerBytes + 1];
+    if (!dump::formatHeader(header, rasterMagic,
+                            {w, h, 8, fileRow, rgba ? 24 : 8, 32, 0,
+                             rgba ? dump::RedGreenBlue : dump::ColourIndex, 0})) {
         *status = DumpCannotOpen; // a raster this large has no dump header
         return;
     }
-    streamWrite(out, header, headerBytes);
+    streamWrite(out, header, dump::headerBytes);
     if (!rgba) {
         streamWrite(out, reinterpret_cast<const char*>(s->currentBuffer),
                     static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -79,51 +54,22 @@ void writeDump(PlotContext* ctx, PlotStream* out, int* status) {
     }
 }
 
-struct DumpHeader {
-    int width, height, sampleBits, rowBytes, bitsPerPixel, fixed32, fixed0, layout, offset;
-};
-
-// The colour index of a reduced palette index: 2 (b - offset) - 1, 0 for b = offset, kept
-// within the table.
-uint8_t mappedIndex(uint8_t b, int offset) {
-    const int v = b - offset;
-    return static_cast<uint8_t>(v == 0 ? 0 : std::clamp(2 * v - 1, 0, 255));
-}
-
-void mapRow(uint8_t* row, int n, const DumpHeader& d) {
-    if (d.layout != ReducedIndex) return;
-    for (int i = 0; i < n; ++i) row[i] = mappedIndex(row[i], d.offset);
-}
-
-// A 32-bit pixel as red, green, blue by the file's layout.
-void rgbOf32(const uint8_t* p, int layout, uint8_t* rgb) {
-    static constexpr int order[4][3] = {{0, 1, 2}, {3, 2, 1}, {1, 2, 3}, {2, 1, 0}};
-    const int* o = layout == RedGreenBlue  ? order[0]
-                   : layout == ReversedRgb ? order[1]
-                   : layout == UnusedFirst ? order[2]
-                                           : order[3];
-    for (int k = 0; k < 3; ++k) rgb[k] = p[o[k]];
-}
-
-bool readExactly(std::FILE* f, uint8_t* to, size_t n) {
-    return std::fread(to, 1, n, f) == n;
+void mapRow(uint8_t* row, int n, const dump::Header& d) {
+    if (d.layout != dump::ReducedIndex) return;
+    for (int i = 0; i < n; ++i) row[i] = dump::mappedIndex(row[i], d.offset);
 }
 
 void readDump(PlotContext* ctx, const char* name, int* status) {
-    std::unique_ptr<std::FILE, FileCloser> file(name != nullptr ? std::fopen(name, "rb") : nullptr);
+    dump::File file(name != nullptr ? std::fopen(name, "rb") : nullptr);
     if (!file) {
         *status = DumpCannotOpen;
         return;
     }
     std::FILE* f = file.get();
-    char header[headerBytes + 1] = {};
-    DumpHeader d{};
-    if (!readExactly(f, reinterpret_cast<uint8_t*>(header), headerBytes) ||
-        std::memcmp(header, "!Bitmap", 7) != 0 ||
-        std::sscanf(header + 20, "%5d %5d %5d %5d %5d %5d %5d %5d %5d", &d.width, &d.height,
-                    &d.sampleBits, &d.rowBytes, &d.bitsPerPixel, &d.fixed32, &d.fixed0, &d.layout,
-                    &d.offset) != 9 ||
-        (d.bitsPerPixel != 8 && d.bitsPerPixel != 24 && d.bitsPerPixel != 32)) {
+    char header[dump::headerBytes] = {};
+    dump::Header d{};
+    if (!dump::readExactly(f, reinterpret_cast<uint8_t*>(header), dump::headerBytes) ||
+        !dump::parseHeader(header, "!Bitmap", &d) || d.bitsPerPixel == 16) {
         *status = DumpBadHeader;
         return;
     }
@@ -134,13 +80,10 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
     }
     const int W = s->pageWidthPx, H = s->pageHeightPx;
     const int rows = std::min(d.height, H), columns = std::min(d.width, W);
-    // The header must describe rows of whole pixels, and the file must hold the rows read.
+    // The file must hold the rows read.
     std::fseek(f, 0, SEEK_END);
     const long fileSize = std::ftell(f);
-    const long long pixelBytes = static_cast<long long>(d.width) * (d.bitsPerPixel / 8);
-    if (d.width <= 0 || d.height <= 0 || d.rowBytes < pixelBytes || fileSize < headerBytes ||
-        static_cast<long long>(d.rowBytes) * rows > fileSize - headerBytes ||
-        std::fseek(f, headerBytes, SEEK_SET) != 0) {
+    if (!dump::holdsRows(d, fileSize, rows) || std::fseek(f, dump::headerBytes, SEEK_SET) != 0) {
         *status = DumpBadHeader;
         return;
     }
@@ -153,7 +96,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
     const size_t rowBytes = static_cast<size_t>(d.rowBytes);
     if (d.rowBytes == s->rowBytes && d.height == H && d.bitsPerPixel == 8 && !rgba) {
         // The whole buffer at once.
-        if (!readExactly(f, s->currentBuffer, rowBytes * static_cast<size_t>(H))) {
+        if (!dump::readExactly(f, s->currentBuffer, rowBytes * static_cast<size_t>(H))) {
             *status = DumpBadHeader;
             return;
         }
@@ -169,7 +112,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
     const bool direct =
         ((d.bitsPerPixel == 8 && !rgba) || (d.bitsPerPixel == 24 && rgba)) && d.width <= W;
     for (int y = 0; y < rows; ++y) {
-        if (!readExactly(f, row.get(), rowBytes)) {
+        if (!dump::readExactly(f, row.get(), rowBytes)) {
             *status = DumpBadHeader;
             return;
         }
@@ -190,13 +133,7 @@ void readDump(PlotContext* ctx, const char* name, int* status) {
             rasterWriteRow(ctx, row.get(), 0, y, columns, 0);
             continue;
         }
-        const uint8_t* source = row.get();
-        if (d.bitsPerPixel == 32) {
-            for (int x = 0; x < columns; ++x)
-                rgbOf32(row.get() + 4 * x, d.layout, rgb.get() + 3 * x);
-            source = rgb.get();
-        }
-        rasterWriteRow(ctx, source, 0, y, columns, 1);
+        rasterWriteRow(ctx, dump::rgbRow(row.get(), columns, d, rgb.get()), 0, y, columns, 1);
     }
 }
 

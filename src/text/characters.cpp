@@ -46,13 +46,6 @@ float hardwareWidth(const FontState& f, int code) {
     return static_cast<float>(f.fontCharWidths[code - 32]);
 }
 
-// The cell of fixed-width text in plot units.
-float fixedCell(const PlotContext* ctx) {
-    const TextState& t = ctx->text;
-    return t.fixedWidthFactor * t.fixedWidthUnits * t.widthFactor *
-           static_cast<float>(t.charHeight - 1);
-}
-
 // A point of the current coordinate tables.
 GlyphPoint glyphPoint(const std::int16_t* xs, const std::int16_t* ys, int k) {
     if (ys == nullptr) return unpackGlyphPoint(xs[k]);
@@ -171,6 +164,12 @@ float drawStrokedGlyph(PlotContext* ctx, int i) {
 }
 
 } // namespace
+
+float fixedCell(const PlotContext* ctx) {
+    const TextState& t = ctx->text;
+    return t.fixedWidthFactor * t.fixedWidthUnits * t.widthFactor *
+           static_cast<float>(t.charHeight - 1);
+}
 
 void drawCharacter(PlotContext* ctx, int code) {
     FontState& f = ctx->font;

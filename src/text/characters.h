@@ -15,6 +15,9 @@ namespace kalvot {
 // Points of the outline buffer of filled glyphs (FontState::outlineX, outlineY).
 inline constexpr int glyphOutlineSize = 200;
 
+// The cell of fixed-width text in plot units.
+float fixedCell(const PlotContext* ctx);
+
 // Draws one code at (textX, textY) and advances; nothing is drawn while measureOnly is 1,
 // but the position advances all the same.
 void drawCharacter(PlotContext* ctx, int code);

@@ -1,7 +1,7 @@
-// What the text layer asks of the layers that draw window, bitmap and TrueType fonts, of user
-// alphabets and of the formula typesetter. Each is defined in
-// text/font_hooks.cpp, doing nothing, until its layer defines it: no hardware font can be
-// selected, no user alphabet defined and no formula mode switched on in this build.
+// What the text layer asks of the layers that draw bitmap and TrueType fonts, of user alphabets
+// and of the formula typesetter. Each is defined in text/font_hooks.cpp, doing nothing, until its
+// layer defines it: no bitmap or TrueType font can be selected, no user alphabet defined and no
+// formula mode switched on in this build. The window fonts' are in text/window_fonts.cpp.
 #pragma once
 
 struct PlotContext;

@@ -171,8 +171,7 @@ TEST_F(PlotControl, PlotFileThatCannotBeMadeLeavesThePlotClosed) {
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"CGM",  "WMF", "XWIN", "XWI8", "XWND",
-                              "CONS", "GL",  "TIFF", "BMP",  "GIF"};
+    const char* keywords[] = {"CGM", "WMF", "TIFF", "BMP", "GIF"};
     for (const char* keyword : keywords) {
         size_t before = captured().size();
         EXPECT_FALSE(openPlot(keyword)) << keyword;

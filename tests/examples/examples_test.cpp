@@ -19,7 +19,14 @@
 
 namespace {
 
-const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps", "calendar"};
+const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps", "calendar",
+                                           "window_plot"};
+
+// What an example is given on its command line here: window_plot draws in a graphics window
+// unless it is sent to PostScript.
+std::string argumentsOf(const std::string& example) {
+    return example == "window_plot" ? " PS" : "";
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,8 +41,9 @@ std::string sourceOf(const std::string& example) {
 
 // Runs an example in a directory of its own; what it printed.
 std::string runExample(const TempDir& dir, const std::string& example) {
-    const ToolRun run = runTool("cd " + dir.path().string() + " && mkdir " + example + " && cd " +
-                                example + " && " + EXAMPLES_DIR + "/" + example);
+    const ToolRun run =
+        runTool("cd " + dir.path().string() + " && mkdir " + example + " && cd " + example +
+                " && " + EXAMPLES_DIR + "/" + example + argumentsOf(example));
     EXPECT_EQ(run.status, 0) << example << ": " << run.output;
     EXPECT_TRUE(dir.exists(example + "/kalvot.ps")) << example;
     return run.output;
@@ -60,8 +68,9 @@ long long inkedPixels(const win::Surface& picture) {
 // The gallery of docs/: every example's code beside the picture of what it draws.
 std::string gallery() {
     std::string text = "# Gallery\n\nThe example programs of examples/: each is a C program on "
-                       "kalvot.h alone, linked to the shared\nlibrary, and writes one PostScript "
-                       "plot, shown here as Ghostscript renders it.\n";
+                       "kalvot.h alone, linked to the shared\nlibrary, and draws one plot, shown "
+                       "here as Ghostscript renders its PostScript (window_plot.c\ndraws in a "
+                       "graphics window, and here is given PS on its command line).\n";
     for (const std::string& example : examples)
         text += "\n## " + example + ".c\n\n![" + example + ".c](" + example + ".png)\n\n```c\n" +
                 sourceOf(example) + "```\n";

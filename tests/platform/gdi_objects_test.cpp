@@ -176,3 +176,76 @@ TEST(SysColors, TheClassicLightGreyScheme) {
 }
 
 } // namespace
+
+// The bits of a bitmap compatible with displays of each depth: the first pixel (a palette
+// entry's colour, or red) as the display gives it, and its row length for 3 pixels.
+TEST(DisplayDepth, BitmapBitsTakeTheDisplaysFormat) {
+    struct Case {
+        int depth;
+        int rowBytes;
+        std::vector<uint8_t> firstPixel;
+    };
+    const Case cases[] = {
+        {32, 12, {0x10, 0x20, 0xF0, 0}},
+        {24, 10, {0x10, 0x20, 0xF0}},
+        {16, 6, {0x02, 0xF1}}, // red 0xF0 >> 3, green 0x20 >> 2, blue 0x10 >> 3
+        {8, 4, {11}},          // the palette's entry 1 in the system palette
+    };
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[1];
+    } logical{{0x300, 2, {{1, 2, 3, PC_NOCOLLAPSE}}}, {{0xF0, 0x20, 0x10, PC_NOCOLLAPSE}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        setDisplayDepth(c.depth);
+        HDC dc = CreateCompatibleDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), c.depth);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, 3, 2);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        HPALETTE palette = CreatePalette(&logical.head);
+        SelectPalette(dc, palette, FALSE);
+        RealizePalette(dc);
+        SetPixel(dc, 0, 0, 0x01000001);
+        BITMAP info{};
+        ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+        EXPECT_EQ(info.bmBitsPixel, c.depth);
+        EXPECT_EQ(info.bmWidthBytes, c.rowBytes);
+        std::vector<uint8_t> bits(static_cast<size_t>(c.rowBytes) * 2);
+        EXPECT_EQ(GetBitmapBits(bitmap, static_cast<LONG>(bits.size()), bits.data()),
+                  static_cast<LONG>(bits.size()));
+        EXPECT_TRUE(std::equal(c.firstPixel.begin(), c.firstPixel.end(), bits.begin()));
+        // The bits go back to the same colour (16 bits keep 5-6-5 of it).
+        SetPixel(dc, 0, 0, 0);
+        EXPECT_EQ(SetBitmapBits(bitmap, static_cast<DWORD>(bits.size()), bits.data()),
+                  static_cast<LONG>(bits.size()));
+        EXPECT_EQ(GetPixel(dc, 0, 0),
+                  c.depth == 16 ? RGB(0xF7, 0x20, 0x10) : RGB(0xF0, 0x20, 0x10));
+        SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+        SelectObject(dc, previous);
+        DeleteObject(palette);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    setDisplayDepth(32);
+}
+
+TEST(DisplayDepth, PaletteDisplaysKeepTheirStaticColoursAroundTheRealizedPalette) {
+    setDisplayDepth(8);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 4, 1);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SetPixel(dc, 0, 0, RGB(0, 0, 0));
+    SetPixel(dc, 1, 0, RGB(255, 255, 255));
+    SetPixel(dc, 2, 0, RGB(255, 0, 0));
+    SetPixel(dc, 3, 0, RGB(250, 5, 5)); // nearest: red
+    uint8_t bits[4] = {};
+    GetBitmapBits(bitmap, 4, bits);
+    EXPECT_EQ(bits[0], 0);
+    EXPECT_EQ(bits[1], 255);
+    EXPECT_EQ(bits[2], 249);
+    EXPECT_EQ(bits[3], 249);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    setDisplayDepth(32);
+}

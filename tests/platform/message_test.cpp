@@ -141,3 +141,40 @@ TEST_F(Messages, TheExitHookCatchesAnExitInsideAWindowProcedure) {
     EXPECT_EQ(exits[0].value, 0);
     EXPECT_TRUE(IsWindow(main)); // the loop's state stays usable after the exception
 }
+
+TEST_F(Messages, QueueStatusTellsPostedMessagesAndPaintRequestsApart) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    drain();
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+    PostMessageW(main, WM_USER, 0, 0);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), (QS_POSTMESSAGE << 16) | QS_POSTMESSAGE);
+    drain();
+    InvalidateRect(main, nullptr, FALSE);
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), (QS_PAINT << 16) | QS_PAINT);
+    EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE), 0u);
+    drain();
+    EXPECT_EQ(GetQueueStatus(QS_ALLINPUT), 0u);
+}
+
+TEST_F(Messages, AWaitThatGetsNoInputNamesWhatItWaitsFor) {
+    topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    drain();
+    MSG msg;
+    auto failure = [&] {
+        try {
+            GetMessageW(&msg, nullptr, 0, 0);
+        } catch (const script::Stalled& stalled) {
+            return std::string(stalled.what());
+        }
+        return std::string("no failure");
+    };
+    {
+        WaitReason outer(L"a click on the page");
+        {
+            WaitReason inner(L"a key");
+            EXPECT_NE(failure().find("waits for a key,"), std::string::npos);
+        }
+        EXPECT_NE(failure().find("waits for a click on the page,"), std::string::npos);
+    }
+    EXPECT_NE(failure().find("waits for GetMessageW to return a message"), std::string::npos);
+}

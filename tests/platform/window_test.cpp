@@ -1,3 +1,4 @@
+#include "platform/threads.h"
 #include "test_window.h"
 
 #include <algorithm>
@@ -326,4 +327,30 @@ TEST_F(Windows, AMoveSendsMoveWithTheClientOriginAndASizeChangeSendsSize) {
     EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), origin.x);
     EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), origin.y);
     EXPECT_EQ(messagesTo(main, {WM_SIZE}).size(), 1u);
+}
+
+TEST_F(Windows, ForegroundCursorAndLastError) {
+    HWND first = topLevel(L"First", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND second = topLevel(L"Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND button = child(first, L"button", L"OK", 0, 1);
+    EXPECT_EQ(GetActiveWindow(), second);
+    EXPECT_TRUE(SetForegroundWindow(button)); // its top-level window comes to the front
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_FALSE(SetForegroundWindow(nullptr));
+
+    EXPECT_TRUE(SetCursorPos(30, 40));
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 30);
+    EXPECT_EQ(at.y, 40);
+    HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
+    HCURSOR before = SetCursor(cross);
+    EXPECT_EQ(SetCursor(before), cross);
+
+    EXPECT_EQ(
+        CreateWindowExW(0, L"NoSuchClass", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+    SetLastError(0);
+    EXPECT_EQ(GetLastError(), 0u);
 }

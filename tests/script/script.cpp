@@ -8,6 +8,7 @@
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/observer.h"
+#include "platform/opengl.h"
 #include "platform/process.h"
 #include "platform/sequential_files.h"
 #include "platform/window_internal.h"
@@ -134,16 +135,28 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD character
     detail::postInput(msg);
 }
 
-void clickAt(HWND hwnd, POINT client) {
+// Mouse messages at a point of the window's client area (the active window when none is
+// given), the cursor moved there first; `what` names the window when it takes no input.
+void mouseInto(HWND hwnd, std::initializer_list<UINT> messages, POINT client,
+               const wchar_t* what = L"window") {
+    if (hwnd == nullptr) hwnd = activeWindow();
     if (!acceptsInput(hwnd))
-        fail(L"the control " + inQuotes(windowText(hwnd)) +
+        fail(std::wstring(L"the ") + what + L" " + inQuotes(windowText(hwnd)) +
              L" does not take input (disabled or hidden)");
     POINT screen = client;
     ClientToScreen(hwnd, &screen);
     detail::setCursor(screen);
-    LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
-    post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    post(hwnd, WM_LBUTTONUP, 0, at);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y));
+    for (UINT message : messages) {
+        WPARAM keys = 0;
+        if (message == WM_LBUTTONDOWN) keys = MK_LBUTTON;
+        if (message == WM_RBUTTONDOWN) keys = MK_RBUTTON;
+        post(hwnd, message, keys, at);
+    }
+}
+
+void clickAt(HWND hwnd, POINT client) {
+    mouseInto(hwnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}, client, L"control");
 }
 
 void clickCentre(HWND hwnd) {
@@ -508,6 +521,31 @@ void click(std::wstring_view text) {
     add(L"click " + inQuotes(text), [wanted] { clickControl(controlByText(wanted)); });
 }
 
+namespace {
+
+std::wstring pointText(POINT p) {
+    return L"(" + std::to_wstring(p.x) + L", " + std::to_wstring(p.y) + L")";
+}
+
+} // namespace
+
+void mouse(UINT message, POINT client, HWND window) {
+    add(L"mouse message " + std::to_wstring(message) + L" at " + pointText(client),
+        [message, client, window] { mouseInto(window, {message}, client); });
+}
+
+void clickAt(POINT client, HWND window) {
+    add(L"click at " + pointText(client), [client, window] {
+        mouseInto(window, {WM_LBUTTONDOWN, WM_LBUTTONUP}, client);
+    });
+}
+
+void rightClickAt(POINT client, HWND window) {
+    add(L"right click at " + pointText(client), [client, window] {
+        mouseInto(window, {WM_RBUTTONDOWN, WM_RBUTTONUP}, client);
+    });
+}
+
 void clickId(int id) {
     add(L"click the control " + std::to_wstring(id), [id] { clickControl(controlById(id)); });
 }
@@ -698,6 +736,8 @@ void reset() {
     rtl::clearAllocationFault();
     rtl::clearFileFaults();
     setScreenSize(0, 0);
+    setDisplayDepth(32);
+    setOpenGlAvailable(true);
     boxesAnsweredAtOnce = false;
     recorded.clear();
 }

@@ -54,6 +54,13 @@ void clearJournal();
 // Left click in the middle of the control.
 void click(std::wstring_view text);
 void clickId(int id);
+// Mouse input at a point of a window's client area (of the active window when none is given),
+// the pointer there: a button pressed or released (WM_LBUTTONDOWN, WM_RBUTTONUP, ...) or a move
+// (WM_MOUSEMOVE).
+void mouse(UINT message, POINT client, HWND window = nullptr);
+// A click of the left button (pressed and released) and of the right one.
+void clickAt(POINT client, HWND window = nullptr);
+void rightClickAt(POINT client, HWND window = nullptr);
 // Types the characters into the focused window (Enter for '\n', Tab for '\t').
 void type(std::wstring_view text);
 // Selects the focused field's whole text (Home, Shift+End) and types over it.

@@ -80,6 +80,7 @@ public:
         format_ = imageFormat(display_, screen_);
         gc_ = XCreateGC(display_, root_, 0, nullptr);
         arrow_ = XCreateFontCursor(display_, XC_left_ptr);
+        cursor_ = arrow_;
         const char* names[] = {"WM_PROTOCOLS",
                                "WM_DELETE_WINDOW",
                                "_NET_WM_NAME",
@@ -98,6 +99,7 @@ public:
         shown_.clear();
         for (auto& [xid, hwnd] : byX_) XDestroyWindow(display_, xid);
         XFreeCursor(display_, arrow_);
+        for (auto& [handle, cursor] : shapes_) XFreeCursor(display_, cursor);
         XFreeGC(display_, gc_);
         XCloseDisplay(display_);
     }
@@ -161,6 +163,31 @@ public:
         control.bell_pitch = static_cast<int>(saved.bell_pitch);
         control.bell_duration = static_cast<int>(saved.bell_duration);
         XChangeKeyboardControl(display_, KBBellPitch | KBBellDuration, &control);
+        XFlush(display_);
+    }
+
+    void moveCursor(POINT screen) override {
+        XWarpPointer(display_, None, root_, 0, 0, 0, 0, screen.x, screen.y);
+        XFlush(display_);
+    }
+
+    // The cross and the up arrow of the graphics windows; any other shape is the arrow.
+    void cursorShapeChanged(HCURSOR handle) override {
+        const auto crossHandle = LoadCursorW(nullptr, IDC_CROSS);
+        const auto upHandle = LoadCursorW(nullptr, IDC_UPARROW);
+        Cursor cursor = arrow_;
+        if (handle == crossHandle || handle == upHandle) {
+            auto it = shapes_.find(handle);
+            if (it == shapes_.end())
+                it = shapes_
+                         .emplace(handle, XCreateFontCursor(display_, handle == crossHandle
+                                                                          ? XC_crosshair
+                                                                          : XC_sb_up_arrow))
+                         .first;
+            cursor = it->second;
+        }
+        cursor_ = cursor;
+        for (auto& [hwnd, shown] : shown_) XDefineCursor(display_, shown->xid, cursor);
         XFlush(display_);
     }
 
@@ -260,7 +287,7 @@ private:
         attributes.override_redirect = s.managed ? False : True;
         attributes.save_under = s.managed ? False : True;
         attributes.event_mask = kEventMask;
-        attributes.cursor = arrow_;
+        attributes.cursor = cursor_;
         s.xid = XCreateWindow(display_, root_, s.rect.left, s.rect.top, width(s.rect),
                               height(s.rect), 0, CopyFromParent, InputOutput, CopyFromParent,
                               CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWSaveUnder |
@@ -642,6 +669,8 @@ private:
     ImageFormat format_;
     GC gc_ = nullptr;
     Cursor arrow_ = None;
+    Cursor cursor_ = None;             // the shape SetCursor chose last
+    std::map<HCURSOR, Cursor> shapes_; // the shapes other than the arrow, made once
     Atom atoms_[kAtomCount] = {};
     std::map<HWND, std::unique_ptr<Shown>> shown_;
     std::map<Window, HWND> byX_;

@@ -14,11 +14,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace x11test;
@@ -230,17 +228,7 @@ TEST_F(Enf, TheHelpBoxLiesOnTheScreenWithItsOkButton) {
 TEST_F(Enf, AWaitingEnfUsesNoProcessorTime) {
     Program run(program, {}, directory_.path().string());
     ASSERT_GT(window(mainTitle).width, 0) << run.output();
-    // Once shown, the program settles: its processor time stops growing (a busy loop never
-    // does, and then the measurement below fails).
-    long before = run.cpuTicks();
-    for (int second = 0; second < 10; ++second) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const long now = run.cpuTicks();
-        if (now == before) break;
-        before = now;
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long used = run.cpuTicks() - before;
+    const long used = run.idleTicks(5);
     EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
                        << " a second) used in 5 seconds of waiting";
 }

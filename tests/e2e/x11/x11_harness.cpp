@@ -214,6 +214,18 @@ long Program::cpuTicks() const {
     return user + system;
 }
 
+long Program::idleTicks(int seconds) const {
+    long before = cpuTicks();
+    for (int second = 0; second < 10; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long now = cpuTicks();
+        if (now == before) break;
+        before = now;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return cpuTicks() - before;
+}
+
 unsigned long findWindow(const std::string& title, int seconds) {
     const std::string pattern = "^" + escapedForSearch(title) + "$";
     const std::string found = capture("timeout " + std::to_string(seconds) +

@@ -33,6 +33,10 @@ public:
     int waitForExit(int seconds = 20);
     // User and system CPU time used so far, in clock ticks.
     long cpuTicks() const;
+    // The clock ticks used in `seconds` of waiting, measured once the program has settled (its
+    // processor time stopped growing for a second, or ten seconds have passed: a busy loop
+    // never settles, and then the measurement shows it).
+    long idleTicks(int seconds) const;
 
 private:
     pid_t pid_ = -1;

@@ -1,0 +1,54 @@
+// The example program window_plot (examples/window_plot.c) in the X server of the tests: its
+// graphics window shows the plot, waits for the right mouse button without using the
+// processor, and ends the page and the program when a person clicks it.
+//
+// The reference is tests/fixtures/x11/window_plot.png (KALVOT_UPDATE_SNAPSHOTS=1 writes it
+// anew; look at it before committing it).
+#include "e2e/x11/x11_harness.h"
+
+#include "common/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+using namespace x11test;
+
+namespace {
+
+const std::string program = WINDOW_PLOT_PROGRAM;
+const std::string waitingTitle = "KALVOT 1 / Click MB2 to continue ...";
+
+class WindowPlot : public ::testing::Test {
+protected:
+    TempDir directory_;
+};
+
+} // namespace
+
+TEST_F(WindowPlot, ShowsThePlotUntilTheRightButtonEndsThePage) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long window = findWindow(waitingTitle);
+    ASSERT_NE(window, 0u) << run.output();
+    EXPECT_EQ(matchReference(waitingTitle, std::string(KALVOT_FIXTURES) + "/x11/window_plot.png"),
+              "");
+    const Geometry place = geometryOf(window);
+    // The left button does not end the wait.
+    ASSERT_TRUE(clickAt(place, place.width / 2, place.height / 2));
+    EXPECT_EQ(run.waitForExit(1), -1);
+    EXPECT_TRUE(isShown(window));
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(place.x + place.width / 2) + " " +
+                        std::to_string(place.y + place.height / 2) + " click 3"));
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    EXPECT_NE(run.output().find("Fileformat: XWIN"), std::string::npos) << run.output();
+}
+
+TEST_F(WindowPlot, AWaitingWindowUsesNoProcessorTime) {
+    Program run(program, {}, directory_.path().string());
+    ASSERT_NE(findWindow(waitingTitle), 0u) << run.output();
+    const long used = run.idleTicks(5);
+    EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
+                       << " a second) used in 5 seconds of waiting";
+}
