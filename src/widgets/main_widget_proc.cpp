@@ -114,10 +114,31 @@ bool isTableWindow(win::HWND w) {
     return std::wstring_view(name) == L"TableWidget";
 }
 
+// A main widget or draw widget with a background of its own made its brush that of its whole
+// window class. The brush is deleted when the main widget ends, so while its windows still exist
+// the class gets back the background it was registered with: later windows of the class must not
+// paint with a deleted brush.
+void restoreClassBackgrounds(WidgetState* s, int main) {
+    const auto registered =
+        reinterpret_cast<win::LONG_PTR>(static_cast<intptr_t>(win::COLOR_BTNFACE + 1));
+    for (int i = main; i < s->recordCount; ++i) {
+        if (i > main && s->records[i].type == TypeMain) break;
+        win::HBRUSH brush = s->brushes[i];
+        // The windows are being destroyed: they no longer count as live, but their classes can
+        // still be reached through them.
+        win::HWND window = s->windows[i];
+        if (brush == nullptr || window == nullptr) continue;
+        if (win::GetClassLongPtrW(window, win::GCLP_HBRBACKGROUND) ==
+            reinterpret_cast<win::LONG_PTR>(brush))
+            win::SetClassLongPtrW(window, win::GCLP_HBRBACKGROUND, registered);
+    }
+}
+
 void destroyed(WidgetState* s, win::HWND w) {
     if (isTableWindow(w)) return;
     int main = findMainWidget(s, w);
     if (main >= 0) {
+        restoreClassBackgrounds(s, main);
         int depth = s->records[main].depth;
         if (depth >= 1 && depth <= maxNesting) s->mainClosed[depth - 1] = 1;
     }

@@ -174,6 +174,40 @@ TEST_F(Faults, BrushesGoEvenAfterTheColoursWereReset) {
     EXPECT_EQ(record(label).colourFlags & OwnBackColour, 0);
 }
 
+// A coloured main widget and draw widget lend their brushes to their window classes; when they
+// end, the next main widget and draw widget paint with the class's own background again, not
+// with a deleted brush.
+TEST_F(Faults, WindowClassesGetTheirBackgroundBack) {
+    const auto registered = static_cast<win::LONG_PTR>(win::COLOR_BTNFACE + 1);
+    swgclr(0.2f, 0.4f, 0.6f, "BACK");
+    int main = wgini("VERT");
+    int draw = wgdraw(main);
+    swgclr(0.0f, 0.0f, 0.0f, "RESE");
+    win::LONG_PTR lent[2] = {}, brushes[2] = {};
+    script::run([&] {
+        lent[0] = win::GetClassLongPtrW(window(main), win::GCLP_HBRBACKGROUND);
+        lent[1] = win::GetClassLongPtrW(window(draw), win::GCLP_HBRBACKGROUND);
+        brushes[0] = reinterpret_cast<win::LONG_PTR>(state()->brushes[main - 1]);
+        brushes[1] = reinterpret_cast<win::LONG_PTR>(state()->brushes[draw - 1]);
+        script::chooseMenu({L"&Exit", L"&OK"});
+    });
+    wgfin();
+    EXPECT_EQ(lent[0], brushes[0]);
+    EXPECT_EQ(lent[1], brushes[1]);
+
+    int next = wgini("VERT");
+    int nextDraw = wgdraw(next);
+    win::LONG_PTR after[2] = {};
+    script::run([&] {
+        after[0] = win::GetClassLongPtrW(window(next), win::GCLP_HBRBACKGROUND);
+        after[1] = win::GetClassLongPtrW(window(nextDraw), win::GCLP_HBRBACKGROUND);
+        script::chooseMenu({L"&Exit", L"&OK"});
+    });
+    wgfin();
+    EXPECT_EQ(after[0], registered);
+    EXPECT_EQ(after[1], registered);
+}
+
 // After a nested main widget ends, the menu bar is the outer one's again.
 TEST_F(Faults, TheOuterMenuBarComesBack) {
     int outer = wgini("VERT");

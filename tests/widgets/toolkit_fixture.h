@@ -36,6 +36,12 @@ public:
     }
     void TearDown() override {
         clickHandler = nullptr;
+        // Window classes outlive the test: a widget left open keeps no brush of its own in them.
+        if (WidgetState* s = ctx->widgetState)
+            for (int i = 0; i < s->recordCount; ++i)
+                if (s->windows[i] != nullptr && win::IsWindow(s->windows[i]))
+                    win::SetClassLongPtrW(s->windows[i], win::GCLP_HBRBACKGROUND,
+                                          static_cast<win::LONG_PTR>(win::COLOR_BTNFACE + 1));
         // The session forgets the windows without sending them a message; then the block.
         session.reset();
         if (ctx->widgetState != nullptr) {
