@@ -101,6 +101,12 @@ void putLabelCharacter(PlotStream* file, int code, bool rotated) {
         return;
     }
     const char c = code >= 32 && code < 127 ? static_cast<char>(code) : ' ';
+    if (c == ' ' && rotated) {
+        // The rotated box skips a bare blank in search of its argument and runs into the end
+        // of the label: LaTeX stops, and Ipe sets none of the document's labels.
+        put(file, "{ }");
+        return;
+    }
     switch (c) {
     case '>':
         put(file, "\\textgreater");

@@ -6,8 +6,10 @@
 #include "platform/png_reader.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <regex>
+#include <utility>
 #include <vector>
 
 using namespace kalvot;
@@ -165,6 +167,7 @@ TEST_F(IpeFile, Labels) {
     ctx->text.textAngle = 90;
     ipeText(ctx, 'a', 10, 20, 5);
     ipeText(ctx, 127, 10, 20, 5);
+    ipeText(ctx, ' ', 10, 20, 5);
     ctx->text.textAngle = 45;
     ipeText(ctx, 'b', 10, 20, 5);
     std::string expected;
@@ -175,8 +178,36 @@ TEST_F(IpeFile, Labels) {
     expected += at + "stroke=\"1 0 0\" " + size + "\nhalign=\"right\" >\\rotatebox{90}a</text>\n";
     expected +=
         at + "stroke=\"1 0 0\" " + size + "\nhalign=\"right\" >\\rotatebox{90}{\xC3\x84}</text>\n";
+    expected += at + "stroke=\"1 0 0\" " + size + "\nhalign=\"right\" >\\rotatebox{90}{ }</text>\n";
     expected += at + "stroke=\"1 0 0\" " + size + "\n>\\rotatebox{45}b</text>\n";
     EXPECT_EQ(drawing(closedPlotFile()), expected);
+}
+
+// LaTeX sets every label of a document as Ipe hands it over: the label's text (its XML read)
+// in a box, with the rotated boxes of the document's preamble (the Times fonts it also names need
+// more of TeX Live, and change no label's syntax). One label that LaTeX rejects loses them all
+// in Ipe.
+::testing::AssertionResult latexSetsTheLabels(const std::string& ipe, const TempDir& dir) {
+    if (std::string(PDFLATEX_PROGRAM).ends_with("NOTFOUND"))
+        return ::testing::AssertionFailure() << "texlive-latex-base is missing";
+    std::string tex = "\\documentclass{article}\\usepackage{graphicx}\n\\begin{document}\n";
+    for (size_t at = 0; (at = ipe.find("<text ", at)) != std::string::npos;) {
+        const size_t start = ipe.find('>', at) + 1;
+        const size_t end = ipe.find("</text>", start);
+        std::string label = ipe.substr(start, end - start);
+        for (const auto& [entity, c] : {std::pair{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}})
+            for (size_t e = 0; (e = label.find(entity, e)) != std::string::npos; ++e)
+                label.replace(e, std::strlen(entity), 1, c);
+        tex += "\\sbox0{" + label + "}\n";
+        at = end;
+    }
+    tex += "\\end{document}\n";
+    dir.write("labels.tex", tex);
+    const ToolRun run = runTool(std::string(PDFLATEX_PROGRAM) +
+                                " -interaction=nonstopmode -halt-on-error -output-directory " +
+                                dir.path().string() + " " + dir.file("labels.tex"));
+    if (run.status == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << tex << run.output;
 }
 
 // Ipe's own tools read the documents: ipetoipe writes them back with every object kept,
@@ -218,6 +249,7 @@ TEST_F(IpeFile, OutsideReadersAcceptEveryFeature) {
         EXPECT_EQ(count(written, "<text"), count(original, "<text")) << labels;
         if (labels) {
             EXPECT_EQ(count(original, "<text"), 35);
+            EXPECT_TRUE(latexSetsTheLabels(original, dir));
             continue;
         }
         const std::string png = dir.file("ipe.png");
