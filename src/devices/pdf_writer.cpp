@@ -309,6 +309,13 @@ char* streamBufferOf(PdfWriter* pdf, size_t size) {
     return static_cast<char*>(std::malloc(std::max<size_t>(size, 1)));
 }
 
+// A stream whose object could not be begun keeps no buffer: the next stream would take its place.
+void dropStreamBuffer(PdfWriter* pdf) {
+    std::free(pdf->streamBuffer);
+    pdf->streamBuffer = nullptr;
+    pdf->compressStream = 0;
+}
+
 void openStreamData(PdfWriter* pdf, StreamKind kind) {
     pdf->streamStart = byteOffset(pdf);
     pdf->streamOpen = 1;
@@ -329,7 +336,10 @@ void beginContentStream(PdfWriter* pdf) {
     }
     if (pdf->compressStream == 1) {
         pdf->streamObject = pdf->nextObject;
-        if (!reserveObject(pdf, ContentObject)) return;
+        if (!reserveObject(pdf, ContentObject)) {
+            dropStreamBuffer(pdf);
+            return;
+        }
     } else {
         if (!beginPdfObject(pdf, ContentObject)) return;
         Line line;
@@ -381,7 +391,10 @@ void beginImageStream(PdfWriter* pdf) {
             pdf->streamCapacity = static_cast<int32_t>(size);
         }
     }
-    if (!beginPdfObject(pdf, ImageObject)) return;
+    if (!beginPdfObject(pdf, ImageObject)) {
+        dropStreamBuffer(pdf);
+        return;
+    }
     ++pdf->imageCount;
     Line line;
     line.text("<< /Type /XObject /Subtype /Image\n   /ColorSpace /DeviceRGB\n");

@@ -741,6 +741,33 @@ TEST_F(PdfFile, EveryRefusedAllocation) {
     }
 }
 
+// When the object table cannot grow for a new page's content stream, the stream's buffer goes
+// with it: the pages drawn after it do not leak the buffers before theirs.
+TEST_F(PdfFile, ContentStreamWithoutItsObjectKeepsNoBuffer) {
+    ASSERT_TRUE(openPlot("PDF"));
+    PdfWriter* pdf = ctx->pdfWriter;
+    ASSERT_NE(pdf, nullptr);
+    ASSERT_EQ(pdf->compressWanted, 1);
+    bool refused = false;
+    for (int page = 0; page < 200 && !refused; ++page) {
+        line(10, 10, 500, 500);
+        sendbf();
+        const bool full = pdf->objectCapacity - pdf->nextObject <= 2;
+        if (full) rtl::failAllocation(0, true);
+        pdfPrimitive(ctx, 0, 0, 4);
+        rtl::clearAllocationFault();
+        // The page's content stream could not be begun.
+        refused = full && pdf->streamOpen == 0;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(pdf->streamBuffer, nullptr);
+    EXPECT_EQ(pdf->compressStream, 0);
+    line(10, 500, 500, 10);
+    pdfPrimitive(ctx, 0, 0, 4);
+    line(10, 10, 500, 500);
+    kalfin();
+}
+
 // A character of a standard font: its base point in points on the turned page, the font's size
 // from the character height and its capital height.
 TEST_F(PdfFile, StandardFontCharacters) {
