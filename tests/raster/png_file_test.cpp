@@ -362,8 +362,7 @@ TEST_F(PngFile, DataBeyondTheLastRowIsNoRow) {
     for (const uint8_t interlace : {0, 1}) {
         rasterErase(ctx);
         int status = 1;
-        readPngBytes(ctx, pngFile(1, 1, 8, 0, {}, threeRows, interlace), 603, 4, 4, 0, 0,
-                     &status);
+        readPngBytes(ctx, pngFile(1, 1, 8, 0, {}, threeRows, interlace), 603, 4, 4, 0, 0, &status);
         EXPECT_EQ(status, PngDone);
         EXPECT_EQ(rgbAt(0, 0), 0xC8C8C8u);
         EXPECT_EQ(rgbAt(0, 1), 0u) << "interlace " << int(interlace);
