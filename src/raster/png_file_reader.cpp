@@ -11,6 +11,7 @@
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -114,7 +115,7 @@ class RowExpander {
 public:
     explicit RowExpander(PngInfo& info) : info_(info) {}
 
-    void expand(const uint8_t* row, int n, uint8_t* rgb, uint8_t* alpha) {
+    void expand(const uint8_t* row, size_t n, uint8_t* rgb, uint8_t* alpha) {
         switch (info_.colourType) {
         case Grey:
             pngExpandGrey(row, n, rgb, alpha);
@@ -136,18 +137,18 @@ public:
 
 private:
     // Sample i of a row of 1, 2, 4 or 8 bits per sample, most significant bits first.
-    int sample(const uint8_t* row, int i) const {
+    int sample(const uint8_t* row, size_t i) const {
         const int depth = info_.bitDepth;
         if (depth == 8) return row[i];
-        const int perByte = 8 / depth;
-        const int shift = 8 - depth * (i % perByte + 1);
+        const size_t perByte = static_cast<size_t>(8 / depth);
+        const int shift = 8 - depth * static_cast<int>(i % perByte + 1);
         return (row[i / perByte] >> shift) & ((1 << depth) - 1);
     }
 
-    void pngExpandGrey(const uint8_t* row, int n, uint8_t* rgb, uint8_t* alpha) {
+    void pngExpandGrey(const uint8_t* row, size_t n, uint8_t* rgb, uint8_t* alpha) {
         const std::span<const uint8_t> t = info_.transparency;
         if (info_.bitDepth == 16) {
-            for (int i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n; ++i) {
                 const uint8_t* s = row + 2 * i;
                 std::memset(rgb + 3 * i, s[0], 3);
                 if (alpha) alpha[i] = t.size() >= 2 && s[0] == t[0] && s[1] == t[1] ? 0 : 255;
@@ -158,30 +159,30 @@ private:
                           : info_.bitDepth == 2 ? 85
                           : info_.bitDepth == 4 ? 17
                                                 : 1;
-        for (int i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             const int v = sample(row, i);
             std::memset(rgb + 3 * i, v * scale, 3);
             if (alpha) alpha[i] = t.size() >= 2 && v == t[1] ? 0 : 255;
         }
     }
 
-    void pngExpandRgb(const uint8_t* row, int n, uint8_t* rgb, uint8_t* alpha) {
+    void pngExpandRgb(const uint8_t* row, size_t n, uint8_t* rgb, uint8_t* alpha) {
         const std::span<const uint8_t> t = info_.transparency;
         const bool wide = info_.bitDepth == 16;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t* s = row + (wide ? 6 : 3) * i;
-            for (int k = 0; k < 3; ++k) rgb[3 * i + k] = s[wide ? 2 * k : k];
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* s = row + (wide ? 6u : 3u) * i;
+            for (size_t k = 0; k < 3; ++k) rgb[3 * i + k] = s[wide ? 2 * k : k];
             if (!alpha) continue;
             bool transparent = t.size() >= 6;
-            for (int k = 0; k < (wide ? 6 : 3) && transparent; ++k)
+            for (size_t k = 0; k < (wide ? 6u : 3u) && transparent; ++k)
                 transparent = wide ? s[k] == t[k] : s[k] == t[2 * k + 1];
             alpha[i] = transparent ? 0 : 255;
         }
     }
 
-    void pngExpandPalette(const uint8_t* row, int n, uint8_t* rgb, uint8_t* alpha) {
+    void pngExpandPalette(const uint8_t* row, size_t n, uint8_t* rgb, uint8_t* alpha) {
         const std::span<const uint8_t> p = info_.palette, t = info_.transparency;
-        for (int i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             const int index = sample(row, i);
             size_t at = static_cast<size_t>(index) * 3;
             if (at + 3 > p.size()) {
@@ -193,18 +194,18 @@ private:
         }
     }
 
-    void pngExpandGreyAlpha(const uint8_t* row, int n, uint8_t* rgb, uint8_t* alpha) {
-        const int step = info_.bitDepth == 16 ? 4 : 2;
-        for (int i = 0; i < n; ++i) {
+    void pngExpandGreyAlpha(const uint8_t* row, size_t n, uint8_t* rgb, uint8_t* alpha) {
+        const size_t step = info_.bitDepth == 16 ? 4 : 2;
+        for (size_t i = 0; i < n; ++i) {
             const uint8_t* s = row + step * i;
             std::memset(rgb + 3 * i, s[0], 3);
             if (alpha) alpha[i] = s[step / 2];
         }
     }
 
-    void pngExpandRgba(const uint8_t* row, int n, uint8_t* rgb, uint8_t* alpha) {
-        const int k = info_.bitDepth == 16 ? 2 : 1;
-        for (int i = 0; i < n; ++i) {
+    void pngExpandRgba(const uint8_t* row, size_t n, uint8_t* rgb, uint8_t* alpha) {
+        const size_t k = info_.bitDepth == 16 ? 2 : 1;
+        for (size_t i = 0; i < n; ++i) {
             const uint8_t* s = row + 4 * k * i;
             rgb[3 * i] = s[0];
             rgb[3 * i + 1] = s[k];
@@ -217,9 +218,9 @@ private:
 };
 
 // Blends n pixels over the background colour by their opacities; the alpha row stays.
-void compositeOverBackground(int n, uint8_t* rgb, const uint8_t background[3],
+void compositeOverBackground(size_t n, uint8_t* rgb, const uint8_t background[3],
                              const uint8_t* alpha) {
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const double a = alpha[i] / 255.0;
         for (int k = 0; k < 3; ++k)
             rgb[3 * i + k] =
@@ -290,7 +291,12 @@ int pngDecodeRows(PlotContext* ctx, PngInfo& info, RowInflater& z, const Target&
     const size_t length = info.rowStride - 1;
     const int bpp = pngBytesPerPixel(info);
     const uint8_t* noAlpha = nullptr;
-    for (int y = target.y;; ++y) {
+    // The image's rows and no more (data the stream holds beyond them belong to no row), at
+    // device rows that an int holds.
+    const int rows = static_cast<int>(std::min<long long>(
+        info.height, std::numeric_limits<int>::max() - static_cast<long long>(target.y) + 1));
+    for (int r = 0; r < rows; ++r) {
+        const int y = target.y + r;
         if (!z.next(b.row.get(), info.rowStride)) return PngZlibData;
         uint8_t* samples = b.row.get() + 1;
         pngUnfilterRow(b.row[0], samples, b.previous.get() + 1, length, bpp);
@@ -328,9 +334,9 @@ int pngDecodeAdam7(PlotContext* ctx, PngInfo& info, RowInflater& z, LoadedImage*
                 compositeOverBackground(columns, b.rgb.get(), info.background, b.alpha.get());
             const size_t imageRow = static_cast<size_t>(pass.firstRow + r * pass.rowStep) *
                                     static_cast<size_t>(info.width);
-            for (int i = 0; i < columns; ++i) {
-                const size_t at =
-                    imageRow + static_cast<size_t>(pass.firstColumn + i * pass.columnStep);
+            for (size_t i = 0; i < static_cast<size_t>(columns); ++i) {
+                const size_t at = imageRow + static_cast<size_t>(pass.firstColumn) +
+                                  i * static_cast<size_t>(pass.columnStep);
                 std::memcpy(image->rgb + 3 * at, b.rgb.get() + 3 * i, 3);
                 if (b.alpha && image->alpha) image->alpha[at] = b.alpha[i];
             }
@@ -501,8 +507,13 @@ void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unuse
         *status = PngCannotOpen;
         return;
     }
+    // Only a regular file has the size it reports: a directory opens, but its size is no
+    // number of bytes to read.
+    struct stat info {};
     long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
+        std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
     ByteBuffer bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
     const bool read =
         bytes && std::fseek(f, 0, SEEK_SET) == 0 &&

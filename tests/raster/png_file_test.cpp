@@ -302,6 +302,9 @@ TEST_F(PngFile, DamagedFilesAreRefused) {
         EXPECT_EQ(ctx->loadedImage, nullptr) << c.name;
     }
     EXPECT_EQ(load(dir.file("absent.png")), PngCannotOpen);
+    // A directory opens for reading, but has no bytes of a file to read.
+    std::filesystem::create_directory(dir.path() / "folder.png");
+    EXPECT_EQ(load(dir.file("folder.png")), PngCannotOpen);
 }
 
 // An index beyond the palette decodes with entry 0 and reports -5 (dropping the loaded image);
@@ -349,6 +352,22 @@ TEST_F(PngFile, ReaderEdgeCases) {
     file.resize(cut);
     EXPECT_EQ(decode(file), PngDone);
     EXPECT_EQ(ctx->loadedImage->height, 3);
+}
+
+// A stream that holds more rows than the header's height: drawn directly, only the image's
+// own rows reach the device, whatever room the target leaves below them.
+TEST_F(PngFile, DataBeyondTheLastRowIsNoRow) {
+    ASSERT_TRUE(openRaster("VIRT", true, 4, 4));
+    const Bytes threeRows = {0, 200, 0, 201, 0, 202};
+    for (const uint8_t interlace : {0, 1}) {
+        rasterErase(ctx);
+        int status = 1;
+        readPngBytes(ctx, pngFile(1, 1, 8, 0, {}, threeRows, interlace), 603, 4, 4, 0, 0, &status);
+        EXPECT_EQ(status, PngDone);
+        EXPECT_EQ(rgbAt(0, 0), 0xC8C8C8u);
+        EXPECT_EQ(rgbAt(0, 1), 0u) << "interlace " << int(interlace);
+        EXPECT_EQ(rgbAt(0, 2), 0u) << "interlace " << int(interlace);
+    }
 }
 
 } // namespace
