@@ -147,3 +147,22 @@ TEST_F(OpenGl, AResizedWindowKeepsItsContextDrawing) {
     EXPECT_EQ(pixel(299, 149), 0xFFFF00u);
     ReleaseDC(window, again);
 }
+
+// The context keeps its picture while the window is made smaller and larger again: the next
+// flush (a repaint) shows it whole, and reading gives it back unchanged.
+TEST_F(OpenGl, AWindowMadeSmallerAndLargerAgainShowsItsPictureAtTheNextFlush) {
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    win::glFlush();
+    MoveWindow(window, 0, 0, 50, 20, TRUE);
+    UpdateWindow(window); // the window's pixels take the small size
+    MoveWindow(window, 0, 0, 200, 100, TRUE);
+    win::glFlush(); // as a repaint of the window does, before anything else paints it
+    ASSERT_EQ(windowSurface(window)->width, 200);
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(199, 99), 0xFF0000u);
+    unsigned char rgb[3] = {};
+    glReadPixels(199, 99, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    EXPECT_EQ(rgb[0], 255);
+    EXPECT_EQ(rgb[1], 0);
+}
