@@ -520,8 +520,9 @@ void closeScreenWindows(ScreenDriverState* s) {
         releaseDrawingDc(s, window, b->windowDcs[index], false);
         b->windowDcs[index] = b->drawingDc = nullptr;
         b->windowStates[index] = 0;
-        b->currentWindow = nullptr;
+        // Still the current window while it goes: its end ends a wait for it.
         if (window != nullptr) win::DestroyWindow(window);
+        b->currentWindow = nullptr;
     } else {
         const int current = b->currentWindowIndex;
         for (int i = 0; i < 8; ++i)

@@ -11,6 +11,7 @@
 #include <GL/glu.h>
 #include <GL/osmesa.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <deque>
@@ -18,9 +19,13 @@
 #include <mutex>
 #include <set>
 
+// A context renders into pixels of its own, the size of its window's client area when it was
+// made current: what the window shows is copied from them at each flush, so a window resized
+// or covered shows its page again at the next repaint.
 struct win::HGLRC__ {
     OSMesaContext mesa = nullptr;
     HWND window = nullptr; // the window it drew on last
+    Surface pixels;
 };
 
 namespace win {
@@ -50,13 +55,25 @@ bool isLive(HGLRC context) {
     return c.live.count(context) != 0;
 }
 
-// Binds the context to its window's pixels as they are now: rows from the top, 4 bytes each
-// in the surfaces' order blue, green, red, x.
+// Copies the top-left part that two pixel areas share.
+void copyShared(const Surface& from, Surface& to) {
+    const int width = std::min(from.width, to.width);
+    for (int y = 0; y < std::min(from.height, to.height); ++y)
+        std::copy_n(from.row(y), width, to.row(y));
+}
+
+// Binds the context to its pixels, made anew from what the window shows when its client area
+// has another size: rows from the top, 4 bytes each in the surfaces' order blue, green, red, x.
 bool bind(HGLRC context) {
-    Surface* surface = windowSurface(context->window);
+    const Surface* surface = windowSurface(context->window);
     if (surface == nullptr || surface->width <= 0 || surface->height <= 0) return false;
-    if (!OSMesaMakeCurrent(context->mesa, surface->pixels.data(), GL_UNSIGNED_BYTE, surface->width,
-                           surface->height))
+    Surface& pixels = context->pixels;
+    if (pixels.width != surface->width || pixels.height != surface->height) {
+        pixels = Surface(surface->width, surface->height, 0);
+        copyShared(*surface, pixels);
+    }
+    if (!OSMesaMakeCurrent(context->mesa, pixels.pixels.data(), GL_UNSIGNED_BYTE, pixels.width,
+                           pixels.height))
         return false;
     OSMesaPixelStore(OSMESA_Y_UP, 0);
     return true;
@@ -110,10 +127,6 @@ void fillOutline(GLUtesselator* tess, const font::GlyphOutline& outline) {
 } // namespace
 
 namespace detail {
-
-void openGlSurfaceMoved(HWND hwnd) {
-    if (current != nullptr && current->window == hwnd && !bind(current)) unbind();
-}
 
 void openGlSurfaceGone(HWND hwnd) {
     if (current != nullptr && current->window == hwnd) unbind();
@@ -231,8 +244,10 @@ BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, float
 void glFlush() {
     // The renderer copies its pixels to the window when drawing is finished.
     ::glFinish();
-    if (current != nullptr && IsWindow(current->window))
-        presenter().windowPainted(detail::topLevelOf(current->window));
+    if (current == nullptr || !IsWindow(current->window)) return;
+    if (Surface* surface = detail::clientPixels(current->window); surface != nullptr)
+        copyShared(current->pixels, *surface);
+    presenter().windowPainted(detail::topLevelOf(current->window));
 }
 
 } // namespace win

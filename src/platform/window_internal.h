@@ -178,9 +178,10 @@ void destroyMenuTree(HMENU menu);
 HMENU createSystemMenu();
 bool closeAllowed(const Window& window);
 
-// A window's client pixels moved (they were resized) or go: an OpenGL rendering context that
-// draws on them follows (opengl.cpp).
-void openGlSurfaceMoved(HWND hwnd);
+// A window's client pixels, sized to its client area now (null for no window).
+Surface* clientPixels(HWND hwnd);
+// A window's client pixels go: an OpenGL rendering context that draws for them lets go of the
+// window (opengl.cpp).
 void openGlSurfaceGone(HWND hwnd);
 
 // The queue of the calling thread.

@@ -55,7 +55,6 @@ Surface& clientSurface(Window* w) {
         std::memcpy(resized.row(y), s.row(y),
                     static_cast<size_t>(std::min(s.width, resized.width)) * sizeof(uint32_t));
     s = std::move(resized);
-    openGlSurfaceMoved(w->handle);
     // Contexts taken earlier keep drawing over the whole client area.
     for (auto& [dc, owner] : windowDcs())
         if (owner.hwnd == w->handle && !owner.painting) setSurfaceDCArea(dc, {0, 0}, client);
@@ -168,6 +167,11 @@ void collectOwned(HWND hwnd, std::vector<HWND>& out) {
 }
 
 } // namespace
+
+Surface* clientPixels(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    return w == nullptr ? nullptr : &clientSurface(w);
+}
 
 void installPainting() {
     PaintServices services;

@@ -140,6 +140,33 @@ TEST_F(ScreenEvents, TheCloseBoxEndsTheWait) {
     EXPECT_FALSE(win::IsWindow(plot));
 }
 
+// An OpenGL window closes through its own branch of the closing; its end equally ends the wait.
+TEST_F(ScreenEvents, TheEndOfAnOpenGlWindowEndsTheWait) {
+    struct Case {
+        const char* what;
+        int endMode;
+        void (*input)();
+    };
+    const Case cases[] = {
+        {"right button", 0, [] { script::rightClickAt(inside); }},
+        {"close box", 0, [] { script::closeWindow(); }},
+        {"closed at once", 3, nullptr},
+        {"closed after a delay", 4, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(openScreen("GL", c.endMode));
+        ctx->session.screenEndDelay = 20; // milliseconds
+        ASSERT_EQ(state()->openGl, 1);
+        const win::HWND plot = window();
+        if (c.input != nullptr) c.input();
+        kalfin();
+        EXPECT_FALSE(win::IsWindow(plot));
+        EXPECT_FALSE(script::pending());
+        EXPECT_EQ(windows()->waiting, 0);
+    }
+}
+
 TEST_F(ScreenEvents, EndWindowWaitEndsTheWaitOfTheCurrentWindow) {
     ASSERT_TRUE(openScreen("XWIN", 0));
     const win::HWND plot = window();

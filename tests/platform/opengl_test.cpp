@@ -48,6 +48,12 @@ protected:
         PlatformTest::TearDown();
     }
     uint32_t pixel(int x, int y) const { return windowSurface(window)->row(y)[x] & 0xFFFFFF; }
+    // What OpenGL reads at (x, y), rows counted from the bottom, as 0xRRGGBB.
+    static uint32_t readBack(int x, int y) {
+        unsigned char rgb[3] = {};
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
+    }
 
     HWND window = nullptr;
     HDC dc = nullptr;
@@ -69,10 +75,7 @@ TEST_F(OpenGl, DrawsOnTheWindowsPixelsWithRowZeroAtTheBottom) {
     EXPECT_EQ(pixel(4, 99), 0x0000FFu);
     EXPECT_EQ(pixel(3, 0), 0x0000FFu);
     // Reading back gives what the window shows, from the bottom row up.
-    unsigned char rgb[3] = {};
-    glReadPixels(3, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-    EXPECT_EQ(rgb[0], 255);
-    EXPECT_EQ(rgb[2], 0);
+    EXPECT_EQ(readBack(3, 0), 0xFF0000u);
 }
 
 TEST_F(OpenGl, ASingleBufferServesAsBackAndFront) {
@@ -146,4 +149,20 @@ TEST_F(OpenGl, AResizedWindowKeepsItsContextDrawing) {
     EXPECT_EQ(windowSurface(window)->width, 300);
     EXPECT_EQ(pixel(299, 149), 0xFFFF00u);
     ReleaseDC(window, again);
+}
+
+// The context keeps its picture while the window is made smaller and larger again: the next
+// flush (a repaint) shows it whole, and reading gives it back unchanged.
+TEST_F(OpenGl, AWindowMadeSmallerAndLargerAgainShowsItsPictureAtTheNextFlush) {
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    win::glFlush();
+    MoveWindow(window, 0, 0, 50, 20, TRUE);
+    UpdateWindow(window); // the window's pixels take the small size
+    MoveWindow(window, 0, 0, 200, 100, TRUE);
+    win::glFlush(); // as a repaint of the window does, before anything else paints it
+    ASSERT_EQ(windowSurface(window)->width, 200);
+    EXPECT_EQ(pixel(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixel(199, 99), 0xFF0000u);
+    EXPECT_EQ(readBack(199, 99), 0xFF0000u);
 }

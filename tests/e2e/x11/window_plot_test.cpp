@@ -52,3 +52,23 @@ TEST_F(WindowPlot, AWaitingWindowUsesNoProcessorTime) {
     EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
                        << " a second) used in 5 seconds of waiting";
 }
+
+// The OpenGL window ends its page as the other windows do: by the right button, or by its close
+// box, after which the program goes on to its end.
+TEST_F(WindowPlot, AnOpenGlWindowEndsItsPageByTheRightButtonOrItsCloseBox) {
+    const std::string openGlTitle = "KALVOT GL 1 / Click MB2 to continue ...";
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "right button");
+        Program run(program, {"GL"}, directory_.path().string());
+        const unsigned long window = findWindow(openGlTitle);
+        ASSERT_NE(window, 0u) << run.output();
+        if (closeBox) {
+            pressCloseBox(window);
+        } else {
+            const Geometry place = geometryOf(window);
+            ASSERT_TRUE(xdotool("mousemove " + std::to_string(place.x + place.width / 2) + " " +
+                                std::to_string(place.y + place.height / 2) + " click 3"));
+        }
+        EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    }
+}
