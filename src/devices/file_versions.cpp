@@ -8,17 +8,19 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace kalvot {
 
 namespace {
 
 constexpr size_t maxNameLength = 256;
 
-bool canOpenForReading(const char* name) {
-    FILE* file = std::fopen(name, "r");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+// Whether anything has the name: a file (readable or not), a folder, or a link, even one to a
+// missing file, which the plot would otherwise be written through.
+bool nameTaken(const char* name) {
+    struct stat status;
+    return ::lstat(name, &status) == 0;
 }
 
 // The file part begins after the last directory separator; both '\' and '/' separate
@@ -52,7 +54,7 @@ const char* separatorText(uint8_t option) {
 } // namespace
 
 int versionedFileName(PlotContext* ctx, char* name) {
-    if (!canOpenForReading(name)) return 0;
+    if (!nameTaken(name)) return 0;
     OutputState& o = ctx->output;
     if (o.fileExistsPolicy == 1) {
         if (std::remove(name) == 0) return 0;
@@ -95,7 +97,7 @@ int versionedFileName(PlotContext* ctx, char* name) {
                       : 0;
         std::string candidate = base.substr(0, end) + separator + number + extension;
         if (candidate.size() > maxNameLength) break; // an extension that leaves no room
-        if (!canOpenForReading(candidate.c_str())) {
+        if (!nameTaken(candidate.c_str())) {
             std::memcpy(name, candidate.c_str(), candidate.size() + 1);
             return 0;
         }

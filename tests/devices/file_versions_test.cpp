@@ -59,6 +59,11 @@ TEST_F(FileVersions, NumberedVersionsCutToEightCharacters) {
     EXPECT_EQ(next("plot", {"plot"}), "plot_1");
 }
 
+TEST_F(FileVersions, LinkToAMissingFileTakesItsName) {
+    std::filesystem::create_symlink("gone/plot.met", dir.path() / "kalvot.met");
+    EXPECT_EQ(next("kalvot.met", {}), "kalvot_1.met");
+}
+
 TEST_F(FileVersions, SeparatorAndZeroFillOptions) {
     dir.write("kalvot.met", "x");
     ctx->output.versionZeroFill = 1;
