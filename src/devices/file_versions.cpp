@@ -90,13 +90,13 @@ int versionedFileName(PlotContext* ctx, char* name) {
             if (limitEnd < start) limitEnd = start;
             if (limitEnd < end) end = limitEnd;
         }
-        // The candidate must fit the 256-character name buffer.
-        if (end + suffix + extension.size() > maxNameLength)
-            end = maxNameLength > suffix + extension.size()
-                      ? maxNameLength - suffix - extension.size()
-                      : 0;
+        // The candidate must fit the 256-character name buffer, and stays in its folder: a
+        // name that cannot be cut short enough within its file part has no more versions.
+        if (end + suffix + extension.size() > maxNameLength) {
+            if (start + suffix + extension.size() > maxNameLength) break;
+            end = maxNameLength - suffix - extension.size();
+        }
         std::string candidate = base.substr(0, end) + separator + number + extension;
-        if (candidate.size() > maxNameLength) break; // an extension that leaves no room
         if (!nameTaken(candidate.c_str())) {
             std::memcpy(name, candidate.c_str(), candidate.size() + 1);
             return 0;
