@@ -18,16 +18,18 @@ namespace {
 
 constexpr size_t maxClassName = 60;
 
-// Java's reserved words and literals, which are no identifiers (nor is a lone "_").
+// Java's reserved words and literals, which are no identifiers (nor is a lone "_"), and the
+// words that are identifiers but name no class ("var", "record", ...).
 constexpr std::string_view reservedWords[] = {
-    "_",       "abstract",  "assert",       "boolean",  "break",      "byte",    "case",
-    "catch",   "char",      "class",        "const",    "continue",   "default", "do",
-    "double",  "else",      "enum",         "extends",  "false",      "final",   "finally",
-    "float",   "for",       "goto",         "if",       "implements", "import",  "instanceof",
-    "int",     "interface", "long",         "native",   "new",        "null",    "package",
-    "private", "protected", "public",       "return",   "short",      "static",  "strictfp",
-    "super",   "switch",    "synchronized", "this",     "throw",      "throws",  "transient",
-    "true",    "try",       "void",         "volatile", "while",
+    "permits",      "record",   "sealed",     "var",     "yield",      "_",       "abstract",
+    "assert",       "boolean",  "break",      "byte",    "case",       "catch",   "char",
+    "class",        "const",    "continue",   "default", "do",         "double",  "else",
+    "enum",         "extends",  "false",      "final",   "finally",    "float",   "for",
+    "goto",         "if",       "implements", "import",  "instanceof", "int",     "interface",
+    "long",         "native",   "new",        "null",    "package",    "private", "protected",
+    "public",       "return",   "short",      "static",  "strictfp",   "super",   "switch",
+    "synchronized", "this",     "throw",      "throws",  "transient",  "true",    "try",
+    "void",         "volatile", "while",
 };
 
 bool isIdentifierChar(char c) {
