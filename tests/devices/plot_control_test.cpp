@@ -220,6 +220,35 @@ TEST_F(PlotControl, PlotFileThatCannotBeMadeLeavesThePlotClosed) {
     EXPECT_FALSE(dir.exists("missing"));
 }
 
+// A device whose start fails removes only a file the plot made itself: an earlier file that
+// the start refused to replace, or left alone to build its document in memory, is kept.
+TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
+    struct Case {
+        const char* name;
+        uint8_t policy;
+        uint8_t digits;
+        int pdfMode;
+        bool noMemory;
+    };
+    const Case cases[] = {
+        {"refused (policy 2)", 2, 4, 1, false},
+        {"no free version", 0, 1, 1, false},
+        {"document in memory", 0, 4, 2, true},
+    };
+    for (const Case& c : cases) {
+        dir.write("kalvot.pdf", "earlier");
+        for (int i = 1; i <= 9; ++i) dir.write("kalvot_" + std::to_string(i) + ".pdf", "earlier");
+        ctx->output.fileExistsPolicy = c.policy;
+        ctx->output.versionDigits = c.digits;
+        ctx->output.pdfOutputMode = c.pdfMode;
+        if (c.noMemory) rtl::failAllocation(0);
+        EXPECT_FALSE(openPlot("PDF")) << c.name;
+        rtl::clearAllocationFault();
+        EXPECT_EQ(dir.read("kalvot.pdf"), "earlier") << c.name;
+        resetContext();
+    }
+}
+
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
     const char* keywords[] = {"CGM", "WMF", "TIFF", "BMP", "GIF"};
     for (const char* keyword : keywords) {
