@@ -136,15 +136,16 @@ TEST_F(PlotControl, LaterPlotsWriteNewVersions) {
     EXPECT_TRUE(dir.exists("kalvot_1.met"));
 }
 
-// A name that is taken by anything (a link to a missing file, a file that cannot be read) is
-// not written through: the plot goes to the next version beside it.
+// A name that is taken by anything (a link to a missing file, a folder) is not written
+// through: the plot goes to the next free version beside it.
 TEST_F(PlotControl, TakenNamesAreNeverWrittenThrough) {
     std::filesystem::create_directories(dir.path() / "elsewhere");
     std::filesystem::create_symlink("elsewhere/missing.met", dir.path() / "kalvot.met");
+    std::filesystem::create_directory(dir.path() / "kalvot_1.met");
     ASSERT_TRUE(openPlot("GKSM"));
     kalfin();
-    EXPECT_STREQ(ctx->output.plotFileName, "kalvot_1.met");
-    EXPECT_TRUE(dir.exists("kalvot_1.met"));
+    EXPECT_STREQ(ctx->output.plotFileName, "kalvot_2.met");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "kalvot_2.met"));
     EXPECT_FALSE(dir.exists("elsewhere/missing.met"));
 }
 
