@@ -62,10 +62,17 @@ void makeJavaFileName(char* name, int capacity) {
     std::string stem(whole.substr(start, end - start));
     for (char& c : stem)
         if (!isIdentifierChar(c)) c = '_';
+    // The class name gives way to the folder and the extension in the name's buffer.
+    const size_t kept = start + (whole.size() - end);
+    const size_t limit =
+        std::min(maxClassName, static_cast<size_t>(capacity) > kept ? capacity - kept : 0);
+    stem.resize(std::min(stem.size(), limit));
     bool reserved = std::find(std::begin(reservedWords), std::end(reservedWords), stem) !=
                     std::end(reservedWords);
-    if (stem.empty() || reserved || (stem[0] >= '0' && stem[0] <= '9')) stem.insert(0, "_");
-    stem.resize(std::min(stem.size(), maxClassName));
+    if (stem.empty() || reserved || (stem[0] >= '0' && stem[0] <= '9')) {
+        stem.insert(0, "_");
+        stem.resize(std::min(stem.size(), std::max<size_t>(limit, 1)));
+    }
     std::string made = std::string(whole.substr(0, start)) + stem + std::string(whole.substr(end));
     copyText(name, made.c_str(), capacity);
 }

@@ -91,6 +91,12 @@ TEST_F(JavaFile, ClassNameIsTheFileName) {
         javaClassName(name, className, 60);
         EXPECT_STREQ(className, c.className) << c.given;
     }
+    // A name that fills the buffer keeps its extension: the class name gives way.
+    const std::string folder(195, 'f');
+    char name[257];
+    std::snprintf(name, sizeof name, "%s/3%s.java", folder.c_str(), std::string(54, 'x').c_str());
+    makeJavaFileName(name, 256);
+    EXPECT_EQ(std::string(name), folder + "/_3" + std::string(53, 'x') + ".java");
 }
 
 TEST_F(JavaFile, VersionsKeepIdentifierNames) {
