@@ -8,17 +8,19 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace kalvot {
 
 namespace {
 
 constexpr size_t maxNameLength = 256;
 
-bool canOpenForReading(const char* name) {
-    FILE* file = std::fopen(name, "r");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+// Whether anything has the name: a file (readable or not), a folder, or a link, even one to a
+// missing file, which the plot would otherwise be written through.
+bool nameTaken(const char* name) {
+    struct stat status;
+    return ::lstat(name, &status) == 0;
 }
 
 // The file part begins after the last directory separator; both '\' and '/' separate
@@ -52,7 +54,7 @@ const char* separatorText(uint8_t option) {
 } // namespace
 
 int versionedFileName(PlotContext* ctx, char* name) {
-    if (!canOpenForReading(name)) return 0;
+    if (!nameTaken(name)) return 0;
     OutputState& o = ctx->output;
     if (o.fileExistsPolicy == 1) {
         if (std::remove(name) == 0) return 0;
@@ -88,14 +90,14 @@ int versionedFileName(PlotContext* ctx, char* name) {
             if (limitEnd < start) limitEnd = start;
             if (limitEnd < end) end = limitEnd;
         }
-        // The candidate must fit the 256-character name buffer.
-        if (end + suffix + extension.size() > maxNameLength)
-            end = maxNameLength > suffix + extension.size()
-                      ? maxNameLength - suffix - extension.size()
-                      : 0;
+        // The candidate must fit the 256-character name buffer, and stays in its folder: a
+        // name that cannot be cut short enough within its file part has no more versions.
+        if (end + suffix + extension.size() > maxNameLength) {
+            if (start + suffix + extension.size() > maxNameLength) break;
+            end = maxNameLength - suffix - extension.size();
+        }
         std::string candidate = base.substr(0, end) + separator + number + extension;
-        if (candidate.size() > maxNameLength) break; // an extension that leaves no room
-        if (!canOpenForReading(candidate.c_str())) {
+        if (!nameTaken(candidate.c_str())) {
             std::memcpy(name, candidate.c_str(), candidate.size() + 1);
             return 0;
         }

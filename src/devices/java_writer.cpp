@@ -18,16 +18,18 @@ namespace {
 
 constexpr size_t maxClassName = 60;
 
-// Java's reserved words and literals, which are no identifiers (nor is a lone "_").
+// Java's reserved words and literals, which are no identifiers (nor is a lone "_"), and the
+// words that are identifiers but name no class ("var", "record", ...).
 constexpr std::string_view reservedWords[] = {
-    "_",       "abstract",  "assert",       "boolean",  "break",      "byte",    "case",
-    "catch",   "char",      "class",        "const",    "continue",   "default", "do",
-    "double",  "else",      "enum",         "extends",  "false",      "final",   "finally",
-    "float",   "for",       "goto",         "if",       "implements", "import",  "instanceof",
-    "int",     "interface", "long",         "native",   "new",        "null",    "package",
-    "private", "protected", "public",       "return",   "short",      "static",  "strictfp",
-    "super",   "switch",    "synchronized", "this",     "throw",      "throws",  "transient",
-    "true",    "try",       "void",         "volatile", "while",
+    "permits",      "record",   "sealed",     "var",     "yield",      "_",       "abstract",
+    "assert",       "boolean",  "break",      "byte",    "case",       "catch",   "char",
+    "class",        "const",    "continue",   "default", "do",         "double",  "else",
+    "enum",         "extends",  "false",      "final",   "finally",    "float",   "for",
+    "goto",         "if",       "implements", "import",  "instanceof", "int",     "interface",
+    "long",         "native",   "new",        "null",    "package",    "private", "protected",
+    "public",       "return",   "short",      "static",  "strictfp",   "super",   "switch",
+    "synchronized", "this",     "throw",      "throws",  "transient",  "true",    "try",
+    "void",         "volatile", "while",
 };
 
 bool isIdentifierChar(char c) {
@@ -60,10 +62,17 @@ void makeJavaFileName(char* name, int capacity) {
     std::string stem(whole.substr(start, end - start));
     for (char& c : stem)
         if (!isIdentifierChar(c)) c = '_';
+    // The class name gives way to the folder and the extension in the name's buffer.
+    const size_t kept = start + (whole.size() - end);
+    const size_t limit =
+        std::min(maxClassName, static_cast<size_t>(capacity) > kept ? capacity - kept : 0);
+    stem.resize(std::min(stem.size(), limit));
     bool reserved = std::find(std::begin(reservedWords), std::end(reservedWords), stem) !=
                     std::end(reservedWords);
-    if (stem.empty() || reserved || (stem[0] >= '0' && stem[0] <= '9')) stem.insert(0, "_");
-    stem.resize(std::min(stem.size(), maxClassName));
+    if (stem.empty() || reserved || (stem[0] >= '0' && stem[0] <= '9')) {
+        stem.insert(0, "_");
+        stem.resize(std::min(stem.size(), std::max<size_t>(limit, 1)));
+    }
     std::string made = std::string(whole.substr(0, start)) + stem + std::string(whole.substr(end));
     copyText(name, made.c_str(), capacity);
 }

@@ -87,8 +87,11 @@ bool openDevice(PlotContext* ctx) {
     if (s.plotLevel == 0) return false;
     startPlotOutput(ctx);
     if (s.plotLevel != 0) return true;
-    closePlotFile(ctx); // the device's start failed: nothing of it is kept
-    std::remove(ctx->output.plotFileName);
+    // The device's start failed: the file it made is not kept. A file of that name that it
+    // did not make (refused, or left alone for a document in memory) stays.
+    const bool fileMade = ctx->output.plotFile != nullptr;
+    closePlotFile(ctx);
+    if (fileMade) std::remove(ctx->output.plotFileName);
     return false;
 }
 

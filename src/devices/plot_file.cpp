@@ -47,6 +47,21 @@ int versionedPlotFileName(PlotContext* ctx) {
     return result;
 }
 
+// Chooses the free version of the name and creates the file. Another program may create a
+// file of the chosen name first: the next free version is chosen then.
+int createVersionedPlotFile(PlotContext* ctx, PlotStream** file) {
+    OutputState& o = ctx->output;
+    char chosen[maxNameLength + 1];
+    copyText(chosen, o.plotFileName, maxNameLength);
+    for (;;) {
+        const int result = versionedPlotFileName(ctx);
+        if (result != 0) return result;
+        *file = openPlotStream(ctx, o.plotFileName, true);
+        if (*file != nullptr || errno != EEXIST) return 0;
+        copyText(o.plotFileName, chosen, maxNameLength);
+    }
+}
+
 } // namespace
 
 void openPlotFile(PlotContext* ctx) {
@@ -63,8 +78,8 @@ void openPlotFile(PlotContext* ctx) {
         return;
     }
     lockLibrary(0);
-    int result = versionedPlotFileName(ctx);
-    PlotStream* file = result == 0 ? openPlotStream(ctx, o.plotFileName) : nullptr;
+    PlotStream* file = nullptr;
+    int result = createVersionedPlotFile(ctx, &file);
     lockLibrary(1);
     if (result != 0 || file == nullptr) {
         warn(ctx, result != 0 ? result : errno == ENOMEM ? 53 : 36);

@@ -77,7 +77,7 @@ void freeStream(PlotStream* s) {
 
 } // namespace
 
-PlotStream* openPlotStream(PlotContext* owner, const char* path) {
+PlotStream* openPlotStream(PlotContext* owner, const char* path, bool newFile) {
     PlotStream* s = newStream(owner);
     size_t length = std::strlen(path);
     char* copy = s != nullptr ? static_cast<char*>(rtl::allocateZeroed(length + 1, 1)) : nullptr;
@@ -88,7 +88,7 @@ PlotStream* openPlotStream(PlotContext* owner, const char* path) {
     }
     std::memcpy(copy, path, length);
     s->path = copy;
-    s->fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    s->fd = ::open(path, O_WRONLY | O_CREAT | (newFile ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0666);
     if (s->fd < 0) {
         int error = errno;
         freeStream(s);

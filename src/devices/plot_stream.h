@@ -32,7 +32,9 @@ struct PlotStream {
 
 // Creates the file for writing and a stream over it, or returns null: no memory for the
 // stream (errno ENOMEM, and no file is made) or the file cannot be created (errno set).
-PlotStream* openPlotStream(PlotContext* owner, const char* path);
+// A new file (newFile true) is only created where no file of the name exists (errno EEXIST
+// otherwise), so a name chosen as free is never taken from another program in the meantime.
+PlotStream* openPlotStream(PlotContext* owner, const char* path, bool newFile = false);
 // A stream that keeps the whole document in memory; null when there is no memory.
 PlotStream* openMemoryStream(PlotContext* owner);
 

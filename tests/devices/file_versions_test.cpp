@@ -59,6 +59,11 @@ TEST_F(FileVersions, NumberedVersionsCutToEightCharacters) {
     EXPECT_EQ(next("plot", {"plot"}), "plot_1");
 }
 
+TEST_F(FileVersions, LinkToAMissingFileTakesItsName) {
+    std::filesystem::create_symlink("gone/plot.met", dir.path() / "kalvot.met");
+    EXPECT_EQ(next("kalvot.met", {}), "kalvot_1.met");
+}
+
 TEST_F(FileVersions, SeparatorAndZeroFillOptions) {
     dir.write("kalvot.met", "x");
     ctx->output.versionZeroFill = 1;
@@ -118,4 +123,15 @@ TEST_F(FileVersions, LongNamesStayWithinTheBuffer) {
     std::filesystem::create_directories(dir.path() / "d");
     std::string name = "d/" + std::string(250, 'n') + ".met";
     EXPECT_EQ(next(name, {name}), "d/" + std::string(248, 'n') + "_1.met");
+}
+
+TEST_F(FileVersions, VersionsNeverLeaveTheFolder) {
+    // A folder of 252 characters leaves no room for a number beside the file's own name: the
+    // name has no versions, rather than one in the folder above.
+    const std::string folder(252, 'f');
+    std::filesystem::create_directories(dir.path() / folder);
+    const std::string name = folder + "/k.m";
+    int result = -1;
+    EXPECT_EQ(next(name, {name}, &result), name);
+    EXPECT_EQ(result, 170);
 }

@@ -73,6 +73,12 @@ TEST_F(JavaFile, ClassNameIsTheFileName) {
         {"3d.java", "_3d.java", "_3d"},
         {"my.plot.java", "my_plot.java", "my_plot"},
         {"new.java", "_new.java", "_new"},
+        // Words that name no class, though other identifiers may be spelt so.
+        {"record.java", "_record.java", "_record"},
+        {"var.java", "_var.java", "_var"},
+        {"yield.java", "_yield.java", "_yield"},
+        {"sealed.java", "_sealed.java", "_sealed"},
+        {"permits.java", "_permits.java", "_permits"},
         {"c:\\plots\\x y.java", "c:\\plots\\x_y.java", "x_y"},
     };
     std::filesystem::create_directories(dir.path() / "sub/dir");
@@ -85,6 +91,12 @@ TEST_F(JavaFile, ClassNameIsTheFileName) {
         javaClassName(name, className, 60);
         EXPECT_STREQ(className, c.className) << c.given;
     }
+    // A name that fills the buffer keeps its extension: the class name gives way.
+    const std::string folder(195, 'f');
+    char name[257];
+    std::snprintf(name, sizeof name, "%s/3%s.java", folder.c_str(), std::string(54, 'x').c_str());
+    makeJavaFileName(name, 256);
+    EXPECT_EQ(std::string(name), folder + "/_3" + std::string(53, 'x') + ".java");
 }
 
 TEST_F(JavaFile, VersionsKeepIdentifierNames) {
@@ -124,6 +136,7 @@ TEST_F(JavaFile, JavacCompilesTheApplets) {
     plot("kalvot-1.java", false, true);
     plot("3d.java", false, false);
     plot("empty.java", false, false);
+    plot("record.java", false, false);
     std::string command = std::string(JAVAC_PROGRAM) + " -nowarn -d classes";
     for (const std::string& source : sources) command += " '" + source + "'";
     ToolRun run = runTool(command);

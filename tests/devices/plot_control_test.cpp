@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <latch>
 #include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kalvot;
 
@@ -132,6 +136,53 @@ TEST_F(PlotControl, LaterPlotsWriteNewVersions) {
     EXPECT_TRUE(dir.exists("kalvot_1.met"));
 }
 
+// A name that is taken by anything (a link to a missing file, a folder) is not written
+// through: the plot goes to the next free version beside it.
+TEST_F(PlotControl, TakenNamesAreNeverWrittenThrough) {
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    std::filesystem::create_symlink("elsewhere/missing.met", dir.path() / "kalvot.met");
+    std::filesystem::create_directory(dir.path() / "kalvot_1.met");
+    ASSERT_TRUE(openPlot("GKSM"));
+    kalfin();
+    EXPECT_STREQ(ctx->output.plotFileName, "kalvot_2.met");
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "kalvot_2.met"));
+    EXPECT_FALSE(dir.exists("elsewhere/missing.met"));
+}
+
+// Programs that plot at once in one folder each write files of their own: a name is taken
+// by creating the file, so two processes never both choose it.
+TEST_F(PlotControl, ProcessesPlottingAtOnceKeepEveryPlot) {
+    constexpr int processes = 6, plots = 40;
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ctx->message.warningUnit = 0;
+            for (int i = 0; i < plots; ++i) {
+                metafl("HPGL");
+                dorude();
+                ctx->message.warningUnit = 0;
+                moveDrawDispatch(ctx, 100.0f, 100.0f, 2);
+                kalfin();
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        ++files;
+        EXPECT_EQ(dir.read(entry.path().filename().string()), " SP1;\nSP255;PD400,7996;PU0,0;\n");
+    }
+    EXPECT_EQ(files, processes * plots);
+}
+
 TEST_F(PlotControl, ProgramGivenNamesKeepTheirDirectory) {
     std::filesystem::create_directories(dir.path() / "out/plots");
     std::snprintf(ctx->output.plotFileName, 257, "out/plots/graph.met");
@@ -168,6 +219,35 @@ TEST_F(PlotControl, PlotFileThatCannotBeMadeLeavesThePlotClosed) {
     }
     EXPECT_EQ(dir.read("taken.met"), "kept");
     EXPECT_FALSE(dir.exists("missing"));
+}
+
+// A device whose start fails removes only a file the plot made itself: an earlier file that
+// the start refused to replace, or left alone to build its document in memory, is kept.
+TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
+    struct Case {
+        const char* name;
+        uint8_t policy;
+        uint8_t digits;
+        int pdfMode;
+        bool noMemory;
+    };
+    const Case cases[] = {
+        {"refused (policy 2)", 2, 4, 1, false},
+        {"no free version", 0, 1, 1, false},
+        {"document in memory", 0, 4, 2, true},
+    };
+    for (const Case& c : cases) {
+        dir.write("kalvot.pdf", "earlier");
+        for (int i = 1; i <= 9; ++i) dir.write("kalvot_" + std::to_string(i) + ".pdf", "earlier");
+        ctx->output.fileExistsPolicy = c.policy;
+        ctx->output.versionDigits = c.digits;
+        ctx->output.pdfOutputMode = c.pdfMode;
+        if (c.noMemory) rtl::failAllocation(0);
+        EXPECT_FALSE(openPlot("PDF")) << c.name;
+        rtl::clearAllocationFault();
+        EXPECT_EQ(dir.read("kalvot.pdf"), "earlier") << c.name;
+        resetContext();
+    }
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
