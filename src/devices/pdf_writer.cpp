@@ -867,10 +867,17 @@ void pdfStart(PlotContext* ctx) {
     // A document in memory leaves the files of that name alone.
     const bool inMemory = o.pdfOutputMode / 2 != 0;
     int status = 0;
+    int versioned = 0;
+    std::string chosen = o.plotFileName;
     lockLibrary(0);
-    const int versioned = inMemory ? 0 : versionedFileName(ctx, o.plotFileName);
-    if (versioned == 0)
+    for (;;) {
+        versioned = inMemory ? 0 : versionedFileName(ctx, o.plotFileName);
+        if (versioned != 0) break;
         openPdf(ctx, o.plotFileName, across, up, o.pdfOutputMode, landscape ? 1 : 0, &status);
+        // Another program created a file of the chosen name first: the next free version.
+        if (inMemory || status != -1 || errno != EEXIST) break;
+        std::snprintf(o.plotFileName, sizeof o.plotFileName, "%s", chosen.c_str());
+    }
     lockLibrary(1);
     if (versioned != 0 || status != 0) {
         warn(ctx, versioned != 0 ? versioned : status == -1 ? 36 : 53);
@@ -896,7 +903,8 @@ void openPdf(PlotContext* ctx, const char* name, int width, int height, int flag
         pdf->memoryDocument = openMemoryStream(ctx);
         pdf->pdfStream = pdf->memoryDocument;
     } else {
-        pdf->pdfStream = openPlotStream(ctx, name);
+        // The name is a free one: a file made meanwhile by another program is not written over.
+        pdf->pdfStream = openPlotStream(ctx, name, true);
         if (pdf->pdfStream != nullptr) ctx->output.plotFile = pdf->pdfStream;
     }
     if (pdf->pdfStream == nullptr) {

@@ -7,6 +7,7 @@
 #include "script/script.h"
 
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -153,34 +154,51 @@ TEST_F(PlotControl, TakenNamesAreNeverWrittenThrough) {
 // by creating the file, so two processes never both choose it.
 TEST_F(PlotControl, ProcessesPlottingAtOnceKeepEveryPlot) {
     constexpr int processes = 6, plots = 40;
-    std::vector<pid_t> children;
-    for (int p = 0; p < processes; ++p) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ctx->message.warningUnit = 0;
-            for (int i = 0; i < plots; ++i) {
-                metafl("HPGL");
-                dorude();
+    struct Case {
+        const char* keyword;
+        const char* extension;
+        std::function<bool(const std::string&)> whole;
+    };
+    const Case cases[] = {
+        {"HPGL", ".hpg",
+         [](const std::string& file) { return file == " SP1;\nSP255;PD400,7996;PU0,0;\n"; }},
+        {"PDF", ".pdf",
+         [](const std::string& file) {
+             return file.starts_with("%PDF-1.3") && file.ends_with("%%EOF\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<pid_t> children;
+        for (int p = 0; p < processes; ++p) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
                 ctx->message.warningUnit = 0;
-                moveDrawDispatch(ctx, 100.0f, 100.0f, 2);
-                kalfin();
+                for (int i = 0; i < plots; ++i) {
+                    metafl(c.keyword);
+                    dorude();
+                    ctx->message.warningUnit = 0;
+                    moveDrawDispatch(ctx, 100.0f, 100.0f, 2);
+                    kalfin();
+                }
+                _exit(0);
             }
-            _exit(0);
+            children.push_back(child);
         }
-        children.push_back(child);
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            if (entry.path().extension() != c.extension) continue;
+            ++files;
+            EXPECT_TRUE(c.whole(dir.read(entry.path().filename().string())))
+                << c.keyword << " " << entry.path().filename();
+        }
+        EXPECT_EQ(files, processes * plots) << c.keyword;
     }
-    for (const pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        ++files;
-        EXPECT_EQ(dir.read(entry.path().filename().string()), " SP1;\nSP255;PD400,7996;PU0,0;\n");
-    }
-    EXPECT_EQ(files, processes * plots);
 }
 
 TEST_F(PlotControl, ProgramGivenNamesKeepTheirDirectory) {
