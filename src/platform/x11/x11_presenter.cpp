@@ -513,6 +513,9 @@ private:
                 static_cast<Atom>(event.xclient.data.l[0]) == atoms_[kDeleteWindow])
                 closeBox(hwnd);
             break;
+        case DestroyNotify:
+            destroyedByOthers(hwnd);
+            break;
         default:
             break;
         }
@@ -652,6 +655,23 @@ private:
     void closeBox(HWND hwnd) {
         if (leadToModal(hwnd)) return;
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+
+    // Another program destroyed the X window (xdotool windowclose, or a window manager that
+    // destroys a window instead of asking it to close). The presenter forgets it, so that
+    // nothing is drawn into it again, and the window is closed as by its close box. A window
+    // that stays (its procedure refuses to close, or a modal dialog keeps it) is shown again
+    // in a new X window.
+    void destroyedByOthers(HWND hwnd) {
+        auto it = shown_.find(hwnd);
+        const Window xid = it->second->xid;
+        if (grab_ == xid) grab_ = None;
+        if (focused_ == hwnd) focused_ = nullptr;
+        byX_.erase(xid);
+        shown_.erase(it);
+        stacking_.clear();
+        changed_ = true;
+        closeBox(hwnd);
     }
 
     static RECT imageRect(HWND hwnd) {

@@ -290,6 +290,32 @@ TEST_F(ShownWindows, AMessageBoxIsAModalDialogOfItsOwnerAndItsCloseBoxAnswersIt)
     EXPECT_EQ(messagesTo(main, WM_CLOSE).size(), 1u);
 }
 
+// Another client destroying one of the X windows closes the window as its close box does; a
+// window that cannot be closed that way is shown again in a new X window, which the presenter
+// draws into from then on.
+TEST_F(ShownWindows, AnXWindowDestroyedByAnotherClientClosesItsWindowOrIsMadeAgain) {
+    HWND closable = topLevel(L"Closable", 40, 50);
+    HWND fixed = topLevel(L"Fixed", 400, 50, WS_OVERLAPPED | WS_CAPTION);
+    settle();
+    const Window closableShown = windowTitled("Closable");
+    const Window fixedShown = windowTitled("Fixed");
+    ASSERT_NE(closableShown, None);
+    ASSERT_NE(fixedShown, None);
+    XDestroyWindow(display_, closableShown);
+    XDestroyWindow(display_, fixedShown);
+    XSync(display_, False);
+    EXPECT_TRUE(settleUntil([&] { return !IsWindow(closable); }));
+    EXPECT_EQ(messagesTo(closable, WM_CLOSE).size(), 1u);
+
+    Window again = None;
+    EXPECT_TRUE(settleUntil([&] { return (again = windowTitled("Fixed")) != None; }));
+    EXPECT_TRUE(IsWindow(fixed));
+    EXPECT_NE(again, fixedShown);
+    SetWindowTextW(fixed, L"Fixed still");
+    EXPECT_TRUE(settleUntil([&] { return windowTitled("Fixed still") == again; }));
+    EXPECT_TRUE(pixelsOf(again).pixels == windowImage(fixed).pixels);
+}
+
 TEST_F(ShownWindows, MovesAndSizesOfTheXWindowBecomeWmMoveAndWmSize) {
     HWND main = topLevel(L"Moved", 50, 70);
     settle();

@@ -72,3 +72,22 @@ TEST_F(WindowPlot, AnOpenGlWindowEndsItsPageByTheRightButtonOrItsCloseBox) {
         EXPECT_EQ(run.waitForExit(), 0) << run.output();
     }
 }
+
+// Another program destroying the waiting window (xdotool windowclose, or a window manager that
+// destroys instead of asking) ends the page as the close box does: the program goes on to its
+// end instead of waiting for a window that is gone.
+TEST_F(WindowPlot, AWindowDestroyedByAnotherProgramEndsItsPage) {
+    const struct {
+        const char* device;
+        const char* title;
+    } windows[] = {{"XWIN", "KALVOT 1 / Click MB2 to continue ..."},
+                   {"GL", "KALVOT GL 1 / Click MB2 to continue ..."}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.device);
+        Program run(program, {w.device}, directory_.path().string());
+        const unsigned long window = findWindow(w.title);
+        ASSERT_NE(window, 0u) << run.output();
+        ASSERT_TRUE(xdotool("windowclose " + std::to_string(window)));
+        EXPECT_EQ(run.waitForExit(10), 0) << run.output();
+    }
+}
