@@ -296,16 +296,26 @@ TEST_F(ShownWindows, AMessageBoxIsAModalDialogOfItsOwnerAndItsCloseBoxAnswersIt)
 TEST_F(ShownWindows, AnXWindowDestroyedByAnotherClientClosesItsWindowOrIsMadeAgain) {
     HWND closable = topLevel(L"Closable", 40, 50);
     HWND fixed = topLevel(L"Fixed", 400, 50, WS_OVERLAPPED | WS_CAPTION);
+    HWND hidden = topLevel(L"Hidden", 40, 300);
     settle();
     const Window closableShown = windowTitled("Closable");
     const Window fixedShown = windowTitled("Fixed");
+    const Window hiddenShown = windowTitled("Hidden");
     ASSERT_NE(closableShown, None);
     ASSERT_NE(fixedShown, None);
-    XDestroyWindow(display_, closableShown);
-    XDestroyWindow(display_, fixedShown);
+    ASSERT_NE(hiddenShown, None);
+    ShowWindow(hidden, SW_HIDE);
+    settle();
+    for (Window shown : {closableShown, fixedShown, hiddenShown}) XDestroyWindow(display_, shown);
     XSync(display_, False);
     EXPECT_TRUE(settleUntil([&] { return !IsWindow(closable); }));
     EXPECT_EQ(messagesTo(closable, WM_CLOSE).size(), 1u);
+    // A hidden window is not closed; it is shown in a new X window when it is shown again.
+    EXPECT_TRUE(messagesTo(hidden, WM_CLOSE).empty());
+    ShowWindow(hidden, SW_SHOW);
+    Window hiddenAgain = None;
+    EXPECT_TRUE(settleUntil([&] { return (hiddenAgain = windowTitled("Hidden")) != None; }));
+    EXPECT_NE(hiddenAgain, hiddenShown);
 
     Window again = None;
     EXPECT_TRUE(settleUntil([&] { return (again = windowTitled("Fixed")) != None; }));
@@ -314,6 +324,41 @@ TEST_F(ShownWindows, AnXWindowDestroyedByAnotherClientClosesItsWindowOrIsMadeAga
     SetWindowTextW(fixed, L"Fixed still");
     EXPECT_TRUE(settleUntil([&] { return windowTitled("Fixed still") == again; }));
     EXPECT_TRUE(pixelsOf(again).pixels == windowImage(fixed).pixels);
+}
+
+// The owner of a message box, destroyed by another client while the box is open, stays (the box
+// keeps it) and is shown again; the box names the new X window as its owner.
+TEST_F(ShownWindows, AnOwnerMadeAgainStaysTheOwnerOfItsModalDialog) {
+    HWND main = topLevel(L"Owner", 80, 90);
+    settle();
+    const Window owner = windowTitled("Owner");
+    ASSERT_NE(owner, None);
+    Window box = None, ownerAgain = None, transientFor = None;
+    script::run([&] {
+        presenter().showPainted();
+        XSync(display_, False);
+        box = windowTitled("Question");
+        XDestroyWindow(display_, owner);
+        XSync(display_, False);
+    });
+    script::run([&] {
+        for (int step = 0; step < 50 && ownerAgain == None; ++step) {
+            presenter().takeDeliveredInput();
+            presenter().showPainted();
+            XSync(display_, False);
+            ownerAgain = windowTitled("Owner");
+            if (ownerAgain == None) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (box != None) XGetTransientForHint(display_, box, &transientFor);
+        sendCloseBox(box);
+    });
+    EXPECT_EQ(MessageBoxW(main, L"Go on?", L"Question", MB_OKCANCEL), IDCANCEL);
+    ASSERT_NE(box, None);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(messagesTo(main, WM_CLOSE).empty());
+    ASSERT_NE(ownerAgain, None);
+    EXPECT_NE(ownerAgain, owner);
+    EXPECT_EQ(transientFor, ownerAgain);
 }
 
 TEST_F(ShownWindows, MovesAndSizesOfTheXWindowBecomeWmMoveAndWmSize) {
