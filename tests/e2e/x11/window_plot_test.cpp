@@ -91,3 +91,16 @@ TEST_F(WindowPlot, AWindowDestroyedByAnotherProgramEndsItsPage) {
         EXPECT_EQ(run.waitForExit(10), 0) << run.output();
     }
 }
+
+// The connection to the X server ending under a waiting program (the server going away, or
+// xdotool windowkill ending the program's connection) ends the program with status 1 and a
+// message saying why, instead of leaving it waiting.
+TEST_F(WindowPlot, ALostConnectionEndsTheWaitingProgramWithAMessage) {
+    // Standard error goes to the output too.
+    Program run("/bin/sh", {"-c", "exec \"$0\" 2>&1", program}, directory_.path().string());
+    const unsigned long window = findWindow(waitingTitle);
+    ASSERT_NE(window, 0u) << run.output();
+    ASSERT_TRUE(xdotool("windowkill " + std::to_string(window)));
+    EXPECT_EQ(run.waitForExit(10), 1) << run.output();
+    EXPECT_TRUE(run.hasLine("the connection to the X display was lost")) << run.output();
+}
