@@ -476,6 +476,28 @@ TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {
     XCloseDisplay(display);
 }
 
+// An error of an earlier request (a put into a window that another client destroyed
+// meanwhile) arriving while shared memory is tried does not make the presenter give shared
+// memory up.
+TEST_F(ShownWindows, AnEarlierRequestsErrorKeepsSharedMemory) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    x11::ImageFormat format = x11::imageFormat(display, DefaultScreen(display));
+    if (!format.shared) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "the X server offers no shared memory";
+    }
+    Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 7, 5, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XMapWindow(display, gone); // its BadWindow arrives with the next round trip
+    {
+        x11::WindowImage pixels(format);
+        pixels.set(Surface(7, 5, 0));
+    }
+    EXPECT_TRUE(format.shared);
+    XCloseDisplay(display);
+}
+
 // Beeps ring the display's bell: the stop sound lower and longer than the information sound,
 // a simple beep as the bell is set, and the bell's settings are as before afterwards. The
 // observer sees each beep as well.
