@@ -12,9 +12,10 @@ namespace win::x11 {
 namespace {
 
 int errorCount = 0;
+unsigned long firstCounted = 0; // the serial number of the first request whose errors count
 
-int countError(Display*, XErrorEvent*) {
-    ++errorCount;
+int countError(Display*, XErrorEvent* error) {
+    if (error->serial >= firstCounted) ++errorCount;
     return 0;
 }
 
@@ -40,8 +41,9 @@ void installErrorHandler() {
     XSetErrorHandler(countError);
 }
 
-void clearErrors() {
+void clearErrors(Display* display) {
     errorCount = 0;
+    firstCounted = NextRequest(display);
 }
 
 bool errorsSeen() {
@@ -112,7 +114,7 @@ bool WindowImage::allocateShared(int width, int height) {
     }
     segment_.shmaddr = image_->data = static_cast<char*>(address);
     segment_.readOnly = False;
-    clearErrors();
+    clearErrors(format_.display);
     const bool attached = XShmAttach(format_.display, &segment_) == True;
     XSync(format_.display, False);
     // The segment goes with the last process using it, also when this one ends abruptly.

@@ -49,9 +49,10 @@ private:
 };
 
 // Errors of the X protocol arrive asynchronously; these count them for a request that may
-// fail (XShmAttach), and ignore the others (a window gone on the server first).
+// fail (XShmAttach), and ignore the others (a window gone on the server first). Errors of
+// requests made before clearErrors do not count.
 void installErrorHandler();
-void clearErrors();
+void clearErrors(Display* display);
 bool errorsSeen();
 
 } // namespace win::x11

@@ -293,7 +293,10 @@ private:
                               CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWSaveUnder |
                                   CWEventMask | CWCursor,
                               &attributes);
-        if (s.managed) describeToManager(hwnd, w, s);
+        if (s.managed) {
+            describeToManager(hwnd, w, s);
+            ownedDialogsFollow(hwnd, s.xid);
+        }
         byX_[s.xid] = hwnd;
         return *(shown_[hwnd] = std::move(owned));
     }
@@ -325,6 +328,16 @@ private:
         if (dialog && !IsWindowEnabled(owner))
             XChangeProperty(display_, s.xid, atoms_[kState], XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&atoms_[kStateModal]), 1);
+    }
+
+    // A window shown again in a new X window (its old one destroyed by another program): the
+    // dialogs it owns name the new one as their owner.
+    void ownedDialogsFollow(HWND owner, Window xid) {
+        for (auto& [hwnd, s] : shown_) {
+            detail::Window* w = detail::liveWindow(hwnd);
+            if (s->managed && w != nullptr && w->owner == owner)
+                XSetTransientForHint(display_, s->xid, xid);
+        }
     }
 
     void setSizeHints(HWND hwnd, Shown& s) {
@@ -513,6 +526,9 @@ private:
                 static_cast<Atom>(event.xclient.data.l[0]) == atoms_[kDeleteWindow])
                 closeBox(hwnd);
             break;
+        case DestroyNotify:
+            destroyedByOthers(hwnd);
+            break;
         default:
             break;
         }
@@ -652,6 +668,25 @@ private:
     void closeBox(HWND hwnd) {
         if (leadToModal(hwnd)) return;
         PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+
+    // Another program destroyed the X window (xdotool windowclose, or a window manager that
+    // destroys a window instead of asking it to close). The presenter forgets it, so that
+    // nothing is drawn into it again, and the window is closed as by its close box. A window
+    // that stays (its procedure refuses to close, or a modal dialog keeps it) is shown again
+    // in a new X window.
+    void destroyedByOthers(HWND hwnd) {
+        auto it = shown_.find(hwnd);
+        const Window xid = it->second->xid;
+        if (grab_ == xid) grab_ = None;
+        if (focused_ == hwnd) focused_ = nullptr;
+        const bool shown = it->second->mapped;
+        byX_.erase(xid);
+        shown_.erase(it);
+        stacking_.clear();
+        changed_ = true;
+        // A hidden window gets a new X window when it is shown again.
+        if (shown) closeBox(hwnd);
     }
 
     static RECT imageRect(HWND hwnd) {

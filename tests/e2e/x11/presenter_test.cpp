@@ -290,6 +290,77 @@ TEST_F(ShownWindows, AMessageBoxIsAModalDialogOfItsOwnerAndItsCloseBoxAnswersIt)
     EXPECT_EQ(messagesTo(main, WM_CLOSE).size(), 1u);
 }
 
+// Another client destroying one of the X windows closes the window as its close box does; a
+// window that cannot be closed that way is shown again in a new X window, which the presenter
+// draws into from then on.
+TEST_F(ShownWindows, AnXWindowDestroyedByAnotherClientClosesItsWindowOrIsMadeAgain) {
+    HWND closable = topLevel(L"Closable", 40, 50);
+    HWND fixed = topLevel(L"Fixed", 400, 50, WS_OVERLAPPED | WS_CAPTION);
+    HWND hidden = topLevel(L"Hidden", 40, 300);
+    settle();
+    const Window closableShown = windowTitled("Closable");
+    const Window fixedShown = windowTitled("Fixed");
+    const Window hiddenShown = windowTitled("Hidden");
+    ASSERT_NE(closableShown, None);
+    ASSERT_NE(fixedShown, None);
+    ASSERT_NE(hiddenShown, None);
+    ShowWindow(hidden, SW_HIDE);
+    settle();
+    for (Window shown : {closableShown, fixedShown, hiddenShown}) XDestroyWindow(display_, shown);
+    XSync(display_, False);
+    EXPECT_TRUE(settleUntil([&] { return !IsWindow(closable); }));
+    EXPECT_EQ(messagesTo(closable, WM_CLOSE).size(), 1u);
+    // A hidden window is not closed; it is shown in a new X window when it is shown again.
+    EXPECT_TRUE(messagesTo(hidden, WM_CLOSE).empty());
+    ShowWindow(hidden, SW_SHOW);
+    Window hiddenAgain = None;
+    EXPECT_TRUE(settleUntil([&] { return (hiddenAgain = windowTitled("Hidden")) != None; }));
+    EXPECT_NE(hiddenAgain, hiddenShown);
+
+    Window again = None;
+    EXPECT_TRUE(settleUntil([&] { return (again = windowTitled("Fixed")) != None; }));
+    EXPECT_TRUE(IsWindow(fixed));
+    EXPECT_NE(again, fixedShown);
+    SetWindowTextW(fixed, L"Fixed still");
+    EXPECT_TRUE(settleUntil([&] { return windowTitled("Fixed still") == again; }));
+    EXPECT_TRUE(pixelsOf(again).pixels == windowImage(fixed).pixels);
+}
+
+// The owner of a message box, destroyed by another client while the box is open, stays (the box
+// keeps it) and is shown again; the box names the new X window as its owner.
+TEST_F(ShownWindows, AnOwnerMadeAgainStaysTheOwnerOfItsModalDialog) {
+    HWND main = topLevel(L"Owner", 80, 90);
+    settle();
+    const Window owner = windowTitled("Owner");
+    ASSERT_NE(owner, None);
+    Window box = None, ownerAgain = None, transientFor = None;
+    script::run([&] {
+        presenter().showPainted();
+        XSync(display_, False);
+        box = windowTitled("Question");
+        XDestroyWindow(display_, owner);
+        XSync(display_, False);
+    });
+    script::run([&] {
+        for (int step = 0; step < 50 && ownerAgain == None; ++step) {
+            presenter().takeDeliveredInput();
+            presenter().showPainted();
+            XSync(display_, False);
+            ownerAgain = windowTitled("Owner");
+            if (ownerAgain == None) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (box != None) XGetTransientForHint(display_, box, &transientFor);
+        sendCloseBox(box);
+    });
+    EXPECT_EQ(MessageBoxW(main, L"Go on?", L"Question", MB_OKCANCEL), IDCANCEL);
+    ASSERT_NE(box, None);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(messagesTo(main, WM_CLOSE).empty());
+    ASSERT_NE(ownerAgain, None);
+    EXPECT_NE(ownerAgain, owner);
+    EXPECT_EQ(transientFor, ownerAgain);
+}
+
 TEST_F(ShownWindows, MovesAndSizesOfTheXWindowBecomeWmMoveAndWmSize) {
     HWND main = topLevel(L"Moved", 50, 70);
     settle();
@@ -402,6 +473,28 @@ TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {
         XDestroyImage(back);
     }
     XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+// An error of an earlier request (a put into a window that another client destroyed
+// meanwhile) arriving while shared memory is tried does not make the presenter give shared
+// memory up.
+TEST_F(ShownWindows, AnEarlierRequestsErrorKeepsSharedMemory) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    x11::ImageFormat format = x11::imageFormat(display, DefaultScreen(display));
+    if (!format.shared) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "the X server offers no shared memory";
+    }
+    Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 7, 5, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XMapWindow(display, gone); // its BadWindow arrives with the next round trip
+    {
+        x11::WindowImage pixels(format);
+        pixels.set(Surface(7, 5, 0));
+    }
+    EXPECT_TRUE(format.shared);
     XCloseDisplay(display);
 }
 

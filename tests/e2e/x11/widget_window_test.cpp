@@ -79,3 +79,13 @@ TEST(WidgetWindow, ClicksKeysMenusAndTheModalFileDialogReachTheWidgets) {
     EXPECT_EQ(run.waitForExit(), 0);
     EXPECT_EQ(run.output().find("closed"), std::string::npos);
 }
+
+// Another program destroying the main widget's X window ends the program as its close box does.
+TEST(WidgetWindow, AWindowDestroyedByAnotherProgramEndsTheProgramAsItsCloseBoxDoes) {
+    Program run(program);
+    const unsigned long window = findWindow(title);
+    ASSERT_NE(window, 0u) << run.output();
+    ASSERT_TRUE(xdotool("windowclose " + std::to_string(window)));
+    EXPECT_EQ(run.waitForExit(10), 0) << run.output();
+    EXPECT_EQ(run.output().find("closed"), std::string::npos);
+}

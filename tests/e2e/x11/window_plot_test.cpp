@@ -72,3 +72,35 @@ TEST_F(WindowPlot, AnOpenGlWindowEndsItsPageByTheRightButtonOrItsCloseBox) {
         EXPECT_EQ(run.waitForExit(), 0) << run.output();
     }
 }
+
+// Another program destroying the waiting window (xdotool windowclose, or a window manager that
+// destroys instead of asking) ends the page as the close box does: the program goes on to its
+// end instead of waiting for a window that is gone.
+TEST_F(WindowPlot, AWindowDestroyedByAnotherProgramEndsItsPage) {
+    const struct {
+        const char* device;
+        const char* title;
+    } windows[] = {{"XWIN", "KALVOT 1 / Click MB2 to continue ..."},
+                   {"GL", "KALVOT GL 1 / Click MB2 to continue ..."}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.device);
+        Program run(program, {w.device}, directory_.path().string());
+        const unsigned long window = findWindow(w.title);
+        ASSERT_NE(window, 0u) << run.output();
+        ASSERT_TRUE(xdotool("windowclose " + std::to_string(window)));
+        EXPECT_EQ(run.waitForExit(10), 0) << run.output();
+    }
+}
+
+// The connection to the X server ending under a waiting program (the server going away, or
+// xdotool windowkill ending the program's connection) ends the program with status 1 and a
+// message saying why, instead of leaving it waiting.
+TEST_F(WindowPlot, ALostConnectionEndsTheWaitingProgramWithAMessage) {
+    // Standard error goes to the output too.
+    Program run("/bin/sh", {"-c", "exec \"$0\" 2>&1", program}, directory_.path().string());
+    const unsigned long window = findWindow(waitingTitle);
+    ASSERT_NE(window, 0u) << run.output();
+    ASSERT_TRUE(xdotool("windowkill " + std::to_string(window)));
+    EXPECT_EQ(run.waitForExit(10), 1) << run.output();
+    EXPECT_TRUE(run.hasLine("the connection to the X display was lost")) << run.output();
+}
