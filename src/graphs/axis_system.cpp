@@ -140,6 +140,12 @@ int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float
                      int posX, int posY) {
     const SessionState& s = ctx->session;
     const float tiny = s.tinyValue;
+    // A scaling that holds no number, or a span beyond the floats, has no place on the page.
+    if (!std::isfinite(a) || !std::isfinite(e) || !std::isfinite(firstLabel) ||
+        !std::isfinite(step) || !std::isfinite(e - a)) {
+        warn(ctx, 2);
+        return 1;
+    }
     int result = 0;
     if (std::fabs(e - a) < tiny) {
         warn(ctx, 10);
@@ -163,6 +169,22 @@ int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float
         if (step > 0.0f) warn(ctx, 50);
     }
     return result;
+}
+
+int checkLabelSpacing(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
+                      int axis) {
+    const AxisSettings& settings = ctx->axisSettings;
+    const int index = axis - 1;
+    // Date axes stepped by months count months, not the step of one day.
+    if (settings.labelMode[index] == 3 && settings.dateStepCode[index] != 0) return 0;
+    // The label steps from the axis begin to the first label and on to the axis end: ticks
+    // and labels run over both.
+    const double steps = (std::fabs(static_cast<double>(firstLabel) - a) +
+                          std::fabs(static_cast<double>(e) - firstLabel)) /
+                         std::fabs(static_cast<double>(step));
+    if (steps <= static_cast<double>(length)) return 0;
+    warn(ctx, 2);
+    return 1;
 }
 
 void storeAxisScaling(PlotContext* ctx, float xa, float xe, float xor_, float xstp, float ya,
@@ -478,6 +500,9 @@ void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float 
     const int badY =
         checkAxisScaling(ctx, ya, ye, yor, ystp, 2, 1 - s.originShiftX, 1 - s.originShiftY);
     if (badX != 0 || badY != 0) return abandonAxisSystem(ctx);
+    if (checkLabelSpacing(ctx, xa, xe, xor_, xstp, a.axisLength[0], 1) != 0 ||
+        checkLabelSpacing(ctx, ya, ye, yor, ystp, a.axisLength[1], 2) != 0)
+        return abandonAxisSystem(ctx);
     if (ax.crossedAxes == 1 && (a.logAxis[0] != 0 || a.logAxis[1] != 0)) {
         setUserMessage(ctx, "Crossed axis systems must have linear scaling");
         warn(ctx, 150);
