@@ -14,6 +14,7 @@
 #include "graphs/axis_scaling.h"
 #include "graphs/axis_ticks.h"
 #include "graphs/curves.h"
+#include "graphs/dates.h"
 #include "kalvot.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
@@ -175,13 +176,24 @@ int checkLabelSpacing(PlotContext* ctx, float a, float e, float firstLabel, floa
                       int axis) {
     const AxisSettings& settings = ctx->axisSettings;
     const int index = axis - 1;
-    // Date axes stepped by months count months, not the step of one day.
-    if (settings.labelMode[index] == 3 && settings.dateStepCode[index] != 0) return 0;
-    // The label steps from the axis begin to the first label and on to the axis end: ticks
-    // and labels run over both.
-    const double steps = (std::fabs(static_cast<double>(firstLabel) - a) +
-                          std::fabs(static_cast<double>(e) - firstLabel)) /
-                         std::fabs(static_cast<double>(step));
+    // Ticks and labels run from the first label back to the axis begin and on to its end.
+    const double span = std::fabs(static_cast<double>(firstLabel) - a) +
+                        std::fabs(static_cast<double>(e) - firstLabel);
+    double steps = span / std::fabs(static_cast<double>(step));
+    if (settings.labelMode[index] == 3) {
+        // Date axes: month steps count months; minor ticks every day or every month step of
+        // their own code count too.
+        auto monthSteps = [&](int code) {
+            return static_cast<double>(countDateSteps(ctx, firstLabel, a, code)) +
+                   countDateSteps(ctx, firstLabel, e, code);
+        };
+        const int code = settings.dateStepCode[index], minor = settings.dateMinorCode[index];
+        if (code != 0) steps = monthSteps(code);
+        if (minor == 1)
+            steps = std::max(steps, span);
+        else if (minor > 1 && code != 0)
+            steps = std::max(steps, monthSteps(minor - 1));
+    }
     if (steps <= static_cast<double>(length)) return 0;
     warn(ctx, 2);
     return 1;

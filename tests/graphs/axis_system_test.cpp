@@ -8,6 +8,7 @@
 #include "graphs/axis_clipping.h"
 #include "graphs/axis_system.h"
 #include "graphs/axis_ticks.h"
+#include "graphs/dates.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -547,3 +548,35 @@ TEST_F(AxisSystem, FlippedUserValues) {
 }
 
 } // namespace
+
+// Date axes stepped by months count their labels in months: three years of days are drawn
+// with month labels, two and a half million years of them are refused.
+TEST_F(AxisSystem, DateAxesCountTheirLabelsInMonths) {
+    ASSERT_TRUE(kalvot::setBaseDate(ctx, 1, 1, 2000));
+    AxisSettings& a = ctx->axisSettings;
+    AxisSystemState& ax = ctx->axisSystem;
+    a.labelMode[0] = 3;
+    a.labelType[0] = 14;
+    ax.autoScaleFlags[0] = 1;
+    struct Case {
+        float dataMin, dataMax;
+        int level;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {40.0f, 1000.0f, 2, ""},
+        {1e8f, 1e9f, 1, " <<<< Warning   2: Incorrect parameter in graf!\n"},
+    };
+    for (const Case& c : cases) {
+        std::fclose(capture);
+        capture = std::tmpfile();
+        ctx->output.warningStream = capture;
+        ax.dataMin[0] = c.dataMin;
+        ax.dataMax[0] = c.dataMax;
+        graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 5.0f, 0.0f, 1.0f);
+        EXPECT_EQ(ctx->session.plotLevel, c.level) << c.dataMax;
+        EXPECT_NE(a.dateStepCode[0], 0) << c.dataMax;
+        EXPECT_EQ(captured(), c.warnings) << c.dataMax;
+        if (ctx->session.plotLevel == 2) endgrf();
+    }
+}
