@@ -102,8 +102,9 @@ void lnmlt(float limit);
    steps of xstp, the y axis likewise; each axis carries ticks (a major tick at every label,
    one minor tick between) and number labels with one decimal. It is two thirds of the page
    wide and high, centred across the page with its lower edge 300 plot units above the bottom.
-   Equal ends or a zero step refuse it; a step against the direction of the axis or a first
-   label outside it is reported. endgrf ends it. */
+   Equal ends or a zero step refuse it, and so do values that are not finite numbers and a
+   step so small that labels or ticks would stand closer than one plot unit; a step against
+   the direction of the axis or a first label outside it is reported. endgrf ends it. */
 void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
 void endgrf(void);
 

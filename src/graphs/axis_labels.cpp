@@ -247,6 +247,13 @@ int labelSteps(float end, float firstLabel, float step) {
     return static_cast<int>(q);
 }
 
+namespace {
+bool datesByMonths(const PlotContext* ctx, int ax) {
+    const AxisSettings& s = ctx->axisSettings;
+    return s.labelType[ax] == 14 && s.dateStepCode[ax] != 0;
+}
+} // namespace
+
 int measureAxisLabels(PlotContext* ctx, float end, float firstLabel, float step, int axis,
                       LabelWidth width) {
     const AxisSettings& s = ctx->axisSettings;
@@ -258,13 +265,19 @@ int measureAxisLabels(PlotContext* ctx, float end, float firstLabel, float step,
         t.indexMode = 1;
         t.texMode = 0;
     }
+    // Date labels stepped by months are measured at the dates they are drawn at.
+    const bool byMonths = datesByMonths(ctx, ax);
+    const int steps = byMonths ? countDateSteps(ctx, firstLabel, end, s.dateStepCode[ax])
+                               : labelSteps(end, firstLabel, step);
     int first = 0, last = 0, increment = 1;
-    selectLabelRange(labelSteps(end, firstLabel, step), s.labelSelection[ax], &first, &last,
-                     &increment);
+    selectLabelRange(steps, s.labelSelection[ax], &first, &last, &increment);
     int widest = 0;
     char text[labelBufferSize];
     for (long long i = first; i <= last; i += increment) {
-        const float value = static_cast<float>(i) * step + firstLabel;
+        int nominalDays = 0;
+        const float value = byMonths ? advanceDateSteps(ctx, firstLabel, end, &nominalDays,
+                                                        static_cast<int>(i), s.dateStepCode[ax])
+                                     : static_cast<float>(i) * step + firstLabel;
         if (ctx->axisSystem.crossedAxes != 0 && value < 0.0f) continue;
         formatAxisLabel(ctx, value, static_cast<int>(i), logarithmic, axis, text, sizeof text);
         widest = std::max(widest, width(ctx, text));
@@ -273,13 +286,6 @@ int measureAxisLabels(PlotContext* ctx, float end, float firstLabel, float step,
     t.texMode = texMode;
     return widest;
 }
-
-namespace {
-bool datesByMonths(const PlotContext* ctx, int ax) {
-    const AxisSettings& s = ctx->axisSettings;
-    return s.labelType[ax] == 14 && s.dateStepCode[ax] != 0;
-}
-} // namespace
 
 int axisLabelIntervals(PlotContext* ctx, float end, float firstLabel, float step, int axis) {
     const int ax = axisIndex(axis);

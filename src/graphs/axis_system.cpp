@@ -14,6 +14,7 @@
 #include "graphs/axis_scaling.h"
 #include "graphs/axis_ticks.h"
 #include "graphs/curves.h"
+#include "graphs/dates.h"
 #include "kalvot.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
@@ -140,6 +141,12 @@ int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float
                      int posX, int posY) {
     const SessionState& s = ctx->session;
     const float tiny = s.tinyValue;
+    // A scaling that holds no number, or a span beyond the floats, has no place on the page.
+    if (!std::isfinite(a) || !std::isfinite(e) || !std::isfinite(firstLabel) ||
+        !std::isfinite(step) || !std::isfinite(e - a)) {
+        warn(ctx, 2);
+        return 1;
+    }
     int result = 0;
     if (std::fabs(e - a) < tiny) {
         warn(ctx, 10);
@@ -163,6 +170,33 @@ int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float
         if (step > 0.0f) warn(ctx, 50);
     }
     return result;
+}
+
+int checkLabelSpacing(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
+                      int axis) {
+    const AxisSettings& settings = ctx->axisSettings;
+    const int index = axis - 1;
+    // Ticks and labels run from the first label back to the axis begin and on to its end.
+    const double span = std::fabs(static_cast<double>(firstLabel) - a) +
+                        std::fabs(static_cast<double>(e) - firstLabel);
+    double steps = span / std::fabs(static_cast<double>(step));
+    if (settings.labelMode[index] == 3) {
+        // Date axes: month steps count months; minor ticks every day or every month step of
+        // their own code count too.
+        auto monthSteps = [&](int code) {
+            return static_cast<double>(countDateSteps(ctx, firstLabel, a, code)) +
+                   countDateSteps(ctx, firstLabel, e, code);
+        };
+        const int code = settings.dateStepCode[index], minor = settings.dateMinorCode[index];
+        if (code != 0) steps = monthSteps(code);
+        if (minor == 1)
+            steps = std::max(steps, span);
+        else if (minor > 1 && code != 0)
+            steps = std::max(steps, monthSteps(minor - 1));
+    }
+    if (steps <= static_cast<double>(length)) return 0;
+    warn(ctx, 2);
+    return 1;
 }
 
 void storeAxisScaling(PlotContext* ctx, float xa, float xe, float xor_, float xstp, float ya,
@@ -478,6 +512,9 @@ void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float 
     const int badY =
         checkAxisScaling(ctx, ya, ye, yor, ystp, 2, 1 - s.originShiftX, 1 - s.originShiftY);
     if (badX != 0 || badY != 0) return abandonAxisSystem(ctx);
+    if (checkLabelSpacing(ctx, xa, xe, xor_, xstp, a.axisLength[0], 1) != 0 ||
+        checkLabelSpacing(ctx, ya, ye, yor, ystp, a.axisLength[1], 2) != 0)
+        return abandonAxisSystem(ctx);
     if (ax.crossedAxes == 1 && (a.logAxis[0] != 0 || a.logAxis[1] != 0)) {
         setUserMessage(ctx, "Crossed axis systems must have linear scaling");
         warn(ctx, 150);

@@ -8,11 +8,19 @@ struct PlotContext;
 
 namespace kalvot {
 
-// 1 when an axis of begin a, end e, first label or and step step cannot be drawn (warnings 10,
-// 9, 11); 0 otherwise. Warns also when the axis starts off the page (4, 5), the first label
+// 1 when an axis of begin a, end e, first label or and step step cannot be drawn (warnings 2
+// for a value that is not a finite number or a span beyond the floats, 10, 9, 11); 0
+// otherwise. Warns also when the axis starts off the page (4, 5), the first label
 // lies outside the scaling (12) or the step runs against it (50), which do not stop it.
 int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
                      int posX, int posY);
+
+// 1, with warning 2, when the labels and ticks of an axis (1 x, 2 y, 3 z) of the given length
+// would stand closer than one plot unit: counted from the begin a to the first label and on to
+// the end e, so that a first label far outside the axis counts too; date axes count their
+// month steps and daily minor ticks; 0 otherwise.
+int checkLabelSpacing(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
+                      int axis);
 
 // Keeps the scaling of both axes, the plot units per user unit and the user bounds.
 void storeAxisScaling(PlotContext* ctx, float xa, float xe, float xor_, float xstp, float ya,

@@ -329,6 +329,8 @@ TEST_F(AxisLabels, DateLabelsByMonths) {
     forEachAxisLabel(ctx, end, first, 1.0f, false, 1, labels);
     EXPECT_EQ(labels.texts,
               (std::vector<std::string>{"1-Apr-2001", "1-Jul-2001", "1-Oct-2001", "1-Jan-2002"}));
+    // The widest is that of the labels drawn, not of day labels between them ("15-Apr-2001").
+    EXPECT_EQ(measureAxisLabels(ctx, end, first, 1.0f, 1, tenPerCharacter), 100);
 }
 
 TEST_F(AxisLabels, TextModeWhileLabelsAreDrawn) {

@@ -8,6 +8,7 @@
 #include "graphs/axis_clipping.h"
 #include "graphs/axis_system.h"
 #include "graphs/axis_ticks.h"
+#include "graphs/dates.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -261,6 +262,53 @@ TEST_F(AxisSystem, BadScalingsAreReported) {
     }
 }
 
+// Scalings that hold no number, or whose labels and ticks would stand closer than one plot
+// unit (millions of them beside an axis of 1980 units), are refused like a zero step: the
+// plot stays at level 1 and nothing is drawn.
+TEST_F(AxisSystem, ScalingsThatCannotBeDrawnAreRefused) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* name;
+        float values[8];
+        int level;
+        const char* warnings;
+    };
+    const char* incorrect = " <<<< Warning   2: Incorrect parameter in graf!\n";
+    const Case cases[] = {
+        {"begin not a number", {nan, 10, 0, 2, 0, 5, 0, 1}, 1, incorrect},
+        {"infinite end", {0, inf, 0, 2, 0, 5, 0, 1}, 1, incorrect},
+        {"first label not a number", {0, 10, 0, 2, 0, 5, nan, 1}, 1, incorrect},
+        {"step not a number", {0, 10, 0, nan, 0, 5, 0, 1}, 1, incorrect},
+        {"span beyond the floats", {-3e38f, 3e38f, 0, 1e38f, 0, 5, 0, 1}, 1, incorrect},
+        {"huge span, step 1", {0, 1e30f, 0, 1, 0, 5, 0, 1}, 1, incorrect},
+        {"step of a millionth", {0, 10, 0, 1e-6f, 0, 5, 0, 1}, 1, incorrect},
+        {"falling y, tiny step", {0, 10, 0, 2, 5, 0, 5, -1e-5f}, 1, incorrect},
+        {"first label far outside",
+         {0, 10, -1e9f, 2, 0, 5, 0, 1},
+         1,
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning   2: Incorrect parameter in graf!\n"},
+        // One label per plot unit of the 1980-unit x axis is still drawn.
+        {"labels one unit apart", {0, 1979, 0, 1, 0, 5, 0, 1}, 2, ""},
+        {"tiny span, tiny step", {0, 10, 0, 2, -1e-30f, 1e-30f, -1e-30f, 5e-31f}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::fclose(capture);
+        capture = std::tmpfile();
+        ctx->output.warningStream = capture;
+        forgetDrawing();
+        const float* v = c.values;
+        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(ctx->session.plotLevel, c.level) << c.name;
+        EXPECT_EQ(captured(), c.warnings) << c.name;
+        if (c.level == 1) {
+            kalvot::flushPolyline(ctx);
+            EXPECT_TRUE(drawn().empty()) << c.name;
+        }
+        if (ctx->session.plotLevel == 2) endgrf();
+    }
+}
+
 TEST_F(AxisSystem, LevelsOfGrafAndEndgrf) {
     defaultGraf();
     forgetDrawing();
@@ -500,3 +548,35 @@ TEST_F(AxisSystem, FlippedUserValues) {
 }
 
 } // namespace
+
+// Date axes stepped by months count their labels in months: three years of days are drawn
+// with month labels, two and a half million years of them are refused.
+TEST_F(AxisSystem, DateAxesCountTheirLabelsInMonths) {
+    ASSERT_TRUE(kalvot::setBaseDate(ctx, 1, 1, 2000));
+    AxisSettings& a = ctx->axisSettings;
+    AxisSystemState& ax = ctx->axisSystem;
+    a.labelMode[0] = 3;
+    a.labelType[0] = 14;
+    ax.autoScaleFlags[0] = 1;
+    struct Case {
+        float dataMin, dataMax;
+        int level;
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {40.0f, 1000.0f, 2, ""},
+        {1e8f, 1e9f, 1, " <<<< Warning   2: Incorrect parameter in graf!\n"},
+    };
+    for (const Case& c : cases) {
+        std::fclose(capture);
+        capture = std::tmpfile();
+        ctx->output.warningStream = capture;
+        ax.dataMin[0] = c.dataMin;
+        ax.dataMax[0] = c.dataMax;
+        graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 5.0f, 0.0f, 1.0f);
+        EXPECT_EQ(ctx->session.plotLevel, c.level) << c.dataMax;
+        EXPECT_NE(a.dateStepCode[0], 0) << c.dataMax;
+        EXPECT_EQ(captured(), c.warnings) << c.dataMax;
+        if (ctx->session.plotLevel == 2) endgrf();
+    }
+}
