@@ -124,3 +124,40 @@ TEST_F(RasterDevice, AxisClippingSetsTheClipRectangle) {
 }
 
 } // namespace
+
+namespace {
+
+// A wide line to a point far off the page is as wide on the image as on paper, on both sides
+// of its centre: across the row at y = 1000 the ink of the line y = x reaches half its
+// (slanted) width to the left and to the right of x = 1000.
+TEST_F(RasterDevice, WideLinesToFarPointsHaveBothSides) {
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"to 1e5", 500, 500, 1e5f, 1e5f},
+        {"to 1e30", 500, 500, 1e30f, 1e30f},
+        {"from 1e30", 1e30f, 1e30f, 500, 500},
+        {"from -1e30 to 1e30", -1e30f, -1e30f, 1e30f, 1e30f},
+    };
+    ASSERT_TRUE(openPlot("VIRT"));
+    const float s = ctx->session.deviceScale;
+    const int row = static_cast<int>(1000 * s + 0.5f);
+    const int centre = static_cast<int>(1000 * s + 0.5f);
+    const float half = 100.0f * std::sqrt(2.0f) * s;
+    linwid(200);
+    for (const Case& c : cases) {
+        erase();
+        xmove(c.x1, c.y1);
+        xdraw(c.x2, c.y2);
+        sendbf();
+        int left = centre, right = centre;
+        while (left > 0 && indexAt(left - 1, row) != 0) --left;
+        while (right < state()->pageWidthPx - 1 && indexAt(right + 1, row) != 0) ++right;
+        EXPECT_NEAR(centre - left, half, 2.0f) << c.what;
+        EXPECT_NEAR(right - centre, half, 2.0f) << c.what;
+    }
+}
+
+} // namespace
