@@ -184,33 +184,6 @@ void outlinePath(PlotContext* ctx, const float* x, const float* y, int n, int pa
     }
 }
 
-// The clip area widened on every side by the full line width and 1000 plot units: outlines
-// of a path cut at its border, caps included, stay outside the clip area.
-void outlineWindow(const PlotContext* ctx, int pageWidth, int window[4]) {
-    const int* w = ctx->session.clipWindow;
-    double low[2] = {static_cast<double>(w[0]), static_cast<double>(w[1])};
-    double high[2] = {static_cast<double>(w[2]), static_cast<double>(w[3])};
-    const MapState& map = ctx->map;
-    if (map.circularClipOn != 0) {
-        const double centre[2] = {map.clipCircleCentreX, map.clipCircleCentreY};
-        for (int k = 0; k < 2; ++k) {
-            low[k] = std::fmin(low[k], centre[k] - map.clipCircleRadius);
-            high[k] = std::fmax(high[k], centre[k] + map.clipCircleRadius);
-        }
-    }
-    const double margin = pageWidth / static_cast<double>(ctx->session.plotScale) + 1000.0;
-    constexpr double limit = 1e9;
-    for (int k = 0; k < 2; ++k) {
-        window[k] = static_cast<int>(std::fmax(low[k] - margin, -limit));
-        window[k + 2] = static_cast<int>(std::fmin(high[k] + margin, limit));
-    }
-}
-
-bool within(const int window[4], float x, float y) {
-    return x >= static_cast<float>(window[0]) && x <= static_cast<float>(window[2]) &&
-           y >= static_cast<float>(window[1]) && y <= static_cast<float>(window[3]);
-}
-
 } // namespace
 
 void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
@@ -218,9 +191,9 @@ void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
     const float* x = ctx->pen.penBufferX;
     const float* y = ctx->pen.penBufferY;
     int window[4];
-    outlineWindow(ctx, pageWidth, window);
+    widenedClipWindow(ctx, window);
     bool inside = true;
-    for (int i = 0; i < n && inside; ++i) inside = within(window, x[i], y[i]);
+    for (int i = 0; i < n && inside; ++i) inside = withinWindow(window, x[i], y[i]);
     if (inside) {
         outlinePath(ctx, x, y, n, pageWidth);
         return;
@@ -253,6 +226,31 @@ void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
         if (x2 != x[i] || y2 != y[i]) endPiece();
     }
     endPiece();
+}
+
+void widenedClipWindow(const PlotContext* ctx, int window[4]) {
+    const int* w = ctx->session.clipWindow;
+    double low[2] = {static_cast<double>(w[0]), static_cast<double>(w[1])};
+    double high[2] = {static_cast<double>(w[2]), static_cast<double>(w[3])};
+    const MapState& map = ctx->map;
+    if (map.circularClipOn != 0) {
+        const double centre[2] = {map.clipCircleCentreX, map.clipCircleCentreY};
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::fmin(low[k], centre[k] - map.clipCircleRadius);
+            high[k] = std::fmax(high[k], centre[k] + map.clipCircleRadius);
+        }
+    }
+    const double margin = std::fabs(static_cast<double>(ctx->pen.lineWidth)) + 1000.0;
+    constexpr double limit = 1e9;
+    for (int k = 0; k < 2; ++k) {
+        window[k] = static_cast<int>(std::fmax(low[k] - margin, -limit));
+        window[k + 2] = static_cast<int>(std::fmin(high[k] + margin, limit));
+    }
+}
+
+bool withinWindow(const int window[4], float x, float y) {
+    return x >= static_cast<float>(window[0]) && x <= static_cast<float>(window[2]) &&
+           y >= static_cast<float>(window[1]) && y <= static_cast<float>(window[3]);
 }
 
 void roundCapPoints(PlotContext* ctx, float cx, float cy, float r, float angle, float* x,
