@@ -10,6 +10,7 @@
 #include "platform/allocation.h"
 #include "raster_fixture.h"
 
+#include <climits>
 #include <filesystem>
 
 using namespace kalvot;
@@ -158,6 +159,22 @@ TEST_F(RasterDevice, WideLinesToFarPointsHaveBothSides) {
         EXPECT_NEAR(centre - left, half, 2.0f) << c.what;
         EXPECT_NEAR(right - centre, half, 2.0f) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A frame reaching past the range of int is drawn by lines and clipped: its top and left
+// edges run from its corner to the page's edges.
+TEST_F(RasterDevice, FramesPastTheRangeOfInt) {
+    ASSERT_TRUE(openPlot("VIRT"));
+    drawFrame(ctx, 100, 100, INT_MAX, INT_MAX, 1, 0.0f);
+    sendbf();
+    const int corner = static_cast<int>(100 * ctx->session.deviceScale + 0.5f);
+    for (int x = corner; x < state()->pageWidthPx; ++x) ASSERT_NE(indexAt(x, corner), 0) << x;
+    for (int y = corner; y < state()->pageHeightPx; ++y) ASSERT_NE(indexAt(corner, y), 0) << y;
+    EXPECT_EQ(indexAt(corner - 1, corner - 1), 0);
 }
 
 } // namespace
