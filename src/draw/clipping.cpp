@@ -124,6 +124,19 @@ bool clipToCircle(const PlotContext* ctx, Segment& s, bool* moveNeeded) {
 
 } // namespace
 
+bool cutSegmentToRectangle(const int window[4], float* x1, float* y1, float* x2, float* y2,
+                           bool* startCut) {
+    Segment s{*x1, *y1, *x2, *y2};
+    *startCut = false;
+    if (std::isnan(s.x1 + s.y1 + s.x2 + s.y2) || !clipToRectangle(window, s, startCut))
+        return false;
+    *x1 = s.x1;
+    *y1 = s.y1;
+    *x2 = s.x2;
+    *y2 = s.y2;
+    return true;
+}
+
 int clipRegionCode(float x, float y, int* codeX, int* codeY, int x1, int y1, int x2, int y2) {
     *codeX = regionCode(x, x1, x2);
     *codeY = regionCode(y, y1, y2);

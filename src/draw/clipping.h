@@ -22,6 +22,12 @@ int outsideClipWindow(const PlotContext* ctx, float x, float y);
 // an end that is not a number, is dropped without a message.
 void clipSegment(PlotContext* ctx, float x1, float y1, float x2, float y2);
 
+// Cuts the segment to the rectangle window (x1, y1, x2, y2, the low bounds first) in place:
+// false when nothing of it is left (or an end is not a number); startCut tells whether the
+// start had to be moved.
+bool cutSegmentToRectangle(const int window[4], float* x1, float* y1, float* x2, float* y2,
+                           bool* startCut);
+
 // Sends a visible segment on, the device pen standing at (x1, y1): to the hidden-line stage
 // when it is on, to the shield regions when there are any, else as a draw to the device.
 void drawVisibleSegment(PlotContext* ctx, float x1, float y1, float x2, float y2);

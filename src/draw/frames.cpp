@@ -5,15 +5,17 @@
 #include "kernel/plot_context.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kalvot {
 
 namespace {
 
-// Whether the frame's outermost line lies within the clip window.
-bool fitsClipWindow(const SessionState& s, int x, int y, int w, int h, int thickness) {
-    const int k = thickness > 0 ? thickness - 1 : thickness + 1;
+// Whether the frame's outermost line lies within the clip window (in 64 bits: a frame may
+// reach past the range of int).
+bool fitsClipWindow(const SessionState& s, int64_t x, int64_t y, int w, int h, int thickness) {
+    const int64_t k = thickness > 0 ? thickness - 1 : thickness + 1;
     const int* c = s.clipWindow;
     return c[0] <= x - k && x + w - 1 + k <= c[2] && c[1] <= y - k && y + h - 1 + k <= c[3];
 }
@@ -55,13 +57,15 @@ void drawFrame(PlotContext* ctx, int x, int y, int w, int h, int thickness, floa
     const int keptColour = ctx->colour.currentColour;
     if (frameColour != -1) setColourDispatch(ctx, frameColour);
     const SessionState& s = ctx->session;
-    const int fx = x + s.originShiftX;
-    const int fy = y + s.originShiftY;
-    // The pixel devices draw the frame themselves when nothing between could change it.
-    const bool pixels = std::fabs(angle) <= 0.001f && ctx->view3d.planeProjection == 0 &&
-                        ctx->shield.affineTransformOn == 0 && ctx->shield.shieldRegionCount == 0 &&
-                        fitsClipWindow(s, fx, fy, w, h, thickness) &&
-                        frameDispatch(ctx, fx, fy, w, h, thickness);
+    const int64_t fx = int64_t{x} + s.originShiftX;
+    const int64_t fy = int64_t{y} + s.originShiftY;
+    // The pixel devices draw the frame themselves when nothing between could change it (a
+    // frame within the clip window lies within the range of int).
+    const bool pixels =
+        std::fabs(angle) <= 0.001f && ctx->view3d.planeProjection == 0 &&
+        ctx->shield.affineTransformOn == 0 && ctx->shield.shieldRegionCount == 0 &&
+        fitsClipWindow(s, fx, fy, w, h, thickness) &&
+        frameDispatch(ctx, static_cast<int>(fx), static_cast<int>(fy), w, h, thickness);
     if (!pixels)
         drawFrameLines(ctx, static_cast<float>(fx), static_cast<float>(fy), w, h, thickness, angle);
     if (frameColour != -1 && ctx->colour.currentColour != keptColour)

@@ -2,6 +2,7 @@
 
 #include "devices/device_dispatch.h"
 #include "draw/clipping.h"
+#include "draw/pen_layer.h"
 #include "draw/segment_geometry.h"
 #include "kernel/plot_context.h"
 
@@ -150,15 +151,16 @@ void segmentOutline(Tracer& t, Point p0, Point p1, float h, float e, bool roundC
 
 } // namespace
 
-void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
-    if (n < 2) return;
+namespace {
+
+// The outlines of the polyline x, y of n points (at least 2).
+void outlinePath(PlotContext* ctx, const float* x, const float* y, int n, int pageWidth) {
     const PenState& p = ctx->pen;
     const float scale = ctx->session.plotScale;
     const bool roundCaps = p.lineCap == 1;
     const int outlines = (pageWidth + 1) / 3;
     const int m = n - 1;
-    const bool closed = std::fabs(p.penBufferX[0] - p.penBufferX[m]) < 0.5f &&
-                        std::fabs(p.penBufferY[0] - p.penBufferY[m]) < 0.5f;
+    const bool closed = std::fabs(x[0] - x[m]) < 0.5f && std::fabs(y[0] - y[m]) < 0.5f;
     Tracer t{ctx};
     for (int j = 1; j <= outlines; ++j) {
         // Outlines lie 1.5 page units apart; the outermost has the full width.
@@ -166,12 +168,11 @@ void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
                                       : 1.5f * static_cast<float>(j) / scale;
         const float e = p.lineCap == 2 ? h : 0.0f;
         if (n == 2) {
-            segmentOutline(t, {p.penBufferX[0], p.penBufferY[0]},
-                           {p.penBufferX[1], p.penBufferY[1]}, h, e, roundCaps);
+            segmentOutline(t, {x[0], y[0]}, {x[1], y[1]}, h, e, roundCaps);
             continue;
         }
-        const Pass forward{p.penBufferX, p.penBufferY, m, true};
-        const Pass backward{p.penBufferX, p.penBufferY, m, false};
+        const Pass forward{x, y, m, true};
+        const Pass backward{x, y, m, false};
         if (closed) {
             closedPass(t, forward, h);
             closedPass(t, backward, h);
@@ -181,6 +182,75 @@ void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
             t.lineTo(start);
         }
     }
+}
+
+} // namespace
+
+void drawLineOutlines(PlotContext* ctx, int n, int pageWidth) {
+    if (n < 2) return;
+    const float* x = ctx->pen.penBufferX;
+    const float* y = ctx->pen.penBufferY;
+    int window[4];
+    widenedClipWindow(ctx, window);
+    bool inside = true;
+    for (int i = 0; i < n && inside; ++i) inside = withinWindow(window, x[i], y[i]);
+    if (inside) {
+        outlinePath(ctx, x, y, n, pageWidth);
+        return;
+    }
+    // Offsets of a few plot units are lost in single precision at points far off the page
+    // (and the sides of the line would collapse onto its centre), so the centre line is first
+    // cut to the widened clip area and each piece of it gets outlines of its own.
+    float px[penBufferSize], py[penBufferSize];
+    int count = 0;
+    auto endPiece = [&] {
+        if (count >= 2) outlinePath(ctx, px, py, count, pageWidth);
+        count = 0;
+    };
+    for (int i = 1; i < n; ++i) {
+        float x1 = x[i - 1], y1 = y[i - 1], x2 = x[i], y2 = y[i];
+        bool startCut;
+        if (!cutSegmentToRectangle(window, &x1, &y1, &x2, &y2, &startCut)) {
+            endPiece();
+            continue;
+        }
+        if (startCut) endPiece();
+        if (count == 0) {
+            px[0] = x1;
+            py[0] = y1;
+            count = 1;
+        }
+        px[count] = x2;
+        py[count] = y2;
+        ++count;
+        if (x2 != x[i] || y2 != y[i]) endPiece();
+    }
+    endPiece();
+}
+
+void widenedClipWindow(const PlotContext* ctx, int window[4]) {
+    const int* w = ctx->session.clipWindow;
+    double low[2] = {static_cast<double>(w[0]), static_cast<double>(w[1])};
+    double high[2] = {static_cast<double>(w[2]), static_cast<double>(w[3])};
+    const MapState& map = ctx->map;
+    if (map.circularClipOn != 0) {
+        const double centre[2] = {map.clipCircleCentreX, map.clipCircleCentreY};
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::fmin(low[k], centre[k] - map.clipCircleRadius);
+            high[k] = std::fmax(high[k], centre[k] + map.clipCircleRadius);
+        }
+    }
+    const double margin = std::fabs(static_cast<double>(ctx->pen.lineWidth)) + 1000.0;
+    constexpr double limit = 1e9;
+    for (int k = 0; k < 2; ++k) {
+        window[k] = static_cast<int>(std::fmax(low[k] - margin, -limit));
+        window[k + 2] = static_cast<int>(std::fmin(high[k] + margin, limit));
+    }
+}
+
+bool withinWindow(const int window[4], float x, float y) {
+    return x >= static_cast<float>(window[0]) && x <= static_cast<float>(window[2]) &&
+           y >= static_cast<float>(window[1]) && y <= static_cast<float>(window[3]);
 }
 
 void roundCapPoints(PlotContext* ctx, float cx, float cy, float r, float angle, float* x,

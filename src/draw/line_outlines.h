@@ -16,4 +16,10 @@ void drawLineOutlines(PlotContext* ctx, int n, int pageWidth);
 // plot units, drawn from (x, y), which follows the arc. Radii below 2.4 draw no arc.
 void roundCapPoints(PlotContext* ctx, float cx, float cy, float r, float angle, float* x, float* y);
 
+// The clip area widened on every side by the line width and 1000 plot units (within +-1e9):
+// lines cut at its border, with their caps and dashes, end outside the clip area, and points
+// within it keep offsets of a fraction of a plot unit in single precision.
+void widenedClipWindow(const PlotContext* ctx, int window[4]);
+bool withinWindow(const int window[4], float x, float y);
+
 } // namespace kalvot

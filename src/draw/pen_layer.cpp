@@ -59,6 +59,36 @@ void endDashElement(PlotContext* ctx, float x, float y) {
     if (p.dashInGap == 1 && ++p.dashColourIndex > c.dashAltCount) p.dashColourIndex = 1;
 }
 
+// Runs the dash phase on over the length d without drawing (whole cycles of the dashes, gaps
+// and dash colours skipped at once); a length that is not finite leaves it alone.
+void skipDashes(PlotContext* ctx, double d) {
+    if (!std::isfinite(d)) return;
+    PenState& p = ctx->pen;
+    const CurveState& c = ctx->curve;
+    double period = 0.0;
+    for (int i = 0; i < c.dashCount; ++i) period += p.dashPattern[i];
+    if (period > 0.0) d = std::fmod(d, 2.0 * period * std::max(c.dashAltCount, 1));
+    while (p.dashRemaining <= d) {
+        d -= p.dashRemaining;
+        if (++p.dashElement > c.dashCount) p.dashElement = 1;
+        p.dashInGap = 1 - p.dashInGap;
+        if (p.dashInGap == 1 && ++p.dashColourIndex > c.dashAltCount) p.dashColourIndex = 1;
+        p.dashRemaining = static_cast<float>(p.dashPattern[p.dashElement - 1]);
+    }
+    p.dashRemaining -= static_cast<float>(d);
+}
+
+// The pen goes on from (x, y) after a stretch of dashes that was not drawn, in the colour of
+// the dash it is in.
+void resumeDashes(PlotContext* ctx, float x, float y) {
+    if (ctx->pen.dashInGap == 0) setDashColour(ctx);
+    bufferMove(ctx, x, y);
+}
+
+double distance(float x1, float y1, float x2, float y2) {
+    return std::hypot(static_cast<double>(x2) - x1, static_cast<double>(y2) - y1);
+}
+
 void restoreColour(PlotContext* ctx, int colour) {
     if (ctx->colour.currentColour != colour) setColourDispatch(ctx, colour);
 }
@@ -187,6 +217,35 @@ void penDraw(PlotContext* ctx, float x, float y) {
             return;
         }
     }
+    // Dashes are laid out only on the part of the line near the clip area: far off it they
+    // would be too many, or make no progress in single precision, and there they are not seen.
+    // The phase runs on over the parts left out. (Points that are projected or transformed
+    // later may land anywhere and are dashed whole.)
+    float endX = tx, endY = ty;
+    double tail = 0.0;
+    int window[4];
+    widenedClipWindow(ctx, window);
+    if (ctx->view3d.planeProjection != 1 && ctx->shield.affineTransformOn != 1 &&
+        !std::isnan(px + py + tx + ty) &&
+        !(withinWindow(window, px, py) && withinWindow(window, tx, ty))) {
+        float ax = px, ay = py;
+        bool startCut = false;
+        if (!cutSegmentToRectangle(window, &ax, &ay, &endX, &endY, &startCut)) {
+            skipDashes(ctx, distance(px, py, tx, ty));
+            resumeDashes(ctx, tx, ty);
+            p.penX = tx - ox;
+            p.penY = ty - oy;
+            return;
+        }
+        if (startCut) {
+            skipDashes(ctx, distance(px, py, ax, ay));
+            resumeDashes(ctx, ax, ay);
+            px = ax;
+            py = ay;
+        }
+        tail = distance(endX, endY, tx, ty);
+        length = static_cast<float>(distance(px, py, endX, endY));
+    }
     // The dash phase runs on across draws and moves.
     while (p.dashRemaining <= length) {
         const float step = p.dashRemaining;
@@ -204,10 +263,14 @@ void penDraw(PlotContext* ctx, float x, float y) {
         length = rest;
     }
     if (p.dashInGap == 0)
-        bufferDraw(ctx, tx, ty);
+        bufferDraw(ctx, endX, endY);
     else
-        bufferMove(ctx, tx, ty);
+        bufferMove(ctx, endX, endY);
     if (length > 0.0f) p.dashRemaining -= length; // (a NaN length leaves the phase alone)
+    if (endX != tx || endY != ty) {
+        skipDashes(ctx, tail);
+        resumeDashes(ctx, tx, ty);
+    }
     p.penX = tx - ox;
     p.penY = ty - oy;
 }

@@ -20,6 +20,7 @@
 #include "text/text_codes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -501,10 +502,14 @@ void messag(const char* text, int x, int y) {
     else if (t.textAlignV == 2)
         dy = t.charHeight;
     const auto fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-    const auto shiftedX =
-        static_cast<int>(static_cast<float>(x) - t.textCos * fx - t.textSin * fy + 0.5f);
-    const auto shiftedY =
-        static_cast<int>(static_cast<float>(y) + t.textSin * fx - t.textCos * fy + 0.5f);
+    // Truncated toward zero within the range of int: a corner near the largest int would round
+    // up past it in single precision and turn over to the other end of the range.
+    auto truncated = [](float v) {
+        return static_cast<int>(
+            std::clamp(static_cast<double>(v), double{INT_MIN}, double{INT_MAX}));
+    };
+    const int shiftedX = truncated(static_cast<float>(x) - t.textCos * fx - t.textSin * fy + 0.5f);
+    const int shiftedY = truncated(static_cast<float>(y) + t.textSin * fx - t.textCos * fy + 0.5f);
     kalvot::drawMessage(ctx, text, shiftedX, shiftedY);
 }
 

@@ -56,6 +56,13 @@ TEST_F(Clipping, SegmentsAgainstTheRectangle) {
         {"on the edge", 100, 120, 100, 180, {drawTo(100, 180)}},
         {"diagonal through", 50, 60, 250, 260, {moveTo(100, 110), drawTo(190, 200)}},
         {"to a point that is not a number", 150, 150, NAN, 150, {}},
+        // Ends far off the page: the cut points are measured from the nearer end, so they
+        // neither lose the window's position in rounding nor overflow.
+        {"to a far point", 150, 120, 1e30f, 1e30f, {drawTo(200, 170)}},
+        {"from a far point", 1e30f, 1e30f, 150, 120, {moveTo(200, 170), drawTo(150, 120)}},
+        {"from a point at 1e20", 1e20f, 1e20f, 150, 120, {moveTo(200, 170), drawTo(150, 120)}},
+        {"between far points", -1e30f, -1e30f, 1e30f, 1e30f, {moveTo(100, 100), drawTo(200, 200)}},
+        {"from infinity", INFINITY, 150, 150, 150, {moveTo(200, 150), drawTo(150, 150)}},
     };
     ctx->session.clipWindow[0] = ctx->session.clipWindow[1] = 100;
     ctx->session.clipWindow[2] = ctx->session.clipWindow[3] = 200;

@@ -186,6 +186,49 @@ TEST_F(WideLines, OutlinesAreClipped) {
     for (const RecordedStep& step : drawn()) EXPECT_LE(step.x, 2969.001f) << step;
 }
 
+// A wide line to a point far off the page has the outlines of the same line to a nearer point
+// beyond the page: offsets of a few plot units are not lost at 1e30.
+TEST_F(WideLines, OutlinesOfLinesToFarPoints) {
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2;
+        float nearX1, nearY1, nearX2, nearY2;
+    };
+    const Case cases[] = {
+        {"to a far point", 1000, 1000, 1e30f, 1e30f, 1000, 1000, 1e5f, 1e5f},
+        {"from a far point", 1e30f, 1e30f, 1000, 1000, 1e5f, 1e5f, 1000, 1000},
+        {"between far points", -1e30f, -1e30f, 1e30f, 1e30f, -1e5f, -1e5f, 1e5f, 1e5f},
+        {"between points at 1e9", -1e9f, -1e9f, 1e9f, 1e9f, -1e5f, -1e5f, 1e5f, 1e5f},
+    };
+    linwid(20);
+    for (const Case& c : cases) {
+        sink->steps.clear();
+        polyline({{c.x1, c.y1}, {c.x2, c.y2}});
+        const std::vector<RecordedStep> far = drawn();
+        sink->steps.clear();
+        polyline({{c.nearX1, c.nearY1}, {c.nearX2, c.nearY2}});
+        EXPECT_GT(far.size(), 10u) << c.what;
+        EXPECT_TRUE(samePath(far, drawn(), 0.01f)) << c.what;
+    }
+    // A path that runs out to a far point and back is two pieces on the page, each with its
+    // full width.
+    sink->steps.clear();
+    polyline({{500, 500}, {1e30f, 1000}, {500, 1500}});
+    const std::vector<RecordedStep> far = drawn();
+    sink->steps.clear();
+    polyline({{500, 500}, {1e5f, 500}});
+    const std::vector<RecordedStep> out = drawn();
+    sink->steps.clear();
+    polyline({{1e5f, 1500}, {500, 1500}});
+    const std::vector<RecordedStep> back = drawn();
+    // The centre line first, both pieces, then the outlines of each.
+    std::vector<RecordedStep> expected(out.begin(), out.begin() + 2);
+    expected.insert(expected.end(), back.begin(), back.begin() + 2);
+    expected.insert(expected.end(), out.begin() + 2, out.end());
+    expected.insert(expected.end(), back.begin() + 2, back.end());
+    EXPECT_TRUE(samePath(far, expected, 0.01f));
+}
+
 TEST_F(WideLines, RoundCapArcs) {
     struct Case {
         float r;

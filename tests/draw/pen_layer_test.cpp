@@ -2,6 +2,7 @@
 #include "draw/line_styles.h"
 #include "draw/pen_fixture.h"
 #include "draw/segment_geometry.h"
+#include "draw/segments.h"
 
 #include <functional>
 #include <limits>
@@ -201,6 +202,40 @@ TEST_F(PenLayer, DashedLinesOfAnyLengthEnd) {
     penDraw(ctx, 3, 0);
     EXPECT_TRUE(
         samePath(drawn(), {moveTo(0, 0), drawTo(1, 0), moveTo(2, 0), drawTo(3, 0), moveTo(3, 0)}));
+}
+
+// A dotted line from far off the page across it is dotted on the page, each dot where the
+// pattern puts it counted from the start of the line, and the pattern goes on after it.
+TEST_F(PenLayer, DashesOfLinesFromFarOffThePage) {
+    struct Case {
+        const char* what;
+        float x1, x2;
+    };
+    const Case cases[] = {
+        {"from the left", -1e7f, 1e7f},
+        {"from the right", 1e7f, -1e7f},
+        {"from 2^27 to 2^27", -134217728.0f, 134217728.0f},
+    };
+    for (const Case& c : cases) {
+        resetDashPhase(ctx);
+        pattern(ctx, {1, 10});
+        sink->steps.clear();
+        penMove(ctx, c.x1, 500);
+        penDraw(ctx, c.x2, 500);
+        const std::vector<DrawnSegment> dots = segmentsOf(drawn());
+        EXPECT_NEAR(static_cast<double>(dots.size()), 2970.0 / 11.0, 1.0) << c.what;
+        for (const DrawnSegment& dot : dots) {
+            const double along = std::fabs(static_cast<double>(dot.x1) - c.x1);
+            const double phase = std::fmod(along, 11.0);
+            const bool atBorder = dot.x1 == 0.0f || dot.x1 == 2969.0f;
+            EXPECT_TRUE(atBorder || phase < 0.01 || phase > 10.99) << c.what << " " << dot.x1;
+            EXPECT_LE(std::fabs(dot.x2 - dot.x1), 1.001f) << c.what;
+        }
+        // The phase at the end is that of the whole length.
+        const double whole = std::fmod(std::fabs(static_cast<double>(c.x2) - c.x1), 11.0);
+        const double left = whole < 1.0 ? 1.0 - whole : 11.0 - whole;
+        EXPECT_NEAR(ctx->pen.dashRemaining, left, 0.01) << c.what;
+    }
 }
 
 // A point of the plane in space is projected onto the page; one in the eye plane stays.

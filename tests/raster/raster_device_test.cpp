@@ -10,6 +10,7 @@
 #include "platform/allocation.h"
 #include "raster_fixture.h"
 
+#include <climits>
 #include <filesystem>
 
 using namespace kalvot;
@@ -121,6 +122,59 @@ TEST_F(RasterDevice, AxisClippingSetsTheClipRectangle) {
     EXPECT_EQ(inkPixels(), 21);
     windowOption(ctx, 33, 1);
     EXPECT_EQ(state()->clipRectOn, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A wide line to a point far off the page is as wide on the image as on paper, on both sides
+// of its centre: across the row at y = 1000 the ink of the line y = x reaches half its
+// (slanted) width to the left and to the right of x = 1000.
+TEST_F(RasterDevice, WideLinesToFarPointsHaveBothSides) {
+    struct Case {
+        const char* what;
+        float x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"to 1e5", 500, 500, 1e5f, 1e5f},
+        {"to 1e30", 500, 500, 1e30f, 1e30f},
+        {"from 1e30", 1e30f, 1e30f, 500, 500},
+        {"from -1e30 to 1e30", -1e30f, -1e30f, 1e30f, 1e30f},
+    };
+    ASSERT_TRUE(openPlot("VIRT"));
+    const float s = ctx->session.deviceScale;
+    const int row = static_cast<int>(1000 * s + 0.5f);
+    const int centre = static_cast<int>(1000 * s + 0.5f);
+    const float half = 100.0f * std::sqrt(2.0f) * s;
+    linwid(200);
+    for (const Case& c : cases) {
+        erase();
+        xmove(c.x1, c.y1);
+        xdraw(c.x2, c.y2);
+        sendbf();
+        int left = centre, right = centre;
+        while (left > 0 && indexAt(left - 1, row) != 0) --left;
+        while (right < state()->pageWidthPx - 1 && indexAt(right + 1, row) != 0) ++right;
+        EXPECT_NEAR(centre - left, half, 2.0f) << c.what;
+        EXPECT_NEAR(right - centre, half, 2.0f) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A frame reaching past the range of int is drawn by lines and clipped: its top and left
+// edges run from its corner to the page's edges.
+TEST_F(RasterDevice, FramesPastTheRangeOfInt) {
+    ASSERT_TRUE(openPlot("VIRT"));
+    drawFrame(ctx, 100, 100, INT_MAX, INT_MAX, 1, 0.0f);
+    sendbf();
+    const int corner = static_cast<int>(100 * ctx->session.deviceScale + 0.5f);
+    for (int x = corner; x < state()->pageWidthPx; ++x) ASSERT_NE(indexAt(x, corner), 0) << x;
+    for (int y = corner; y < state()->pageHeightPx; ++y) ASSERT_NE(indexAt(corner, y), 0) << y;
+    EXPECT_EQ(indexAt(corner - 1, corner - 1), 0);
 }
 
 } // namespace

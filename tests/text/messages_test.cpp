@@ -414,10 +414,16 @@ TEST_F(Messages, OutOfPageWarnings) {
                           " <<<< Warning: Endpoint   ( 3495/  135) in MESSAG out of page - "
                           "(Ends off).\n");
     EXPECT_EQ(ctx->message.warningCount, before + 2);
+    // A corner at the end of the range of int stays there.
+    const size_t written = captured().size();
+    messag("Far", INT_MAX, INT_MIN);
+    EXPECT_NE(captured().find("Startpoint (2147483647/-2147483648)", written), std::string::npos)
+        << captured();
+    EXPECT_EQ(ctx->message.warningCount, before + 4);
     // Switched off, they are neither printed nor counted.
     ctx->plotOptions.outOfPageCheckOff = 1;
     messag("Starts off the page", -50, 100);
-    EXPECT_EQ(ctx->message.warningCount, before + 2);
+    EXPECT_EQ(ctx->message.warningCount, before + 4);
 }
 
 TEST_F(Messages, DecodingErrorsDrawNothing) {
