@@ -8,9 +8,6 @@
 #include "platform/threads.h"
 #include "platform/window_internal.h"
 
-#include <GL/glu.h>
-#include <GL/osmesa.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -91,13 +88,13 @@ struct Tessellation {
 };
 
 void GLAPIENTRY tessBegin(GLenum type) {
-    ::glBegin(type);
+    glBegin(type);
 }
 void GLAPIENTRY tessVertex(void* vertex) {
-    ::glVertex3dv(static_cast<const GLdouble*>(vertex));
+    glVertex3dv(static_cast<const GLdouble*>(vertex));
 }
 void GLAPIENTRY tessEnd() {
-    ::glEnd();
+    glEnd();
 }
 void GLAPIENTRY tessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data) {
     auto* t = static_cast<Tessellation*>(data);
@@ -142,8 +139,8 @@ void setOpenGlAvailable(bool available) {
 }
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (!formatsOffered || gdi::liveDc(dc) == nullptr || descriptor == nullptr ||
-        (descriptor->dwFlags & PFD_SUPPORT_OPENGL) == 0) {
+    if (!formatsOffered || loadGlLibrary() == nullptr || gdi::liveDc(dc) == nullptr ||
+        descriptor == nullptr || (descriptor->dwFlags & PFD_SUPPORT_OPENGL) == 0) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return 0;
     }
@@ -155,7 +152,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
     Contexts& c = contexts();
     std::lock_guard lock(c.mutex);
     auto it = c.formats.find(hwnd);
-    if (!formatsOffered || hwnd == nullptr || format != theFormat ||
+    if (!formatsOffered || loadGlLibrary() == nullptr || hwnd == nullptr || format != theFormat ||
         (it != c.formats.end() && it->second != format)) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
@@ -232,10 +229,10 @@ BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, float
         const font::GlyphOutline outline =
             code < 256 ? face->outline(gdi::ansiCharacter(static_cast<unsigned char>(code)))
                        : font::GlyphOutline{};
-        ::glNewList(listBase + i, GL_COMPILE);
+        glNewList(listBase + i, GL_COMPILE);
         fillOutline(tess, outline);
-        ::glTranslated(outline.advance, 0.0, 0.0);
-        ::glEndList();
+        glTranslated(outline.advance, 0.0, 0.0);
+        glEndList();
     }
     gluDeleteTess(tess);
     return TRUE;
@@ -243,8 +240,9 @@ BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, float
 
 void glFlush() {
     // The renderer copies its pixels to the window when drawing is finished.
-    ::glFinish();
-    if (current == nullptr || !IsWindow(current->window)) return;
+    if (current == nullptr) return;
+    glFinish();
+    if (!IsWindow(current->window)) return;
     if (Surface* surface = detail::clientPixels(current->window); surface != nullptr)
         copyShared(current->pixels, *surface);
     presenter().windowPainted(detail::topLevelOf(current->window));

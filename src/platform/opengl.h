@@ -8,7 +8,7 @@
 
 #include "platform/gdi.h"
 
-#include <GL/gl.h>
+#include "platform/gl_calls.h"
 
 namespace win {
 

@@ -2,6 +2,10 @@
 #include "platform/threads.h"
 #include "test_window.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 using namespace win;
 
 namespace {
@@ -165,4 +169,27 @@ TEST_F(OpenGl, AWindowMadeSmallerAndLargerAgainShowsItsPictureAtTheNextFlush) {
     EXPECT_EQ(pixel(0, 0), 0xFF0000u);
     EXPECT_EQ(pixel(199, 99), 0xFF0000u);
     EXPECT_EQ(readBack(199, 99), 0xFF0000u);
+}
+
+// Mesa's renderer is mapped by the first request for an OpenGL pixel format, not at start: a
+// program that opens no OpenGL window does not pay for it. (Each test runs in a process of its
+// own.)
+TEST(OpenGlLibrary, IsLoadedByTheFirstPixelFormatRequest) {
+    const auto mapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        return text.find("libOSMesa") != std::string::npos;
+    };
+    EXPECT_FALSE(mapped());
+    glBegin(GL_POINTS); // without a context, a call does nothing, as OpenGL's does
+    glEnd();
+    EXPECT_FALSE(mapped());
+    HWND window = CreateWindowExW(0, L"STATIC", L"GL", WS_POPUP, 0, 0, 20, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HDC dc = GetDC(window);
+    const PIXELFORMATDESCRIPTOR pfd = request();
+    EXPECT_EQ(ChoosePixelFormat(dc, &pfd), 1);
+    EXPECT_TRUE(mapped());
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
 }

@@ -1,0 +1,73 @@
+#include "platform/gl_library.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <type_traits>
+
+namespace win {
+
+namespace {
+
+GlLibrary* loaded = nullptr;
+
+// An entry point that does nothing and gives 0: OpenGL without a current context.
+template <typename F> struct Idle;
+template <typename R, typename... A> struct Idle<R (*)(A...)> {
+    static R call(A...) {
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+};
+
+// Until the libraries are loaded, and when they cannot be, every call does nothing.
+const GlLibrary& idleLibrary() {
+    static const GlLibrary idle = [] {
+        GlLibrary library;
+#define KALVOT_GL_IDLE(name) library.name##_ = &Idle<decltype(&::name)>::call;
+        KALVOT_GL_ENTRY_POINTS(KALVOT_GL_IDLE)
+#undef KALVOT_GL_IDLE
+        return library;
+    }();
+    return idle;
+}
+
+GlLibrary* load() {
+    // Mesa's renderer first: its entry points are the OpenGL the contexts draw with. GLU's
+    // tessellator issues no OpenGL call of its own.
+    void* mesa = dlopen("libOSMesa.so.8", RTLD_NOW | RTLD_LOCAL);
+    if (mesa == nullptr) return nullptr;
+    void* glu = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (glu == nullptr) {
+        dlclose(mesa);
+        return nullptr;
+    }
+    auto* library = new GlLibrary;
+    bool complete = true;
+    const auto find = [&](auto& pointer, const char* name) {
+        void* address = dlsym(name[2] == 'u' ? glu : mesa, name);
+        if (address == nullptr) complete = false;
+        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(address);
+    };
+#define KALVOT_GL_FIND(name) find(library->name##_, #name);
+    KALVOT_GL_ENTRY_POINTS(KALVOT_GL_FIND)
+#undef KALVOT_GL_FIND
+    if (complete) return library;
+    delete library;
+    dlclose(glu);
+    dlclose(mesa);
+    return nullptr;
+}
+
+} // namespace
+
+const GlLibrary* loadGlLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { loaded = load(); });
+    return loaded;
+}
+
+const GlLibrary& glLibrary() {
+    return loaded != nullptr ? *loaded : idleLibrary();
+}
+
+} // namespace win
