@@ -129,25 +129,26 @@ void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
     hpglPoint(ctx, dx, dy, penCode);
 }
 
-// A landscape page is turned onto the portrait paper unless pageRotated is 2.
-void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
-    const SessionState& s = ctx->session;
+// A point of the page on the portrait paper of PostScript and PDF, in device units: a landscape
+// page is turned onto the paper unless pageRotated is 2.
+struct PaperPoint {
+    float x, y;
+};
+PaperPoint portraitPaperPoint(const SessionState& s, float x, float y) {
     const float scale = s.deviceScale;
-    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2)
-        psPolyline(ctx, scale * y, scale * x, penCode);
-    else
-        psPolyline(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, penCode);
+    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2) return {scale * y, scale * x};
+    return {scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale};
 }
 
-// PDF takes the PostScript rule: a landscape page turned onto the portrait paper. Besides moves
-// and draws the PDF operations 6 (line width) and 16 to 18 (clip) come this way.
+void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
+    const PaperPoint p = portraitPaperPoint(ctx->session, x, y);
+    psPolyline(ctx, p.x, p.y, penCode);
+}
+
+// Besides moves and draws the PDF operations 6 (line width) and 16 to 18 (clip) come this way.
 void moveDrawPdf(PlotContext* ctx, float x, float y, int op) {
-    const SessionState& s = ctx->session;
-    const float scale = s.deviceScale;
-    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2)
-        pdfPrimitive(ctx, scale * y, scale * x, op);
-    else
-        pdfPrimitive(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, op);
+    const PaperPoint p = portraitPaperPoint(ctx->session, x, y);
+    pdfPrimitive(ctx, p.x, p.y, op);
 }
 
 void moveDrawSvg(PlotContext* ctx, float x, float y, int penCode) {
