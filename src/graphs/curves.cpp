@@ -105,11 +105,6 @@ private:
     void line(float x, float y) { drawToUserPoint(ctx_, x, y); }
 
     void lines() {
-        if (!nanChecking_ && gapMode_ == 0) {
-            move(x_[0], y_[0]);
-            for (int i = 1; i < n_; ++i) line(x_[i], y_[i]);
-            return;
-        }
         bool gap = true;
         for (int i = 0; i < n_; ++i) {
             if (skipped(i)) {
