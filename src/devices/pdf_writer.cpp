@@ -1033,12 +1033,6 @@ void pdfRect(PlotContext* ctx, float x, float y, float w, float h) {
 }
 
 void pdfText(PlotContext* ctx, int code, const float matrix[7], int angle, int font, int size) {
-    // The library's codes 127 to 187 in the WinAnsi encoding.
-    static constexpr uint8_t accented[61] = {
-        196, 214, 220, 228, 246, 252, 223, 197, 216, 198, 229, 248, 230, 209, 241, 199,
-        231, 203, 207, 235, 239, 193, 201, 205, 211, 218, 225, 233, 237, 243, 250, 192,
-        200, 204, 210, 217, 224, 232, 236, 242, 249, 194, 202, 206, 212, 219, 226, 234,
-        238, 244, 251, 195, 227, 213, 245, 221, 253, 255, 161, 191, 169};
     PdfWriter* pdf = openWriter(ctx);
     if (pdf == nullptr) return;
     if (font < 0 || font >= standardFontCount) font = 0;
@@ -1071,7 +1065,10 @@ void pdfText(PlotContext* ctx, int code, const float matrix[7], int angle, int f
         // Parentheses, the backslash and the accented letters as octal escapes; codes beyond the
         // table are blanks.
         int byte = code == '(' || code == ')' || code == '\\' ? code : 32;
-        if (code >= 127 && code <= 187) byte = accented[code - 127];
+        // The library's codes 127 to 186 in the WinAnsi encoding, whose Latin-1 part they
+        // share; 187 is the copyright sign.
+        if (code >= 127 && code <= 186) byte = latin1OfLibraryCode[code - 127];
+        if (code == 187) byte = 169;
         char octal[8];
         const auto n = static_cast<size_t>(std::to_chars(octal, octal + 8, byte, 8).ptr - octal);
         line.text("\\").text({octal, n});
