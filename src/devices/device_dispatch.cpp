@@ -8,6 +8,7 @@
 #include "devices/ipe_writer.h"
 #include "devices/java_writer.h"
 #include "devices/pdf_writer.h"
+#include "devices/pixel_devices.h"
 #include "devices/postscript.h"
 #include "devices/raster_device.h"
 #include "devices/screen_device.h"
@@ -131,21 +132,10 @@ void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
 
 // A point of the page in device units, rows counted from the bottom of the paper (PostScript,
 // PDF, IPE); a turned page has its axes exchanged.
-struct DevicePoint {
-    float x, y;
-};
 DevicePoint bottomUpPoint(const SessionState& s, bool turned, float x, float y) {
     const float scale = s.deviceScale;
     if (turned) return {scale * y, scale * x};
     return {scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale};
-}
-
-// A point of the page in device units, rows counted from the top (SVG, Java, pixel devices); a
-// rotated page is turned a quarter.
-DevicePoint topDownPoint(const SessionState& s, float x, float y) {
-    const float scale = s.deviceScale;
-    if (s.pageRotated == 1) return {scale * y, (static_cast<float>(s.pageWidthUnits) - x) * scale};
-    return {scale * x, scale * y};
 }
 
 // PostScript and PDF turn a landscape page onto their portrait paper unless pageRotated is 2;
@@ -179,19 +169,8 @@ void moveDrawIpe(PlotContext* ctx, float x, float y, int penCode) {
 }
 
 void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
-    const DevicePoint p = topDownPoint(ctx->session, x, y);
-    javaPoint(ctx, deviceRound(p.x), deviceRound(p.y), penCode);
-}
-
-// The polygon of plot points (without the origin shift) into device units, in the arrays.
-template <typename ToDevice>
-void polygonToDevice(const SessionState& s, float* x, float* y, int n, ToDevice toDevice) {
-    for (int i = 0; i < n; ++i) {
-        const DevicePoint p = toDevice(x[i] + static_cast<float>(s.originShiftX),
-                                       y[i] + static_cast<float>(s.originShiftY));
-        x[i] = p.x;
-        y[i] = p.y;
-    }
+    const PixelPoint p = devicePixelOf(ctx->session, x, y);
+    javaPoint(ctx, p.x, p.y, penCode);
 }
 
 // The polygon as a PDF path: the first point moved to, lines to the others, filled by the
@@ -531,7 +510,7 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
         fillPolygonPdf(ctx, x, y, n);
         break;
     case Writer::Svg:
-        polygonToDevice(s, x, y, n, [&](float px, float py) { return topDownPoint(s, px, py); });
+        toDevicePixels(s, x, y, n);
         svgPolygon(ctx, x, y, n);
         break;
     case Writer::Ipe:
