@@ -718,10 +718,11 @@ void lineTo(PdfWriter* pdf, float x, float y) {
     pdf->pathState = 2;
 }
 
-void clipRectangle(PdfWriter* pdf, float x, float y, const char* op) {
-    char text[2 * formatDecimalsRoom + 8];
+// A point of the content and its operator, in one write.
+void writeLine(PdfWriter* pdf, float x, float y, std::string_view op) {
+    char text[2 * formatDecimalsRoom + 16];
     char* at = putPoint(text, x, y);
-    at = std::copy(op, op + std::strlen(op), at);
+    at = std::copy(op.begin(), op.end(), at);
     pdfWrite(pdf, text, static_cast<size_t>(at - text));
 }
 
@@ -732,10 +733,10 @@ void setClip(PdfWriter* pdf, float mode) {
     const float* c1 = pdf->clipCorner1;
     const float* c2 = pdf->clipCorner2;
     pdfWrite(pdf, "q\n");
-    clipRectangle(pdf, c1[0], c1[1], " m\n");
-    clipRectangle(pdf, c2[0], c1[1], " l\n");
-    clipRectangle(pdf, c2[0], c2[1], " l\n");
-    clipRectangle(pdf, c1[0], c2[1], " l\n");
+    writeLine(pdf, c1[0], c1[1], " m\n");
+    writeLine(pdf, c2[0], c1[1], " l\n");
+    writeLine(pdf, c2[0], c2[1], " l\n");
+    writeLine(pdf, c1[0], c2[1], " l\n");
     pdfWrite(pdf, "h W n\n");
     pdf->clipOn = 1;
 }
@@ -774,13 +775,6 @@ void writeNumberOp(PdfWriter* pdf, double value, int decimals, std::string_view 
 void writeIntegerOp(PdfWriter* pdf, float value, std::string_view op) {
     Line line;
     pdfWrite(pdf, line.integer(static_cast<long long>(value + 0.5f)).text(op));
-}
-
-void writeLine(PdfWriter* pdf, float x, float y, std::string_view op) {
-    char text[2 * formatDecimalsRoom + 16];
-    char* at = putPoint(text, x, y);
-    at = std::copy(op.begin(), op.end(), at);
-    pdfWrite(pdf, text, static_cast<size_t>(at - text));
 }
 
 // The opening of a document on its stream: "%PDF-1.3" and the first content stream with the
