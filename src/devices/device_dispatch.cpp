@@ -8,6 +8,7 @@
 #include "devices/ipe_writer.h"
 #include "devices/java_writer.h"
 #include "devices/pdf_writer.h"
+#include "devices/pixel_devices.h"
 #include "devices/postscript.h"
 #include "devices/raster_device.h"
 #include "devices/screen_device.h"
@@ -129,71 +130,47 @@ void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
     hpglPoint(ctx, dx, dy, penCode);
 }
 
-// A point of the page on the portrait paper of PostScript and PDF, in device units: a landscape
-// page is turned onto the paper unless pageRotated is 2.
-struct PaperPoint {
-    float x, y;
-};
-PaperPoint portraitPaperPoint(const SessionState& s, float x, float y) {
+// A point of the page in device units, rows counted from the bottom of the paper (PostScript,
+// PDF, IPE); a turned page has its axes exchanged.
+DevicePoint bottomUpPoint(const SessionState& s, bool turned, float x, float y) {
     const float scale = s.deviceScale;
-    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2) return {scale * y, scale * x};
+    if (turned) return {scale * y, scale * x};
     return {scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale};
 }
 
+// PostScript and PDF turn a landscape page onto their portrait paper unless pageRotated is 2;
+// IPE turns the page when it is rotated.
+bool turnedOntoPortrait(const SessionState& s) {
+    return s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2;
+}
+bool turnedIpe(const SessionState& s) {
+    return s.pageRotated == 1;
+}
+
 void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
-    const PaperPoint p = portraitPaperPoint(ctx->session, x, y);
+    const DevicePoint p = bottomUpPoint(ctx->session, turnedOntoPortrait(ctx->session), x, y);
     psPolyline(ctx, p.x, p.y, penCode);
 }
 
 // Besides moves and draws the PDF operations 6 (line width) and 16 to 18 (clip) come this way.
 void moveDrawPdf(PlotContext* ctx, float x, float y, int op) {
-    const PaperPoint p = portraitPaperPoint(ctx->session, x, y);
+    const DevicePoint p = bottomUpPoint(ctx->session, turnedOntoPortrait(ctx->session), x, y);
     pdfPrimitive(ctx, p.x, p.y, op);
 }
 
 void moveDrawSvg(PlotContext* ctx, float x, float y, int penCode) {
-    const SessionState& s = ctx->session;
-    const float scale = s.deviceScale;
-    if (s.pageRotated == 1)
-        svgVector(ctx, scale * y, (static_cast<float>(s.pageWidthUnits) - x) * scale, penCode);
-    else
-        svgVector(ctx, scale * x, scale * y, penCode);
+    const DevicePoint p = topDownPoint(ctx->session, x, y);
+    svgVector(ctx, p.x, p.y, penCode);
 }
 
 void moveDrawIpe(PlotContext* ctx, float x, float y, int penCode) {
-    const SessionState& s = ctx->session;
-    const float scale = s.deviceScale;
-    if (s.pageRotated == 1)
-        ipeVector(ctx, scale * y, scale * x, penCode);
-    else
-        ipeVector(ctx, scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale, penCode);
+    const DevicePoint p = bottomUpPoint(ctx->session, turnedIpe(ctx->session), x, y);
+    ipeVector(ctx, p.x, p.y, penCode);
 }
 
 void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
-    const SessionState& s = ctx->session;
-    const float scale = s.deviceScale;
-    if (s.pageRotated == 1)
-        javaPoint(ctx, deviceRound(scale * y),
-                  deviceRound((static_cast<float>(s.pageWidthUnits) - x) * scale), penCode);
-    else
-        javaPoint(ctx, deviceRound(scale * x), deviceRound(scale * y), penCode);
-}
-
-// The polygon in PostScript device units: a landscape page turned onto the portrait paper.
-void fillPolygonPostScript(PlotContext* ctx, float* x, float* y, int n) {
-    const SessionState& s = ctx->session;
-    const float scale = s.deviceScale;
-    const auto shiftX = static_cast<float>(s.originShiftX);
-    const auto shiftY = static_cast<float>(s.originShiftY);
-    const auto h = static_cast<float>(s.pageHeightUnits);
-    const bool landscape = s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2;
-    for (int i = 0; i < n; ++i) {
-        const float px = x[i] + shiftX;
-        const float py = y[i] + shiftY;
-        x[i] = landscape ? scale * py : scale * px;
-        y[i] = landscape ? scale * px : (h - py) * scale;
-    }
-    psFillPolygon(ctx, x, y, n);
+    const PixelPoint p = devicePixelOf(ctx->session, x, y);
+    javaPoint(ctx, p.x, p.y, penCode);
 }
 
 // The polygon as a PDF path: the first point moved to, lines to the others, filled by the
@@ -205,26 +182,37 @@ void fillPolygonPdf(PlotContext* ctx, const float* x, const float* y, int n) {
     pdfPrimitive(ctx, 0.0f, 0.0f, 5);
 }
 
-// The polygon in SVG or IPE device units, into the arrays.
-void polygonToSvg(const SessionState& s, float* x, float* y, int n) {
-    const float scale = s.deviceScale;
-    const auto w = static_cast<float>(s.pageWidthUnits);
-    for (int i = 0; i < n; ++i) {
-        const float px = x[i] + static_cast<float>(s.originShiftX);
-        const float py = y[i] + static_cast<float>(s.originShiftY);
-        x[i] = s.pageRotated == 1 ? scale * py : scale * px;
-        y[i] = s.pageRotated == 1 ? (w - px) * scale : scale * py;
-    }
-}
-void polygonToIpe(const SessionState& s, float* x, float* y, int n) {
-    const float scale = s.deviceScale;
+// A rectangle of the page: its lower left and upper right corners on the paper in plot units
+// (not yet scaled) for the devices that count rows from the bottom; a turned page has its axes
+// exchanged.
+struct PaperRectangle {
+    float x1, y1, x2, y2;
+};
+PaperRectangle bottomUpRectangle(const SessionState& s, bool turned, float x1, float y1, float x2,
+                                 float y2) {
+    if (turned) return {y1, x1, y2, x2};
     const auto h = static_cast<float>(s.pageHeightUnits);
-    for (int i = 0; i < n; ++i) {
-        const float px = x[i] + static_cast<float>(s.originShiftX);
-        const float py = y[i] + static_cast<float>(s.originShiftY);
-        x[i] = s.pageRotated == 1 ? scale * py : scale * px;
-        y[i] = s.pageRotated == 1 ? scale * px : (h - py) * scale;
+    return {x1, h - y2, x2, h - y1};
+}
+
+// The rectangle in device units for the devices that count rows from the top; with a rotated
+// page the axes are exchanged.
+PaperRectangle topDownRectangle(const SessionState& s, float x1, float y1, float x2, float y2) {
+    const float scale = s.deviceScale;
+    if (s.pageRotated == 1) {
+        const auto w = static_cast<float>(s.pageWidthUnits);
+        return {scale * y1, scale * (w - x2), scale * y2, scale * (w - x1)};
     }
+    return {scale * x1, scale * y1, scale * x2, scale * y2};
+}
+
+// The rectangle in pixels of the devices that count rows from the top of the page.
+struct PixelRectangle {
+    int x1, y1, x2, y2;
+};
+PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x2, float y2) {
+    const PaperRectangle r = topDownRectangle(s, x1, y1, x2, y2);
+    return {deviceRound(r.x1), deviceRound(r.y1), deviceRound(r.x2), deviceRound(r.y2)};
 }
 
 // The rectangle in PDF points, filled in its colour; the fill colour of the device is the
@@ -232,100 +220,40 @@ void polygonToIpe(const SessionState& s, float* x, float* y, int n) {
 void fillRectanglePdf(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
     const SessionState& s = ctx->session;
     const float scale = s.deviceScale;
-    const auto h = static_cast<float>(s.pageHeightUnits);
-    float a1 = x1, b1 = h - y2, a2 = x2, b2 = h - y1;
-    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2) {
-        a1 = y1;
-        b1 = x1;
-        a2 = y2;
-        b2 = x2;
-    }
+    const PaperRectangle r = bottomUpRectangle(s, turnedOntoPortrait(s), x1, y1, x2, y2);
     const DeviceColour c = decodeColour(ctx, colour);
     flushPolyline(ctx);
     pdfColour(ctx, c.red, c.green, c.blue, 1);
-    pdfRect(ctx, scale * a1, scale * b1, scale * (a2 - a1), scale * (b2 - b1));
+    pdfRect(ctx, scale * r.x1, scale * r.y1, scale * (r.x2 - r.x1), scale * (r.y2 - r.y1));
     const DeviceColour current = decodeColour(ctx, ctx->colour.currentColour);
     if (current.red != c.red || current.green != c.green || current.blue != c.blue)
         pdfColour(ctx, current.red, current.green, current.blue, 1);
 }
 
 void fillRectangleSvg(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
-    const SessionState& s = ctx->session;
-    const float scale = s.deviceScale;
-    float a1 = scale * x1, b1 = scale * y1, a2 = scale * x2, b2 = scale * y2;
-    if (s.pageRotated == 1) {
-        const auto w = static_cast<float>(s.pageWidthUnits);
-        a1 = scale * y1;
-        b1 = scale * (w - x2);
-        a2 = scale * y2;
-        b2 = scale * (w - x1);
-    }
+    const PaperRectangle r = topDownRectangle(ctx->session, x1, y1, x2, y2);
     const DeviceColour c = decodeColour(ctx, colour);
     flushPolyline(ctx);
-    svgRect(ctx, a1, b1, a2 - a1 + 1, b2 - b1 + 1, c.red, c.green, c.blue);
+    svgRect(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, c.red, c.green, c.blue);
 }
 
 void fillRectangleIpe(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
     const SessionState& s = ctx->session;
     const float scale = s.deviceScale;
-    const auto h = static_cast<float>(s.pageHeightUnits);
+    const PaperRectangle r = bottomUpRectangle(s, turnedIpe(s), x1, y1, x2, y2);
     const DeviceColour c = decodeColour(ctx, colour);
     flushPolyline(ctx);
-    if (s.pageRotated == 1)
-        ipeRect(ctx, scale * y1, scale * x1, scale * y2, scale * x2, c.red, c.green, c.blue);
-    else
-        ipeRect(ctx, scale * x1, scale * (h - y2), scale * x2, scale * (h - y1), c.red, c.green,
-                c.blue);
+    ipeRect(ctx, scale * r.x1, scale * r.y1, scale * r.x2, scale * r.y2, c.red, c.green, c.blue);
 }
 
 void fillRectanglePostScript(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
     const SessionState& s = ctx->session;
     const float scale = s.deviceScale;
-    const auto h = static_cast<float>(s.pageHeightUnits);
+    const PaperRectangle r = bottomUpRectangle(s, turnedOntoPortrait(s), x1, y1, x2, y2);
     const DeviceColour c = decodeColour(ctx, colour);
     flushPolyline(ctx);
-    if (s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2)
-        psFillRectangle(ctx, scale * y1, scale * x1, scale * y2, scale * x2, c.red, c.green,
-                        c.blue);
-    else
-        psFillRectangle(ctx, scale * x1, scale * (h - y2), scale * x2, scale * (h - y1), c.red,
-                        c.green, c.blue);
-}
-
-// The rectangle in pixels of the devices that count rows from the top of the page; with a
-// rotated page the axes are exchanged.
-struct PixelRectangle {
-    int x1, y1, x2, y2;
-};
-PixelRectangle pixelRectangle(const SessionState& s, float x1, float y1, float x2, float y2) {
-    const float scale = s.deviceScale;
-    if (s.pageRotated == 1) {
-        const auto w = static_cast<float>(s.pageWidthUnits);
-        return {deviceRound(scale * y1), deviceRound(scale * (w - x2)), deviceRound(scale * y2),
-                deviceRound(scale * (w - x1))};
-    }
-    return {deviceRound(scale * x1), deviceRound(scale * y1), deviceRound(scale * x2),
-            deviceRound(scale * y2)};
-}
-
-// Whether the device draws symbols and frames of pixel lines itself: only graphics windows and
-// the memory raster do.
-bool drawsPixelShapes(Writer writer) {
-    switch (writer) {
-    case Writer::Screen:
-    case Writer::Raster:
-        return true;
-    case Writer::None:
-    case Writer::Gksmet:
-    case Writer::Hpgl:
-    case Writer::PostScript:
-    case Writer::Pdf:
-    case Writer::Java:
-    case Writer::Svg:
-    case Writer::Ipe:
-        return false;
-    }
-    return false;
+    psFillRectangle(ctx, scale * r.x1, scale * r.y1, scale * r.x2, scale * r.y2, c.red, c.green,
+                    c.blue);
 }
 
 } // namespace
@@ -569,19 +497,25 @@ void fillPolygonDispatch(PlotContext* ctx, float* x, float* y, int n) {
         for (float& v : py) v += static_cast<float>(ctx->session.originShiftY);
         observeFill(ctx, px, py, ctx->colour.currentColour);
     }
+    const SessionState& s = ctx->session;
     switch (writerOf(ctx->session.deviceCode)) {
-    case Writer::PostScript:
-        fillPolygonPostScript(ctx, x, y, n);
+    case Writer::PostScript: {
+        const bool turned = turnedOntoPortrait(s);
+        polygonToDevice(s, x, y, n,
+                        [&](float px, float py) { return bottomUpPoint(s, turned, px, py); });
+        psFillPolygon(ctx, x, y, n);
         break;
+    }
     case Writer::Pdf:
         fillPolygonPdf(ctx, x, y, n);
         break;
     case Writer::Svg:
-        polygonToSvg(ctx->session, x, y, n);
+        toDevicePixels(s, x, y, n);
         svgPolygon(ctx, x, y, n);
         break;
     case Writer::Ipe:
-        polygonToIpe(ctx->session, x, y, n);
+        polygonToDevice(s, x, y, n,
+                        [&](float px, float py) { return bottomUpPoint(s, turnedIpe(s), px, py); });
         ipePolygon(ctx, x, y, n);
         break;
     case Writer::Raster:
@@ -645,9 +579,7 @@ bool fillRectangleDispatch(PlotContext* ctx, float x1, float y1, float x2, float
 }
 
 bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
-    const Writer writer = writerOf(ctx->session.deviceCode);
-    if (!drawsPixelShapes(writer)) return false;
-    switch (writer) {
+    switch (writerOf(ctx->session.deviceCode)) {
     case Writer::Raster:
         return symbolRaster(ctx, n, x, y, size);
     case Writer::Screen:
@@ -666,9 +598,7 @@ bool symbolDispatch(PlotContext* ctx, int n, float x, float y, int size) {
 }
 
 bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
-    const Writer writer = writerOf(ctx->session.deviceCode);
-    if (!drawsPixelShapes(writer)) return false;
-    switch (writer) {
+    switch (writerOf(ctx->session.deviceCode)) {
     case Writer::Raster:
         frameRaster(ctx, x, y, w, h, thickness);
         return true;

@@ -11,6 +11,12 @@
 
 namespace kalvot {
 
+const uint8_t latin1OfLibraryCode[64] = {
+    196, 214, 220, 228, 246, 252, 223, 197, 216, 198, 229, 248, 230, 209, 241, 199,
+    231, 203, 207, 235, 239, 193, 201, 205, 211, 218, 225, 233, 237, 243, 250, 192,
+    200, 204, 210, 217, 224, 232, 236, 242, 249, 194, 202, 206, 212, 219, 226, 234,
+    238, 244, 251, 195, 227, 213, 245, 221, 253, 255, 161, 191, 208, 240, 222, 254};
+
 int flipPlotY(const PlotContext* ctx, int y) {
     const SessionState& s = ctx->session;
     if (s.originAtBottom == 1 && s.pageCoordinatesMode != 1) return s.pageHeightUnits - y;

@@ -24,6 +24,10 @@ inline int deviceRound(float value) {
     return deviceRoundBounded(value);
 }
 
+// The 8-bit Latin-1 codes of the library's accented letters and signs, codes 127 to 190
+// (index code - 127): Ä Ö Ü ... ¡ ¿ Ð ð Þ þ.
+extern const uint8_t latin1OfLibraryCode[64];
+
 // A number with the given decimals as printf's "%*.*f" writes it in the C locale,
 // right-aligned in width characters (more when it needs them); returns the length. out holds
 // at least max(width, 64) bytes.

@@ -1,5 +1,6 @@
 #include "devices/ipe_writer.h"
 
+#include "devices/device_utilities.h"
 #include "devices/plot_stream.h"
 #include "devices/vector_path.h"
 #include "kernel/clock_version.h"
@@ -84,15 +85,10 @@ void writePath(PlotContext* ctx) {
 // The character set is the library's: ASCII, and its codes 127 to 186 as the Latin-1 letters;
 // other codes are blanks. "#" stays as it is.
 void putLabelCharacter(PlotStream* file, int code, bool rotated) {
-    static constexpr uint8_t latin1[60] = {
-        0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF, 0xC5, 0xD8, 0xC6, 0xE5, 0xF8, 0xE6, 0xD1, 0xF1,
-        0xC7, 0xE7, 0xCB, 0xCF, 0xEB, 0xEF, 0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xE1, 0xE9, 0xED, 0xF3,
-        0xFA, 0xC0, 0xC8, 0xCC, 0xD2, 0xD9, 0xE0, 0xE8, 0xEC, 0xF2, 0xF9, 0xC2, 0xCA, 0xCE, 0xD4,
-        0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB, 0xC3, 0xE3, 0xD5, 0xF5, 0xDD, 0xFD, 0xFF, 0xA1, 0xBF};
     if (code >= 127 && code <= 186) {
         // Two bytes in UTF-8; under a rotation they are braced, as the rotated box takes one
         // argument.
-        const uint8_t c = latin1[code - 127];
+        const uint8_t c = latin1OfLibraryCode[code - 127];
         const char bytes[2] = {static_cast<char>(0xC0 | c >> 6),
                                static_cast<char>(0x80 | (c & 0x3F))};
         if (rotated) streamPut(file, '{');

@@ -718,10 +718,11 @@ void lineTo(PdfWriter* pdf, float x, float y) {
     pdf->pathState = 2;
 }
 
-void clipRectangle(PdfWriter* pdf, float x, float y, const char* op) {
-    char text[2 * formatDecimalsRoom + 8];
+// A point of the content and its operator, in one write.
+void writeLine(PdfWriter* pdf, float x, float y, std::string_view op) {
+    char text[2 * formatDecimalsRoom + 16];
     char* at = putPoint(text, x, y);
-    at = std::copy(op, op + std::strlen(op), at);
+    at = std::copy(op.begin(), op.end(), at);
     pdfWrite(pdf, text, static_cast<size_t>(at - text));
 }
 
@@ -732,10 +733,10 @@ void setClip(PdfWriter* pdf, float mode) {
     const float* c1 = pdf->clipCorner1;
     const float* c2 = pdf->clipCorner2;
     pdfWrite(pdf, "q\n");
-    clipRectangle(pdf, c1[0], c1[1], " m\n");
-    clipRectangle(pdf, c2[0], c1[1], " l\n");
-    clipRectangle(pdf, c2[0], c2[1], " l\n");
-    clipRectangle(pdf, c1[0], c2[1], " l\n");
+    writeLine(pdf, c1[0], c1[1], " m\n");
+    writeLine(pdf, c2[0], c1[1], " l\n");
+    writeLine(pdf, c2[0], c2[1], " l\n");
+    writeLine(pdf, c1[0], c2[1], " l\n");
     pdfWrite(pdf, "h W n\n");
     pdf->clipOn = 1;
 }
@@ -774,13 +775,6 @@ void writeNumberOp(PdfWriter* pdf, double value, int decimals, std::string_view 
 void writeIntegerOp(PdfWriter* pdf, float value, std::string_view op) {
     Line line;
     pdfWrite(pdf, line.integer(static_cast<long long>(value + 0.5f)).text(op));
-}
-
-void writeLine(PdfWriter* pdf, float x, float y, std::string_view op) {
-    char text[2 * formatDecimalsRoom + 16];
-    char* at = putPoint(text, x, y);
-    at = std::copy(op.begin(), op.end(), at);
-    pdfWrite(pdf, text, static_cast<size_t>(at - text));
 }
 
 // The opening of a document on its stream: "%PDF-1.3" and the first content stream with the
@@ -1033,12 +1027,6 @@ void pdfRect(PlotContext* ctx, float x, float y, float w, float h) {
 }
 
 void pdfText(PlotContext* ctx, int code, const float matrix[7], int angle, int font, int size) {
-    // The library's codes 127 to 187 in the WinAnsi encoding.
-    static constexpr uint8_t accented[61] = {
-        196, 214, 220, 228, 246, 252, 223, 197, 216, 198, 229, 248, 230, 209, 241, 199,
-        231, 203, 207, 235, 239, 193, 201, 205, 211, 218, 225, 233, 237, 243, 250, 192,
-        200, 204, 210, 217, 224, 232, 236, 242, 249, 194, 202, 206, 212, 219, 226, 234,
-        238, 244, 251, 195, 227, 213, 245, 221, 253, 255, 161, 191, 169};
     PdfWriter* pdf = openWriter(ctx);
     if (pdf == nullptr) return;
     if (font < 0 || font >= standardFontCount) font = 0;
@@ -1071,7 +1059,10 @@ void pdfText(PlotContext* ctx, int code, const float matrix[7], int angle, int f
         // Parentheses, the backslash and the accented letters as octal escapes; codes beyond the
         // table are blanks.
         int byte = code == '(' || code == ')' || code == '\\' ? code : 32;
-        if (code >= 127 && code <= 187) byte = accented[code - 127];
+        // The library's codes 127 to 186 in the WinAnsi encoding, whose Latin-1 part they
+        // share; 187 is the copyright sign.
+        if (code >= 127 && code <= 186) byte = latin1OfLibraryCode[code - 127];
+        if (code == 187) byte = 169;
         char octal[8];
         const auto n = static_cast<size_t>(std::to_chars(octal, octal + 8, byte, 8).ptr - octal);
         line.text("\\").text({octal, n});

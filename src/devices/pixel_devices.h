@@ -12,32 +12,40 @@ namespace kalvot {
 struct PixelPoint {
     int x, y;
 };
+struct DevicePoint {
+    float x, y;
+};
 
-// A point in plot units as a device pixel; a rotated page exchanges the axes.
-inline PixelPoint devicePixelOf(const SessionState& s, float x, float y) {
+// A point in plot units in device units, rows counted from the top of the page (the pixel
+// devices, SVG and Java); a rotated page is turned a quarter.
+inline DevicePoint topDownPoint(const SessionState& s, float x, float y) {
     const float scale = s.deviceScale;
-    if (s.pageRotated == 1)
-        return {deviceRound(scale * y),
-                deviceRound((static_cast<float>(s.pageWidthUnits) - x) * scale)};
-    return {deviceRound(scale * x), deviceRound(scale * y)};
+    if (s.pageRotated == 1) return {scale * y, (static_cast<float>(s.pageWidthUnits) - x) * scale};
+    return {scale * x, scale * y};
+}
+
+// A point in plot units as a device pixel.
+inline PixelPoint devicePixelOf(const SessionState& s, float x, float y) {
+    const DevicePoint p = topDownPoint(s, x, y);
+    return {deviceRound(p.x), deviceRound(p.y)};
+}
+
+// The n points of a polygon in plot units (without the origin shift) through toDevice, in
+// place.
+template <typename ToDevice>
+void polygonToDevice(const SessionState& s, float* x, float* y, int n, ToDevice toDevice) {
+    for (int i = 0; i < n; ++i) {
+        const DevicePoint p = toDevice(x[i] + static_cast<float>(s.originShiftX),
+                                       y[i] + static_cast<float>(s.originShiftY));
+        x[i] = p.x;
+        y[i] = p.y;
+    }
 }
 
 // The n points of a polygon in plot units (without the origin shift) as float device pixels,
 // in place.
 inline void toDevicePixels(const SessionState& s, float* x, float* y, int n) {
-    const float scale = s.deviceScale;
-    const auto shiftX = static_cast<float>(s.originShiftX);
-    const auto shiftY = static_cast<float>(s.originShiftY);
-    for (int i = 0; i < n; ++i) {
-        const float px = x[i] + shiftX, py = y[i] + shiftY;
-        if (s.pageRotated == 1) {
-            x[i] = scale * py;
-            y[i] = (static_cast<float>(s.pageWidthUnits) - px) * scale;
-        } else {
-            x[i] = scale * px;
-            y[i] = scale * py;
-        }
-    }
+    polygonToDevice(s, x, y, n, [&s](float px, float py) { return topDownPoint(s, px, py); });
 }
 
 // The frame's outlines: |thickness| of them one pixel apart, outwards from the rectangle

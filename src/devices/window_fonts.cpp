@@ -1,6 +1,7 @@
 // Window fonts of graphics windows: fonts of the window system made at a pixel height and
 // angle, characters drawn one at a time (with OpenGL from the font's outlines in display
 // lists), their widths, and the codes of the window system's fonts for the library's codes.
+#include "devices/device_utilities.h"
 #include "devices/screen_driver.h"
 #include "devices/screen_primitives.h"
 #include "kernel/plot_context.h"
@@ -12,12 +13,6 @@ namespace kalvot {
 
 namespace {
 
-// Library codes 127 to 190: 8-bit codes of accented Latin letters and a few signs.
-constexpr uint8_t latinCodes[64] = {196, 214, 220, 228, 246, 252, 223, 197, 216, 198, 229, 248, 230,
-                                    209, 241, 199, 231, 203, 207, 235, 239, 193, 201, 205, 211, 218,
-                                    225, 233, 237, 243, 250, 192, 200, 204, 210, 217, 224, 232, 236,
-                                    242, 249, 194, 202, 206, 212, 219, 226, 234, 238, 244, 251, 195,
-                                    227, 213, 245, 221, 253, 255, 161, 191, 208, 240, 222, 254};
 // Library codes 191 to 264: 16-bit codes of the letters of Central European languages,
 // Esperanto and a few signs.
 constexpr uint16_t wideCodes[74] = {
@@ -64,7 +59,7 @@ void faceOf(const char* name, char (&face)[win::LF_FACESIZE]) {
 
 int mapSpecialChar(int code, int unicodeFlag, int mode) {
     if (code < 127 || unicodeFlag != 0) return code;
-    if (code <= 190) return latinCodes[code - 127];
+    if (code <= 190) return latin1OfLibraryCode[code - 127];
     if (mode == 1) {
         if (code == 264) return 169;
         if (code <= 263) return 32;
