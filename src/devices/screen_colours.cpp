@@ -26,10 +26,6 @@ int colourOfSixteen(int p) {
     return static_cast<int>(static_cast<float>(p - 1) * 253.0f / 13.0f + 1.5f);
 }
 
-bool paletteDisplay(const ScreenWindowBlock* b) {
-    return b->screenColourKind == 1 || b->screenColourKind == 2;
-}
-
 // The palette index of a colour index on a palette display.
 int paletteIndexOf(const ScreenDriverState* s, int c) {
     const ScreenWindowBlock* b = s->windowBlock;
