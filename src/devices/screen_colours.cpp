@@ -13,8 +13,17 @@ namespace {
 
 constexpr int paletteShift = 10;
 
-bool paletteDisplay(const ScreenWindowBlock* b) {
-    return b->screenColourKind == 1 || b->screenColourKind == 2;
+// A colour index spread over the sixteen entries of a 4-bit palette (0 and 255 at its ends),
+// and the colour index an entry shows.
+int sixteenOf(int c) {
+    if (c == 0) return 0;
+    if (c == 255) return 15;
+    return static_cast<int>(static_cast<float>(c - 1) * 13.0f / 253.0f + 1.5f);
+}
+int colourOfSixteen(int p) {
+    if (p == 0) return 0;
+    if (p == 15) return 255;
+    return static_cast<int>(static_cast<float>(p - 1) * 253.0f / 13.0f + 1.5f);
 }
 
 // The palette index of a colour index on a palette display.
@@ -29,9 +38,7 @@ int paletteIndexOf(const ScreenDriverState* s, int c) {
         return p;
     }
     if (b->paletteReduction != 0) return c % 16;
-    if (c == 0) return 0;
-    if (c == 255) return 15;
-    return static_cast<int>(static_cast<float>(c - 1) * 13.0f / 253.0f + 1.5f);
+    return sixteenOf(c);
 }
 
 } // namespace
@@ -124,9 +131,7 @@ void screenPalette(PlotContext* ctx, int kind, const uint32_t* colours) {
             if (b->paletteReduction != 0)
                 j = i % 16;
             else
-                j = i == 0    ? 0
-                    : i == 15 ? 255
-                              : static_cast<int>(static_cast<float>(i - 1) * 253.0f / 13.0f + 1.5f);
+                j = colourOfSixteen(i);
         } else if (reduced && b->paletteReduction == 0 && i > 0) {
             j = 2 * i - 1;
         }
@@ -149,9 +154,7 @@ int colourToPaletteIndex(const ScreenDriverState* s, int c) {
         return c;
     }
     if (reduction != 0) return c % 16;
-    if (c == 0) return 0;
-    if (c == 255) return 15;
-    return static_cast<int>(static_cast<float>(c - 1) * 13.0f / 253.0f + 1.5f);
+    return sixteenOf(c);
 }
 
 int paletteToColourIndex(const ScreenDriverState* s, int p) {
@@ -164,9 +167,7 @@ int paletteToColourIndex(const ScreenDriverState* s, int p) {
         return reduction == 0 && c != 0 ? 2 * c - 1 : c;
     }
     if (reduction != 0) return p;
-    if (p == 15) return 255;
-    if (p == 0) return 0;
-    return static_cast<int>(static_cast<float>(p - 1) * 253.0f / 13.0f + 1.5f);
+    return colourOfSixteen(p);
 }
 
 win::COLORREF paletteEntryToColorref(const ScreenWindowBlock* b, int i) {

@@ -66,6 +66,10 @@ void screenClipOption(PlotContext* ctx, ScreenDriverState* state, int code, int 
 // size (1) or the screen position of its client area (2).
 void screenSize(PlotContext* ctx, int* w, int* h, int* depth, int mode);
 
+// Whether the display shows colours through a palette (of 8 or 4 bits).
+inline bool paletteDisplay(const ScreenWindowBlock* block) {
+    return block->screenColourKind == 1 || block->screenColourKind == 2;
+}
 // Colour indices, palette indices and colours on palette displays.
 int colourToPaletteIndex(const ScreenDriverState* state, int index);
 int paletteToColourIndex(const ScreenDriverState* state, int paletteIndex);

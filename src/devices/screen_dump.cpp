@@ -5,6 +5,7 @@
 #include "devices/engine_hooks.h"
 #include "devices/plot_stream.h"
 #include "devices/screen_driver.h"
+#include "devices/screen_primitives.h"
 #include "kernel/plot_context.h"
 #include "raster/bitmap_dump.h"
 #include "raster/bitmap_dump_format.h"
@@ -144,8 +145,7 @@ void readOpenGlDump(ScreenDriverState* s, const char* name, int* status) {
             }
             to[3] = 255;
         }
-        glRasterPos2i(0, s->pageHeightPx - 1 - y);
-        glDrawPixels(columns, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get());
+        glDrawRgba(s, 0, y, columns, pixels.get());
     }
 }
 

@@ -33,14 +33,7 @@ void runInput(PlotContext* ctx, uint8_t mode, const std::wstring& what) {
     b->inputMode = mode;
     const bool otherWindow = b->currentWindowNumber - 1 != b->currentWindowIndex;
     if (otherWindow) enableCloseBox(s, false);
-    {
-        const win::WaitReason reason(what + L" in the graphics window");
-        win::MSG msg;
-        while (win::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            win::TranslateMessage(&msg);
-            win::DispatchMessageW(&msg);
-        }
-    }
+    waitForQuit(what + L" in the graphics window");
     if (otherWindow) enableCloseBox(s, true);
 }
 
@@ -107,6 +100,15 @@ void dragBand(PlotContext* ctx, uint8_t mode, int* x1, int* y1, int* x2, int* y2
 }
 
 } // namespace
+
+void waitForQuit(const std::wstring& what) {
+    const win::WaitReason reason(what);
+    win::MSG msg;
+    while (win::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        win::TranslateMessage(&msg);
+        win::DispatchMessageW(&msg);
+    }
+}
 
 void inputClickPoints(PlotContext* ctx, int* xs, int* ys, int capacity, int* n, int* overflow) {
     collectPoints(ctx, ClickPoints, L"points clicked with the left button, ended by the right one",

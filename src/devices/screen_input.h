@@ -6,9 +6,15 @@
 
 #include "devices/screen_driver.h"
 
+#include <string>
+
 struct PlotContext;
 
 namespace kalvot {
+
+// Messages until the window procedure ends the wait with the quit message: the loop of the
+// input modes and of the page's waits; `what` is what the wait is for.
+void waitForQuit(const std::wstring& what);
 
 // Points until the right button: n collected (at most capacity; overflow 1 when more came).
 void inputClickPoints(PlotContext* ctx, int* xs, int* ys, int capacity, int* n, int* overflow);

@@ -2,6 +2,7 @@
 // wait: for the right mouse button or a key (end modes 0, 1 and 5), none (2), the windows
 // closed at once (3) or after a delay (4). Also the prompt for the next page.
 #include "devices/screen_driver.h"
+#include "devices/screen_input.h"
 #include "devices/screen_primitives.h"
 #include "kernel/plot_context.h"
 #include "platform/threads.h"
@@ -44,16 +45,6 @@ std::string prompt(const ScreenWindowBlock* b, int delay) {
     default:
         // Any key ends the wait: the title of the mouse button's wait.
         return " / Click MB2 to continue ...";
-    }
-}
-
-// Messages until the window procedure ends the wait with the quit message.
-void waitForQuit(const std::wstring& what) {
-    const win::WaitReason reason(what);
-    win::MSG msg;
-    while (win::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        win::TranslateMessage(&msg);
-        win::DispatchMessageW(&msg);
     }
 }
 

@@ -68,18 +68,6 @@ void writeWindowPixel(ScreenDriverState* s, int x, int y, bool isIndex, int inde
     }
 }
 
-void glDrawRgba(ScreenDriverState* s, int x, int y, int n, const uint8_t* rgba) {
-    glRasterPos2i(x, s->pageHeightPx - 1 - y);
-    glDrawPixels(n, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-}
-
-bool glRowBufferReady(ScreenDriverState* s) {
-    if (s->glRowBuffer == nullptr)
-        s->glRowBuffer = static_cast<uint8_t*>(
-            rtl::allocateZeroed(static_cast<size_t>(std::max(s->pageWidthPx, 1)), 4));
-    return s->glRowBuffer != nullptr;
-}
-
 // A pixel's colour read from the page.
 Rgb readRgb(PlotContext* ctx, int x, int y, int* index, bool* isIndex) {
     ScreenDriverState* s = ctx->screenDriver;

@@ -247,15 +247,23 @@ void screenErase(PlotContext* ctx) {
         screenFillRect(ctx, 0, 0, s->pageWidthPx, s->pageHeightPx, 0);
 }
 
-void glScanlineFill(ScreenDriverState* s, const float* xs, const float* ys, int n, int* status) {
-    *status = 0;
-    if (s->glRowBuffer == nullptr) {
+bool glRowBufferReady(ScreenDriverState* s) {
+    if (s->glRowBuffer == nullptr)
         s->glRowBuffer = static_cast<uint8_t*>(
             rtl::allocateZeroed(static_cast<size_t>(std::max(s->pageWidthPx, 1)), 4));
-        if (s->glRowBuffer == nullptr) {
-            *status = 1;
-            return;
-        }
+    return s->glRowBuffer != nullptr;
+}
+
+void glDrawRgba(const ScreenDriverState* s, int x, int y, int n, const uint8_t* rgba) {
+    glRasterPos2i(x, s->pageHeightPx - 1 - y);
+    glDrawPixels(n, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void glScanlineFill(ScreenDriverState* s, const float* xs, const float* ys, int n, int* status) {
+    *status = 0;
+    if (!glRowBufferReady(s)) {
+        *status = 1;
+        return;
     }
     float low = ys[0], high = ys[0];
     for (int i = 1; i < n; ++i) {
@@ -298,8 +306,7 @@ void glScanlineFill(ScreenDriverState* s, const float* xs, const float* ys, int 
             if (right < clip[0]) continue;
             left = std::max(left, clip[0]);
             right = std::min(right, clip[2]);
-            glRasterPos2i(left, s->pageHeightPx - 1 - row);
-            glDrawPixels(right - left + 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, s->glRowBuffer);
+            glDrawRgba(s, left, row, right - left + 1, s->glRowBuffer);
         }
     }
 }

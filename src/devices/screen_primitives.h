@@ -30,6 +30,11 @@ void screenErase(PlotContext* ctx);
 // had (nothing drawn) or, with OpenGL, a row crosses more than 99 edges.
 void screenFillPolygon(PlotContext* ctx, const float* xs, const float* ys, int n, int* status);
 void glScanlineFill(ScreenDriverState* state, const float* xs, const float* ys, int n, int* status);
+// The OpenGL row buffer (4 bytes for each pixel of a page row), made on first use; false when
+// its memory cannot be had.
+bool glRowBufferReady(ScreenDriverState* state);
+// n pixels of red, green, blue, alpha onto page row y from column x.
+void glDrawRgba(const ScreenDriverState* state, int x, int y, int n, const uint8_t* rgba);
 // Plot symbol 0 to 23 centred on (x, y), size pixels across.
 void screenSymbol(PlotContext* ctx, int symbol, int x, int y, int size);
 // A filled triangle in a colour value, which becomes current.

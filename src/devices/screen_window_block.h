@@ -32,6 +32,10 @@ struct ScreenWindowBlock {
     win::HBITMAP displacedBitmap; // what imageDc held before
     win::HBITMAP windowBitmaps[8];
     win::HPEN currentPen;
+    // The pen, bitmap and palette the first drawing context held, selected back into every
+    // context before it is deleted; saved once (again after the windows were closed).
+    win::HGDIOBJ initialPen, initialBitmap, initialPalette;
+    uint8_t initialObjectsSaved;
     win::HPALETTE palette;
     win::PALETTEENTRY paletteEntries[256];
     win::COLORREF currentColorref; // R + G * 256 + B * 65536, or 0x01000000 + palette index

@@ -10,7 +10,6 @@
 #include "platform/threads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,20 +18,7 @@ namespace kalvot {
 
 namespace {
 
-// The pen, bitmap and palette that the first memory context held, selected back into every
-// context before it is deleted. Process-wide, as the contexts' first objects are, and saved
-// once per process (again after the windows were closed).
-struct InitialObjects {
-    std::atomic<bool> saved{false};
-    win::HGDIOBJ pen = nullptr, bitmap = nullptr, palette = nullptr;
-};
-InitialObjects initialObjects;
-
 constexpr const wchar_t* graphicsClass = L"vedodad";
-
-bool hasPalette(const ScreenWindowBlock* b) {
-    return b->screenColourKind == 1 || b->screenColourKind == 2;
-}
 
 std::wstring wide(const std::string& text) {
     return std::wstring(text.begin(), text.end());
@@ -85,7 +71,7 @@ void makeDeviceResources(ScreenDriverState* s) {
         b->paletteSize = 256;
         b->screenColourKind = 3;
     }
-    if (hasPalette(b)) {
+    if (paletteDisplay(b)) {
         const size_t bytes = sizeof(win::LOGPALETTE) + sizeof(win::PALETTEENTRY) * 256;
         auto* logical = static_cast<win::LOGPALETTE*>(rtl::allocateZeroed(1, bytes));
         if (logical == nullptr) {
@@ -331,11 +317,11 @@ void createGraphicsWindow(PlotContext* ctx, ScreenDriverState* s, int code, int 
     s->clipRect[3] = s->windowClipY2[index] = p.h - 1;
 }
 
-void selectInitialObjects(win::HDC dc, bool bitmap, bool palette) {
-    if (!initialObjects.saved) return;
-    win::SelectObject(dc, initialObjects.pen);
-    if (bitmap) win::SelectObject(dc, initialObjects.bitmap);
-    if (palette) win::SelectPalette(dc, initialObjects.palette, win::FALSE);
+void selectInitialObjects(const ScreenWindowBlock* b, win::HDC dc, bool bitmap) {
+    if (!b->initialObjectsSaved) return;
+    win::SelectObject(dc, b->initialPen);
+    if (bitmap) win::SelectObject(dc, b->initialBitmap);
+    if (paletteDisplay(b)) win::SelectPalette(dc, b->initialPalette, win::FALSE);
 }
 
 } // namespace
@@ -361,7 +347,7 @@ ScreenDriverState* screenWithWindows(PlotContext* ctx) {
 
 void releaseDrawingDc(ScreenDriverState* s, win::HWND window, win::HDC dc, bool backBuffer) {
     if (dc == nullptr) return;
-    selectInitialObjects(dc, backBuffer, hasPalette(s->windowBlock));
+    selectInitialObjects(s->windowBlock, dc, backBuffer);
     if (backBuffer)
         win::DeleteDC(dc);
     else
@@ -431,16 +417,17 @@ void createBackBuffer(PlotContext* ctx, win::HWND window) {
     }
     const win::HGDIOBJ displacedPen = win::SelectObject(b->drawingDc, b->currentPen);
     win::HPALETTE displacedPalette = nullptr;
-    if (hasPalette(b)) displacedPalette = win::SelectPalette(b->drawingDc, b->palette, win::FALSE);
+    if (paletteDisplay(b))
+        displacedPalette = win::SelectPalette(b->drawingDc, b->palette, win::FALSE);
     win::SetMapMode(b->drawingDc, win::GetMapMode(windowDc));
     b->windowDcs[index] = b->drawingDc;
-    if (!initialObjects.saved.exchange(true)) {
-        initialObjects.pen = displacedPen;
-        initialObjects.bitmap =
-            displacedBitmap != nullptr ? displacedBitmap : initialObjects.bitmap;
-        initialObjects.palette = displacedPalette;
+    if (!b->initialObjectsSaved) {
+        b->initialObjectsSaved = 1;
+        b->initialPen = displacedPen;
+        if (displacedBitmap != nullptr) b->initialBitmap = displacedBitmap;
+        b->initialPalette = displacedPalette;
     }
-    if (b->screenColourKind != 3 && hasPalette(b)) {
+    if (paletteDisplay(b)) {
         win::SetSystemPaletteUse(b->drawingDc, win::SYSPAL_NOSTATIC);
         win::SetSystemPaletteUse(b->drawingDc, win::SYSPAL_STATIC);
         win::RealizePalette(b->drawingDc);
@@ -531,7 +518,7 @@ void closeScreenWindows(ScreenDriverState* s) {
         if (b->fontMade) deleteWindowFont(s);
         if (b->windowStates[current] == 1 || b->windowStates[current] == 3) closeSlot(s, current);
         if (b->deviceResourcesMade) {
-            if (hasPalette(b)) win::DeleteObject(b->palette);
+            if (paletteDisplay(b)) win::DeleteObject(b->palette);
             b->palette = nullptr;
             win::DeleteObject(b->currentPen);
             b->currentPen = nullptr;
@@ -543,7 +530,7 @@ void closeScreenWindows(ScreenDriverState* s) {
         b->classRegistered = 0;
     }
     s->openGl = 0;
-    initialObjects.saved = false;
+    b->initialObjectsSaved = 0;
 }
 
 void closeCurrentWindow() {

@@ -1,6 +1,6 @@
 // Device-independent bitmaps, as .bmp files and icon entries hold them: little-endian numbers,
 // the header (BITMAPINFOHEADER and its longer versions) and the pixels of every bit count the
-// platform reads. Shared by the platform's image files and the raster's BMP files.
+// platform reads, for the platform's image files.
 #pragma once
 
 #include "platform/images.h"

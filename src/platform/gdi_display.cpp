@@ -121,10 +121,11 @@ void readBitmapBits(const GdiBitmap& bitmap, uint8_t* bits, size_t size) {
     std::unique_lock lock(palette.mutex, std::defer_lock);
     if (bpp == 8) lock.lock();
     IndexOfPixel indexOf(palette);
+    // Every row writes the same pixel bytes: the padding stays zero.
+    std::vector<uint8_t> row(rowBytes, 0);
     for (int y = 0; y < s.height && static_cast<size_t>(y) * rowBytes < size; ++y) {
         uint8_t* out = bits + static_cast<size_t>(y) * rowBytes;
         const size_t room = std::min(rowBytes, size - static_cast<size_t>(y) * rowBytes);
-        std::vector<uint8_t> row(rowBytes, 0);
         const uint32_t* in = s.row(y);
         for (int x = 0; x < s.width; ++x) {
             const uint32_t p = in[x];
