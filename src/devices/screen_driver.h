@@ -9,6 +9,7 @@
 #include "devices/screen_window_block.h"
 
 #include <cstdint>
+#include <string>
 
 struct PlotContext;
 
@@ -34,6 +35,8 @@ void selectWindow(PlotContext* ctx, int number);
 void closeWindow(PlotContext* ctx, int number);
 // The current window's title, kept as its program title.
 void setWindowTitle(PlotContext* ctx, const char* text);
+// A title of the library's bytes, read as Latin-1, in the window system's wide characters.
+std::wstring titleText(const std::string& title);
 // Closes every window and the device resources; the class is unregistered.
 void closeScreenWindows(ScreenDriverState* state);
 // For the calling thread's state: ends a wait and closes all windows.
@@ -100,8 +103,5 @@ int screenReadPixel(PlotContext* ctx, int x, int y, int rgb);
 
 // Next-page prompt of a screen page: waits for the right mouse button.
 int nextPagePrompt(PlotContext* ctx);
-
-// The process-wide module instance (never set: null).
-win::HINSTANCE moduleInstance();
 
 } // namespace kalvot

@@ -23,10 +23,6 @@ enum EndMode : uint8_t {
     NonePending = 10,
 };
 
-std::wstring wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
 // The prompt of a waiting window after its base title and number.
 std::string prompt(const ScreenWindowBlock* b, int delay) {
     if (b->endMode == NoWait) return "";
@@ -79,7 +75,7 @@ void endScreenPage(PlotContext* ctx, int code) {
     if (b->windowTitles[index] == nullptr && !given && b->currentWindow != nullptr) {
         const std::string title = std::string(s->openGl ? "KALVOT GL" : "KALVOT") + " " +
                                   std::to_string(index + 1) + prompt(b, delay);
-        win::SetWindowTextW(b->currentWindow, wide(title).c_str());
+        win::SetWindowTextW(b->currentWindow, titleText(title).c_str());
     }
     if (b->backBufferMode != 1 && given)
         for (int i = 0; i < 8; ++i)
@@ -107,7 +103,7 @@ void endScreenPage(PlotContext* ctx, int code) {
         win::Sleep(static_cast<win::DWORD>(delay));
         closeScreenWindows(s);
     }
-    waitForQuit(L"the end of the page of the window \"" + wide(title) + L"\"");
+    waitForQuit(L"the end of the page of the window \"" + titleText(title) + L"\"");
     b->waiting = 0;
     b->endMode = NonePending;
 }
@@ -118,9 +114,9 @@ int nextPagePrompt(PlotContext* ctx) {
     ScreenWindowBlock* b = s->windowBlock;
     const int number = b->currentWindowIndex + 1;
     if (b->currentWindow != nullptr)
-        win::SetWindowTextW(
-            b->currentWindow,
-            wide("KALVOT " + std::to_string(number) + " / Click MB2 for next page ...").c_str());
+        win::SetWindowTextW(b->currentWindow, titleText("KALVOT " + std::to_string(number) +
+                                                        " / Click MB2 for next page ...")
+                                                  .c_str());
     screenPolyline(ctx, 0, 0, 999);
     if (!b->showWindows || b->currentWindow == nullptr || !win::IsWindow(b->currentWindow))
         return 0;
@@ -132,7 +128,7 @@ int nextPagePrompt(PlotContext* ctx) {
     if (b->currentWindow == nullptr) return 0;
     const char* own = b->windowTitles[b->currentWindowIndex];
     const std::string title = own != nullptr ? own : "KALVOT " + std::to_string(number);
-    win::SetWindowTextW(b->currentWindow, wide(title).c_str());
+    win::SetWindowTextW(b->currentWindow, titleText(title).c_str());
     return 0;
 }
 

@@ -20,12 +20,8 @@ namespace {
 
 constexpr const wchar_t* graphicsClass = L"vedodad";
 
-std::wstring wide(const std::string& text) {
-    return std::wstring(text.begin(), text.end());
-}
-
 void setTitle(win::HWND window, const std::string& title, size_t most) {
-    if (window != nullptr) win::SetWindowTextW(window, wide(title.substr(0, most)).c_str());
+    if (window != nullptr) win::SetWindowTextW(window, titleText(title.substr(0, most)).c_str());
 }
 
 std::string baseTitle(const ScreenDriverState* s) {
@@ -274,7 +270,7 @@ void createGraphicsWindow(PlotContext* ctx, ScreenDriverState* s, int code, int 
     } else {
         const std::string title = baseTitle(s) + " " + std::to_string(index + 1) + " / Working";
         b->currentWindow =
-            win::CreateWindowExW(0, graphicsClass, wide(title.substr(0, 80)).c_str(),
+            win::CreateWindowExW(0, graphicsClass, titleText(title.substr(0, 80)).c_str(),
                                  win::WS_OVERLAPPEDWINDOW, p.x - FX, p.y - C - FY + 1, p.w + 2 * FX,
                                  p.h + C + 2 * FY, nullptr, nullptr, moduleInstance(), ctx);
         if (b->currentWindow == nullptr) {
@@ -494,6 +490,13 @@ void setWindowTitle(PlotContext* ctx, const char* text) {
     freeTitle(b, index);
     b->windowTitles[index] = copy;
     setTitle(b->currentWindow, text, std::string::npos);
+}
+
+std::wstring titleText(const std::string& title) {
+    std::wstring text(title.size(), L'\0');
+    std::transform(title.begin(), title.end(), text.begin(),
+                   [](char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); });
+    return text;
 }
 
 void closeScreenWindows(ScreenDriverState* s) {

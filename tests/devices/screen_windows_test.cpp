@@ -141,6 +141,15 @@ TEST_F(ScreenWindows, OpenGlWindowsAreTitledAsSuch) {
     EXPECT_EQ(titleOf(gl), L"KALVOT GL 1");
 }
 
+// A program's title is bytes of Latin-1: accented letters stay letters in the window's title,
+// also when the page ends and its prompt follows the title.
+TEST_F(ScreenWindows, ProgramTitlesKeepTheirAccentedLetters) {
+    ASSERT_TRUE(openScreen("XWIN"));
+    setWindowTitle(ctx, "Dur\xE9"
+                        "e \xB5s");
+    EXPECT_EQ(titleOf(window()), L"Dur\u00E9e \u00B5s");
+}
+
 // Without memory for the driver's state or its windows: warning 53, the plot stays closed, and
 // the program goes on to the next plot.
 TEST_F(ScreenWindows, NoMemoryForTheDriverLeavesTheDeviceClosed) {
