@@ -268,8 +268,8 @@ int formatDateLabel(PlotContext* ctx, int day, int month, int year, int axis, ch
             copyName(dayPart, name, 15, upper);
         else if (language == german)
             copyName(dayPart, weekday == 6 ? "Sa" : name, 2, upper); // "So" is Sunday
-        else
-            copyName(dayPart, name, 3, upper);
+        else // a cut just after the accent escape of "Mi!ercoles" keeps the escaped letter
+            copyName(dayPart, name, name[2] == '!' ? 4 : 3, upper);
         break;
     }
     default:

@@ -296,3 +296,24 @@ TEST_F(AxisLabelDrawing, DateAxisByMonths) {
     }
     EXPECT_EQ(newWarnings(), "");
 }
+
+// Spanish short weekdays keep the letter of their accent: Wednesday is drawn as "Mié", not as
+// an accent escape without its letter.
+TEST_F(AxisLabelDrawing, SpanishWeekdaysKeepTheirAccentedLetter) {
+    ASSERT_TRUE(setBaseDate(ctx, 1, 1, 2024));
+    AxisSettings& a = ctx->axisSettings;
+    AxisSystemState& ax = ctx->axisSystem;
+    const float monday = static_cast<float>(dayNumber(ctx, 1, 1, 2024));
+    ax.autoScaleFlags[0] = 1;
+    ax.dataMin[0] = monday;
+    ax.dataMax[0] = monday + 6.0f;
+    a.labelMode[0] = 3;
+    a.labelType[0] = 14;
+    a.dateLanguage[0] = 2;
+    a.dateDayForm[0] = 0; // "Mi!e-Ene": the separator follows the weekday
+    a.dateYearForm[0] = 2;
+    ax.sideLevels[3] = 1; // no labels on the left
+    graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f);
+    EXPECT_GE(boxes(true, static_cast<float>(ax.cornerY + 40)).size(), 3u);
+    EXPECT_EQ(newWarnings(), "");
+}

@@ -175,7 +175,7 @@ TEST_F(AxisLabels, DatesInTheThreeLanguages) {
     s().dateDayForm[0] = 0;
     s().dateMonthForm[0] = 3;
     const float march1 = 31 + 29;
-    const char* expected[3] = {"Wed-March-2000", "Mi-M!arz-2000", "Mi!-Marzo-2000"};
+    const char* expected[3] = {"Wed-March-2000", "Mi-M!arz-2000", "Mi!e-Marzo-2000"};
     for (int language = 0; language < 3; ++language) {
         s().dateLanguage[0] = language;
         EXPECT_EQ(text(march1), expected[language]);

@@ -247,7 +247,7 @@ TEST_F(Dates, LabelsInTheThreeLanguages) {
         {1, 0, 5, 2, 0, 0, ' ', 6, 5, 2023, "Sa M"},
         {1, 0, 5, 2, 0, 0, ' ', 5, 10, 2023, "Do O"}, // first letters of the English name
         {1, 1, 0, 0, 0, 0, '-', 24, 12, 2023, "24-Dez-2023"},
-        {2, 0, 0, 0, 0, 0, '-', 3, 1, 2024, "Mi!-Ene-2024"},
+        {2, 0, 0, 0, 0, 0, '-', 3, 1, 2024, "Mi!e-Ene-2024"},
         {2, 3, 3, 0, 0, 0, ' ', 6, 1, 2024, "S!abado Enero 2024"},
         {2, 0, 5, 2, 0, 0, ' ', 15, 8, 2024, "Jue A"},
         {2, 1, 0, 0, 0, 1, '-', 15, 12, 2024, "15-DIC-2024"},
@@ -271,7 +271,7 @@ TEST_F(Dates, ShortWeekdayNames) {
     s.dateYearForm[0] = 2;
     const char* names[3][7] = {{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"},
                                {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"},
-                               {"Lun", "Mar", "Mi!", "Jue", "Vie", "S!a", "Dom"}};
+                               {"Lun", "Mar", "Mi!e", "Jue", "Vie", "S!a", "Dom"}};
     for (int language = 0; language < 3; ++language) {
         s.dateLanguage[0] = language;
         for (int i = 0; i < 7; ++i) EXPECT_EQ(label(5 + i, 7, 1999), names[language][i]);
