@@ -155,6 +155,9 @@ TEST_F(CrossFormat, FourReadersDrawTheSamePlot) {
     const ToolRun rsvg = runTool(std::string(RSVG_CONVERT_PROGRAM) + " -b white -o " +
                                  dir.file("svg.png") + " " + dir.file("kalvot.svg"));
     ASSERT_EQ(rsvg.status, 0) << rsvg.output;
+    // qpdf's status is 0 only without errors and warnings.
+    const ToolRun qpdf = runTool(std::string(QPDF_PROGRAM) + " --check " + dir.file("kalvot.pdf"));
+    EXPECT_EQ(qpdf.status, 0) << qpdf.output;
 
     // Our PNG, read back by the library's own reader.
     const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));

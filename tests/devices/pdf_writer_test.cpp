@@ -21,8 +21,6 @@ using namespace kalvot;
 
 namespace {
 
-using PdfFile = PlotFixture;
-
 // What every page of a plot holds before its drawing: the start of the document (width, cap and
 // join) and the defaults of the plot (the foreground colour, the width of linwid 1).
 const std::string pageStart = "0.709 w\n2 J\n2 j\n0 0 0 RG\n0 0 0 rg\n0.709 w\n";
@@ -117,12 +115,25 @@ std::vector<std::string> pagesOf(const std::string& pdf) {
     return ::testing::AssertionFailure() << "qpdf --check " << file << ":\n" << run.output;
 }
 
+// Every document a test reads back from its file is one that qpdf accepts.
+class PdfFile : public PlotFixture {
+protected:
+    std::string acceptedPdf() {
+        kalfin();
+        const std::string name = ctx->output.plotFileName;
+        EXPECT_TRUE(qpdfAccepts(dir.file(name)));
+        const std::string file = dir.read(name);
+        std::filesystem::remove(dir.path() / name);
+        return file;
+    }
+};
+
 TEST_F(PdfFile, EmptyPlainDocumentByteForByte) {
     ctx->output.pdfOutputMode = 0;
     ASSERT_TRUE(openPlot("PDF"));
     EXPECT_EQ(ctx->session.colourDepthBits, 24);
     EXPECT_FLOAT_EQ(ctx->session.deviceScale, 3900.0f * 0.5f * 72.0f / 254.0f / 2099.0f);
-    const std::string pdf = closedPlotFile();
+    const std::string pdf = acceptedPdf();
     EXPECT_EQ(withoutDate(pdf),
               "%PDF-1.3\n"
               "3 0 obj\n<< /Length 4 0 R >>\nstream\n" +
@@ -178,7 +189,7 @@ TEST_F(PdfFile, PageSizeScaleAndBackground) {
         ctx->output.pdfOutputMode = 0;
         if (c.setUp) c.setUp(ctx);
         ASSERT_TRUE(openPlot("PDF")) << c.what;
-        const std::string pdf = closedPlotFile();
+        const std::string pdf = acceptedPdf();
         const std::vector<std::string> pages = pagesOf(pdf);
         ASSERT_EQ(pages.size(), 1u) << c.what;
         EXPECT_NE(pages[0].find(std::string("/MediaBox ") + c.mediaBox), std::string::npos)
@@ -316,7 +327,7 @@ TEST_F(PdfFile, DrawingOperations) {
         ctx->output.pdfOutputMode = 0;
         ASSERT_TRUE(openPlot("PDF")) << c.what;
         c.draw(ctx);
-        EXPECT_EQ(drawing(closedPlotFile()), c.expected) << c.what;
+        EXPECT_EQ(drawing(acceptedPdf()), c.expected) << c.what;
         resetContext();
     }
 }
@@ -335,7 +346,7 @@ TEST_F(PdfFile, PagesListTheFontsWrittenSoFar) {
     pdfText(ctx, 'c', m, 0, 4, 100);
     pdfText(ctx, 'd', m, 0, 0, 100);
     pdfPrimitive(ctx, 0, 0, 4);
-    const std::string pdf = closedPlotFile();
+    const std::string pdf = acceptedPdf();
     const std::vector<std::string> pages = pagesOf(pdf);
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(pages[0].find("/Font"), std::string::npos);
@@ -375,11 +386,11 @@ TEST_F(PdfFile, PlainAndDeflatedContentStreams) {
     ctx->output.pdfOutputMode = 0;
     ASSERT_TRUE(openPlot("PDF"));
     drawMany(40000);
-    const std::string plain = closedPlotFile();
+    const std::string plain = acceptedPdf();
     resetContext();
     ASSERT_TRUE(openPlot("PDF"));
     drawMany(40000);
-    const std::string deflated = closedPlotFile();
+    const std::string deflated = acceptedPdf();
 
     const std::vector<Stream> plainStreams = streamsOf(plain);
     ASSERT_EQ(plainStreams.size(), 1u);
@@ -435,7 +446,7 @@ TEST_F(PdfFile, ImagesAndTheirPlacement) {
         pdfPrimitive(ctx, 0, 0, 13);
         pdfPrimitive(ctx, 50, 60, 14);
         pdfPrimitive(ctx, 0, 0, 15);
-        const std::string pdf = closedPlotFile();
+        const std::string pdf = acceptedPdf();
         const std::vector<Stream> streams = streamsOf(pdf);
         ASSERT_EQ(streams.size(), 3u) << c.what;
         EXPECT_EQ(streams[1].dictionary,
@@ -478,7 +489,7 @@ TEST_F(PdfFile, ImageWithoutItsBufferIsWrittenPlain) {
     pdfPrimitive(ctx, 10, 20, 12);
     pdfPrimitive(ctx, 400, 300, 14);
     line(20, 20, 30, 30);
-    const std::string pdf = closedPlotFile();
+    const std::string pdf = acceptedPdf();
     const std::vector<Stream> streams = streamsOf(pdf);
     ASSERT_EQ(streams.size(), 3u);
     EXPECT_EQ(streams[1].dictionary,
@@ -495,7 +506,7 @@ TEST_F(PdfFile, ImageWithoutItsBufferIsWrittenPlain) {
     pdfPrimitive(ctx, 2, 1, 10);
     pdfWriteBytes(ctx, pixels.data(), 6);
     pdfPrimitive(ctx, 0, 0, 11);
-    const std::vector<Stream> deflated = streamsOf(closedPlotFile());
+    const std::vector<Stream> deflated = streamsOf(acceptedPdf());
     ASSERT_EQ(deflated.size(), 3u);
     EXPECT_TRUE(std::regex_match(deflated[1].dictionary,
                                  std::regex("<< /Type /XObject /Subtype /Image\\n   /ColorSpace "
@@ -518,7 +529,7 @@ TEST_F(PdfFile, FormsOfReadyContent) {
         EXPECT_EQ(status, 0);
         writePdfForm(ctx, content.data(), static_cast<int>(content.size()), 0, 0, 100, 50, 10, 20,
                      200, 200, compress, 1, &status);
-        const std::string pdf = closedPlotFile();
+        const std::string pdf = acceptedPdf();
         const std::vector<Stream> streams = streamsOf(pdf);
         ASSERT_EQ(streams.size(), 5u);
         const std::string head =
@@ -558,7 +569,7 @@ TEST_F(PdfFile, NewPageClosesTheClip) {
     line(30, 30, 40, 40);
     sendbf();
     pdfPrimitive(ctx, 0, 0, 18);
-    const std::string pdf = closedPlotFile();
+    const std::string pdf = acceptedPdf();
     const std::vector<Stream> streams = streamsOf(pdf);
     ASSERT_EQ(streams.size(), 2u);
     for (const Stream& page : streams) {
@@ -596,7 +607,7 @@ void drawSample(PlotContext* ctx) {
 TEST_F(PdfFile, MemoryDocumentEqualsTheFile) {
     ASSERT_TRUE(openPlot("PDF"));
     drawSample(ctx);
-    const std::string file = closedPlotFile();
+    const std::string file = acceptedPdf();
     resetContext();
     ctx->output.pdfOutputMode = 3;
     ASSERT_TRUE(openPlot("PDF"));
@@ -664,7 +675,7 @@ TEST_F(PdfFile, BookmarksMakeTheOutline) {
         addPdfBookmark(ctx, marks[i].first, marks[i].second, &status);
         EXPECT_EQ(status, 0) << i;
     }
-    const std::string pdf = closedPlotFile();
+    const std::string pdf = acceptedPdf();
     // Pages 5 and 8 (the objects after their content streams and lengths); the outline from 9.
     const std::string dest5 = "   /Dest [5 0 R /XYZ 0 782 0]\n";
     const std::string dest8 = "   /Dest [8 0 R /XYZ 0 782 0]\n";
@@ -698,7 +709,7 @@ TEST_F(PdfFile, TwoChildrenOfTheFirstBookmark) {
     ASSERT_TRUE(openPlot("PDF"));
     int status = 0;
     for (const int level : {0, 1, 1, 0}) addPdfBookmark(ctx, "b", level, &status);
-    const std::string pdf = closedPlotFile();
+    const std::string pdf = acceptedPdf();
     const std::string first = object(pdf, 7);
     EXPECT_NE(first.find("   /First 8 0 R\n   /Last 9 0 R\n   /Count 2\n"), std::string::npos)
         << first;
@@ -778,7 +789,7 @@ TEST_F(PdfFile, StandardFontCharacters) {
     messag("Ab", 100, 200);
     const float s = ctx->session.deviceScale;
     const float baseY = ctx->font.textY;
-    const std::string text = drawing(closedPlotFile());
+    const std::string text = drawing(acceptedPdf());
     // 50 plot units of capital height at 718/1000 of the size.
     const int size = static_cast<int>(50.0f * s * 10.0f * (1000.0f / 718.0f) + 0.5f);
     EXPECT_EQ(size, 183);
