@@ -68,9 +68,19 @@ TEST_F(ImageExport, ExportWindowAndThePageOfAPlot) {
     EXPECT_EQ(ctx->output.imageFiles.exportWindowOn, 0); // dorude's default
     drawTestPage(ctx);
     kalfin();
-    REQUIRE_TOOL(PNGTOPNM_PROGRAM, "netpbm");
+    REQUIRE_TOOL(PNMFILE_PROGRAM, "netpbm");
     const ToolRun run = runTool(std::string(PNMFILE_PROGRAM) + " " + dir.file("kalvot_1.ppm"));
     EXPECT_NE(run.output.find("PPM raw, 853 by 603  maxval 255"), std::string::npos) << run.output;
+
+    // The same page as PNG: netpbm's reading of it is the PPM file, pixel for pixel.
+    ASSERT_TRUE(openPlot("PNG"));
+    drawTestPage(ctx);
+    kalfin();
+    REQUIRE_TOOL(PNGTOPNM_PROGRAM, "netpbm");
+    const ToolRun png = runTool(std::string(PNGTOPNM_PROGRAM) + " " + dir.file("kalvot.png") +
+                                " > " + dir.file("png.ppm"));
+    ASSERT_EQ(png.status, 0) << png.output;
+    EXPECT_TRUE(dir.read("png.ppm") == dir.read("kalvot_1.ppm"));
 }
 
 TEST_F(ImageExport, PostScriptRasterPlacesTheImageOnThePaper) {
