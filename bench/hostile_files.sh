@@ -2,7 +2,7 @@
 # The calculator's batch road on hostile files, each run under `ulimit -v 1000000` (about
 # 1 GB of address space), as bench/hostile_files takes it (the frame with its "Input/Output"
 # window, the screens, scripted input, no test session):
-#   - a file whose second line is 1 GB without a line end (a sparse file: no disk space);
+#   - a file whose third line is 1 GB without a line end (a sparse file: no disk space);
 #   - a file whose second line is 256 MiB of TABs (2 GiB once expanded);
 #   - 3,000,000 rows that lack their last column, as spreadsheets export "12.3;45;": the
 #     scan and the run each write a console line for every row.
