@@ -268,22 +268,34 @@ TEST_F(AxisLabelDrawing, AxisNames) {
     EXPECT_EQ(newWarnings(), "");
 }
 
+namespace {
+
+// An x axis of dates scaled automatically over days [from, from + span] in a language, with
+// labels below it only; its fields can be changed before the axis system is drawn.
+float dateAxis(PlotContext* ctx, int day, int month, int year, float span, int language) {
+    EXPECT_TRUE(setBaseDate(ctx, 1, 1, year));
+    AxisSettings& a = ctx->axisSettings;
+    AxisSystemState& ax = ctx->axisSystem;
+    const float from = static_cast<float>(dayNumber(ctx, day, month, year));
+    ax.autoScaleFlags[0] = 1;
+    ax.dataMin[0] = from;
+    ax.dataMax[0] = from + span;
+    a.labelMode[0] = 3;
+    a.labelType[0] = 14;
+    a.dateLanguage[0] = language;
+    ax.sideLevels[3] = 1; // no labels on the left
+    return from;
+}
+
+} // namespace
+
 // A date axis scaled automatically over 100 days from 15 February: labels on the first of each
 // month, in German with the accent of "M!arz" composed while they are drawn.
 TEST_F(AxisLabelDrawing, DateAxisByMonths) {
-    ASSERT_TRUE(setBaseDate(ctx, 1, 1, 2000));
-    AxisSettings& a = ctx->axisSettings;
-    AxisSystemState& ax = ctx->axisSystem;
-    const float from = static_cast<float>(dayNumber(ctx, 15, 2, 2000));
-    ax.autoScaleFlags[0] = 1;
-    ax.dataMin[0] = from;
-    ax.dataMax[0] = from + 100.0f;
-    a.labelMode[0] = 3;
-    a.labelType[0] = 14;
-    a.dateLanguage[0] = 1;
-    ax.sideLevels[3] = 1; // no labels on the left
+    const float from = dateAxis(ctx, 15, 2, 2000, 100.0f, 1);
+    const AxisSystemState& ax = ctx->axisSystem;
     graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f);
-    EXPECT_EQ(a.dateStepCode[0], 1);
+    EXPECT_EQ(ctx->axisSettings.dateStepCode[0], 1);
     EXPECT_EQ(ctx->font.accentMode, 0);
     const std::vector<Box> found = boxes(true, static_cast<float>(ax.cornerY + 40));
     ASSERT_EQ(found.size(), 3u);
@@ -300,20 +312,10 @@ TEST_F(AxisLabelDrawing, DateAxisByMonths) {
 // Spanish short weekdays keep the letter of their accent: Wednesday is drawn as "Mié", not as
 // an accent escape without its letter.
 TEST_F(AxisLabelDrawing, SpanishWeekdaysKeepTheirAccentedLetter) {
-    ASSERT_TRUE(setBaseDate(ctx, 1, 1, 2024));
-    AxisSettings& a = ctx->axisSettings;
-    AxisSystemState& ax = ctx->axisSystem;
-    const float monday = static_cast<float>(dayNumber(ctx, 1, 1, 2024));
-    ax.autoScaleFlags[0] = 1;
-    ax.dataMin[0] = monday;
-    ax.dataMax[0] = monday + 6.0f;
-    a.labelMode[0] = 3;
-    a.labelType[0] = 14;
-    a.dateLanguage[0] = 2;
-    a.dateDayForm[0] = 0; // "Mi!e-Ene": the separator follows the weekday
-    a.dateYearForm[0] = 2;
-    ax.sideLevels[3] = 1; // no labels on the left
+    dateAxis(ctx, 1, 1, 2024, 6.0f, 2);   // Monday to Sunday
+    ctx->axisSettings.dateDayForm[0] = 0; // "Mi!e-Ene": the separator follows the weekday
+    ctx->axisSettings.dateYearForm[0] = 2;
     graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f);
-    EXPECT_GE(boxes(true, static_cast<float>(ax.cornerY + 40)).size(), 3u);
+    EXPECT_GE(boxes(true, static_cast<float>(ctx->axisSystem.cornerY + 40)).size(), 3u);
     EXPECT_EQ(newWarnings(), "");
 }
