@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <mutex>
 #include <type_traits>
 
@@ -9,7 +10,8 @@ namespace win {
 
 namespace {
 
-GlLibrary* loaded = nullptr;
+// Set once, by the first pixel-format request; read by every OpenGL call of any thread.
+std::atomic<GlLibrary*> loaded{nullptr};
 
 // An entry point that does nothing and gives 0: OpenGL without a current context.
 template <typename F> struct Idle;
@@ -62,12 +64,13 @@ GlLibrary* load() {
 
 const GlLibrary* loadGlLibrary() {
     static std::once_flag once;
-    std::call_once(once, [] { loaded = load(); });
-    return loaded;
+    std::call_once(once, [] { loaded.store(load(), std::memory_order_release); });
+    return loaded.load(std::memory_order_acquire);
 }
 
 const GlLibrary& glLibrary() {
-    return loaded != nullptr ? *loaded : idleLibrary();
+    const GlLibrary* library = loaded.load(std::memory_order_acquire);
+    return library != nullptr ? *library : idleLibrary();
 }
 
 } // namespace win

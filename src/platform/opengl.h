@@ -1,9 +1,9 @@
 // OpenGL on windows: the pixel formats of a window's context, rendering contexts and font
-// outlines in display lists. OpenGL's own calls are Mesa's (GL/gl.h); the rendering contexts
-// are Mesa's off-screen renderer drawing on the window's client pixels, so that OpenGL draws
-// the same with or without a display. The contexts have one colour buffer, the window: a
-// double-buffered format is granted, but back and front are that one buffer, and what is drawn
-// shows once glFlush (below) has finished it.
+// outlines in display lists. OpenGL's own calls are Mesa's (GL/gl.h, loaded at the first
+// pixel-format request); the rendering contexts are Mesa's off-screen renderer drawing into
+// pixels of their own, so that OpenGL draws the same with or without a display. A context has
+// one colour buffer: a double-buffered format is granted, but back and front are that one
+// buffer, and what is drawn shows in the window once glFlush (below) has copied it there.
 #pragma once
 
 #include "platform/gdi.h"
