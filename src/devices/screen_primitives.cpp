@@ -5,6 +5,7 @@
 #include "devices/screen_driver.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
+#include "raster/raster_pixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ namespace kalvot {
 namespace {
 
 constexpr int polylineRoom = 100;
-constexpr int crossingsKept = 99;
 
 ScreenWindowBlock* windowsOf(PlotContext* ctx) {
     ScreenDriverState* s = ctx->screenDriver;
@@ -265,13 +265,9 @@ void glScanlineFill(ScreenDriverState* s, const float* xs, const float* ys, int 
         *status = 1;
         return;
     }
-    float low = ys[0], high = ys[0];
-    for (int i = 1; i < n; ++i) {
-        low = std::min(low, ys[i]);
-        high = std::max(high, ys[i]);
-    }
+    const auto [low, high] = std::minmax_element(ys, ys + n);
     const int* clip = s->clipRect;
-    int ymin = static_cast<int>(low + 0.5f), ymax = static_cast<int>(high + 0.5f);
+    int ymin = raster::truncatedPixel(*low + 0.5f), ymax = raster::truncatedPixel(*high + 0.5f);
     if (ymin > clip[3] || ymax < clip[1]) return;
     ymin = std::max(ymin, clip[1]);
     ymax = std::min(ymax, clip[3]);
@@ -282,24 +278,11 @@ void glScanlineFill(ScreenDriverState* s, const float* xs, const float* ys, int 
         p[2] = s->currentRgb[2];
         p[3] = 255;
     }
-    int crossings[crossingsKept];
+    int crossings[raster::maxRowCrossings];
+    bool overflow = false;
     for (int row = ymin; row <= ymax; ++row) {
-        const auto Y = static_cast<float>(row);
-        int count = 0;
-        for (int i = 0; i < n; ++i) {
-            const int j = i + 1 < n ? i + 1 : 0;
-            const float yi = ys[i], yj = ys[j];
-            if (!((yi < Y && Y <= yj) || (yj < Y && Y <= yi))) continue;
-            const float x = std::fabs(yi - yj) >= 0.01f
-                                ? xs[i] + (Y - yi) * (xs[j] - xs[i]) / (yj - yi)
-                                : xs[i];
-            if (count == crossingsKept) {
-                *status = 1;
-                continue;
-            }
-            crossings[count++] = static_cast<int>(x + 0.5f);
-        }
-        std::sort(crossings, crossings + count);
+        const int count =
+            raster::rowCrossings(xs, ys, n, static_cast<float>(row), crossings, overflow);
         for (int k = 0; k + 1 < count; k += 2) {
             int left = crossings[k], right = crossings[k + 1];
             if (left > clip[2]) break;
@@ -309,6 +292,7 @@ void glScanlineFill(ScreenDriverState* s, const float* xs, const float* ys, int 
             glDrawRgba(s, left, row, right - left + 1, s->glRowBuffer);
         }
     }
+    if (overflow) *status = 1;
 }
 
 void screenFillPolygon(PlotContext* ctx, const float* xs, const float* ys, int n, int* status) {

@@ -14,8 +14,6 @@ using raster::Pixel;
 
 namespace {
 
-constexpr int maxRowCrossings = 99;
-
 // The span a to b (in either order) of row y, within the clip columns.
 void fillClippedSpan(ScreenDriverState* s, const Box& clip, int y, int a, int b, Pixel p) {
     if (a > b) std::swap(a, b);
@@ -42,25 +40,10 @@ void rasterFillPolygon(PlotContext* ctx, const float* x, const float* y, int n, 
         s->layerBox[1] = std::min(s->layerBox[1], first);
         s->layerBox[3] = std::max(s->layerBox[3], last);
     }
-    int crossings[maxRowCrossings];
+    int crossings[raster::maxRowCrossings];
+    bool overflow = false;
     for (int r = first; r <= last; ++r) {
-        const auto row = static_cast<float>(r);
-        int count = 0;
-        for (int i = 0; i < n; ++i) {
-            const int j = i + 1 < n ? i + 1 : 0;
-            const float yi = y[i], yj = y[j];
-            // Each edge counts from its end with the smaller y (excluded) to the other.
-            if (!((yi < row && row <= yj) || (yj < row && row <= yi))) continue;
-            const float at = std::fabs(yi - yj) >= 0.01f
-                                 ? x[i] + (x[j] - x[i]) * (row - yi) / (yj - yi) + 0.5f
-                                 : x[i] + 0.5f;
-            if (count == maxRowCrossings) {
-                *status = 1;
-                continue;
-            }
-            crossings[count++] = raster::truncatedPixel(at);
-        }
-        std::sort(crossings, crossings + count);
+        const int count = raster::rowCrossings(x, y, n, static_cast<float>(r), crossings, overflow);
         for (int k = 0; k + 1 < count; k += 2) {
             const int a = crossings[k], b = crossings[k + 1];
             if (a > clip.x2 || b < clip.x1) continue;
@@ -72,6 +55,27 @@ void rasterFillPolygon(PlotContext* ctx, const float* x, const float* y, int n, 
             raster::putSpan(s, r, left, right, p);
         }
     }
+    if (overflow) *status = 1;
+}
+
+int raster::rowCrossings(const float* x, const float* y, int n, float row, int* crossings,
+                         bool& overflow) {
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = i + 1 < n ? i + 1 : 0;
+        const float yi = y[i], yj = y[j];
+        if (!((yi < row && row <= yj) || (yj < row && row <= yi))) continue;
+        const float at = std::fabs(yi - yj) >= 0.01f
+                             ? x[i] + (x[j] - x[i]) * (row - yi) / (yj - yi) + 0.5f
+                             : x[i] + 0.5f;
+        if (count == maxRowCrossings) {
+            overflow = true;
+            continue;
+        }
+        crossings[count++] = truncatedPixel(at);
+    }
+    std::sort(crossings, crossings + count);
+    return count;
 }
 
 void orderThreeInts(int a, int b, int c, int* lo, int* mid, int* hi) {

@@ -85,4 +85,12 @@ template <typename T> inline int truncatedPixel(T v) {
     return static_cast<int>(v);
 }
 
+// The crossings a polygon fill by scan lines (even-odd rule) keeps for one row.
+constexpr int maxRowCrossings = 99;
+// The columns, sorted, at which `row` crosses the edges of the polygon x, y of n points (each
+// edge counts from its end of smaller y, excluded, to the other), rounded to pixels, into
+// crossings[maxRowCrossings]; their count. Crossings beyond the room are left out and set
+// `overflow`.
+int rowCrossings(const float* x, const float* y, int n, float row, int* crossings, bool& overflow);
+
 } // namespace kalvot::raster

@@ -173,6 +173,18 @@ TEST_F(ScreenDrawingOpenGl, ARowGoesOnPastASpanLeftOfTheClipWindow) {
     EXPECT_FALSE(litAt(10, 11));
 }
 
+// A polygon reaching far beyond the range of int fills the rows it covers on the page, as the
+// memory raster's fill does.
+TEST_F(ScreenDrawingOpenGl, APolygonReachingFarOffThePageFillsItsRows) {
+    const float xs[5] = {10, 30, 30, 20, 10};
+    const float ys[5] = {10, 10, 1e12f, 1e12f, 1e12f};
+    int status = -1;
+    screenFillPolygon(ctx, xs, ys, 5, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(litAt(20, 40));
+    EXPECT_FALSE(litAt(40, 40));
+}
+
 TEST_F(ScreenDrawingOpenGl, SegmentsShorterThanHalfAPixelArePoints) {
     glSegment(ctx, 10.0f, 10.0f, 10.2f, 10.3f);
     EXPECT_TRUE(litAt(10, 10));
