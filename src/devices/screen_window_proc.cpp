@@ -6,6 +6,7 @@
 #include "devices/screen_services.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
+#include "widgets/main_widget.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -182,38 +183,11 @@ win::LRESULT onKeyDown(ScreenDriverState* s, win::HWND window, win::UINT message
 win::LRESULT onScroll(PlotContext* ctx, win::HWND window, int bar, win::WPARAM wParam) {
     int low = 0, high = 0;
     win::GetScrollRange(window, bar, &low, &high);
-    int p = win::GetScrollPos(window, bar);
-    bool change = true;
-    switch (win::LOWORD(wParam)) {
-    case win::SB_LINEUP:
-        p -= 1;
-        break;
-    case win::SB_LINEDOWN:
-        p += 1;
-        break;
-    case win::SB_PAGEUP:
-        p -= 10;
-        break;
-    case win::SB_PAGEDOWN:
-        p += 10;
-        break;
-    case win::SB_THUMBPOSITION:
-    case win::SB_THUMBTRACK:
-        p = win::HIWORD(wParam);
-        break;
-    case win::SB_TOP:
-        p = 0;
-        break;
-    case win::SB_BOTTOM:
-        p = high;
-        break;
-    default:
-        change = false;
-        break;
-    }
-    p = std::clamp(p, 0, std::max(high, 0));
+    const int request = win::LOWORD(wParam);
+    const int p =
+        scrollPosition(request, win::GetScrollPos(window, bar), win::HIWORD(wParam), high);
     win::SetScrollPos(window, bar, p, win::TRUE);
-    if (change) refreshWindows(ctx);
+    if (request <= win::SB_BOTTOM) refreshWindows(ctx); // requests that move the page
     return 0;
 }
 

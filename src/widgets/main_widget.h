@@ -36,4 +36,9 @@ void runMainLoop(WidgetState* state, int depth);
 // The main widget record whose window or scrolling frame is window, or -1.
 int findMainWidget(const WidgetState* state, win::HWND window);
 
+// Where a scroll request (SB_LINEUP ... SB_BOTTOM) moves a scroll position within 0 to maximum:
+// a line is 1, a page 10, the thumb goes to trackPosition; other requests keep the position.
+// The window procedures of main widgets and of graphics windows share it.
+int scrollPosition(int request, int position, int trackPosition, int maximum);
+
 } // namespace kalvot

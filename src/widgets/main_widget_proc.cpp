@@ -301,36 +301,6 @@ win::LRESULT command(WidgetState* s, win::HWND w, win::WPARAM a, win::LPARAM b) 
     return 0;
 }
 
-int scrollPosition(int request, int position, int trackPosition, int maximum) {
-    switch (request) {
-    case win::SB_LINEUP:
-        position -= 1;
-        break;
-    case win::SB_LINEDOWN:
-        position += 1;
-        break;
-    case win::SB_PAGEUP:
-        position -= 10;
-        break;
-    case win::SB_PAGEDOWN:
-        position += 10;
-        break;
-    case win::SB_THUMBPOSITION:
-    case win::SB_THUMBTRACK:
-        position = trackPosition;
-        break;
-    case win::SB_TOP:
-        position = 0;
-        break;
-    case win::SB_BOTTOM:
-        position = maximum;
-        break;
-    default:
-        break;
-    }
-    return std::clamp(position, 0, std::max(maximum, 0));
-}
-
 // A scale moved: its value, the value label that follows it, and its callback as the
 // tracking option says.
 void moveScale(WidgetState* s, int index, win::HWND bar, int request, int position, int maximum) {
@@ -473,6 +443,36 @@ win::LRESULT parentNotify(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM 
 }
 
 } // namespace
+
+int scrollPosition(int request, int position, int trackPosition, int maximum) {
+    switch (request) {
+    case win::SB_LINEUP:
+        position -= 1;
+        break;
+    case win::SB_LINEDOWN:
+        position += 1;
+        break;
+    case win::SB_PAGEUP:
+        position -= 10;
+        break;
+    case win::SB_PAGEDOWN:
+        position += 10;
+        break;
+    case win::SB_THUMBPOSITION:
+    case win::SB_THUMBTRACK:
+        position = trackPosition;
+        break;
+    case win::SB_TOP:
+        position = 0;
+        break;
+    case win::SB_BOTTOM:
+        position = maximum;
+        break;
+    default:
+        break;
+    }
+    return std::clamp(position, 0, std::max(maximum, 0));
+}
 
 win::LRESULT mainWidgetProc(win::HWND w, win::UINT m, win::WPARAM a, win::LPARAM b) {
     WidgetState* s = widgetContext("wgini");
