@@ -94,8 +94,11 @@ const DateNames dateNames[3] = {
 
 constexpr int english = 0, german = 1, spanish = 2;
 
-// A name, or its first `length` characters, into part (at least 16 bytes).
+// A name, or its first `length` characters, into part (at least 16 bytes). A cut never falls
+// between the accent escape "!" and its letter: "Mi!ercoles" gives "Mi!e", drawn as "Mié".
 void copyName(char* part, const char* name, int length, bool upperCase) {
+    if (length > 0 && static_cast<int>(std::strlen(name)) > length && name[length - 1] == '!')
+        ++length;
     copyText(part, name, length);
     if (upperCase) upperCaseText(part);
 }
@@ -268,8 +271,8 @@ int formatDateLabel(PlotContext* ctx, int day, int month, int year, int axis, ch
             copyName(dayPart, name, 15, upper);
         else if (language == german)
             copyName(dayPart, weekday == 6 ? "Sa" : name, 2, upper); // "So" is Sunday
-        else // a cut just after the accent escape of "Mi!ercoles" keeps the escaped letter
-            copyName(dayPart, name, name[2] == '!' ? 4 : 3, upper);
+        else
+            copyName(dayPart, name, 3, upper);
         break;
     }
     default:
