@@ -120,11 +120,8 @@ class PdfFile : public PlotFixture {
 protected:
     std::string acceptedPdf() {
         kalfin();
-        const std::string name = ctx->output.plotFileName;
-        EXPECT_TRUE(qpdfAccepts(dir.file(name)));
-        const std::string file = dir.read(name);
-        std::filesystem::remove(dir.path() / name);
-        return file;
+        EXPECT_TRUE(qpdfAccepts(dir.file(ctx->output.plotFileName)));
+        return takenPlotFile();
     }
 };
 

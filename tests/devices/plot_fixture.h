@@ -37,6 +37,10 @@ protected:
     // name.
     std::string closedPlotFile() {
         kalfin();
+        return takenPlotFile();
+    }
+    // The plot file written last, read and removed.
+    std::string takenPlotFile() {
         const std::string name = ctx->output.plotFileName;
         const std::string file = dir.read(name);
         std::filesystem::remove(dir.path() / name);
