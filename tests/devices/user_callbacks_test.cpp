@@ -96,4 +96,18 @@ TEST_F(UserCallbacks, AnUnknownKeywordRegistersNothing) {
     wincbk([](int, int, int, int, int) {}, "SIZX");
     EXPECT_NE(captured().find("wincbk"), std::string::npos) << captured();
     EXPECT_EQ(ctx->screenDriver->windowCallback.function, nullptr);
+    setcbk([](float*, float*) {}, "MYPX");
+    EXPECT_NE(captured().find("setcbk"), std::string::npos) << captured();
+    EXPECT_EQ(ctx->screenDriver->projectionCallback.function, nullptr);
+}
+
+// The pie and window routines belong to an open plot: before dorude they are refused by name.
+TEST_F(UserCallbacks, PieAndWindowRoutinesWaitForAnOpenPlot) {
+    piecbk([](int, float, float, int*, int*, int*, int*, int*, int*, int*) {});
+    wincbk([](int, int, int, int, int) {}, "SIZE");
+    EXPECT_NE(captured().find("piecbk"), std::string::npos) << captured();
+    EXPECT_NE(captured().find("wincbk"), std::string::npos) << captured();
+    EXPECT_EQ(ctx->plotOptions.pieCallbackOn, 0);
+    ASSERT_TRUE(openScreen("XWIN"));
+    EXPECT_EQ(ctx->screenDriver->windowCallback.function, nullptr);
 }
