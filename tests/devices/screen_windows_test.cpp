@@ -88,6 +88,22 @@ TEST_F(ScreenWindows, AKeptWindowAnswersFreeAndTheNextPlotOfItsIndexClosesIt) {
     EXPECT_EQ(win::script::visibleWindows().size(), 2u);
 }
 
+// The close box of a kept window that is not the current one closes that window alone; the
+// current plot goes on in its own.
+TEST_F(ScreenWindows, TheCloseBoxOfAnotherWindowClosesItAlone) {
+    ASSERT_TRUE(openScreen("XWIN"));
+    const win::HWND kept = window();
+    kalfin();
+    ASSERT_TRUE(openScreen("XWI2"));
+    const win::HWND current = window();
+    win::SendMessageW(kept, win::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(win::IsWindow(kept));
+    EXPECT_EQ(windows()->windowStates[0], 0);
+    EXPECT_TRUE(win::IsWindow(current));
+    EXPECT_EQ(window(), current);
+    EXPECT_EQ(queryWindowState(ctx, 2), 1);
+}
+
 TEST_F(ScreenWindows, CapsThenJoinsKeepBothInThePenStyle) {
     ASSERT_TRUE(openScreen("XWIN"));
     EXPECT_EQ(windows()->penStyle, 0x11100u);
