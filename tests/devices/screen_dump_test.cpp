@@ -124,6 +124,18 @@ TEST_F(ScreenDump, AFileItsHeaderBeliesIsRefusedBeforeAPixelChanges) {
     EXPECT_EQ(read("missing.img"), DumpCannotOpen);
 }
 
+// The OpenGL page reads any bitmap dump; the window system's page only the library's own.
+TEST_F(ScreenDump, OnlyTheOpenGlPageReadsAnotherMakersDump) {
+    const std::string rows(4 * 12, '\x7f');
+    dir.write("other.img", dumpFile({4, 4, 8, 12, 24, 32, 0, 5, 0}, rows, "!Bitmap ELSEWHERE   "));
+    for (const auto& [keyword, status] : {std::pair{"XWIN", DumpBadHeader}, {"GL", DumpDone}}) {
+        SCOPED_TRACE(keyword);
+        open(keyword);
+        EXPECT_EQ(read("other.img"), status);
+        close();
+    }
+}
+
 // Layout 0 holds palette index b for colour 2 (b - offset) - 1: bytes below the offset and far
 // above it give the first and the last colour, never an index outside the table.
 TEST_F(ScreenDump, ReducedIndicesStayWithinTheColourTable) {
