@@ -157,6 +157,12 @@ int colourToPaletteIndex(const ScreenDriverState* s, int c) {
     return sixteenOf(c);
 }
 
+uint8_t currentDisplayIndex(const ScreenDriverState* s) {
+    const ScreenWindowBlock* b = s->windowBlock;
+    const bool shifted = b->screenColourKind == 1 && b->paletteReduction != 1;
+    return static_cast<uint8_t>(s->currentPaletteIndex + (shifted ? paletteShift : 0));
+}
+
 int paletteToColourIndex(const ScreenDriverState* s, int p) {
     const ScreenWindowBlock* b = s->windowBlock;
     const int reduction = b != nullptr ? b->paletteReduction : 0;

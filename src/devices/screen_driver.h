@@ -76,6 +76,10 @@ inline bool paletteDisplay(const ScreenWindowBlock* block) {
 // Colour indices, palette indices and colours on palette displays.
 int colourToPaletteIndex(const ScreenDriverState* state, int index);
 int paletteToColourIndex(const ScreenDriverState* state, int paletteIndex);
+// The byte of the pixel copy that shows the current colour on a palette display: 8-bit bitmaps
+// index the display's palette, in which the window's palette begins after the display's ten own
+// colours (as colourToPaletteIndex counts); a 4-bit display's entries are its own.
+uint8_t currentDisplayIndex(const ScreenDriverState* state);
 win::COLORREF paletteEntryToColorref(const ScreenWindowBlock* block, int i);
 void splitColorref(win::COLORREF colour, int* r, int* g, int* b);
 

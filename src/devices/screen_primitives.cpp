@@ -91,7 +91,7 @@ void dibPixel(ScreenDriverState* s, int x, int y) {
         win::SetPixel(b->drawingDc, x, y, b->currentColorref);
         break;
     default:
-        if (uint8_t* p = copiedPixel(s, x, y, 1)) *p = s->currentPaletteIndex;
+        if (uint8_t* p = copiedPixel(s, x, y, 1)) *p = currentDisplayIndex(s);
         break;
     }
 }

@@ -83,6 +83,29 @@ TEST_F(ScreenDump, APageWrittenAndReadAgainIsThePage) {
     EXPECT_EQ(pixel(30, 10), colour(0));
 }
 
+// On a palette display the dump holds palette entries of the display's offset, read back as
+// they were.
+TEST_F(ScreenDump, APalettePageWrittenAndReadAgainIsThePage) {
+    win::setDisplayDepth(8);
+    open("XWIN");
+    EXPECT_EQ(state()->depthBits, 8);
+    screenFillRect(ctx, 5, 5, 20, 10, 3);
+    PlotStream* out = openPlotStream(ctx, dir.file("page.img").c_str());
+    ASSERT_NE(out, nullptr);
+    int status = -1;
+    screenImageFile(ctx, out, nullptr, 0, &status);
+    EXPECT_EQ(status, DumpDone);
+    EXPECT_EQ(closePlotStream(out), 0);
+    EXPECT_NE(dir.read("page.img").find("    8  "), std::string::npos); // 8 bits per pixel
+    screenErase(ctx);
+    EXPECT_EQ(pixel(10, 10), colour(0));
+    EXPECT_EQ(read("page.img"), DumpDone);
+    EXPECT_EQ(pixel(10, 10), colour(3));
+    EXPECT_EQ(pixel(30, 10), colour(0));
+    close();
+    win::setDisplayDepth(32);
+}
+
 // Headers that lie about their rows, sizes beyond any page and files shorter than their rows:
 // refused with the reader's status, the page as it was.
 TEST_F(ScreenDump, AFileItsHeaderBeliesIsRefusedBeforeAPixelChanges) {
