@@ -636,7 +636,9 @@ bool lineWidthDispatch(PlotContext* ctx, int width) {
         return deviceWidths;
     }
     case Writer::Svg: {
-        // Device units; the thinnest line stays one unit wide.
+        // The document is in device units, so the width of w plot units is w deviceScale, the
+        // width the pen layer gives the other devices; never thinner than the default line of one
+        // unit, so that a wide line is never drawn thinner than a thin one.
         const float units =
             deviceWidths ? std::max(static_cast<float>(width) * ctx->session.deviceScale, 1.0f)
                          : 1.0f;

@@ -35,6 +35,15 @@ void command(PlotContext* ctx, const char* letters, const int* numbers, int coun
     qqsbuf(ctx, text, static_cast<int>(at - text));
 }
 
+// The pen of a colour index. HP-GL plotters hold pens 1 to 8, and pen 0 puts the pen away,
+// as the paper shows the background. The foreground is pen 1, the pen the header selects; the
+// indices 0 to 8 select their own pen, and the others take the eight pens in turn.
+int penOfColour(const PlotContext* ctx, int index) {
+    if (index == ctx->colour.foregroundIndex) return 1;
+    if (index >= 0 && index <= 8) return index;
+    return 1 + (index - 1) % 8;
+}
+
 } // namespace
 
 void hpglStart(PlotContext* ctx) {
@@ -60,7 +69,8 @@ void hpglPoint(PlotContext* ctx, int x, int y, int penCode) {
 }
 
 void hpglColour(PlotContext* ctx, int index) {
-    command(ctx, "SP", &index, 1);
+    const int pen = penOfColour(ctx, index);
+    command(ctx, "SP", &pen, 1);
 }
 
 void hpglEnd(PlotContext* ctx) {

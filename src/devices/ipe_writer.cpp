@@ -50,6 +50,24 @@ void putTimestamp(PlotStream* file) {
     streamWrite(file, text, static_cast<size_t>(at - text));
 }
 
+// The paper the plot is drawn on, in points, as the frame of the page: without it Ipe takes its
+// own portrait A4 paper and cuts a landscape plot. A rotated page lies with its height along x.
+void writeLayout(PlotContext* ctx) {
+    const SessionState& s = ctx->session;
+    const bool rotated = s.pageRotated == 1;
+    const float scale = s.deviceScale;
+    const float width = static_cast<float>(rotated ? s.pageHeightUnits : s.pageWidthUnits) * scale;
+    const float height = static_cast<float>(rotated ? s.pageWidthUnits : s.pageHeightUnits) * scale;
+    PlotStream* file = ctx->output.plotFile;
+    for (const char* attribute : {"<layout paper=\"", "\" origin=\"0 0\" frame=\""}) {
+        put(file, attribute);
+        streamDecimals(file, width, 1);
+        streamPut(file, ' ');
+        streamDecimals(file, height, 1);
+    }
+    put(file, "\"/>\n");
+}
+
 void writeHeader(PlotContext* ctx) {
     PlotStream* file = ctx->output.plotFile;
     put(file, "<?xml version=\"1.0\"?>\n<!DOCTYPE ipe SYSTEM \"ipe.dtd\">\n"
@@ -61,7 +79,9 @@ void writeHeader(PlotContext* ctx) {
     put(file, "\" modified=\"");
     putTimestamp(file);
     put(file, "\"/>\n<preamble>\\usepackage{times,graphicx}</preamble>\n"
-              "<ipestyle name=\"basic\">\n</ipestyle>\n<page>\n<layer name=\"alpha\"/>\n"
+              "<ipestyle name=\"basic\">\n");
+    writeLayout(ctx);
+    put(file, "</ipestyle>\n<page>\n<layer name=\"alpha\"/>\n"
               "<view layers=\"alpha\" active=\"alpha\"/>\n");
 }
 

@@ -1,5 +1,6 @@
 // The IPE writer (device 802 "IPE"): an XML document of the Ipe drawing editor (file format
-// 70010) in points, y upwards. Lines become path objects of at most 100 points in the one layer
+// 70010) in points, y upwards, on paper of the page's size, which the document's style sheet
+// gives as its layout. Lines become path objects of at most 100 points in the one layer
 // "alpha", filled areas filled paths, and characters of the standard fonts text labels, set by
 // LaTeX: the label's special characters are escaped for LaTeX and for XML. The document is
 // written in UTF-8, the encoding XML takes when the declaration names none.

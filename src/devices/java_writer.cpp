@@ -52,6 +52,84 @@ void writeNumbers(PlotStream* file, const char* before, const int* numbers, int 
     streamWrite(file, after);
 }
 
+// The drawing is split into methods and the methods into nested classes, so that any plot
+// compiles: javac refuses a method of more than 64 KB of bytecode (a drawing statement takes at
+// most 20 bytes) and a class of more than 65535 constants (each method it calls takes three).
+constexpr int statementsPerMethod = 1000;
+constexpr int methodsPerClass = 1000;
+
+// Nested class n: the applet's class name, "_part" and n, which is never the applet's own.
+void writeClassName(PlotContext* ctx, int n) {
+    char className[maxClassName + 1];
+    javaClassName(ctx->output.plotFileName, className, maxClassName);
+    PlotStream* file = ctx->output.plotFile;
+    streamWrite(file, className);
+    streamWrite(file, "_part");
+    streamInt(file, n);
+}
+
+void openClass(PlotContext* ctx) {
+    OutputState& o = ctx->output;
+    ++o.javaClassCount;
+    o.javaMethodCount = 0;
+    streamWrite(o.plotFile, "static final class ");
+    writeClassName(ctx, o.javaClassCount);
+    streamWrite(o.plotFile, " {\n");
+}
+
+// The open nested class's draw method, which calls its drawing methods in order and then the
+// next class's, and the end of the class.
+void closeClass(PlotContext* ctx, bool next) {
+    OutputState& o = ctx->output;
+    PlotStream* file = o.plotFile;
+    streamWrite(file, "static void draw(Graphics g) {\n");
+    for (int i = 1; i <= o.javaMethodCount; ++i) {
+        streamWrite(file, "  draw");
+        streamInt(file, i);
+        streamWrite(file, "(g);\n");
+    }
+    if (next) {
+        streamWrite(file, "  ");
+        writeClassName(ctx, o.javaClassCount + 1);
+        streamWrite(file, ".draw(g);\n");
+    }
+    streamWrite(file, "  }\n}\n");
+}
+
+// Before a drawing statement: paint holds the first statements, and when the open method is
+// full the drawing goes on in a new one, through which paint draws the rest in order.
+void beginStatement(PlotContext* ctx) {
+    OutputState& o = ctx->output;
+    if (o.javaStatementCount < statementsPerMethod) {
+        ++o.javaStatementCount;
+        return;
+    }
+    PlotStream* file = o.plotFile;
+    if (o.javaClassCount == 0) {
+        streamWrite(file, "  ");
+        writeClassName(ctx, 1);
+        streamWrite(file, ".draw(g);\n  }\n");
+        openClass(ctx);
+    } else {
+        streamWrite(file, "  }\n");
+        if (o.javaMethodCount == methodsPerClass) {
+            closeClass(ctx, true);
+            openClass(ctx);
+        }
+    }
+    ++o.javaMethodCount;
+    streamWrite(file, "static void draw");
+    streamInt(file, o.javaMethodCount);
+    streamWrite(file, "(Graphics g) {\n");
+    o.javaStatementCount = 1;
+}
+
+void writeStatement(PlotContext* ctx, const char* before, const int* numbers, int count,
+                    const char* after) {
+    beginStatement(ctx);
+    writeNumbers(ctx->output.plotFile, before, numbers, count, after);
+}
+
 } // namespace
 
 void makeJavaFileName(char* name, int capacity) {
@@ -103,13 +181,15 @@ void javaStart(PlotContext* ctx) {
     streamWrite(file, "public class ");
     streamWrite(file, className);
     streamWrite(file, " extends Applet {\npublic void paint(Graphics g) {\n");
+    OutputState& o = ctx->output;
+    o.javaStatementCount = o.javaMethodCount = o.javaClassCount = 0;
 }
 
 void javaPoint(PlotContext* ctx, int x, int y, int penCode) {
     int32_t* last = ctx->pen.lastDevicePoint;
     if (penCode == 2) {
         int line[4] = {last[0], last[1], x, y};
-        writeNumbers(ctx->output.plotFile, "  g.drawLine (", line, 4, ");\n");
+        writeStatement(ctx, "  g.drawLine (", line, 4, ");\n");
     }
     last[0] = x;
     last[1] = y;
@@ -117,21 +197,24 @@ void javaPoint(PlotContext* ctx, int x, int y, int penCode) {
 
 void javaColour(PlotContext* ctx, int red, int green, int blue) {
     int rgb[3] = {red, green, blue};
-    writeNumbers(ctx->output.plotFile, "  g.setColor (new Color (", rgb, 3, "));\n");
+    writeStatement(ctx, "  g.setColor (new Color (", rgb, 3, "));\n");
 }
 
 void javaFillRectangle(PlotContext* ctx, int x, int y, int width, int height) {
     int rect[4] = {x, y, width, height};
-    writeNumbers(ctx->output.plotFile, "  g.fillRect (", rect, 4, ");\n");
+    writeStatement(ctx, "  g.fillRect (", rect, 4, ");\n");
 }
 
 void javaErase(PlotContext* ctx) {
     int rect[4] = {0, 0, ctx->session.windowWidth, ctx->session.windowHeight};
-    writeNumbers(ctx->output.plotFile, "  g.clearRect (", rect, 4, ");\n");
+    writeStatement(ctx, "  g.clearRect (", rect, 4, ");\n");
 }
 
 void javaEnd(PlotContext* ctx) {
-    streamWrite(ctx->output.plotFile, "  }\n}\n");
+    PlotStream* file = ctx->output.plotFile;
+    streamWrite(file, "  }\n");
+    if (ctx->output.javaClassCount > 0) closeClass(ctx, false);
+    streamWrite(file, "}\n");
 }
 
 } // namespace kalvot

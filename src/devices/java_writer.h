@@ -1,6 +1,8 @@
 // Java applet source (device 701, "java"): a class whose paint method draws the plot with
 // drawLine, setColor and clearRect in device pixels. The file is named after the class, as
-// javac requires of a public class.
+// javac requires of a public class. paint holds the first 1000 drawing statements; a longer
+// drawing goes on in static methods of 1000 statements, a thousand of them to a nested class,
+// which paint calls in order, so that any plot compiles.
 #pragma once
 
 struct PlotContext;

@@ -1057,7 +1057,8 @@ void pdfText(PlotContext* ctx, int code, const float matrix[7], int angle, int f
         line.text({&c, 1});
     } else {
         // Parentheses, the backslash and the accented letters as octal escapes; codes beyond the
-        // table are blanks.
+        // table are blanks, and so are codes 0 to 31, which name no glyph of the standard fonts'
+        // encoding (and a carriage return in a string is read back as a line feed).
         int byte = code == '(' || code == ')' || code == '\\' ? code : 32;
         // The library's codes 127 to 186 in the WinAnsi encoding, whose Latin-1 part they
         // share; 187 is the copyright sign.

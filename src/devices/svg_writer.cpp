@@ -264,6 +264,8 @@ void svgText(PlotContext* ctx, int code, float x, float y, float w) {
         streamInt(file, -t.textAngle);
         put(file, "\">");
     }
+    // Codes 0 to 31 are written as blanks: XML 1.0 allows none of them but tab and the line
+    // ends, which it reads as white space, and the fonts have no glyph for them.
     char c = ' ';
     if (code >= 32 && code < 127)
         c = static_cast<char>(code);

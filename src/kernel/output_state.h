@@ -33,7 +33,10 @@ struct OutputState {
     uint8_t paperSizeGiven;      // 1: paperWidth x paperHeight (0.1 mm) is the paper area
     int32_t paperWidth, paperHeight;
     int32_t hpglInitialise; // 1: HPGL files begin with "IN;SP1;LT;PU;"
-    int32_t pdfOutputMode;  // bit 0 compress the streams; value / 2 not 0: document in memory
+    // Java writer state: drawing statements in the open method, drawing methods in the open
+    // nested class, and nested classes so far (0 while paint is open).
+    int32_t javaStatementCount, javaMethodCount, javaClassCount;
+    int32_t pdfOutputMode; // bit 0 compress the streams; value / 2 not 0: document in memory
     int32_t wmfOption;
     ImageFileOptions imageFiles;
     uint8_t vectorGroupState; // open SVG group: 0 none, 1 stroke, 2 fill or font; IPE path state

@@ -24,16 +24,43 @@ TEST_F(HpglFile, MovesDrawsAndColoursAreCommands) {
     EXPECT_FLOAT_EQ(ctx->session.deviceScale, 4.0f);
     moveDrawDispatch(ctx, 0.0f, 0.0f, 3);
     moveDrawDispatch(ctx, 100.0f, 100.0f, 2);
-    setColourDispatch(ctx, 0x010000FF); // explicit red: the nearest rainbow entry, 254
+    setColourDispatch(ctx, 0x010000FF); // explicit red: the nearest rainbow entry, 254: pen 6
     kalfin();
-    EXPECT_EQ(dir.read("kalvot.hpg"), " SP1;\nSP255;PU0,8396;PD400,7996;SP254;PU0,0;\n");
+    // The foreground, index 255, is pen 1.
+    EXPECT_EQ(dir.read("kalvot.hpg"), " SP1;\nSP1;PU0,8396;PD400,7996;SP6;PU0,0;\n");
+}
+
+// Plotters hold pens 1 to 8; pen 0 puts the pen away, as the background is the paper. The
+// foreground is pen 1, the pen the header selects, whatever its index in the colour table;
+// indices 0 to 8 select their own pen, the others the eight pens in turn.
+TEST_F(HpglFile, ColoursArePensOfThePlotter) {
+    struct Case {
+        const char* table;
+        int index;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"RAIN", 0, "SP0;"},   {"RAIN", 1, "SP1;"},  {"RAIN", 8, "SP8;"},   {"RAIN", 9, "SP1;"},
+        {"RAIN", 16, "SP8;"},  {"RAIN", 17, "SP1;"}, {"RAIN", 100, "SP4;"}, {"RAIN", 254, "SP6;"},
+        {"RAIN", 255, "SP1;"}, {"VGA", 15, "SP1;"},  {"VGA", 14, "SP6;"},   {"SMAL", 1, "SP1;"},
+        {"RGRE", 255, "SP1;"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(openPlot("HPGL"));
+        setvlt(c.table);
+        setColourDispatch(ctx, c.index);
+        kalfin();
+        // The header's pen, the foreground's of setvlt and the colour's.
+        EXPECT_EQ(takenPlotFile(), std::string(" SP1;\nSP1;SP1;") + c.command + "PU0,0;\n")
+            << c.table << " " << c.index;
+    }
 }
 
 TEST_F(HpglFile, InitialisationHeaderWhenAsked) {
     ctx->output.hpglInitialise = 1;
     ASSERT_TRUE(openPlot("HPGL"));
     kalfin();
-    EXPECT_EQ(dir.read("kalvot.hpg"), "IN;SP1;LT;PU;\n SP1;\nSP255;PU0,0;\n");
+    EXPECT_EQ(dir.read("kalvot.hpg"), "IN;SP1;LT;PU;\n SP1;\nSP1;PU0,0;\n");
 }
 
 TEST_F(HpglFile, LinesHoldWholeCommandsOfAtMost80Characters) {
@@ -133,11 +160,14 @@ TEST_F(HpglFile, Hp2xxRasterisesEveryDevice) {
         const std::string what = std::string(c.keyword) + (c.portrait ? " portrait" : "");
         if (c.portrait) std::swap(ctx->session.pageWidth, ctx->session.pageHeight);
         ASSERT_TRUE(openPlot(c.keyword)) << what;
+        for (int index = 0; index < 256; ++index) setColourDispatch(ctx, index);
         drawTestPage(ctx);
         kalfin();
         const std::string file = ctx->output.plotFileName;
         ToolRun run = runTool(std::string(HP2XX_PROGRAM) + " -q -m pbm -f page.pbm " + file);
         ASSERT_EQ(run.status, 0) << what << ": " << run.output;
+        // Every colour is a pen that hp2xx knows.
+        EXPECT_EQ(run.output.find("Illegal pen"), std::string::npos) << what << ": " << run.output;
         Bitmap page = readPbm(dir.file("page.pbm"));
         if (c.portrait && std::string(c.keyword) != "HPGL") {
             // The fitted plotter turns a portrait page: its top edge is on the right, its

@@ -24,6 +24,7 @@ const std::string header = "<?xml version=\"1.0\"?>\n"
                            "<info created=\"D:dddddddddddddd\" modified=\"D:dddddddddddddd\"/>\n"
                            "<preamble>\\usepackage{times,graphicx}</preamble>\n"
                            "<ipestyle name=\"basic\">\n"
+                           "<layout paper=\"841.6 595.0\" origin=\"0 0\" frame=\"841.6 595.0\"/>\n"
                            "</ipestyle>\n"
                            "<page>\n"
                            "<layer name=\"alpha\"/>\n"
@@ -208,6 +209,74 @@ TEST_F(IpeFile, Labels) {
                                 dir.path().string() + " " + dir.file("labels.tex"));
     if (run.status == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << tex << run.output;
+}
+
+// The document gives Ipe the paper it is drawn on, landscape, turned or a portrait page: the
+// page of ipetoipe's PDF has the page's size, and the frame and the quarter lines drawn across
+// the page are kept across all of it.
+TEST_F(IpeFile, IpeKeepsTheWholePage) {
+    REQUIRE_TOOL(IPETOIPE_PROGRAM, "ipe");
+    REQUIRE_TOOL(PDFINFO_PROGRAM, "poppler-utils");
+    REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
+    struct Case {
+        const char* what;
+        bool rotated, portrait;
+        const char* layout;
+        const char* pageSize;
+    };
+    const Case cases[] = {
+        {"landscape", false, false, "paper=\"841.6 595.0\" origin=\"0 0\" frame=\"841.6 595.0\"",
+         "841.6 x 595 pts"},
+        {"turned", true, false, "paper=\"595.0 841.6\" origin=\"0 0\" frame=\"595.0 841.6\"",
+         "595 x 841.6 pts"},
+        {"portrait", false, true, "paper=\"595.0 841.6\" origin=\"0 0\" frame=\"595.0 841.6\"",
+         "595 x 841.6 pts"},
+    };
+    for (const Case& c : cases) {
+        ctx->session.pageRotated = c.rotated ? 1 : 0;
+        if (c.portrait) std::swap(ctx->session.pageWidth, ctx->session.pageHeight);
+        ASSERT_TRUE(openPlot("IPE")) << c.what;
+        drawTestPage(ctx);
+        const std::string document = closedPlotFile();
+        EXPECT_NE(document.find(std::string("<layout ") + c.layout + "/>"), std::string::npos)
+            << c.what;
+        dir.write("page.ipe", document);
+        const ToolRun convert = runTool(std::string(IPETOIPE_PROGRAM) + " -pdf " +
+                                        dir.file("page.ipe") + " " + dir.file("page.pdf"));
+        ASSERT_EQ(convert.status, 0) << c.what << ": " << convert.output;
+        const ToolRun info = runTool(std::string(PDFINFO_PROGRAM) + " " + dir.file("page.pdf"));
+        EXPECT_NE(info.output.find(std::string("Page size:       ") + c.pageSize),
+                  std::string::npos)
+            << c.what << ": " << info.output;
+        const ToolRun render =
+            runTool(std::string(PDFTOPPM_PROGRAM) + " -r 36 -png -singlefile -thinlinemode solid " +
+                    dir.file("page.pdf") + " " + dir.file("page"));
+        ASSERT_EQ(render.status, 0) << c.what << ": " << render.output;
+        win::Surface picture;
+        ASSERT_EQ(win::readPng(dir.file("page.png"), picture), win::PngStatus::ok) << c.what;
+        // The picture is the page's size, and lines run across all of it each way: the
+        // frame's edges and the quarter lines (a line on the page's edge may fall just outside
+        // the picture).
+        auto inked = [&picture](int column, int row) {
+            return (picture.row(row)[column] & 0xFFFFFF) != 0xFFFFFF;
+        };
+        int fullRows = 0, fullColumns = 0;
+        for (int row = 0; row < picture.height; ++row) {
+            int n = 0;
+            for (int column = 0; column < picture.width; ++column) n += inked(column, row);
+            fullRows += n == picture.width;
+        }
+        for (int column = 0; column < picture.width; ++column) {
+            int n = 0;
+            for (int row = 0; row < picture.height; ++row) n += inked(column, row);
+            fullColumns += n == picture.height;
+        }
+        EXPECT_EQ(picture.width, c.portrait || c.rotated ? 298 : 421) << c.what;
+        EXPECT_EQ(picture.height, c.portrait || c.rotated ? 421 : 298) << c.what;
+        EXPECT_GE(fullRows, 2) << c.what;
+        EXPECT_GE(fullColumns, 2) << c.what;
+        if (c.portrait) std::swap(ctx->session.pageWidth, ctx->session.pageHeight);
+    }
 }
 
 // Ipe's own tools read the documents: ipetoipe writes them back with every object kept,

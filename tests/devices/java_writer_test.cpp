@@ -5,6 +5,9 @@
 #include "draw/area_fill.h"
 
 #include <filesystem>
+#include <map>
+#include <string_view>
+#include <vector>
 
 using namespace kalvot;
 
@@ -109,12 +112,122 @@ TEST_F(JavaFile, VersionsKeepIdentifierNames) {
     EXPECT_EQ(ctx->output.versionSeparator, 1);
 }
 
+// The drawing statements of an applet in the order in which paint runs them: paint's own, and
+// those of the methods it calls where it calls them, as Java runs them.
+class AppletRun {
+public:
+    explicit AppletRun(std::string_view source) {
+        std::string className, method;
+        for (size_t at = 0; at < source.size();) {
+            size_t end = source.find('\n', at);
+            if (end == std::string_view::npos) end = source.size();
+            const std::string_view line = source.substr(at, end - at);
+            at = end + 1;
+            if (line.starts_with("public class ") || line.starts_with("static final class ")) {
+                const std::string_view rest = line.substr(line.find("class ") + 6);
+                className = std::string(rest.substr(0, rest.find(' ')));
+            } else if (line == "public void paint(Graphics g) {") {
+                method = className + ".paint";
+            } else if (line.starts_with("static void ")) {
+                const std::string_view rest = line.substr(12);
+                method = className + "." + std::string(rest.substr(0, rest.find('(')));
+            } else if (line.starts_with("  ") && line != "  }") {
+                methods[method].push_back(line.substr(2));
+            }
+        }
+        for (const auto& [name, body] : methods)
+            if (name.ends_with(".paint")) run(name);
+    }
+    std::vector<std::string_view> statements;
+
+private:
+    // "g." statements draw; "name(g);" calls a method of the same class, "Class.draw(g);"
+    // another class's.
+    void run(const std::string& name) {
+        for (const std::string_view line : methods.at(name)) {
+            if (line.starts_with("g.")) {
+                statements.push_back(line);
+                continue;
+            }
+            const std::string callee(line.substr(0, line.find('(')));
+            run(callee.find('.') != std::string::npos
+                    ? callee
+                    : name.substr(0, name.find('.') + 1) + callee);
+        }
+    }
+    std::map<std::string, std::vector<std::string_view>> methods; // by class.method
+};
+
+// n drawing statements after the foreground's colour: colours numbered 1 to n (red the low
+// byte, green the next), each distinct, as setColor lines.
+void drawColours(PlotContext* ctx, int n) {
+    for (int i = 1; i <= n; ++i) setColourDispatch(ctx, 0x01000000 | i);
+}
+
+// The drawing statements of a source in the order they are written.
+std::vector<std::string_view> statementsAsWritten(std::string_view source) {
+    std::vector<std::string_view> statements;
+    for (size_t at = 0; (at = source.find("\n  g.", at)) != std::string_view::npos;) {
+        const size_t end = source.find('\n', at + 1);
+        statements.push_back(source.substr(at + 3, end - at - 3));
+        at = end;
+    }
+    return statements;
+}
+
+// paint holds the first 1000 drawing statements, as every smaller applet is written; from the
+// 1001st the drawing goes on in methods of 1000 statements of a nested class, which paint calls
+// after its own.
+TEST_F(JavaFile, LongDrawingsGoOnInMethodsThatPaintCalls) {
+    const std::string last = "  g.setColor (new Color (231,3,0));\n"; // statement 1000
+    struct Case {
+        int colours;
+        std::string end;
+    };
+    const Case cases[] = {
+        {999, last + "  }\n}\n"},
+        {1000, last + "  kalvot_part1.draw(g);\n  }\n"
+                      "static final class kalvot_part1 {\n"
+                      "static void draw1(Graphics g) {\n"
+                      "  g.setColor (new Color (232,3,0));\n"
+                      "  }\n"
+                      "static void draw(Graphics g) {\n"
+                      "  draw1(g);\n"
+                      "  }\n"
+                      "}\n"
+                      "}\n"},
+        {2001, "  g.setColor (new Color (207,7,0));\n" // statement 2000
+               "  }\n"
+               "static void draw2(Graphics g) {\n"
+               "  g.setColor (new Color (208,7,0));\n"
+               "  g.setColor (new Color (209,7,0));\n"
+               "  }\n"
+               "static void draw(Graphics g) {\n"
+               "  draw1(g);\n"
+               "  draw2(g);\n"
+               "  }\n"
+               "}\n"
+               "}\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(openPlot("JAVA"));
+        drawColours(ctx, c.colours);
+        const std::string source = closedPlotFile();
+        EXPECT_TRUE(source.ends_with(c.end)) << c.colours << "\n"
+                                             << source.substr(source.size() - c.end.size() - 200);
+        const AppletRun applet(source);
+        EXPECT_EQ(applet.statements.size(), static_cast<size_t>(c.colours + 1));
+        EXPECT_EQ(applet.statements, statementsAsWritten(source)) << c.colours;
+    }
+}
+
 // One javac run compiles every kind of applet the writer makes (javac is slow).
 TEST_F(JavaFile, JavacCompilesTheApplets) {
     REQUIRE_TOOL(JAVAC_PROGRAM, "javac (openjdk-17-jdk-headless)");
     std::vector<std::string> sources;
-    auto plot = [&](const char* name, bool rotated, bool draw) {
-        // The drawing hp2xx judges in HPGL, a colour change and a cleared page.
+    auto plot = [&](const char* name, bool rotated, bool draw, int lines = 0) {
+        // The drawing hp2xx judges in HPGL, a colour change and a cleared page; then a curve of
+        // `lines` lines.
         if (name != nullptr) {
             std::snprintf(ctx->output.plotFileName, 257, "%s", name);
             ctx->output.userFileNameState = 1;
@@ -127,6 +240,9 @@ TEST_F(JavaFile, JavacCompilesTheApplets) {
             setColourDispatch(ctx, 37);
             erase();
         }
+        for (int i = 0; i < lines; ++i)
+            moveDrawDispatch(ctx, static_cast<float>(i * 7 % 2969), static_cast<float>(i % 2099),
+                             2);
         kalfin();
         sources.push_back(ctx->output.plotFileName);
         ctx->output.userFileNameState = 0;
@@ -137,12 +253,49 @@ TEST_F(JavaFile, JavacCompilesTheApplets) {
     plot("3d.java", false, false);
     plot("empty.java", false, false);
     plot("record.java", false, false);
+    plot("lines.java", false, true, 6000); // more than a method of 64 KB of bytecode holds
     std::string command = std::string(JAVAC_PROGRAM) + " -nowarn -d classes";
     for (const std::string& source : sources) command += " '" + source + "'";
     ToolRun run = runTool(command);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(dir.exists("classes/kalvot.class"));
     EXPECT_TRUE(dir.exists("classes/_3d.class"));
+    EXPECT_TRUE(dir.exists("classes/lines$lines_part1.class"));
+}
+
+// A million lines: paint draws its thousand and goes on through the nested classes, each of a
+// thousand methods, in the order written; javac compiles it all. The JVM's quick compiler and
+// one collector thread halve javac's time here.
+TEST_F(JavaFile, JavacCompilesAMillionLines) {
+    REQUIRE_TOOL(JAVAC_PROGRAM, "javac (openjdk-17-jdk-headless)");
+    ASSERT_TRUE(openPlot("JAVA"));
+    // With the foreground's colour, a thousand statements for paint, a million for the first
+    // class and one for the second.
+    constexpr int lines = 1001000;
+    for (int i = 0; i < lines; ++i)
+        moveDrawDispatch(ctx, static_cast<float>(i * 7 % 2969), static_cast<float>(i * 3 % 2099),
+                         2);
+    kalfin();
+    const std::string source = dir.read("kalvot.java");
+    const AppletRun applet(source);
+    EXPECT_EQ(applet.statements.size(), static_cast<size_t>(lines + 1));
+    EXPECT_TRUE(applet.statements == statementsAsWritten(source));
+    EXPECT_TRUE(source.ends_with("  kalvot_part2.draw(g);\n  }\n}\n"
+                                 "static final class kalvot_part2 {\n"
+                                 "static void draw1(Graphics g) {\n"
+                                 "  g.drawLine (42,408,44,409);\n"
+                                 "  }\n"
+                                 "static void draw(Graphics g) {\n"
+                                 "  draw1(g);\n"
+                                 "  }\n"
+                                 "}\n"
+                                 "}\n"))
+        << source.substr(source.size() - 300);
+    const ToolRun run =
+        runTool(std::string(JAVAC_PROGRAM) +
+                " -J-XX:TieredStopAtLevel=1 -J-XX:+UseSerialGC -nowarn -d classes kalvot.java");
+    EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
+    EXPECT_TRUE(dir.exists("classes/kalvot$kalvot_part2.class"));
 }
 
 } // namespace

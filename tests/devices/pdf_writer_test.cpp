@@ -292,16 +292,18 @@ TEST_F(PdfFile, DrawingOperations) {
          "ET\nBT\n/F5 12.5 Tf\n100 Tz\n1 0 0 1 10.00 20.00 Tm\n(D) Tj\n"
          "ET\nBT\n/F5 10.0 Tf\n100 Tz\n1 0 0 1 10.00 20.00 Tm\n(E) Tj\nET\n"},
         {"characters: parentheses and backslash, the accented letters and the copyright sign in "
-         "octal, others as blanks",
+         "octal, others and the control codes 0 to 31 as blanks",
          [](PlotContext* c) {
              const float m[7] = {1, 0, 0, 1, 0, 0, 0.8f};
-             for (const int code : {40, 41, 92, 127, 133, 186, 187, 200})
+             for (const int code : {40, 41, 92, 127, 133, 186, 187, 200, 0, 10, 13, 31})
                  pdfText(c, code, m, 0, 0, 100);
          },
          "BT\n/F1 10.0 Tf\n80 Tz\n1 0 0 1 0.00 0.00 Tm\n(\\50) Tj\n1 0 0 1 0.00 0.00 Tm\n"
          "(\\51) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\134) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\304) Tj\n"
          "1 0 0 1 0.00 0.00 Tm\n(\\337) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\277) Tj\n"
-         "1 0 0 1 0.00 0.00 Tm\n(\\251) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\40) Tj\nET\n"},
+         "1 0 0 1 0.00 0.00 Tm\n(\\251) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\40) Tj\n"
+         "1 0 0 1 0.00 0.00 Tm\n(\\40) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\40) Tj\n"
+         "1 0 0 1 0.00 0.00 Tm\n(\\40) Tj\n1 0 0 1 0.00 0.00 Tm\n(\\40) Tj\nET\n"},
         {"the dispatch on the landscape page: plot y along the paper's x",
          [](PlotContext* c) {
              c->session.deviceScale = 0.5f;

@@ -161,7 +161,7 @@ TEST_F(PlotControl, ProcessesPlottingAtOnceKeepEveryPlot) {
     };
     const Case cases[] = {
         {"HPGL", ".hpg",
-         [](const std::string& file) { return file == " SP1;\nSP255;PD400,7996;PU0,0;\n"; }},
+         [](const std::string& file) { return file == " SP1;\nSP1;PD400,7996;PU0,0;\n"; }},
         {"PDF", ".pdf",
          [](const std::string& file) {
              return file.starts_with("%PDF-1.3") && file.ends_with("%%EOF\n");

@@ -128,7 +128,7 @@ TEST_F(SvgFile, LinesPolylinesAndGroups) {
              line(10, 20, 30, 40);
          },
          blackGroup + "<line x1=\"10.00\" y1=\"1479.50\" x2=\"20.00\" y2=\"1469.50\"/>\n</g>\n"},
-        {"widths in device units, the thinnest one unit",
+        {"widths of plot units in the document's device units, the thinnest one unit",
          [](PlotContext* c) {
              c->session.deviceScale = 0.5f;
              linwid(10);
@@ -136,10 +136,21 @@ TEST_F(SvgFile, LinesPolylinesAndGroups) {
              line(10, 20, 30, 40);
              linwid(1);
              line(10, 20, 30, 40);
+             linwid(3); // 1.5 units
+             line(10, 20, 30, 40);
          },
          "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"5.000\">\n"
          "<line x1=\"5.00\" y1=\"10.00\" x2=\"15.00\" y2=\"20.00\"/>\n</g>\n" +
-             blackGroup + "<line x1=\"5.00\" y1=\"10.00\" x2=\"15.00\" y2=\"20.00\"/>\n</g>\n"},
+             blackGroup + "<line x1=\"5.00\" y1=\"10.00\" x2=\"15.00\" y2=\"20.00\"/>\n</g>\n" +
+             "<g fill=\"none\" stroke=\"#000000\" stroke-width=\"1.500\">\n"
+             "<line x1=\"5.00\" y1=\"10.00\" x2=\"15.00\" y2=\"20.00\"/>\n</g>\n"},
+        {"a width below one device unit is the thinnest line's",
+         [](PlotContext* c) {
+             c->session.deviceScale = 0.2f;
+             linwid(4); // 0.8 units
+             line(10, 20, 30, 40);
+         },
+         blackGroup + "<line x1=\"2.00\" y1=\"4.00\" x2=\"6.00\" y2=\"8.00\"/>\n</g>\n"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(openPlot("SVG")) << c.what;
@@ -150,7 +161,8 @@ TEST_F(SvgFile, LinesPolylinesAndGroups) {
 }
 
 // Characters of the standard fonts: text elements in groups of their font, the special
-// characters of XML escaped, the library's accented letters in ISO-8859-1.
+// characters of XML escaped, the library's accented letters in ISO-8859-1, codes beyond them and
+// the control codes 0 to 31 (which XML does not allow) as blanks.
 TEST_F(SvgFile, Texts) {
     ASSERT_TRUE(openPlot("SVG"));
     useStandardFont(ctx, 5);
@@ -158,7 +170,7 @@ TEST_F(SvgFile, Texts) {
     ctx->text.charHeight = 40;
     svgVector(ctx, 0, 0, 3);
     svgVector(ctx, 1, 1, 2);
-    for (const int code : {int{'&'}, int{'<'}, int{'>'}, int{'a'}, 133, 187})
+    for (const int code : {int{'&'}, int{'<'}, int{'>'}, int{'a'}, 133, 187, 1, 10, 31})
         svgText(ctx, code, 10, 20, 5);
     ctx->text.textAngle = 30;
     svgText(ctx, 'b', 10, 20, 5);
@@ -175,7 +187,8 @@ TEST_F(SvgFile, Texts) {
                   "<g font-family=\"Helvetica\" font-weight=\"bold\" font-style=\"normal\"\n" +
                   "font-size=\"29\" stroke=\"none\" fill=\"#000000\">\n" + text + "&amp;</text>\n" +
                   text + "&lt;</text>\n" + text + "&gt;</text>\n" + text + "a</text>\n" + text +
-                  "\xDF</text>\n" + text + " </text>\n" +
+                  "\xDF</text>\n" + text + " </text>\n" + text + " </text>\n" + text +
+                  " </text>\n" + text + " </text>\n" +
                   "<text x=\"5.00\" y=\"10.00\" rotate=\"-30\">b</text>\n</g>\n" +
                   "<g font-family=\"Times\" font-weight=\"normal\" font-style=\"italic\"\n" +
                   "font-size=\"29\" stroke=\"none\" fill=\"#000000\">\n" +
@@ -201,7 +214,7 @@ TEST_F(SvgFile, PolygonsWithinTheClipWindow) {
 }
 
 // One document with every feature, judged by xmllint and drawn by librsvg: lines of two widths
-// and colours, a polygon, a rectangle and texts.
+// and colours, a polygon, a rectangle and texts, control codes among them.
 TEST_F(SvgFile, OutsideReadersAcceptEveryFeature) {
     REQUIRE_TOOL(XMLLINT_PROGRAM, "libxml2-utils");
     REQUIRE_TOOL(RSVG_CONVERT_PROGRAM, "librsvg2-bin");
@@ -214,6 +227,7 @@ TEST_F(SvgFile, OutsideReadersAcceptEveryFeature) {
     messag("Nerve fibres & <density>", 1400, 200);
     angle(90);
     messag("per mm", 100, 1500);
+    for (const int code : {1, 9, 10, 13, 31}) svgText(ctx, code, 1400, 400, 5);
     kalfin();
     const std::string file = dir.file("kalvot.svg");
     const ToolRun lint = runTool(std::string(XMLLINT_PROGRAM) + " --noout --nonet " + file);

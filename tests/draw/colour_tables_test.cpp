@@ -141,7 +141,8 @@ TEST_F(ColourTables, ExplicitColoursOnEightBitDevices) {
         const char* device;
         const char* written;
     };
-    const Case cases[] = {{"GKSM", "99.000000099.000000085.0000000"}, {"HPGL", "SP254;"}};
+    // On HPGL entry 254 is the pen 6 of the plotter's eight.
+    const Case cases[] = {{"GKSM", "99.000000099.000000085.0000000"}, {"HPGL", "SP6;"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(openPlot(c.device));
         ctx->output.outputBufferFill = 0;
