@@ -7,6 +7,7 @@
 #include "platform/metrics.h"
 #include "platform/observer.h"
 #include "platform/presenter.h"
+#include "platform/threads.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
@@ -24,32 +25,63 @@ std::vector<std::shared_ptr<OpenBox>> boxes;
 std::vector<std::shared_ptr<OpenFileDialog>> fileDialogs;
 DWORD lastDialogError = 0;
 
-// Removes an entry from its list of open dialogs, and gives the owner back its input, when
-// the dialog's call ends (also by an exception). A press being followed (a dropped list, a
-// held button or scroll bar, an open menu) ends when a dialog opens: the mouse is the
+// The windows an open dialog keeps from a person's input, so that nothing but the dialog
+// answers to the mouse and the keys: its owner, or for a dialog without an owner every other
+// window of the thread (another of them, brought forward by a click, could cover the dialog
+// for good on a display where nothing else raises windows, and its answer could never come).
+// The holds of the open dialogs, the innermost last.
+struct InputHold {
+    HWND dialog = nullptr; // once made
+    std::vector<HWND> disabled;
+};
+std::vector<InputHold*> holds;
+
+// Removes an entry from its list of open dialogs, and gives the windows it held their input
+// back, when the dialog's call ends (also by an exception). A press being followed (a dropped
+// list, a held button or scroll bar, an open menu) ends when a dialog opens: the mouse is the
 // dialog's.
 template <typename T> class OpenEntry {
 public:
     OpenEntry(std::vector<std::shared_ptr<T>>& list, std::shared_ptr<T> entry, HWND owner)
-        : list_(list), entry_(std::move(entry)), owner_(owner) {
+        : list_(list), entry_(std::move(entry)) {
         list_.push_back(entry_);
         if (GetCapture() != nullptr) ReleaseCapture();
-        if (owner_ != nullptr && IsWindowEnabled(owner_))
-            EnableWindow(owner_, FALSE);
-        else
-            owner_ = nullptr;
+        const std::vector<HWND> held =
+            owner != nullptr ? std::vector<HWND>{owner} : threadWindows();
+        for (HWND h : held)
+            if (IsWindowEnabled(h)) {
+                EnableWindow(h, FALSE);
+                hold_.disabled.push_back(h);
+            }
+        holds.push_back(&hold_);
     }
     ~OpenEntry() {
         list_.erase(std::remove(list_.begin(), list_.end(), entry_), list_.end());
-        if (owner_ != nullptr) EnableWindow(owner_, TRUE);
+        holds.erase(std::remove(holds.begin(), holds.end(), &hold_), holds.end());
+        for (HWND h : hold_.disabled) EnableWindow(h, TRUE);
     }
     OpenEntry(const OpenEntry&) = delete;
     OpenEntry& operator=(const OpenEntry&) = delete;
 
+    void setWindow(HWND dialog) { hold_.dialog = dialog; }
+
 private:
+    // The thread's top-level windows that take activation (pop-up helpers such as menus and
+    // tool tips never do).
+    static std::vector<HWND> threadWindows() {
+        std::vector<HWND> found;
+        for (HWND h : topLevelWindows()) {
+            Window* w = liveWindow(h);
+            if (w != nullptr && !w->destroying && w->thread == GetCurrentThreadId() &&
+                !(w->exStyle & WS_EX_NOACTIVATE))
+                found.push_back(h);
+        }
+        return found;
+    }
+
     std::vector<std::shared_ptr<T>>& list_;
     std::shared_ptr<T> entry_;
-    HWND owner_;
+    InputHold hold_;
 };
 
 // The dialog's own loop: dispatches the thread's messages until `done` says it was answered,
@@ -159,6 +191,7 @@ BOOL runFileDialog(OPENFILENAMEW* ofn, bool save) {
     OpenEntry<OpenFileDialog> open(fileDialogs, dialog, ofn->hwndOwner);
     HWND frame = createFileDialogWindow(*dialog, setup, ofn->hwndOwner);
     guard.window = frame;
+    open.setWindow(frame);
     // The hook's dialog: a child of the visible frame, as explorer-style hooks get.
     HWND inner =
         CreateWindowExW(0, L"#32770", L"", WS_CHILD, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
@@ -226,6 +259,25 @@ bool answerFileDialog(const std::wstring* path, std::wstring* error) {
     return false;
 }
 
+HWND windowHolding(HWND disabled) {
+    for (auto it = holds.rbegin(); it != holds.rend(); ++it) {
+        const InputHold& hold = **it;
+        if (std::find(hold.disabled.begin(), hold.disabled.end(), disabled) == hold.disabled.end())
+            continue;
+        if (!IsWindow(hold.dialog)) return nullptr;
+        // A dialog held in turn by a dialog opened from it leads on to that one.
+        return IsWindowEnabled(hold.dialog) ? hold.dialog : windowHolding(hold.dialog);
+    }
+    // Held by the program itself: a window it owns that takes input.
+    for (HWND other : topLevelWindows()) {
+        Window* o = liveWindow(other);
+        if (o != nullptr && o->owner == disabled && !o->destroying && (o->style & WS_VISIBLE) &&
+            !(o->style & WS_DISABLED) && !(o->exStyle & WS_EX_NOACTIVATE))
+            return other;
+    }
+    return nullptr;
+}
+
 std::wstring describeOpenDialogs() {
     std::wstring text;
     for (auto& box : boxes)
@@ -239,6 +291,7 @@ std::wstring describeOpenDialogs() {
 void resetDialogs() {
     boxes.clear();
     fileDialogs.clear();
+    holds.clear();
     lastDialogError = 0;
 }
 
@@ -262,6 +315,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     detail::OpenEntry<detail::OpenBox> open(detail::boxes, box, owner);
     HWND window = detail::createMessageBoxWindow(*box, owner);
     guard.window = window;
+    open.setWindow(window);
     if (!detail::modalLoop([&] { return box->answer != 0; }, window,
                            L"an answer to the message box \"" + box->caption + L"\": \"" +
                                box->text + L"\""))

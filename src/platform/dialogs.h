@@ -28,7 +28,8 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 // '\n' starts a new line of the text; a null caption shows "Error". With an owner window the
-// owner is disabled while the box is open.
+// owner is disabled while the box is open; without one every other window of the thread is,
+// as for a task-modal box (the file dialogs do the same).
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // The same with texts of bytes (UTF-8; other bytes are taken as Latin-1 characters).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -34,9 +34,27 @@ void removeHandle(std::vector<HWND>& list, HWND hwnd) {
     list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
 }
 
+namespace {
+
+// Puts a top-level window on top, and the windows it owns above it in their order among
+// themselves, and so on down the line of owners.
+void raiseWithOwned(HWND hwnd) {
+    std::vector<HWND>& order = table().zOrder;
+    if (std::find(order.begin(), order.end(), hwnd) == order.end()) return;
+    removeHandle(order, hwnd);
+    order.push_back(hwnd);
+    std::vector<HWND> owned;
+    for (HWND h : order)
+        if (Window* w = anyWindow(h); w != nullptr && w->owner == hwnd) owned.push_back(h);
+    for (HWND h : owned) raiseWithOwned(h);
+}
+
+} // namespace
+
 void bringToTop(HWND hwnd) {
-    removeHandle(table().zOrder, hwnd);
-    table().zOrder.push_back(hwnd);
+    // An owned window comes with its owner, which lies right below the windows it owns.
+    if (Window* w = anyWindow(hwnd); w != nullptr && w->owner != nullptr) bringToTop(w->owner);
+    raiseWithOwned(hwnd);
 }
 
 bool isWithin(HWND hwnd, HWND ancestor) {

@@ -199,5 +199,9 @@ void resetLibraries();
 bool answerMessageBox(int button, std::wstring* error);
 bool answerFileDialog(const std::wstring* path, std::wstring* error);
 std::wstring describeOpenDialogs();
+// The window that takes a person's input in place of a disabled top-level window: the open
+// dialog that holds it (on to the innermost dialog that takes input), else a visible window
+// that it owns and that takes input; null when there is none.
+HWND windowHolding(HWND disabled);
 
 } // namespace win::detail

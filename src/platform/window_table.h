@@ -48,7 +48,8 @@ private:
 
 HWND handleOf(uintptr_t number);
 void removeHandle(std::vector<HWND>& list, HWND hwnd);
-// Puts a top-level window on top of the others.
+// Puts a top-level window on top of the others, with the windows it owns above it, and its
+// owner (and the owner's owner...) right below it.
 void bringToTop(HWND hwnd);
 // Whether hwnd is ancestor or one of its descendants.
 bool isWithin(HWND hwnd, HWND ancestor);

@@ -1,6 +1,7 @@
 #include "test_window.h"
 
 #include "common/temp_dir.h"
+#include "platform/window_internal.h"
 
 #include <filesystem>
 
@@ -65,23 +66,6 @@ TEST_F(Dialogs, AQuitRequestEndsTheBoxAndReachesTheLoopOutside) {
     EXPECT_EQ(msg.wParam, 4u);
 }
 
-TEST_F(Dialogs, AnOwnerIsDisabledWhileItsBoxIsOpen) {
-    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    bool enabledMeanwhile = true;
-    script::run([&] { enabledMeanwhile = IsWindowEnabled(main); });
-    script::answerMessageBox();
-    MessageBoxW(main, L"", L"", MB_OK);
-    EXPECT_FALSE(enabledMeanwhile);
-    EXPECT_TRUE(IsWindowEnabled(main));
-}
-
-TEST_F(Dialogs, BeepsAreRecordedInOrder) {
-    MessageBeep(0xFFFFFFFF);
-    MessageBeep(MB_ICONHAND);
-    MessageBeep(MB_ICONASTERISK);
-    EXPECT_EQ(script::beeps(), (std::vector<UINT>{0xFFFFFFFF, 16, 64}));
-}
-
 struct FileDialogCase {
     OPENFILENAMEW ofn{};
     wchar_t file[256] = L"start.csv";
@@ -94,6 +78,107 @@ struct FileDialogCase {
         ofn.lpstrDefExt = L"";
     }
 };
+
+// An open dialog keeps its owner from a person's input, or without an owner every other window
+// of the thread, which could otherwise come in front of it and cover it; a click on a window it
+// holds leads to the dialog. When it is answered they take input again, but a window that the
+// program had disabled itself stays so.
+TEST_F(Dialogs, ADialogHoldsItsOwnerOrWithoutOneEveryWindowOfTheThreadUntilAnswered) {
+    struct State {
+        bool enabled;
+        HWND holder;
+    };
+    const struct {
+        const char* what;
+        bool owned;
+        std::function<void(HWND owner)> open;
+    } dialogs[] = {{"a box of an owner", true,
+                    [](HWND owner) {
+                        script::answerMessageBox();
+                        MessageBoxW(owner, L"", L"", MB_OK);
+                    }},
+                   {"a box without owner", false,
+                    [](HWND) {
+                        script::answerMessageBox();
+                        MessageBoxW(nullptr, L"", L"", MB_OK);
+                    }},
+                   {"a file dialog without owner", false, [](HWND) {
+                        FileDialogCase c;
+                        c.ofn.Flags = OFN_NOCHANGEDIR;
+                        script::cancelFileDialog();
+                        GetOpenFileNameW(&c.ofn);
+                    }}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND other = topLevel(L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND hidden = topLevel(L"Hidden", WS_OVERLAPPEDWINDOW);
+        HWND disabled = topLevel(L"Disabled", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        EnableWindow(disabled, FALSE);
+        const std::vector<HWND> windows{main, other, hidden, disabled};
+        std::vector<State> meanwhile;
+        HWND dialog = nullptr;
+        script::run([&] {
+            dialog = GetActiveWindow();
+            for (HWND h : windows)
+                meanwhile.push_back({IsWindowEnabled(h) != 0, detail::windowHolding(h)});
+        });
+        d.open(main);
+        ASSERT_EQ(meanwhile.size(), windows.size());
+        EXPECT_FALSE(meanwhile[0].enabled);
+        EXPECT_EQ(meanwhile[0].holder, dialog);
+        for (size_t i : {1, 2}) {
+            EXPECT_EQ(meanwhile[i].enabled, d.owned) << i;
+            EXPECT_EQ(meanwhile[i].holder, d.owned ? nullptr : dialog) << i;
+        }
+        EXPECT_FALSE(meanwhile[3].enabled);
+        EXPECT_EQ(meanwhile[3].holder, nullptr);
+        for (HWND h : {main, other, hidden}) EXPECT_TRUE(IsWindowEnabled(h));
+        EXPECT_FALSE(IsWindowEnabled(disabled));
+        for (HWND h : windows) DestroyWindow(h);
+    }
+}
+
+// A box opened while another is open holds the first one too: a click on the window behind
+// both leads on to the second box, the one that takes input. A window the program disabled
+// itself leads to a window it owns that takes input.
+TEST_F(Dialogs, AWindowHeldByNestedBoxesLeadsToTheInnermost) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND first = nullptr, second = nullptr;
+    HWND mainLeadsTo = nullptr, firstLeadsTo = nullptr;
+    handler() = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_USER) MessageBoxW(nullptr, L"", L"Second", MB_OK);
+        return std::nullopt;
+    };
+    script::run([&] {
+        first = GetActiveWindow();
+        PostMessageW(main, WM_USER, 0, 0); // a held window still receives its messages
+    });
+    script::run([&] {
+        second = GetActiveWindow();
+        mainLeadsTo = detail::windowHolding(main);
+        firstLeadsTo = detail::windowHolding(first);
+    });
+    script::answerMessageBox();
+    script::answerMessageBox();
+    MessageBoxW(nullptr, L"", L"First", MB_OK);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(mainLeadsTo, second);
+    EXPECT_EQ(firstLeadsTo, second);
+
+    HWND tool = topLevel(L"Tool", WS_POPUP | WS_VISIBLE, main);
+    EnableWindow(main, FALSE);
+    EXPECT_EQ(detail::windowHolding(main), tool);
+    EnableWindow(tool, FALSE);
+    EXPECT_EQ(detail::windowHolding(main), nullptr);
+}
+
+TEST_F(Dialogs, BeepsAreRecordedInOrder) {
+    MessageBeep(0xFFFFFFFF);
+    MessageBeep(MB_ICONHAND);
+    MessageBeep(MB_ICONASTERISK);
+    EXPECT_EQ(script::beeps(), (std::vector<UINT>{0xFFFFFFFF, 16, 64}));
+}
 
 HWND hookParent = nullptr;
 OPENFILENAMEW* hookBlock = nullptr;

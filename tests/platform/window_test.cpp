@@ -70,6 +70,59 @@ TEST_F(Windows, DestructionGoesToOwnedWindowsThenTheWindowThenItsChildren) {
     EXPECT_FALSE(DestroyWindow(main));
 }
 
+// Windows owned by a window lie above it, down a line of owners, however the owner comes in
+// front of a window that covered them all: a click on a part of it left uncovered, its
+// activation, a move to the top without activation, or its showing again. An owned window
+// coming in front brings its owners along, right below it.
+TEST_F(Windows, OwnedWindowsStayAboveTheirOwnerWhicheverWayItComesInFront) {
+    const struct {
+        const char* way;
+        std::function<void(HWND owner, HWND innermost)> raise;
+    } ways[] = {{"a click",
+                 [](HWND, HWND) {
+                     mouseInput(WM_LBUTTONDOWN, {30, 30});
+                     mouseInput(WM_LBUTTONUP, {30, 30});
+                 }},
+                {"activation", [](HWND owner, HWND) { SetForegroundWindow(owner); }},
+                {"a move to the top",
+                 [](HWND owner, HWND) {
+                     SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0,
+                                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                 }},
+                {"showing it again",
+                 [](HWND owner, HWND) {
+                     ShowWindow(owner, SW_HIDE);
+                     ShowWindow(owner, SW_SHOWNA);
+                 }},
+                {"the innermost owned window's activation",
+                 [](HWND, HWND innermost) { SetForegroundWindow(innermost); }}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        auto place = [](HWND hwnd, RECT r) {
+            SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            ShowWindow(hwnd, SW_SHOW);
+        };
+        HWND owner = topLevel(L"owner", WS_POPUP | WS_BORDER);
+        place(owner, {20, 20, 420, 320});
+        HWND box = topLevel(L"box", WS_POPUP | WS_BORDER, owner);
+        place(box, {100, 100, 300, 300});
+        HWND inner = topLevel(L"inner", WS_POPUP | WS_BORDER, box);
+        place(inner, {150, 150, 250, 250});
+        // Another window covers all three but the owner's corner.
+        HWND other = topLevel(L"other", WS_POPUP | WS_BORDER);
+        place(other, {50, 50, 450, 350});
+        ASSERT_EQ(WindowFromPoint({200, 200}), other);
+        w.raise(owner, inner);
+        drain();
+        EXPECT_EQ(WindowFromPoint({200, 200}), inner);
+        EXPECT_EQ(WindowFromPoint({120, 120}), box);
+        EXPECT_EQ(WindowFromPoint({400, 200}), owner);
+        EXPECT_EQ(WindowFromPoint({440, 200}), other);
+        for (HWND h : {other, owner}) DestroyWindow(h);
+    }
+}
+
 TEST_F(Windows, AWindowDestroyedInItsOwnProcedureStaysReadableUntilItReturns) {
     HWND main = topLevel(L"Closing");
     HWND button = child(main, L"Recording", L"OK", 0, 20);

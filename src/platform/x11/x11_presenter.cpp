@@ -645,22 +645,17 @@ private:
         detail::activateWindow(hwnd);
     }
 
-    // A disabled window that owns a visible enabled window (a modal dialog) brings that one
-    // forward instead; true when it did.
+    // A window disabled by a modal dialog brings that dialog forward instead, on top and with
+    // the keyboard; true when it did.
     bool leadToModal(HWND hwnd) {
         if (IsWindowEnabled(hwnd)) return false;
-        for (HWND other : detail::topLevelWindows()) {
-            detail::Window* o = detail::liveWindow(other);
-            if (o == nullptr || o->owner != hwnd || !(o->style & WS_VISIBLE) ||
-                (o->style & WS_DISABLED) || (o->exStyle & WS_EX_NOACTIVATE))
-                continue;
-            if (GetActiveWindow() != other) detail::activateWindow(other);
-            changed_ = true;
-            focused_ = nullptr; // the keyboard goes to it again
-            stacking_.clear();  // and it comes on top again
-            return true;
-        }
-        return false;
+        const HWND modal = detail::windowHolding(hwnd);
+        if (modal == nullptr) return false;
+        detail::activateWindow(modal);
+        changed_ = true;
+        focused_ = nullptr; // the keyboard goes to it again
+        stacking_.clear();  // and it comes on top again
+        return true;
     }
 
     // The close box: as the close box of Windows, a system command that the window's

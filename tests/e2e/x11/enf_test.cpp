@@ -71,6 +71,23 @@ protected:
         click(single, kCompute);
     }
 
+    // Chooses the empty file empty.csv on the batch screen through the file dialog: the
+    // message box that refuses it (it bears the screen's title), or 0 when none opens.
+    unsigned long chooseEmptyFile(const Geometry& batch, unsigned long batchWindow) {
+        directory_.write("empty.csv", "");
+        click(batch, kSelectFile);
+        if (findWindow("Select file input") == 0 ||
+            !xdotool("type " + directory_.file("empty.csv")) || !xdotool("key Return"))
+            return 0;
+        unsigned long box = 0;
+        waitFor([&] {
+            for (unsigned long w : findWindows(batchTitle))
+                if (w != batchWindow) box = w;
+            return box != 0;
+        });
+        return box;
+    }
+
     TempDir directory_;
 };
 
@@ -158,7 +175,6 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
 // window manager and without one: Enter and a click on its OK button answer it, and nothing
 // reaches the screen behind it meanwhile (no second file dialog, no second box).
 TEST_F(Enf, AnEmptyFileIsRefusedByABoxInFrontThatTakesTheKeysAndTheClicks) {
-    directory_.write("empty.csv", "");
     Program run(program, {}, directory_.path().string());
     const Geometry main = window(mainTitle);
     ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
@@ -168,18 +184,8 @@ TEST_F(Enf, AnEmptyFileIsRefusedByABoxInFrontThatTakesTheKeysAndTheClicks) {
     ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
     for (const bool byClick : {false, true}) {
         SCOPED_TRACE(byClick ? "answered by a click" : "answered by Enter");
-        click(batch, kSelectFile);
-        ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
-        ASSERT_TRUE(xdotool("type " + directory_.file("empty.csv")));
-        ASSERT_TRUE(xdotool("key Return"));
-        // The box bears the screen's title.
-        unsigned long box = 0;
-        ASSERT_TRUE(waitFor([&] {
-            for (unsigned long w : findWindows(batchTitle))
-                if (w != batchWindow) box = w;
-            return box != 0;
-        })) << "no message box; enf wrote:\n"
-            << run.output();
+        const unsigned long box = chooseEmptyFile(batch, batchWindow);
+        ASSERT_NE(box, 0u) << "no message box; enf wrote:\n" << run.output();
         EXPECT_TRUE(waitFor([&] { return isAbove(box, batchWindow) && hasFocus(box); }))
             << "the box is not in front with the keyboard";
         if (byClick) {
@@ -192,6 +198,49 @@ TEST_F(Enf, AnEmptyFileIsRefusedByABoxInFrontThatTakesTheKeysAndTheClicks) {
     }
     EXPECT_EQ(findWindows("Select file input").size(), 0u);
     EXPECT_EQ(findWindows(batchTitle).size(), 1u);
+    click(batch, kBatchOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// While a message box waits for its answer, a click on the program's other windows brings the
+// box forward with the keyboard instead of covering it: first on the screen behind it, then on
+// the "Input/Output" frame, which covers every other window of the program. Without a window
+// manager nothing else could raise the box again. Enter then answers it, and the screen is in
+// front of the frame again, in use.
+TEST_F(Enf, ClicksOnTheWindowsBehindABoxBringTheBoxForward) {
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    const unsigned long frameWindow = findWindow("enf");
+    click(main, kFromFile);
+    const unsigned long batchWindow = findWindow(batchTitle);
+    const Geometry batch = geometryOf(batchWindow);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+    const unsigned long box = chooseEmptyFile(batch, batchWindow);
+    ASSERT_NE(box, 0u) << "no message box; enf wrote:\n" << run.output();
+    auto boxInFront = [&] {
+        return isAbove(box, batchWindow) && isAbove(box, frameWindow) && hasFocus(box);
+    };
+    EXPECT_TRUE(waitFor(boxInFront)) << "the box is not in front with the keyboard";
+
+    // Points outside the box (in the middle of the screen) and outside the windows in front
+    // of the one clicked.
+    const Geometry frame = geometryOf(frameWindow);
+    const struct {
+        const char* what;
+        Geometry window;
+        Point at;
+    } clicks[] = {{"the screen", batch, {10, batch.height - 10}}, {"the frame", frame, {10, 10}}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(std::string("a click on ") + c.what);
+        click(c.window, c.at);
+        EXPECT_TRUE(waitFor(boxInFront)) << "the box is not in front with the keyboard";
+    }
+    ASSERT_TRUE(xdotool("key Return"));
+    EXPECT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    EXPECT_TRUE(waitFor([&] { return isAbove(batchWindow, frameWindow); }));
     click(batch, kBatchOk);
     click(main, kExitMenu);
     click(main, kQuitEntry);

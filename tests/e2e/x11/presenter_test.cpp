@@ -452,6 +452,47 @@ TEST_F(ShownWindows, AWindowShownWhileTheKeyboardMovesOnKeepsTheActivation) {
     EXPECT_NE(std::find(stacking.begin(), stacking.end(), below), stacking.end());
 }
 
+// Without a window manager the presenter alone stacks the X windows. A click on a window that
+// another one covers brings it in front with the window it owns above it; a click on it once
+// it is disabled for that window brings the owned one in front again, and the keyboard to it.
+TEST_F(ShownWindows, AClickBringsAWindowForwardWithItsOwnedWindowAbove) {
+    HWND owner = topLevel(L"Owner", 40, 40);
+    HWND owned = topLevel(L"Owned", 120, 120, WS_OVERLAPPEDWINDOW, owner);
+    HWND other = topLevel(L"Other", 100, 100); // covers the owned one and most of the owner
+    settle();
+    const Window x[] = {windowTitled("Owner"), windowTitled("Owned"), windowTitled("Other")};
+    for (Window w : x) ASSERT_NE(w, None);
+    auto frontToBack = [&](std::vector<Window> expected) {
+        std::vector<Window> order;
+        for (Window w : mappedWindows()) // bottom to top
+            if (std::find(std::begin(x), std::end(x), w) != std::end(x))
+                order.insert(order.begin(), w);
+        return order == expected;
+    };
+    ASSERT_TRUE(settleUntil([&] { return frontToBack({x[2], x[1], x[0]}); }));
+    const RECT corner = windowImageRect(owner); // left uncovered by the other window
+    const x11test::Geometry ownerPlace{corner.left, corner.top, 0, 0};
+    Window focus = None;
+    int revert = 0;
+    const struct {
+        const char* what;
+        bool disabled;
+    } cases[] = {{"an enabled owner", false}, {"a disabled owner", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnableWindow(owner, c.disabled ? FALSE : TRUE);
+        SetForegroundWindow(other);
+        ASSERT_TRUE(settleUntil([&] { return frontToBack({x[2], x[1], x[0]}); }));
+        ASSERT_TRUE(x11test::clickAt(ownerPlace, 5, 5));
+        EXPECT_TRUE(settleUntil([&] { return frontToBack({x[1], x[0], x[2]}); }));
+        EXPECT_EQ(GetActiveWindow(), c.disabled ? owned : owner);
+        EXPECT_TRUE(settleUntil([&] {
+            XGetInputFocus(display_, &focus, &revert);
+            return focus == (c.disabled ? x[1] : x[0]);
+        }));
+    }
+}
+
 TEST_F(ShownWindows, ImagesReachTheServerWithoutSharedMemoryToo) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
