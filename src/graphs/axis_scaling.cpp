@@ -156,7 +156,8 @@ void scaleTimes(PlotContext* ctx, float begin, float end, float& first, float& s
     step = static_cast<float>(stepSeconds);
     // The first label: the first whole multiple of the step at or above the begin, below zero
     // as above it (rounding the quotient up, not towards zero).
-    first = static_cast<float>(std::ceil(static_cast<double>(begin) / stepSeconds) * stepSeconds);
+    const double whole = step;
+    first = static_cast<float>(std::ceil(static_cast<double>(begin) / whole) * whole);
 }
 
 // Day numbers: steps of days, or of months starting on the first of a month.
