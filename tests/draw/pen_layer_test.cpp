@@ -167,14 +167,10 @@ TEST_F(PenLayer, MovesDrawsDashesOffsetsAndFlushes) {
 // after it.
 TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct GapCase {
-        const char* what;
-        std::function<void(PlotContext*)> style;
-        std::function<void(PlotContext*, float)> draw; // draws with `nan`, or without it (0)
-    };
-    // A line through (0, 0), (a, 0), the point that is not a number, (60, 10), (95, 10), (130,
-    // 40): the pen's own moves and draws, or xmove and xdraw.
-    auto penPath = [](float a, bool yMissing) {
+    using Drawing = std::function<void(PlotContext*, float)>; // with `nan`, or without it (0)
+    // A line through (0, 0), (a, 0), the point that is not a number (in x or y), (60, 10),
+    // (95, 10), (130, 40).
+    auto penPath = [](float a, bool yMissing) -> Drawing {
         return [a, yMissing](PlotContext* c, float missing) {
             penMove(c, 0, 0);
             penDraw(c, a, 0);
@@ -188,41 +184,26 @@ TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
             penDraw(c, 130, 40);
         };
     };
+    struct GapCase {
+        const char* what;
+        std::vector<int> dashes; // the pattern; empty: solid
+        float offset;            // of a curve's pass
+        int width;
+        Drawing draw;
+    };
     const std::vector<GapCase> cases = {
-        {"solid", [](PlotContext*) {}, penPath(30, true)},
-        {"dashed, in a dash",
-         [](PlotContext* c) {
-             pattern(c, {10, 10});
-         },
-         penPath(5, true)},
-        {"dashed, in a gap",
-         [](PlotContext* c) {
-             pattern(c, {10, 10});
-         },
-         penPath(15, false)},
-        {"dashed, at the end of a dash",
-         [](PlotContext* c) {
-             pattern(c, {10, 10});
-         },
-         penPath(10, true)},
-        {"chain dashes",
-         [](PlotContext* c) {
-             pattern(c, {30, 15, 10, 15});
-         },
-         penPath(47, false)},
-        {"an offset pass, dashed",
-         [](PlotContext* c) {
-             c->curve.curveOffset = 2;
-             pattern(c, {10, 10});
-         },
-         penPath(25, true)},
-        {"an offset pass, solid", [](PlotContext* c) { c->curve.curveOffset = -1; },
-         penPath(25, false)},
-        {"a wide line", [](PlotContext*) { linwid(6); }, penPath(30, true)},
+        {"solid", {}, 0, 1, penPath(30, true)},
+        {"dashed, in a dash", {10, 10}, 0, 1, penPath(5, true)},
+        {"dashed, in a gap", {10, 10}, 0, 1, penPath(15, false)},
+        {"dashed, at the end of a dash", {10, 10}, 0, 1, penPath(10, true)},
+        {"chain dashes", {30, 15, 10, 15}, 0, 1, penPath(47, false)},
+        {"an offset pass, dashed", {10, 10}, 2, 1, penPath(25, true)},
+        {"an offset pass, solid", {}, -1, 1, penPath(25, false)},
+        {"a wide line", {}, 0, 6, penPath(30, true)},
         {"two points in a row",
-         [](PlotContext* c) {
-             pattern(c, {10, 10});
-         },
+         {10, 10},
+         0,
+         1,
          [](PlotContext* c, float missing) {
              penMove(c, 0, 0);
              penDraw(c, 27, 0);
@@ -234,9 +215,9 @@ TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
              penDraw(c, 100, 0);
          }},
         {"a move to such a point",
-         [](PlotContext* c) {
-             pattern(c, {10, 10});
-         },
+         {10, 10},
+         0,
+         1,
          [](PlotContext* c, float missing) {
              if (missing != 0) {
                  penMove(c, missing, 0);
@@ -246,7 +227,10 @@ TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
              }
              penDraw(c, 55, 0);
          }},
-        {"xmove and xdraw", [](PlotContext*) {},
+        {"xmove and xdraw",
+         {},
+         0,
+         1,
          [](PlotContext*, float missing) {
              xmove(0, 0);
              xdraw(30, 0);
@@ -259,9 +243,9 @@ TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
              xdraw(95, 10);
          }},
         {"a polygon with a corner that is not a number",
-         [](PlotContext* c) {
-             pattern(c, {10, 5});
-         },
+         {10, 5},
+         0,
+         1,
          [](PlotContext* c, float missing) {
              const float x[] = {0, 40, missing, 0}, y[] = {0, 0, 30, 30};
              if (missing != 0) return strokePolygon(c, x, y, 4);
@@ -277,7 +261,10 @@ TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
             kalfin();
             ASSERT_TRUE(openPlot("GKSM"));
             sink->steps.clear();
-            c.style(ctx);
+            if (!c.dashes.empty())
+                setDashPattern(ctx, c.dashes.data(), static_cast<int>(c.dashes.size()));
+            ctx->curve.curveOffset = c.offset;
+            linwid(c.width);
             c.draw(ctx, i == 0 ? nan : 0.0f);
             drawnWith[i] = drawn();
             EXPECT_TRUE(std::isfinite(ctx->pen.dashRemaining)) << c.what;
