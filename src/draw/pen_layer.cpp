@@ -23,6 +23,20 @@ inline void placePoint(const PlotContext* ctx, float* x, float* y) {
         applyAffineTransform(ctx, x, y);
 }
 
+// A point with a coordinate that is not a number has no place on the page: no line goes to
+// or from it.
+inline bool nowhere(float x, float y) {
+    return std::isnan(x) || std::isnan(y);
+}
+
+// The buffer's polyline ends at a point that is nowhere: what it holds is drawn, and the next
+// point starts a new polyline.
+void breakPolyline(PlotContext* ctx) {
+    flushPolyline(ctx);
+    ctx->pen.penPointCount = 0;
+    ctx->pen.penKeptPoint = 0;
+}
+
 // Appends a placed point. A draw into the emptied buffer starts from the last point flushed;
 // the full buffer is flushed and goes on from its last point.
 inline void appendPoint(PlotContext* ctx, float x, float y) {
@@ -123,6 +137,8 @@ void bufferMove(PlotContext* ctx, float x, float y) {
     flushPolyline(ctx);
     placePoint(ctx, &x, &y);
     PenState& p = ctx->pen;
+    if (nowhere(x, y)) [[unlikely]]
+        return breakPolyline(ctx);
     p.penBufferX[0] = x;
     p.penBufferY[0] = y;
     p.penPointCount = 1;
@@ -130,6 +146,8 @@ void bufferMove(PlotContext* ctx, float x, float y) {
 
 void bufferDraw(PlotContext* ctx, float x, float y) {
     placePoint(ctx, &x, &y);
+    if (nowhere(x, y)) [[unlikely]]
+        return breakPolyline(ctx);
     PenState& p = ctx->pen;
     if (p.penPointCount == 0 && p.penKeptPoint == 1) p.penPointCount = 1;
     const int n = p.penPointCount;
@@ -144,6 +162,8 @@ void bufferDraw(PlotContext* ctx, float x, float y) {
 
 void bufferPoint(PlotContext* ctx, float x, float y) {
     placePoint(ctx, &x, &y);
+    if (nowhere(x, y)) [[unlikely]]
+        return breakPolyline(ctx);
     appendPoint(ctx, x, y);
 }
 
@@ -170,6 +190,8 @@ void penMove(PlotContext* ctx, float x, float y) {
     PenState& p = ctx->pen;
     p.penX = x + static_cast<float>(ctx->session.originShiftX);
     p.penY = y + static_cast<float>(ctx->session.originShiftY);
+    if (nowhere(p.penX, p.penY)) [[unlikely]]
+        return; // the next draw starts the line
     if (ctx->curve.curveOffset != 0.0f) {
         p.offsetMovePending = 1; // the offset path starts at the first draw
         return;
@@ -183,6 +205,15 @@ void penDraw(PlotContext* ctx, float x, float y) {
     const CurveState& c = ctx->curve;
     float tx = x + static_cast<float>(ctx->session.originShiftX);
     float ty = y + static_cast<float>(ctx->session.originShiftY);
+    // A point that is nowhere leaves a gap: the pen stands nowhere, and the next draw is a move,
+    // after which the dash phase goes on as after any move.
+    if (nowhere(tx, ty)) [[unlikely]] {
+        p.penX = tx;
+        p.penY = ty;
+        return;
+    }
+    if (nowhere(p.penX, p.penY)) [[unlikely]]
+        return penMove(ctx, x, y);
     const float o = c.curveOffset;
     if (c.dashCount <= 1 && o == 0.0f) {
         p.penX = tx;

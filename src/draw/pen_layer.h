@@ -12,7 +12,9 @@ namespace kalvot {
 inline constexpr int penBufferSize = 100;
 
 // Move and draw of the pen in plot units; the origin shift is added here. Dashes, curve
-// offsets and dash colours apply.
+// offsets and dash colours apply. A point with a coordinate that is not a number leaves a gap:
+// no line goes to or from it, the next draw is a move, and the dash phase goes on as after any
+// move. (So it is in the buffer below: such a point ends the polyline, the next starts anew.)
 void penMove(PlotContext* ctx, float x, float y);
 void penDraw(PlotContext* ctx, float x, float y);
 

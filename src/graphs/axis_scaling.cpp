@@ -1,7 +1,6 @@
 #include "graphs/axis_scaling.h"
 
 #include "graphs/dates.h"
-#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
@@ -155,9 +154,10 @@ void scaleTimes(PlotContext* ctx, float begin, float end, float& first, float& s
         stepSeconds = stepMinutes * 60;
     }
     step = static_cast<float>(stepSeconds);
-    const long long r = roundToInt(begin);
-    const long long whole = roundToInt(step);
-    first = r % whole != 0 ? static_cast<float>((r / whole + 1) * whole) : begin;
+    // The first label: the first whole multiple of the step at or above the begin, below zero
+    // as above it (rounding the quotient up, not towards zero).
+    const double whole = step;
+    first = static_cast<float>(std::ceil(static_cast<double>(begin) / whole) * whole);
 }
 
 // Day numbers: steps of days, or of months starting on the first of a month.

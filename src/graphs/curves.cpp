@@ -70,9 +70,8 @@ private:
 class CurvePass {
 public:
     CurvePass(PlotContext* ctx, const float* x, const float* y, int n)
-        : ctx_(ctx), x_(x), y_(y), n_(n), nanChecking_(ctx->curve.nanChecking == 1),
-          gapMode_(ctx->curve.gapMode), gapX_(ctx->curve.gapThresholdX),
-          gapY_(ctx->curve.gapThresholdY) {}
+        : ctx_(ctx), x_(x), y_(y), n_(n), gapMode_(ctx->curve.gapMode),
+          gapX_(ctx->curve.gapThresholdX), gapY_(ctx->curve.gapThresholdY) {}
 
     void draw(int mode) {
         switch (mode) {
@@ -95,7 +94,9 @@ public:
     }
 
 private:
-    bool skipped(int i) const { return nanChecking_ && (std::isnan(x_[i]) || std::isnan(y_[i])); }
+    // A point that is not a number is left out, whether or not such points are counted: no
+    // line goes to or from it.
+    bool skipped(int i) const { return std::isnan(x_[i]) || std::isnan(y_[i]); }
     // Whether point i lies beyond a gap threshold from point i - 1.
     bool beyondGap(int i) const {
         return (modeOf(gapMode_, 1, 3) && std::fabs(x_[i] - x_[i - 1]) > gapX_) ||
@@ -262,7 +263,6 @@ private:
     const float* x_;
     const float* y_;
     int n_;
-    bool nanChecking_;
     int gapMode_;
     float gapX_, gapY_;
 };

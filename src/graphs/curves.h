@@ -42,7 +42,8 @@ void listOutOfScaling2d(PlotContext* ctx, const float* x, const float* y, int n)
 int checkLogScale(PlotContext* ctx, const float* values, int n, int axis);
 int checkLogScaleXY(PlotContext* ctx, const float* x, const float* y, int n);
 
-// Whether value is a point to skip: not a number while such points are recognised.
+// Whether value is a point counted as not a number: one while such points are recognised.
+// (Curves leave every point that is not a number out, counted or not.)
 bool isNanChecked(const PlotContext* ctx, float value);
 
 } // namespace kalvot

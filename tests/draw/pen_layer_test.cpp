@@ -161,6 +161,119 @@ TEST_F(PenLayer, MovesDrawsDashesOffsetsAndFlushes) {
     }
 }
 
+// A point that is not a number (x or y) has no place on the page: no line goes to or from it,
+// and the next point is reached by a move, after which the dash pattern goes on as after any
+// move. Each drawing equals the same drawing with the point left out and a move to the point
+// after it.
+TEST_F(PenLayer, PointsThatAreNotNumbersLeaveAGap) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    using Drawing = std::function<void(PlotContext*, float)>; // with `nan`, or without it (0)
+    // A line through (0, 0), (a, 0), the point that is not a number (in x or y), (60, 10),
+    // (95, 10), (130, 40).
+    auto penPath = [](float a, bool yMissing) -> Drawing {
+        return [a, yMissing](PlotContext* c, float missing) {
+            penMove(c, 0, 0);
+            penDraw(c, a, 0);
+            if (missing == 0) {
+                penMove(c, 60, 10);
+            } else {
+                penDraw(c, yMissing ? 40 : missing, yMissing ? missing : 5);
+                penDraw(c, 60, 10);
+            }
+            penDraw(c, 95, 10);
+            penDraw(c, 130, 40);
+        };
+    };
+    struct GapCase {
+        const char* what;
+        std::vector<int> dashes; // the pattern; empty: solid
+        float offset;            // of a curve's pass
+        int width;
+        Drawing draw;
+    };
+    const std::vector<GapCase> cases = {
+        {"solid", {}, 0, 1, penPath(30, true)},
+        {"dashed, in a dash", {10, 10}, 0, 1, penPath(5, true)},
+        {"dashed, in a gap", {10, 10}, 0, 1, penPath(15, false)},
+        {"dashed, at the end of a dash", {10, 10}, 0, 1, penPath(10, true)},
+        {"chain dashes", {30, 15, 10, 15}, 0, 1, penPath(47, false)},
+        {"an offset pass, dashed", {10, 10}, 2, 1, penPath(25, true)},
+        {"an offset pass, solid", {}, -1, 1, penPath(25, false)},
+        {"a wide line", {}, 0, 6, penPath(30, true)},
+        {"two points in a row",
+         {10, 10},
+         0,
+         1,
+         [](PlotContext* c, float missing) {
+             penMove(c, 0, 0);
+             penDraw(c, 27, 0);
+             if (missing != 0) {
+                 penDraw(c, missing, missing);
+                 penDraw(c, 35, missing);
+             }
+             penMove(c, 60, 0);
+             penDraw(c, 100, 0);
+         }},
+        {"a move to such a point",
+         {10, 10},
+         0,
+         1,
+         [](PlotContext* c, float missing) {
+             if (missing != 0) {
+                 penMove(c, missing, 0);
+                 penDraw(c, 20, 0);
+             } else {
+                 penMove(c, 20, 0);
+             }
+             penDraw(c, 55, 0);
+         }},
+        {"xmove and xdraw",
+         {},
+         0,
+         1,
+         [](PlotContext*, float missing) {
+             xmove(0, 0);
+             xdraw(30, 0);
+             if (missing == 0) {
+                 xmove(60, 10);
+             } else {
+                 xdraw(missing, 5);
+                 xdraw(60, 10);
+             }
+             xdraw(95, 10);
+         }},
+        {"a polygon with a corner that is not a number",
+         {10, 5},
+         0,
+         1,
+         [](PlotContext* c, float missing) {
+             const float x[] = {0, 40, missing, 0}, y[] = {0, 0, 30, 30};
+             if (missing != 0) return strokePolygon(c, x, y, 4);
+             penMove(c, 0, 0);
+             penDraw(c, 40, 0);
+             penMove(c, 0, 30);
+             penDraw(c, 0, 0);
+         }},
+    };
+    for (const GapCase& c : cases) {
+        std::vector<RecordedStep> drawnWith[2];
+        for (int i = 0; i < 2; ++i) {
+            kalfin();
+            ASSERT_TRUE(openPlot("GKSM"));
+            sink->steps.clear();
+            if (!c.dashes.empty())
+                setDashPattern(ctx, c.dashes.data(), static_cast<int>(c.dashes.size()));
+            ctx->curve.curveOffset = c.offset;
+            linwid(c.width);
+            c.draw(ctx, i == 0 ? nan : 0.0f);
+            drawnWith[i] = drawn();
+            EXPECT_TRUE(std::isfinite(ctx->pen.dashRemaining)) << c.what;
+        }
+        EXPECT_TRUE(samePath(drawnWith[0], drawnWith[1], 0.0f)) << c.what;
+        EXPECT_GT(drawnWith[1].size(), 2u) << c.what;
+    }
+}
+
 // A polyline longer than the buffer continues without a break: the last point of each full
 // buffer starts the next. Dashes behave the same within one long dash.
 TEST_F(PenLayer, LongPolylinesCrossTheBufferBoundary) {

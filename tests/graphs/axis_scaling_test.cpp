@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace kalvot;
 
@@ -151,9 +152,11 @@ TEST_F(AxisScaling, TimesOfDay) {
         {0.0f, 10.0f, 0.0f, 2.0f, 2},
         {0.0f, 20.0f, 0.0f, 5.0f, 2},
         {0.0f, 90.0f, 0.0f, 20.0f, 2},
-        {-90.0f, 0.0f, -60.0f, 20.0f, 2},
+        {-90.0f, 0.0f, -80.0f, 20.0f, 2},
+        {-50.0f, 50.0f, -40.0f, 20.0f, 2},
         {100.0f, 1300.0f, 300.0f, 300.0f, 0},
         {3600.0f, 14400.0f, 3600.0f, 1800.0f, 0},
+        {-7250.0f, 3600.0f, -7200.0f, 1800.0f, 0},
         {0.0f, 36000.0f, 0.0f, 7200.0f, 0},
         {0.0f, 86400.0f, 0.0f, 14400.0f, 0},
         {0.0f, 5 * 86400.0f, 0.0f, 86400.0f, 0},
@@ -168,6 +171,48 @@ TEST_F(AxisScaling, TimesOfDay) {
         EXPECT_EQ(s.first, c.first) << c.dataMin << " to " << c.dataMax;
         EXPECT_EQ(s.step, c.step) << c.dataMin << " to " << c.dataMax;
         EXPECT_EQ(ctx->axisSystem.timeLabelFormat, c.format) << c.dataMax;
+    }
+}
+
+// The labels of a time axis are every whole multiple of the step from the begin to the end,
+// the first of them included, below zero as above it: checked against a count of every whole
+// second of the axis.
+TEST_F(AxisScaling, TimeLabelsFromEveryStartMissNone) {
+    const float ranges[][2] = {
+        {-50, 50},
+        {-7250, 3600},
+        {-90, 0},
+        {-60, 30},
+        {-1, 7},
+        {-7.5f, 0},
+        {-0.5f, 5},
+        {0.4f, 7.9f},
+        {-40.3f, 60},
+        {-39.6f, 60},
+        {100, 1300},
+        {3601, 20000},
+        {-3599, 1},
+        {-86400, 0},
+        {-100000, 50000},
+        {-200000, 400000},
+        {-1000001, -500},
+        {-5 * 3600, -3600},
+        {-13 * 86400 - 7, 2 * 86400},
+    };
+    settings().labelMode[0] = 1;
+    for (const auto& range : ranges) {
+        const float a = range[0], e = range[1];
+        const Scaled s = scale(1, a, e);
+        std::vector<double> labels;
+        for (int i = 0; i <= labelSteps(s.e, s.first, s.step); ++i)
+            labels.push_back(static_cast<double>(s.first) + i * static_cast<double>(s.step));
+        // The model: each whole second of the axis that the step divides.
+        const auto step = static_cast<long long>(s.step);
+        ASSERT_EQ(static_cast<float>(step), s.step);
+        std::vector<double> expected;
+        for (auto t = static_cast<long long>(std::floor(a)); t <= e; ++t)
+            if (t >= a && t % step == 0) expected.push_back(static_cast<double>(t));
+        EXPECT_EQ(labels, expected) << a << " to " << e << " in steps of " << step;
     }
 }
 

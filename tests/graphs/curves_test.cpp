@@ -186,7 +186,7 @@ TEST_F(Curves, GapsAndPointsThatAreNotNumbers) {
          {1, notANumber, 2, 3, 4},
          {moveAt(1, 1), moveAt(3, 2), drawAt(4, 3), drawAt(5, 4)},
          1},
-        {"line, cut out by the pen",
+        {"line, not counted",
          0,
          0,
          0,
@@ -272,6 +272,128 @@ TEST_F(Curves, GapsAndPointsThatAreNotNumbers) {
         EXPECT_EQ(ctx->message.nanPointCount - nanCount, c.nanCount);
     }
     EXPECT_EQ(newWarnings(), "");
+}
+
+// A point that is not a number in a dashed curve is a gap, whether or not such points are
+// counted: the curve draws as its two halves do when the second starts with a move (here by a
+// gap threshold at the missing point), the dash pattern going on after the move as after any
+// other. Every line style, thin and thick passes, and the point at several places within the
+// dashes (the points of lines lie 1.8 plot units apart). Stems and bars just leave the point
+// out (fewer cases: each bar is a long path, and filled bars are filled by lines here).
+TEST_F(Curves, DashedCurvesGoOnAfterAPointThatIsNotANumber) {
+    struct Mode {
+        const char* what;
+        int mode;
+        int n;
+        bool threshold; // the halves part at a gap threshold; else the point is just left out
+        std::vector<int> styles;
+        int places;
+    } modes[] = {{"line", 0, 500, true, {1, 2, 3, 4, 5, 6, 7}, 6},
+                 {"centred steps", 1, 500, true, {1, 2, 3, 4, 5, 6, 7}, 6},
+                 {"stairs", 6, 500, true, {1, 2, 3, 4, 5, 6, 7}, 6},
+                 {"stems", 5, 20, false, {2, 3}, 3},
+                 {"bars", 2, 20, false, {2, 3}, 3},
+                 {"filled bars", 7, 20, false, {2}, 2}};
+    openAxisSystem();
+    for (const Mode& m : modes) {
+        const float spacing = 9.0f / static_cast<float>(m.n);
+        std::vector<float> x(m.n), y(m.n);
+        for (int i = 0; i < m.n; ++i) {
+            x[i] = 0.5f + spacing * static_cast<float>(i);
+            y[i] = 5.0f + 3.0f * std::sin(0.05f * static_cast<float>(i));
+        }
+        ctx->map.curveMode = m.mode;
+        ctx->curve.gapThresholdX = 1.5f * spacing;
+        for (int style : m.styles) {
+            for (int thickness : {1, 2}) {
+                for (int k = 0; k < m.places; ++k) {
+                    const int missing = m.n / 2 + k;
+                    SCOPED_TRACE(std::string(m.what) + ", style " + std::to_string(style) +
+                                 ", thickness " + std::to_string(thickness) + ", point " +
+                                 std::to_string(missing));
+                    lintyp(style);
+                    ctx->curve.curveThickness = thickness;
+                    std::vector<float> hx = x, hy = y;
+                    hx.erase(hx.begin() + missing);
+                    hy.erase(hy.begin() + missing);
+                    ctx->curve.gapMode = m.threshold ? 1 : 0;
+                    draw(hx, hy);
+                    kalvot::flushPolyline(ctx);
+                    const std::vector<RecordedStep> halves = recording->steps;
+                    recording->steps.clear();
+                    ctx->curve.gapMode = 0;
+                    for (int checking : {0, 1}) {
+                        ctx->curve.nanChecking = checking;
+                        std::vector<float> ny = y;
+                        ny[missing] = notANumber;
+                        draw(x, ny);
+                        kalvot::flushPolyline(ctx);
+                        EXPECT_TRUE(recording->steps == halves)
+                            << "checking " << checking << ": " << recording->steps.size()
+                            << " steps drawn, " << halves.size() << " by the halves";
+                        recording->steps.clear();
+                    }
+                    ctx->curve.nanChecking = 0;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(newWarnings(), "");
+}
+
+// The same in the files of four formats: the file of a dashed curve with a point that is not a
+// number is the file of its two halves, byte for byte (the run's date and time aside).
+class CurveFiles : public PlotFixture {
+protected:
+    std::string curveFile(const char* format, bool halves) {
+        constexpr int n = 500;
+        std::vector<float> x, y;
+        for (int i = 0; i < n; ++i) {
+            if (halves && i == 250) continue;
+            x.push_back(0.02f * static_cast<float>(i));
+            y.push_back(i == 250 ? notANumber
+                                 : 5.0f + 4.0f * std::sin(0.05f * static_cast<float>(i)));
+        }
+        EXPECT_TRUE(openPlot(format));
+        graf(0.0f, 10.0f, 0.0f, 2.0f, 0.0f, 10.0f, 0.0f, 2.0f);
+        dash();
+        ctx->curve.gapMode = halves ? 1 : 0;
+        ctx->curve.gapThresholdX = 0.03f;
+        curve(x.data(), y.data(), static_cast<int>(x.size()));
+        endgrf();
+        return withoutClock(closedPlotFile());
+    }
+};
+
+TEST_F(CurveFiles, DashedCurveWithAPointThatIsNotANumberInEveryFormat) {
+    for (const char* format : {"PS", "PDF", "SVG", "PNG"}) {
+        const std::string withPoint = curveFile(format, false);
+        const std::string halves = curveFile(format, true);
+        EXPECT_FALSE(halves.empty()) << format;
+        EXPECT_TRUE(withPoint == halves) << format;
+    }
+}
+
+// Splines leave out no point: one that is not a number refuses the whole spline, with a
+// warning, counted or not; nothing is drawn.
+TEST_F(Curves, SplinesThroughAPointThatIsNotANumberDrawNothing) {
+    openAxisSystem();
+    lintyp(2);
+    for (int mode : {3, 4}) {
+        for (int checking : {0, 1}) {
+            for (bool inX : {false, true}) {
+                SCOPED_TRACE("mode " + std::to_string(mode) + ", checking " +
+                             std::to_string(checking) + (inX ? ", x" : ", y"));
+                ctx->map.curveMode = mode;
+                ctx->curve.nanChecking = checking;
+                std::vector<float> x = {1, 2, 3, 4, 5, 6}, y = {1, 3, 2, 4, 3, 5};
+                (inX ? x : y)[3] = notANumber;
+                draw(x, y);
+                EXPECT_EQ(lines(), std::vector<RecordedStep>{});
+                EXPECT_NE(newWarnings(), "");
+            }
+        }
+    }
 }
 
 TEST_F(Curves, SplinesPassThroughTheirPoints) {
