@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+#include "platform/utf8.h"
+
 #include <cstdint>
 
 namespace win::filenames {
@@ -40,24 +42,6 @@ size_t characterLength(std::string_view bytes) {
     for (size_t k = 2; k < length; ++k)
         if (at(k) < 0x80 || at(k) > 0xBF) return 0;
     return length;
-}
-
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 void appendEscape(std::string& out, uint32_t unit) {
@@ -113,7 +97,7 @@ std::string toSystem(std::wstring_view name) {
         if (c >= firstByteUnit && c <= lastByteUnit)
             bytes += static_cast<char>(c - 0xDC00);
         else
-            appendUtf8(bytes, isSurrogate(c) || c > 0x10FFFF ? replacement : c);
+            detail::appendUtf8(bytes, isSurrogate(c) || c > 0x10FFFF ? replacement : c);
     }
     return bytes;
 }
