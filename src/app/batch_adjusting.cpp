@@ -286,6 +286,17 @@ std::string withReason(std::string_view what, const Cbalvetri& b, bool output, i
            rtl::statusText(status) + ")" + std::string(noOutput);
 }
 
+// A line too long (the file changed since its scan) stops the run as a bad field does: past
+// the header the output keeps the lines before it, and the box says so and where; a header too
+// long leaves no output.
+std::string lineTooLongMessage(const Cbalvetri& b, int line) {
+    const std::string what =
+        " Line " + std::to_string(line) + " of the input file has more than 4096 characters.";
+    if (line <= 1) return what + "|  Such a file cannot be adjusted." + std::string(noOutput);
+    return what + "|  Such a line cannot be adjusted.|  The lines before it were written to: " +
+           std::string(b.f_out.trimmed());
+}
+
 constexpr std::array<std::string_view, 4> endMessages{
     " The dot (.) has been detected as 'decimal separator'.|  Output file will use that as "
     "'decimal separator'.|",
@@ -329,9 +340,7 @@ void report(Cbalvetri& b, const RunOutcome& outcome) {
         errorMessage(withReason(" The output file cannot be written: ", b, true, outcome.status));
         break;
     case RunStop::LineTooLong:
-        errorMessage(" Line " + std::to_string(outcome.line) +
-                     " of the input file has more than 4096 characters.|  Such a file cannot be "
-                     "adjusted.");
+        errorMessage(lineTooLongMessage(b, outcome.line));
         break;
     case RunStop::EnfNotNumeric:
         errorMessage("Error: ENF column contains NON numeric data !!");

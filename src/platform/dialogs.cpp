@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 
 #include "platform/dialog_internal.h"
+#include "platform/file_names.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/observer.h"
@@ -113,11 +114,11 @@ std::vector<std::wstring> filterList(LPCWSTR filter) {
 }
 
 std::filesystem::path toPath(std::wstring_view text) {
-    return std::filesystem::path(toUtf8(text));
+    return std::filesystem::path(filenames::toSystem(text));
 }
 
 std::wstring fromPath(const std::filesystem::path& path) {
-    return fromUtf8(path.string());
+    return filenames::fromSystem(path.native());
 }
 
 // The directory a relative answer starts from: the initial file's directory, else the

@@ -3,6 +3,7 @@
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
 #include "platform/dialog_internal.h"
+#include "platform/file_names.h"
 #include "platform/metrics.h"
 #include "platform/window_internal.h"
 
@@ -75,7 +76,7 @@ std::wstring currentPattern(const FileDialogWindow& s) {
 }
 
 std::wstring nameOf(const fs::path& path) {
-    return fromUtf8(path.filename().string());
+    return filenames::fromSystem(path.filename().native());
 }
 
 void fill(FileDialogWindow& s) {
@@ -109,7 +110,7 @@ void fill(FileDialogWindow& s) {
         const std::wstring shown = e.directory ? e.name + L"/" : e.name;
         SendMessageW(s.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
     }
-    SetWindowTextW(s.pathLabel, fromUtf8(s.directory.string()).c_str());
+    SetWindowTextW(s.pathLabel, filenames::fromSystem(s.directory.native()).c_str());
 }
 
 void enter(FileDialogWindow& s, const fs::path& directory) {
@@ -133,7 +134,7 @@ void accept(HWND hwnd, FileDialogWindow& s) {
     const std::wstring typed = windowText(s.name);
     if (picked >= 0 && s.entries[static_cast<size_t>(picked)].directory &&
         (GetFocus() == s.list || typed.empty())) {
-        enter(s, s.directory / toUtf8(s.entries[static_cast<size_t>(picked)].name));
+        enter(s, s.directory / filenames::toSystem(s.entries[static_cast<size_t>(picked)].name));
         return;
     }
     if (typed.empty()) return;
@@ -143,14 +144,14 @@ void accept(HWND hwnd, FileDialogWindow& s) {
         SendMessageW(s.name, EM_SETSEL, 0, -1); // what is typed next replaces the pattern
         return;
     }
-    fs::path chosen = fs::path(toUtf8(typed));
+    fs::path chosen = fs::path(filenames::toSystem(typed));
     if (chosen.is_relative()) chosen = s.directory / chosen;
     std::error_code error;
     if (fs::is_directory(chosen, error)) {
         enter(s, chosen);
         return;
     }
-    s.dialog->path = fromUtf8(chosen.lexically_normal().string());
+    s.dialog->path = filenames::fromSystem(chosen.lexically_normal().native());
     s.dialog->cancelled = false;
     s.dialog->answered = true;
     (void)hwnd;

@@ -1,4 +1,5 @@
 // Icon objects and images loaded from files: LoadImageW, GetIconInfo, DestroyIcon, DrawIconEx.
+#include "platform/file_names.h"
 #include "platform/gdi_internal.h"
 #include "platform/images.h"
 #include "platform/metrics.h"
@@ -71,7 +72,7 @@ HANDLE loadBitmap(const std::string& path) {
 HANDLE LoadImageW(HINSTANCE, LPCWSTR name, UINT type, int width, int height, UINT flags) {
     if (name == nullptr || !(flags & LR_LOADFROMFILE) || width < 0 || height < 0) return nullptr;
     if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF) return nullptr; // a resource number
-    const std::string path = detail::toUtf8(name);
+    const std::string path = filenames::toSystem(name);
     if (type == IMAGE_ICON) return loadIcon(path, width, height, flags);
     if (type == IMAGE_BITMAP) return loadBitmap(path);
     return nullptr;

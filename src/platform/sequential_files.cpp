@@ -1,6 +1,7 @@
 #include "platform/sequential_files.h"
 
 #include "platform/allocation.h"
+#include "platform/file_names.h"
 
 #include <algorithm>
 #include <bit>
@@ -97,9 +98,10 @@ int openPath(const std::string& path, int flags) {
     return ::open(path.c_str(), flags, 0666);
 }
 
-std::string_view withoutTrailingBlanks(std::string_view name) {
+// The file system's name of a file named by the program.
+std::string systemPath(std::string_view name) {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    return name;
+    return win::filenames::systemFromLatin1(name);
 }
 
 // ENOENT does not say whether the file or a directory on its path is missing: the parent
@@ -474,7 +476,7 @@ std::string statusText(int status) {
 }
 
 FileInquiry inquireFile(std::string_view name) {
-    std::string path(withoutTrailingBlanks(name));
+    std::string path = systemPath(name);
     FileInquiry result;
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0) return result;
@@ -492,7 +494,7 @@ bool isConnected(int unit) {
 
 int openUnit(int unit, std::string_view name, OpenStatus status, Form form) {
     if (unit < 0) return statusInvalidRequest;
-    std::string path(withoutTrailingBlanks(name));
+    std::string path = systemPath(name);
     std::lock_guard lock(unitsMutex);
     closeLocked(unit, CloseStatus::Keep);
 
@@ -696,7 +698,7 @@ void failWritesAfter(long long bytes, int error) {
 
 void refuseWriting(std::string_view name, int error) {
     std::lock_guard lock(unitsMutex);
-    refusedNames[std::string(withoutTrailingBlanks(name))] = error;
+    refusedNames[systemPath(name)] = error;
 }
 
 void clearFileFaults() {

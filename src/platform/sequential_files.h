@@ -13,6 +13,10 @@
 // Unformatted files hold records of bytes (the leading part of a record can be read, the rest
 // is then skipped); records of 32-bit floats are the common case.
 //
+// Files are named by the program's 8-bit texts, Latin-1 as all its texts, without trailing
+// blanks; the file system's name is made from them in one place (platform/file_names.h), where
+// a name that Latin-1 cannot hold has escapes, as the toolkit's file dialog returns it.
+//
 // Every operation returns a status: 0 success, -1 end of file, otherwise a positive number
 // (the operating system's error number, or one of the layer's own below). A unit's buffers are
 // the platform's allocations: when there is no memory for one, the operation gives ENOMEM.
@@ -59,7 +63,7 @@ struct FileInquiry {
     int unit = -1; // the connected unit, -1 when none
 };
 
-// Inquiry by name (trailing blanks are not part of a name) and by unit.
+// Inquiry by name and by unit.
 FileInquiry inquireFile(std::string_view name);
 bool isConnected(int unit);
 

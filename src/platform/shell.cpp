@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include "platform/file_names.h"
 #include "platform/window_internal.h"
 
 #include <filesystem>
@@ -62,7 +63,7 @@ DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer) {
     std::error_code error;
     std::filesystem::path current = std::filesystem::current_path(error);
     if (error) return 0;
-    std::wstring text = detail::fromUtf8(current.string());
+    std::wstring text = filenames::fromSystem(current.native());
     if (buffer == nullptr || text.size() + 1 > bufferLength)
         return static_cast<DWORD>(text.size() + 1);
     std::copy(text.begin(), text.end(), buffer);
@@ -72,7 +73,7 @@ DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer) {
 
 BOOL SetCurrentDirectoryW(LPCWSTR path) {
     if (path == nullptr) return FALSE;
-    return chdir(detail::toUtf8(path).c_str()) == 0 ? TRUE : FALSE;
+    return chdir(filenames::toSystem(path).c_str()) == 0 ? TRUE : FALSE;
 }
 
 } // namespace win

@@ -1,13 +1,16 @@
-// Conversion between the platform's wide texts and the UTF-8 that X11, fontconfig and the
-// file system take.
+// Conversion between the platform's wide texts and the UTF-8 that X11 and fontconfig take
+// (file names cross in platform/file_names.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace win::detail {
 
 std::string toUtf8(std::wstring_view text);
+// Appends the UTF-8 form of a character up to U+10FFFF.
+void appendUtf8(std::string& out, uint32_t c);
 // Bytes that are no UTF-8 are taken one by one as Latin-1 characters.
 std::wstring fromUtf8(std::string_view text);
 

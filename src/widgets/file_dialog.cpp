@@ -112,7 +112,7 @@ using namespace kalvot;
 extern "C" char* dwgfil(const char* title, const char* file, const char* mask) {
     WidgetState* s = widgetContext("dwgfil");
     if (s == nullptr) return nullptr;
-    auto wideFile = toWideString(s, s->encoding, file);
+    auto wideFile = toWideString(s, s->encoding, file, TextKind::FileName);
     if (!wideFile) return nullptr;
     Buffer<wchar_t> buffer = allocateBuffer<wchar_t>(fileNameLength + 1);
     if (buffer == nullptr) {
@@ -148,7 +148,7 @@ extern "C" char* dwgfil(const char* title, const char* file, const char* mask) {
     }
 
     // The chosen name, or after a cancelled dialog the name given.
-    auto name = fromWideString(s, s->encoding, buffer.get());
+    auto name = fromWideString(s, s->encoding, buffer.get(), TextKind::FileName);
     if (!name) return nullptr;
     char* result = newText(*name);
     if (result == nullptr) widgetError("Not enough memory", "dwgfil");

@@ -15,8 +15,8 @@ namespace {
 constexpr int maskLength = 132;
 
 // Copies the converted text into buffer (max units), or leaves it empty.
-void fill(WidgetState* s, wchar_t* buffer, const char* text, int max) {
-    if (auto wide = toWideString(s, s->encoding, text)) copyWide(buffer, wide->c_str(), max);
+void fill(WidgetState* s, wchar_t* buffer, const char* text, int max, TextKind kind) {
+    if (auto wide = toWideString(s, s->encoding, text, kind)) copyWide(buffer, wide->c_str(), max);
 }
 
 // The "File" popup of the current nesting depth, made with the first file widget.
@@ -51,8 +51,8 @@ extern "C" int wgfil(int parent, const char* label, const char* file, const char
     keepMenu(s, entry, popup);
 
     int i = addLeafRecord(s, parent, TypeFileText);
-    fill(s, name.get(), file, textBufferLength);
-    fill(s, masks.get(), mask, maskLength);
+    fill(s, name.get(), file, textBufferLength, TextKind::FileName);
+    fill(s, masks.get(), mask, maskLength, TextKind::Text);
     WidgetRecord& r = s->records[i];
     r.value = reinterpret_cast<intptr_t>(name.release());
     r.secondValue = reinterpret_cast<intptr_t>(masks.release());

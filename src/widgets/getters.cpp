@@ -33,13 +33,13 @@ int checkedIndex(WidgetState* s, int id, std::initializer_list<int> types) {
 
 // The text of a text field in its user encoding, refreshed from its window while its main
 // widget is shown; nothing when it cannot be converted.
-std::optional<std::string> fieldText(WidgetState* s, int i) {
+std::optional<std::string> fieldText(WidgetState* s, int i, TextKind kind = TextKind::Text) {
     WidgetRecord& r = s->records[i];
     auto* buffer = reinterpret_cast<wchar_t*>(r.value);
     if (buffer == nullptr) return std::string();
     if (s->toolkitState == ToolkitOpen && r.depth == s->nestingDepth)
         if (win::HWND w = liveWindow(s, i)) win::GetWindowTextW(w, buffer, textBufferLength);
-    return fromWideString(s, r.encoding, buffer);
+    return fromWideString(s, r.encoding, buffer, kind);
 }
 
 } // namespace
@@ -130,7 +130,8 @@ void gwgfil(int id, char* buffer) {
     WidgetState* s = widgetContext("gwgfil");
     int i = checkedIndex(s, id, {TypeFileText});
     if (i < 0 || buffer == nullptr) return;
-    if (auto text = fieldText(s, i)) copyText(buffer, text->c_str(), textBufferLength);
+    if (auto text = fieldText(s, i, TextKind::FileName))
+        copyText(buffer, text->c_str(), textBufferLength);
 }
 
 } // extern "C"

@@ -13,7 +13,7 @@ extern "C" int wgpicon(int parent, const char* tooltip, int width, int height, c
     if (s == nullptr) return -1;
     auto text = toWideString(s, s->encoding, tooltip);
     if (!text) return -1;
-    auto wideFile = toWideString(s, s->encoding, file);
+    auto wideFile = toWideString(s, s->encoding, file, TextKind::FileName);
     if (!wideFile || checkLeafParent(s, parent) != 0) return -1;
     win::HICON icon = loadIconFile(wideFile->c_str(), width, height);
     if (icon == nullptr) {

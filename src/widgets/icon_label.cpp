@@ -13,7 +13,7 @@ extern "C" int wgicon(int parent, const char* text, int width, int height, const
     if (s == nullptr) return -1;
     auto wideText = toWideString(s, s->encoding, text);
     if (!wideText) return -1;
-    auto wideFile = toWideString(s, s->encoding, file);
+    auto wideFile = toWideString(s, s->encoding, file, TextKind::FileName);
     if (!wideFile) return -1;
     if (checkLeafParent(s, parent) != 0) return -1;
     win::HICON icon = loadIconFile(wideFile->c_str(), width, height);

@@ -1,6 +1,7 @@
 #include "widgets/text_encoding.h"
 
 #include "platform/allocation.h"
+#include "platform/file_names.h"
 #include "widgets/widget_state.h"
 
 #include <algorithm>
@@ -110,11 +111,16 @@ const char* routineOf(const WidgetState* state) {
 
 } // namespace
 
-ConversionError decodeUserText(int encoding, std::string_view text, std::wstring& out) {
+ConversionError decodeUserText(int encoding, std::string_view text, std::wstring& out,
+                               TextKind kind) {
     out.clear();
     out.reserve(text.size());
     switch (encoding) {
     case EncodingAnsi:
+        if (kind == TextKind::FileName) {
+            out = win::filenames::fromLatin1(text);
+            return ConversionError::None;
+        }
         for (char b : text) out.push_back(static_cast<unsigned char>(b));
         return ConversionError::None;
     case EncodingRuss:
@@ -134,11 +140,16 @@ ConversionError decodeUserText(int encoding, std::string_view text, std::wstring
     }
 }
 
-ConversionError encodeUserText(int encoding, std::wstring_view text, std::string& out) {
+ConversionError encodeUserText(int encoding, std::wstring_view text, std::string& out,
+                               TextKind kind) {
     out.clear();
     out.reserve(text.size());
     switch (encoding) {
     case EncodingAnsi:
+        if (kind == TextKind::FileName) {
+            out = win::filenames::toLatin1(text);
+            return ConversionError::None;
+        }
         for (wchar_t u : text) out.push_back(static_cast<char>(u & 0xFF));
         return ConversionError::None;
     case EncodingRuss:
@@ -152,17 +163,22 @@ ConversionError encodeUserText(int encoding, std::wstring_view text, std::string
                                               : lookUpByte(greekPage, 0xA0, u));
         return ConversionError::None;
     default:
+        if (kind == TextKind::FileName) {
+            out = win::filenames::toSystem(text);
+            return ConversionError::None;
+        }
         return encodeUtf8(text, out);
     }
 }
 
-std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const char* text) {
+std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const char* text,
+                                         TextKind kind) {
     std::wstring out;
     ConversionError error;
     try {
         // The converted text is a buffer of the toolkit's own.
         if (!rtl::allocationGranted()) throw std::bad_alloc();
-        error = decodeUserText(encoding, text != nullptr ? text : "", out);
+        error = decodeUserText(encoding, text != nullptr ? text : "", out, kind);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", routineOf(state));
         return std::nullopt;
@@ -172,12 +188,13 @@ std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const
     return std::nullopt;
 }
 
-std::optional<std::string> fromWideString(WidgetState* state, int encoding, const wchar_t* text) {
+std::optional<std::string> fromWideString(WidgetState* state, int encoding, const wchar_t* text,
+                                          TextKind kind) {
     std::string out;
     ConversionError error;
     try {
         if (!rtl::allocationGranted()) throw std::bad_alloc();
-        error = encodeUserText(encoding, text != nullptr ? text : L"", out);
+        error = encodeUserText(encoding, text != nullptr ? text : L"", out, kind);
     } catch (const std::bad_alloc&) {
         widgetError("Not enough memory", routineOf(state));
         return std::nullopt;

@@ -16,14 +16,23 @@ enum : uint8_t { EncodingAnsi = 0, EncodingUtf8 = 1, EncodingRuss = 2, EncodingG
 
 enum class ConversionError { None, BadUtf8Syntax, TooBigForUtf8 };
 
+// A file name crosses to the file system and back whatever its characters: in ANSI with the
+// escapes of Latin-1 names, and in UTF-8 going out as the file system's own bytes (the
+// conversions of platform/file_names.h); in the other encodings as any text.
+enum class TextKind : uint8_t { Text, FileName };
+
 // The conversions themselves, without messages.
-ConversionError decodeUserText(int encoding, std::string_view text, std::wstring& out);
-ConversionError encodeUserText(int encoding, std::wstring_view text, std::string& out);
+ConversionError decodeUserText(int encoding, std::string_view text, std::wstring& out,
+                               TextKind kind = TextKind::Text);
+ConversionError encodeUserText(int encoding, std::wstring_view text, std::string& out,
+                               TextKind kind = TextKind::Text);
 
 // The same, reporting a failure in the toolkit's error box captioned with the routine
 // being run; nothing is returned then.
-std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const char* text);
-std::optional<std::string> fromWideString(WidgetState* state, int encoding, const wchar_t* text);
+std::optional<std::wstring> toWideString(WidgetState* state, int encoding, const char* text,
+                                         TextKind kind = TextKind::Text);
+std::optional<std::string> fromWideString(WidgetState* state, int encoding, const wchar_t* text,
+                                          TextKind kind = TextKind::Text);
 
 // Copies at most max units and terminates (dst holds max + 1); returns the length.
 int copyWide(wchar_t* dst, const wchar_t* src, int max);

@@ -121,7 +121,7 @@ void swgfil(int id, const char* file) {
     WidgetState* s = widgetContext("swgfil");
     int i = setterIndex(s, id, {TypeFileText}, "Not allowed ID", Inactive::Skip);
     if (i < 0) return;
-    if (auto wide = toWideString(s, s->records[i].encoding, file)) {
+    if (auto wide = toWideString(s, s->records[i].encoding, file, TextKind::FileName)) {
         auto* buffer = reinterpret_cast<wchar_t*>(s->records[i].value);
         copyWide(buffer, wide->c_str(), textBufferLength);
         setTextQuietly(s, s->windows[i], buffer);

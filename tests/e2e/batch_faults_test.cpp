@@ -262,13 +262,24 @@ const RunFailure runFailures[] = {
      L" The input file cannot be read: @/in.csv\n  (Illegal seek)\n  No output file was written.",
      "-",
      {}},
+    // A line too long that appears after the scan stops the run as a bad field does: the
+    // lines before it stay written, and the box says so.
     {"LongLineAppended",
      [](const TempDir& d) {
          d.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n" + std::string(4097, 'x') + "\n");
      },
-     L" Line 3 of the input file has more than 4096 characters.\n  Such a file cannot be "
-     L"adjusted.",
+     L" Line 3 of the input file has more than 4096 characters.\n  Such a line cannot be "
+     L"adjusted.\n  The lines before it were written to: @/in_ADJUSTED.csv",
      outputHeader + "10.5;40;0; 12.7; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n",
+     {}},
+    {"LongHeaderAfterTheScan",
+     [](const TempDir& d) {
+         d.write("in_ADJUSTED.csv", "earlier\r\n");
+         d.write("in.csv", "ENF;Age;Sex;" + std::string(4085, 'h') + "\n10.5;40;0\n");
+     },
+     L" Line 1 of the input file has more than 4096 characters.\n  Such a file cannot be "
+     L"adjusted.\n  No output file was written.",
+     "earlier\r\n",
      {}},
 };
 

@@ -2,6 +2,8 @@
 // column window and the run, with the output files compared byte for byte.
 #include "batch_fixture.h"
 
+#include "common/latin1_text.h"
+
 #include <ostream>
 
 namespace e2e {
@@ -249,6 +251,61 @@ TEST_F(Batch, ScanSettlesTheSeparatorFromNumbersOnly) {
     leave();
     EXPECT_EQ(script::beeps(), (std::vector<win::UINT>{64, 64, 64, 64, 64, 64}));
 }
+
+// A file whose name Latin-1 cannot hold, or holds other than as the file system's bytes, is
+// picked from the file dialog's list as a person picks it, read, and adjusted into the output
+// beside it, named as the input; the program's texts hold the name with its escapes.
+struct ListedName {
+    const char* what;
+    std::string system;  // the input's name on disk, without ".csv"
+    std::wstring listed; // as the dialog lists it
+    std::string latin1;  // as the program's texts hold it
+};
+void PrintTo(const ListedName& n, std::ostream* os) {
+    *os << n.what;
+}
+
+class PickedFromTheList : public Batch, public ::testing::WithParamInterface<ListedName> {};
+
+TEST_P(PickedFromTheList, IsAdjustedUnderItsOwnName) {
+    const ListedName& n = GetParam();
+    const std::string input = "ENF;Age;Sex\n10;40;0\n";
+    dir.write(n.system + ".csv", input);
+    dir.write("other.csv", input);
+    openScreen();
+    script::click(L"Select File");
+    script::type(wide(dir.path().string()) + L"\n"); // into the name field: the folder
+    script::pick(n.listed + L".csv");
+    script::click(L"Open");
+    answerSeparator(dot);
+    tickColumns();
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(lastBox(), dotChosen);
+    EXPECT_EQ(dir.read(n.system + "_ADJUSTED.csv"),
+              outputHeader + "10;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n");
+    std::vector<std::string> names{n.system + ".csv", n.system + "_ADJUSTED.csv", "other.csv"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(files(), names);
+    EXPECT_EQ(script::events(script::EventKind::FileDialog)[0].text,
+              wide(dir.path().string()) + L"/" + n.listed + L".csv");
+    const std::vector<std::string> lines = consoleLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], " file:" + path(n.latin1 + ".csv") +
+                            std::string(256 - path(n.latin1 + ".csv").size(), ' '));
+    EXPECT_EQ(lines[1], " *- Created the file: " + path(n.latin1 + "_ADJUSTED.csv"));
+}
+
+const ListedName listedNames[] = {
+    {"Accented", "dati_età", L"dati_età", latin1("dati_età")},
+    {"Cyrillic", "данные", L"данные", latin1("¤0434¤0430¤043D¤043D¤044B¤0435")},
+    {"Chinese", "数据", L"数据", latin1("¤6570¤636E")},
+    // Written by a system of another code page: a byte that is no UTF-8.
+    {"Latin1OnDisk", "caf\xE9", L"caf\xDCE9", latin1("caf¤DCE9")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, PickedFromTheList, ::testing::ValuesIn(listedNames),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Batch, SeparatorWindowInsistsOnAChoice) {
     dir.write("in.csv", "ENF;Age;Sex\n10;40;0\n");

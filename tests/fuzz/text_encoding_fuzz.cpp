@@ -1,9 +1,10 @@
-// The widget toolkit's text conversions in every user encoding, its bounded wide-text helpers
-// and its verify masks, on any text.
+// The widget toolkit's text conversions in every user encoding, the file names between the
+// file system and the texts, the bounded wide-text helpers and the verify masks, on any text.
 // Input: the user encoding (byte), the mask kind (byte), a bound (byte), then the text: read
 // as the program's bytes, and again as wide units of four bytes each.
 #include "fuzz_input.h"
 #include "kernel/text_routines.h"
+#include "platform/file_names.h"
 #include "script/script.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_state.h"
@@ -169,6 +170,35 @@ void checkEntries(int encoding, const std::string& bytes, const std::wstring& un
     script::clearActions();
 }
 
+// Any name the file system holds comes back through its wide name and its Latin-1 text (which
+// ends in no blank), and a name of well-formed UTF-8 is read as the C library reads it. Any
+// wide name or program's text gives a system name that comes back in its turn.
+void checkFileNames(std::string_view bytes, std::wstring_view units) {
+    namespace filenames = win::filenames;
+    const std::wstring wide = filenames::fromSystem(bytes);
+    FUZZ_CHECK(filenames::toSystem(wide) == bytes);
+    const auto strict = strictUtf8(bytes);
+    if (strict && std::none_of(strict->begin(), strict->end(),
+                               [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }))
+        FUZZ_CHECK(wide == *strict);
+    const std::string text = filenames::toLatin1(wide);
+    FUZZ_CHECK(text.empty() || text.back() != ' ');
+    FUZZ_CHECK(filenames::fromLatin1(text) == wide);
+    FUZZ_CHECK(filenames::systemFromLatin1(text) == bytes);
+    for (const std::string& system :
+         {filenames::toSystem(units), filenames::systemFromLatin1(bytes)})
+        FUZZ_CHECK(filenames::systemFromLatin1(filenames::latin1FromSystem(system)) == system);
+    // The toolkit's ANSI file names are those Latin-1 texts.
+    std::string ansi;
+    std::wstring read;
+    FUZZ_CHECK(encodeUserText(EncodingAnsi, wide, ansi, TextKind::FileName) ==
+                   ConversionError::None &&
+               ansi == text);
+    FUZZ_CHECK(decodeUserText(EncodingAnsi, ansi, read, TextKind::FileName) ==
+                   ConversionError::None &&
+               read == wide);
+}
+
 // The characters each mask kind lets through, after "VERI"'s list.
 const std::wstring digits = L"0123456789";
 const std::wstring letters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -257,6 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkUtf8(bytes);
     checkFromWide(units);
+    checkFileNames(bytes, units);
     checkEntries(encoding, bytes, units);
     checkMask(kind, small);
     checkMask(kind, units);

@@ -1,5 +1,6 @@
 #include "platform/sequential_files.h"
 
+#include "common/latin1_text.h"
 #include "common/temp_dir.h"
 #include "platform/allocation.h"
 
@@ -79,6 +80,40 @@ TEST_F(SequentialFiles, RelativeNamesAndTrailingBlanks) {
     EXPECT_EQ(writeLine(11, "one"), statusOk);
     EXPECT_EQ(closeUnit(11), statusOk);
     EXPECT_EQ(here.read("a.txt"), "one\r\n");
+}
+
+// Names are the program's Latin-1 texts, escapes included (platform/file_names.h): each one
+// reaches the file that the system holds under its UTF-8 name, or under bytes of another code
+// page, to read, create, replace, find and delete it.
+TEST_F(SequentialFiles, NamesOutsideAsciiReachTheirFiles) {
+    const struct {
+        const char* what;
+        std::string text;   // as the program names the file
+        std::string system; // the file system's name
+    } names[] = {
+        {"accented", latin1("dati_età.csv"), "dati_età.csv"},
+        {"Cyrillic", latin1("¤0434¤0430.csv"), "да.csv"},
+        {"Latin-1 bytes", latin1("caf¤DCE9.csv"), "caf\xE9.csv"},
+    };
+    for (const auto& n : names) {
+        const std::string name = dir.file(n.text);
+        dir.write(n.system, "old\n");
+        EXPECT_EQ(readAll(n.text), Lines{"old"}) << n.what;
+        ASSERT_EQ(openUnit(11, name, OpenStatus::Replace), statusOk) << n.what;
+        EXPECT_EQ(writeLine(11, "new"), statusOk);
+        EXPECT_EQ(closeUnit(11), statusOk);
+        EXPECT_EQ(dir.read(n.system), "new\r\n") << n.what;
+        const FileInquiry file = inquireFile(name + "  ");
+        EXPECT_TRUE(file.exists) << n.what;
+        ASSERT_EQ(openUnit(11, name, OpenStatus::Old), statusOk);
+        EXPECT_EQ(inquireFile(name).unit, 11) << n.what;
+        EXPECT_EQ(closeUnit(11, CloseStatus::Delete), statusOk);
+        EXPECT_FALSE(dir.exists(n.system)) << n.what;
+        EXPECT_EQ(openUnit(11, name, OpenStatus::New), statusOk) << n.what;
+        EXPECT_EQ(closeUnit(11), statusOk);
+        EXPECT_TRUE(dir.exists(n.system)) << n.what;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }
 
 TEST_F(SequentialFiles, ReadingFollowsTheTextConventions) {

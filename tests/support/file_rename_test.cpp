@@ -1,5 +1,7 @@
 #include "file_manager_fixture.h"
 
+#include "common/latin1_text.h"
+
 #include <algorithm>
 
 using namespace enf;
@@ -165,4 +167,35 @@ TEST_F(FileRename, FailuresKeepTheOldFile) {
         EXPECT_FALSE(dir.exists("new.txt"));
         for (int unit = 1; unit <= 20; ++unit) EXPECT_FALSE(rtl::isConnected(unit)) << unit;
     }
+}
+
+// Names of the program's Latin-1 texts, escapes included, reach the files that the system
+// holds under their UTF-8 names at every step: build, create, write, exist, rename, purge.
+TEST_F(FileRename, NamesOutsideAsciiThroughTheWholeManager) {
+    const std::string accented = latin1("dati_età"), cyrillic = latin1("¤0434¤0430");
+    std::string fdesc(300, ' ');
+    std::string dirField = field(backslashedDir(), 260);
+    int us = 0;
+    FmpBuildName(fdesc, accented, "txt", us, dirField, 4, 0, 40, "");
+    FmpControlBlock idb{};
+    int ier = -1;
+    FmpOpen(idb, ier, fdesc, "RWOC", 0);
+    ASSERT_EQ(ier, 0);
+    std::string line = field("una riga", 80);
+    FmpWriteString(idb, ier, line);
+    EXPECT_EQ(ier, 0);
+    FmpClose(idb, ier);
+    EXPECT_EQ(dir.read("dati_età.txt"), "una riga\r\n");
+    bool existence = false;
+    FmpExist(fdesc, existence);
+    EXPECT_TRUE(existence);
+
+    const Result r = rename(fdesc, field(cyrillic));
+    EXPECT_EQ(r.ier2, 0);
+    EXPECT_FALSE(dir.exists("dati_età.txt"));
+    EXPECT_EQ(dir.read("да.txt"), "una riga\r\n");
+    EXPECT_EQ(r.newname, field(backslashedDir() + cyrillic + ".txt::80   :12:4:"));
+    FmpPurge(r.newname);
+    EXPECT_FALSE(dir.exists("да.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }

@@ -1,6 +1,8 @@
 // dwgfil and the file dialog machinery, answered by the script.
 #include "toolkit_fixture.h"
+#include "widget_probes.h"
 
+#include "common/latin1_text.h"
 #include "common/temp_dir.h"
 #include "kalvot.h"
 #include "platform/library_loading.h"
@@ -163,6 +165,47 @@ TEST_F(FileDialogs, NameThatCannotBeConvertedGivesNothing) {
               [&] { chosen = fileChosen("t", "\xff", "*.csv"); });
     EXPECT_EQ(chosen, "(none)");
     EXPECT_TRUE(dialogsShown().empty());
+}
+
+// A chosen name comes back so that the file system's name can be had from it: in ANSI as a
+// Latin-1 text with escapes for what Latin-1 cannot hold, in UTF-8 as the system's own bytes.
+TEST_F(FileDialogs, NamesOutsideLatin1ComeBackWhole) {
+    const struct {
+        const char* encoding;
+        std::wstring name; // as the dialog lists it
+        std::string chosen;
+    } cases[] = {
+        {"ANSI", L"dati_età.csv", latin1("dati_età.csv")},
+        {"ANSI", L"да.csv", latin1("¤0434¤0430.csv")},
+        {"ANSI", L"caf\xDCE9.csv", latin1("caf¤DCE9.csv")}, // a byte that is no UTF-8
+        {"UTF8", L"да.csv", "да.csv"},
+        {"UTF8", L"caf\xDCE9.csv", "caf\xE9.csv"},
+    };
+    for (const auto& c : cases) {
+        swgopt(c.encoding, "CODI");
+        script::answerFileDialog(fs::path(sub).wstring() + L"/" + c.name);
+        EXPECT_EQ(fileChosen("t", "", "*.csv"), sub + "/" + c.chosen) << c.encoding;
+    }
+}
+
+// A name given with escapes is shown in the dialog as its characters, and given back whole
+// when the dialog is cancelled; the file widget's field does the same.
+TEST_F(FileDialogs, EscapesOfAGivenNameAreItsCharacters) {
+    const std::string given = latin1("¤0434.csv");
+    std::wstring shown;
+    script::run([&] { shown = textOf(script::findControlId(0x480)); });
+    script::cancelFileDialog();
+    EXPECT_EQ(fileChosen("t", given, "*.csv"), given);
+    EXPECT_EQ(shown, L"д.csv");
+
+    int main = wgini("VERT");
+    int field = wgfil(main, "Open", given.c_str(), "*.csv");
+    EXPECT_STREQ(buffer(field), L"д.csv");
+    swgfil(field, latin1("¤0430.csv").c_str());
+    EXPECT_STREQ(buffer(field), L"а.csv");
+    char text[257] = {};
+    gwgfil(field, text);
+    EXPECT_EQ(text, latin1("¤0430.csv"));
 }
 
 // The menu entry of a file widget runs the dialog on the text field that follows it, with
