@@ -15,7 +15,6 @@
 #include "common/page_pictures.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
-#include "draw/area_fill.h"
 #include "kalvot.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
@@ -88,29 +87,6 @@ Agreement compare(const Ink& a, const Ink& b) {
     return result;
 }
 
-void drawPlot(PlotContext* ctx) {
-    height(40);
-    color("GREEN");
-    messag("Nerve fibre density", 900, 180);
-    color("FORE");
-    graf(0.0f, 10.0f, 0.0f, 2.0f, -1.5f, 1.5f, -1.5f, 0.5f);
-    color("BLUE");
-    setShadingPattern(ctx, 4);
-    const int ax[] = {900, 1500, 1300, 700}, ay[] = {1300, 1300, 1700, 1700};
-    areaf(ax, ay, 4);
-    color("RED");
-    std::vector<float> x(101), y(101);
-    for (int i = 0; i <= 100; ++i) {
-        x[i] = 0.1f * static_cast<float>(i);
-        y[i] = std::sin(x[i]);
-    }
-    ctx->curve.symbolNumber = 3;
-    ctx->curve.symbolFrequency = 10;
-    curve(x.data(), y.data(), 101);
-    color("FORE");
-    endgrf();
-}
-
 win::Surface readPicture(const std::string& file) {
     win::Surface picture;
     EXPECT_EQ(win::readPng(file, picture), win::PngStatus::ok) << file;
@@ -125,7 +101,7 @@ TEST_F(CrossFormat, FourReadersDrawTheSamePlot) {
     ctx->session.requestedColourMode = 2;
     ASSERT_TRUE(openPlot("PNG"));
     const float rasterScale = ctx->session.deviceScale; // pixels per plot unit
-    drawPlot(ctx);
+    drawCrossFormatPlot(ctx);
     kalfin();
     float scales[3];
     const char* keywords[3] = {"PS", "PDF", "SVG"};
@@ -133,7 +109,7 @@ TEST_F(CrossFormat, FourReadersDrawTheSamePlot) {
         resetContext();
         ASSERT_TRUE(openPlot(keywords[i]));
         scales[i] = ctx->session.deviceScale;
-        drawPlot(ctx);
+        drawCrossFormatPlot(ctx);
         kalfin();
     }
     EXPECT_FLOAT_EQ(scales[2], rasterScale); // SVG: the same device units as the raster
