@@ -4,10 +4,10 @@
 #include "devices/device_dispatch.h"
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
-#include "devices/output_buffer.h"
-#include "devices/postscript.h"
 #include "draw/pen_layer.h"
+#include "formats/postscript.h"
 #include "kernel/plot_context.h"
+#include "output/output_buffer.h"
 
 #include <algorithm>
 #include <string>

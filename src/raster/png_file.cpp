@@ -2,8 +2,8 @@
 // the whole zlib stream of the unfiltered rows (filter type 0), IEND.
 #include "raster/png_file.h"
 
-#include "devices/plot_stream.h"
 #include "kernel/plot_context.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
 #include "raster/image_bytes.h"

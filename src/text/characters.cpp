@@ -2,10 +2,10 @@
 
 #include "devices/device_codes.h"
 #include "devices/engine_hooks.h"
-#include "devices/ipe_writer.h"
-#include "devices/svg_writer.h"
 #include "draw/area_fill.h"
 #include "draw/pen_layer.h"
+#include "formats/ipe_writer.h"
+#include "formats/svg_writer.h"
 #include "kernel/plot_context.h"
 #include "text/font_hooks.h"
 #include "text/messages.h"

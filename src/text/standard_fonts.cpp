@@ -1,11 +1,11 @@
 #include "text/standard_fonts.h"
 
 #include "devices/device_codes.h"
-#include "devices/output_buffer.h"
-#include "devices/pdf_writer.h"
-#include "devices/postscript.h"
 #include "draw/pen_layer.h"
+#include "formats/pdf_writer.h"
+#include "formats/postscript.h"
 #include "kernel/plot_context.h"
+#include "output/output_buffer.h"
 
 #include <cmath>
 #include <string>

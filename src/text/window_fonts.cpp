@@ -3,11 +3,11 @@
 // each character drawn by the driver at its pixel point; the complex stroked font draws what
 // the font cannot.
 #include "devices/device_codes.h"
-#include "devices/screen_primitives.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
+#include "screen/screen_primitives.h"
 #include "text/characters.h"
 #include "text/font_hooks.h"
 #include "text/stroked_fonts.h"

@@ -1,8 +1,8 @@
 #include "devices/device_dispatch.h"
 #include "devices/external_tools.h"
-#include "devices/java_writer.h"
 #include "devices/plot_fixture.h"
 #include "draw/area_fill.h"
+#include "formats/java_writer.h"
 
 #include <filesystem>
 

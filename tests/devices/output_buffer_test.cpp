@@ -1,5 +1,5 @@
-#include "devices/output_buffer.h"
 #include "devices/plot_fixture.h"
+#include "output/output_buffer.h"
 
 #include <string>
 

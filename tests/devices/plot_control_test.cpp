@@ -1,6 +1,6 @@
+#include "control/end_banner.h"
 #include "devices/device_codes.h"
 #include "devices/device_dispatch.h"
-#include "devices/end_banner.h"
 #include "devices/plot_fixture.h"
 #include "platform/allocation.h"
 #include "platform/sequential_files.h"

@@ -1,6 +1,6 @@
 #include "common/temp_dir.h"
-#include "devices/plot_stream.h"
 #include "kernel/fresh_context.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "platform/sequential_files.h"
 

@@ -1,7 +1,7 @@
 // The drawing primitives of graphics windows in pixels: the polyline buffer, symbols, polygons
 // with OpenGL, lines into the pixel copy, triangles, window fonts and the character mapping.
 #include "devices/screen_fixture.h"
-#include "devices/screen_primitives.h"
+#include "screen/screen_primitives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The waits and the input of graphics windows, answered by scripted input: the end of a page in
 // each end mode, its titles and keys, the six cursor-input modes, scroll bars and repainting.
 #include "devices/screen_fixture.h"
-#include "devices/screen_input.h"
-#include "devices/screen_primitives.h"
+#include "screen/screen_input.h"
+#include "screen/screen_primitives.h"
 #include "script/image_compare.h"
 
 #include <gtest/gtest.h>

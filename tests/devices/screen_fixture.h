@@ -4,10 +4,10 @@
 
 #include "devices/engine_hooks.h"
 #include "devices/plot_fixture.h"
-#include "devices/screen_driver.h"
-#include "devices/screen_services.h"
 #include "platform/win.h"
+#include "screen/screen_driver.h"
 #include "script/script.h"
+#include "widgets/screen_services.h"
 #include "widgets/widget_probes.h"
 
 #include <string>

@@ -4,10 +4,10 @@
 // window system's picture).
 #include "common/temp_dir.h"
 #include "devices/external_tools.h"
-#include "devices/plot_stream.h"
 #include "devices/screen_fixture.h"
 #include "draw/area_fill.h"
 #include "draw/symbols.h"
+#include "output/plot_stream.h"
 #include "platform/png_reader.h"
 #include "raster/image_export.h"
 #include "script/image_compare.h"

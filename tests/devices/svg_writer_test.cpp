@@ -1,8 +1,8 @@
 #include "devices/device_dispatch.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
-#include "devices/svg_writer.h"
 #include "draw/area_fill.h"
+#include "formats/svg_writer.h"
 #include "platform/png_reader.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // by value and by reference: the window routine after a resize, the pie routine, the projection.
 #include "c/user_callbacks.h"
 #include "devices/screen_fixture.h"
-#include "devices/user_callbacks.h"
+#include "screen/user_callbacks.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 // KALVOT_WRITER_BYTES set to a directory every file is also kept there, masked, to compare two
 // builds with cmp.
 #include "devices/plot_fixture.h"
-#include "devices/plot_stream.h"
 #include "draw/frames.h"
 #include "draw/pen_layer.h"
 #include "draw/symbols.h"
 #include "kalvot.h"
+#include "output/plot_stream.h"
 #include "raster/image_export.h"
 
 #include <algorithm>

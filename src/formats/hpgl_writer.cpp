@@ -1,0 +1,71 @@
+#include "formats/hpgl_writer.h"
+
+#include "devices/device_codes.h"
+#include "kernel/plot_context.h"
+#include "output/output_buffer.h"
+#include "output/plot_stream.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kalvot {
+
+namespace {
+
+// Plotter areas of the fitted devices 402 to 405 in device units, long and short side.
+struct PlotterArea {
+    float longSide, shortSide;
+};
+constexpr PlotterArea plotterAreas[4] = {
+    {10870.0f, 7600.0f},  // A4
+    {15970.0f, 10870.0f}, // A3
+    {21360.0f, 13440.0f}, // A2
+    {30280.0f, 21360.0f}, // A1
+};
+
+// A command of two letters and the numbers separated by ",", ended by ";".
+void command(PlotContext* ctx, const char* letters, const int* numbers, int count) {
+    char text[48] = {letters[0], letters[1]};
+    char* at = text + 2;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) *at++ = ',';
+        at = std::to_chars(at, text + sizeof text, numbers[i]).ptr;
+    }
+    *at++ = ';';
+    qqsbuf(ctx, text, static_cast<int>(at - text));
+}
+
+} // namespace
+
+void hpglStart(PlotContext* ctx) {
+    SessionState& s = ctx->session;
+    PlotStream* file = ctx->output.plotFile;
+    if (ctx->output.hpglInitialise == 1) streamWrite(file, "IN;SP1;LT;PU;\n");
+    streamWrite(file, " SP1;\n");
+    float f = s.plotScale * s.hardwareSizeFactor;
+    float wMax = static_cast<float>(std::max(s.pageWidthUnits, s.pageHeightUnits));
+    float wMin = static_cast<float>(std::min(s.pageWidthUnits, s.pageHeightUnits));
+    float scale = 4.0f * f;
+    if (s.deviceCode > HpglDevice && s.deviceCode <= HpglDevice + 4) {
+        const PlotterArea& area = plotterAreas[s.deviceCode - HpglDevice - 1];
+        scale = std::min(area.longSide / wMax, area.shortSide / wMin);
+    }
+    if (s.keepDeviceScale != 1) scale = std::min(scale, 4.0f * f);
+    s.deviceScale = scale;
+}
+
+void hpglPoint(PlotContext* ctx, int x, int y, int penCode) {
+    int xy[2] = {x, y};
+    command(ctx, penCode == 2 ? "PD" : "PU", xy, 2);
+}
+
+void hpglColour(PlotContext* ctx, int index) {
+    command(ctx, "SP", &index, 1);
+}
+
+void hpglEnd(PlotContext* ctx) {
+    int origin[2] = {0, 0};
+    command(ctx, "PU", origin, 2);
+}
+
+} // namespace kalvot

@@ -1,0 +1,137 @@
+#include "formats/java_writer.h"
+
+#include "devices/device_utilities.h"
+#include "kernel/clock_version.h"
+#include "kernel/plot_context.h"
+#include "kernel/text_routines.h"
+#include "output/plot_stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace kalvot {
+
+namespace {
+
+constexpr size_t maxClassName = 60;
+
+// Java's reserved words and literals, which are no identifiers (nor is a lone "_"), and the
+// words that are identifiers but name no class ("var", "record", ...).
+constexpr std::string_view reservedWords[] = {
+    "permits",      "record",   "sealed",     "var",     "yield",      "_",       "abstract",
+    "assert",       "boolean",  "break",      "byte",    "case",       "catch",   "char",
+    "class",        "const",    "continue",   "default", "do",         "double",  "else",
+    "enum",         "extends",  "false",      "final",   "finally",    "float",   "for",
+    "goto",         "if",       "implements", "import",  "instanceof", "int",     "interface",
+    "long",         "native",   "new",        "null",    "package",    "private", "protected",
+    "public",       "return",   "short",      "static",  "strictfp",   "super",   "switch",
+    "synchronized", "this",     "throw",      "throws",  "transient",  "true",    "try",
+    "void",         "volatile", "while",
+};
+
+bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$';
+}
+
+size_t filePartStart(std::string_view name) {
+    size_t separator = name.find_last_of("/\\:");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+void writeNumbers(PlotStream* file, const char* before, const int* numbers, int count,
+                  const char* after) {
+    streamWrite(file, before);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) streamPut(file, ',');
+        streamInt(file, numbers[i]);
+    }
+    streamWrite(file, after);
+}
+
+} // namespace
+
+void makeJavaFileName(char* name, int capacity) {
+    std::string_view whole(name);
+    size_t start = filePartStart(whole);
+    size_t dot = whole.find_last_of('.');
+    size_t end = dot != std::string_view::npos && dot >= start ? dot : whole.size();
+    std::string stem(whole.substr(start, end - start));
+    for (char& c : stem)
+        if (!isIdentifierChar(c)) c = '_';
+    // The class name gives way to the folder and the extension in the name's buffer.
+    const size_t kept = start + (whole.size() - end);
+    const size_t limit =
+        std::min(maxClassName, static_cast<size_t>(capacity) > kept ? capacity - kept : 0);
+    stem.resize(std::min(stem.size(), limit));
+    bool reserved = std::find(std::begin(reservedWords), std::end(reservedWords), stem) !=
+                    std::end(reservedWords);
+    if (stem.empty() || reserved || (stem[0] >= '0' && stem[0] <= '9')) {
+        stem.insert(0, "_");
+        stem.resize(std::min(stem.size(), std::max<size_t>(limit, 1)));
+    }
+    std::string made = std::string(whole.substr(0, start)) + stem + std::string(whole.substr(end));
+    copyText(name, made.c_str(), capacity);
+}
+
+void javaClassName(const char* fileName, char* className, int capacity) {
+    std::string_view name(fileName);
+    name.remove_prefix(filePartStart(name));
+    name = name.substr(0, std::min({name.find('.'), maxClassName, name.size()}));
+    copyText(className, std::string(name).c_str(), capacity);
+}
+
+void javaStart(PlotContext* ctx) {
+    const SessionState& s = ctx->session;
+    PlotStream* file = ctx->output.plotFile;
+    char version[64];
+    int versionLength = formatVersion(version);
+    char className[maxClassName + 1];
+    javaClassName(ctx->output.plotFileName, className, maxClassName);
+    streamWrite(file, "// KALVOT Java Metafile\n// Creator: KALVOT ");
+    streamWrite(file, version, static_cast<size_t>(versionLength));
+    streamWrite(file, "\n// Date   : ");
+    streamWrite(file, dateString());
+    streamWrite(file, ", ");
+    streamWrite(file, timeString());
+    int size[2] = {s.windowWidth, s.windowHeight};
+    writeNumbers(file, "\n// Size   : ", size, 1, " ");
+    writeNumbers(file, "", size + 1, 1, "\n\nimport java.applet.*;\nimport java.awt.*;\n\n");
+    streamWrite(file, "public class ");
+    streamWrite(file, className);
+    streamWrite(file, " extends Applet {\npublic void paint(Graphics g) {\n");
+}
+
+void javaPoint(PlotContext* ctx, int x, int y, int penCode) {
+    int32_t* last = ctx->pen.lastDevicePoint;
+    if (penCode == 2) {
+        int line[4] = {last[0], last[1], x, y};
+        writeNumbers(ctx->output.plotFile, "  g.drawLine (", line, 4, ");\n");
+    }
+    last[0] = x;
+    last[1] = y;
+}
+
+void javaColour(PlotContext* ctx, int red, int green, int blue) {
+    int rgb[3] = {red, green, blue};
+    writeNumbers(ctx->output.plotFile, "  g.setColor (new Color (", rgb, 3, "));\n");
+}
+
+void javaFillRectangle(PlotContext* ctx, int x, int y, int width, int height) {
+    int rect[4] = {x, y, width, height};
+    writeNumbers(ctx->output.plotFile, "  g.fillRect (", rect, 4, ");\n");
+}
+
+void javaErase(PlotContext* ctx) {
+    int rect[4] = {0, 0, ctx->session.windowWidth, ctx->session.windowHeight};
+    writeNumbers(ctx->output.plotFile, "  g.clearRect (", rect, 4, ");\n");
+}
+
+void javaEnd(PlotContext* ctx) {
+    streamWrite(ctx->output.plotFile, "  }\n}\n");
+}
+
+} // namespace kalvot
