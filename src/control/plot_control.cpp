@@ -74,7 +74,8 @@ void setWindowGeometry(SessionState& s) {
 // Opens the device; false (level 0) when it cannot be opened.
 bool openDevice(PlotContext* ctx) {
     SessionState& s = ctx->session;
-    if (!deviceCanOpen(s.deviceCode)) {
+    selectDevice(ctx);
+    if (ctx->deviceOperations == nullptr) {
         warnText(ctx, 36, s.formatKeyword);
         s.plotLevel = 0;
         return false;

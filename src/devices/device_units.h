@@ -1,11 +1,17 @@
-// Geometry of the pixel devices (graphics windows and the memory raster): points of the page
-// as device pixels, and the frames that these devices draw themselves.
+// The page in a device's units: points and rectangles of plot units (origin top left, y
+// downwards) where the devices that count rows from the top (the pixel devices, SVG and Java)
+// and those that count them from the bottom of the paper (PostScript, PDF, IPE) put them, the
+// page fitted into a window of pixels, the clip rectangle in pixels, and the frames that the
+// pixel devices draw themselves.
 #pragma once
 
 #include "devices/device_utilities.h"
 #include "kernel/session_state.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+struct PlotContext;
 
 namespace kalvot {
 
@@ -22,6 +28,19 @@ inline DevicePoint topDownPoint(const SessionState& s, float x, float y) {
     const float scale = s.deviceScale;
     if (s.pageRotated == 1) return {scale * y, (static_cast<float>(s.pageWidthUnits) - x) * scale};
     return {scale * x, scale * y};
+}
+
+// A point of the page in device units, rows counted from the bottom of the paper (PostScript,
+// PDF, IPE); a turned page has its axes exchanged.
+inline DevicePoint bottomUpPoint(const SessionState& s, bool turned, float x, float y) {
+    const float scale = s.deviceScale;
+    if (turned) return {scale * y, scale * x};
+    return {scale * x, (static_cast<float>(s.pageHeightUnits) - y) * scale};
+}
+
+// PostScript and PDF turn a landscape page onto their portrait paper unless pageRotated is 2.
+inline bool turnedOntoPortrait(const SessionState& s) {
+    return s.pageWidthUnits > s.pageHeightUnits && s.pageRotated != 2;
 }
 
 // A point in plot units as a device pixel.
@@ -47,6 +66,64 @@ void polygonToDevice(const SessionState& s, float* x, float* y, int n, ToDevice 
 inline void toDevicePixels(const SessionState& s, float* x, float* y, int n) {
     polygonToDevice(s, x, y, n, [&s](float px, float py) { return topDownPoint(s, px, py); });
 }
+
+// A rectangle of the page: its lower left and upper right corners on the paper in plot units
+// (not yet scaled) for the devices that count rows from the bottom; a turned page has its axes
+// exchanged.
+struct PaperRectangle {
+    float x1, y1, x2, y2;
+};
+inline PaperRectangle bottomUpRectangle(const SessionState& s, bool turned, float x1, float y1,
+                                        float x2, float y2) {
+    if (turned) return {y1, x1, y2, x2};
+    const auto h = static_cast<float>(s.pageHeightUnits);
+    return {x1, h - y2, x2, h - y1};
+}
+
+// The rectangle in device units for the devices that count rows from the top; with a rotated
+// page the axes are exchanged.
+inline PaperRectangle topDownRectangle(const SessionState& s, float x1, float y1, float x2,
+                                       float y2) {
+    const float scale = s.deviceScale;
+    if (s.pageRotated == 1) {
+        const auto w = static_cast<float>(s.pageWidthUnits);
+        return {scale * y1, scale * (w - x2), scale * y2, scale * (w - x1)};
+    }
+    return {scale * x1, scale * y1, scale * x2, scale * y2};
+}
+
+// A rectangle of pixels, corners included.
+struct PixelRect {
+    int x1, y1, x2, y2;
+};
+
+// The rectangle in pixels of the devices that count rows from the top of the page.
+inline PixelRect pixelRectangle(const SessionState& s, float x1, float y1, float x2, float y2) {
+    const PaperRectangle r = topDownRectangle(s, x1, y1, x2, y2);
+    return {deviceRound(r.x1), deviceRound(r.y1), deviceRound(r.x2), deviceRound(r.y2)};
+}
+
+// The scale that fits the page into the pixel device windowWidth x windowHeight.
+inline float pageFit(const SessionState& s) {
+    float w = static_cast<float>(s.windowWidth - 1);
+    float h = static_cast<float>(s.windowHeight - 1);
+    float pw = static_cast<float>(s.pageWidthUnits);
+    float ph = static_cast<float>(s.pageHeightUnits);
+    if (s.pageRotated == 1) std::swap(pw, ph);
+    float scale = std::min(w / pw, h / ph);
+    if (s.keepDeviceScale != 1) {
+        float f = s.plotScale * s.hardwareSizeFactor;
+        scale = std::min(scale, (pw > ph ? w : h) * f / 2969.0f);
+    }
+    return scale;
+}
+
+// The clip rectangle in device pixels of screens and raster devices for a clip window in plot
+// units; inset 1 moves each side one pixel inwards (the axis lines stay visible).
+PixelRect pixelClipRect(const PlotContext* ctx, const int window[4], int inset);
+// The clip of the pixel devices: that rectangle sent to the screen driver's window options,
+// set (mode 0) or lifted (mode 1).
+void pixelDeviceClip(PlotContext* ctx, const int window[4], int inset, int mode);
 
 // The frame's outlines: |thickness| of them one pixel apart, outwards from the rectangle
 // (inwards for a negative thickness).

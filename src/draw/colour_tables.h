@@ -44,4 +44,13 @@ inline bool isExplicitColour(int32_t colour) {
     return (static_cast<uint32_t>(colour) >> 24) == 1u;
 }
 
+// A colour value as a device takes it: the table index for devices of 8-bit colour depth
+// (explicit colours become the nearest entry), red, green and blue for deeper devices (indices
+// read the table).
+struct DeviceColour {
+    int index;
+    int red, green, blue;
+};
+DeviceColour decodeColour(const PlotContext* ctx, int colour);
+
 } // namespace kalvot

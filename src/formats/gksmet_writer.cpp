@@ -1,6 +1,9 @@
 #include "formats/gksmet_writer.h"
 
+#include "devices/device_operations.h"
 #include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
+#include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
 #include "output/output_buffer.h"
 #include "output/plot_stream.h"
@@ -63,5 +66,38 @@ void gksmetEnd(PlotContext* ctx) {
     field(ctx, endOfPicture);
     ctx->pen.gksmPenCode = 0;
 }
+
+namespace {
+
+// The page in the unit square, y upwards; a rotated page has its axes exchanged.
+void moveDrawGksmet(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const float d = s.deviceOffsetX;
+    if (s.pageRotated == 1)
+        gksmetPoint(ctx, (d + y) * scale, x * scale, penCode);
+    else
+        gksmetPoint(ctx, (d + x) * scale, (static_cast<float>(s.pageHeightUnits) - y) * scale,
+                    penCode);
+}
+
+void colourGksmet(PlotContext* ctx, int colour) {
+    gksmetColour(ctx, decodeColour(ctx, colour).index);
+}
+
+// The pen goes home before the end of the picture.
+void endGksmet(PlotContext* ctx, int*) {
+    bufferMove(ctx, 0.0f, 0.0f);
+    gksmetEnd(ctx);
+}
+
+} // namespace
+
+extern const DeviceOperations gksmetOperations = {
+    .start = gksmetStart,
+    .moveDraw = moveDrawGksmet,
+    .colour = colourGksmet,
+    .end = endGksmet,
+};
 
 } // namespace kalvot

@@ -1,6 +1,9 @@
 #include "formats/hpgl_writer.h"
 
 #include "devices/device_codes.h"
+#include "devices/device_operations.h"
+#include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
 #include "kernel/plot_context.h"
 #include "output/output_buffer.h"
 #include "output/plot_stream.h"
@@ -67,5 +70,45 @@ void hpglEnd(PlotContext* ctx) {
     int origin[2] = {0, 0};
     command(ctx, "PU", origin, 2);
 }
+
+namespace {
+
+// Device integers, y upwards; HPGL itself turns a rotated page, the fitted plotters a portrait
+// page onto their landscape sheet.
+void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const float w = static_cast<float>(s.pageWidthUnits);
+    const float h = static_cast<float>(s.pageHeightUnits);
+    int dx, dy;
+    if (s.deviceCode == HpglDevice && s.pageRotated == 1) {
+        dx = deviceRound(scale * y);
+        dy = deviceRound(scale * x);
+    } else if (s.deviceCode == HpglDevice || s.pageWidthUnits > s.pageHeightUnits) {
+        dx = deviceRound(scale * x);
+        dy = deviceRound((h - y) * scale);
+    } else {
+        dx = deviceRound((h - y) * scale);
+        dy = deviceRound((w - x) * scale);
+    }
+    hpglPoint(ctx, dx, dy, penCode);
+}
+
+void colourHpgl(PlotContext* ctx, int colour) {
+    hpglColour(ctx, decodeColour(ctx, colour).index);
+}
+
+void endHpgl(PlotContext* ctx, int*) {
+    hpglEnd(ctx);
+}
+
+} // namespace
+
+extern const DeviceOperations hpglOperations = {
+    .start = hpglStart,
+    .moveDraw = moveDrawHpgl,
+    .colour = colourHpgl,
+    .end = endHpgl,
+};
 
 } // namespace kalvot

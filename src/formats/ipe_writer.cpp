@@ -1,6 +1,10 @@
 #include "formats/ipe_writer.h"
 
+#include "devices/device_operations.h"
+#include "devices/device_units.h"
 #include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
+#include "draw/pen_layer.h"
 #include "formats/vector_path.h"
 #include "kernel/clock_version.h"
 #include "kernel/number_format.h"
@@ -10,6 +14,7 @@
 #include "platform/allocation.h"
 #include "text/standard_fonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -275,5 +280,77 @@ void ipeText(PlotContext* ctx, int code, float x, float y, float w) {
     putLabelCharacter(file, code, angle != 0);
     put(file, "</text>\n");
 }
+
+namespace {
+
+// The IPE device in the dispatch: plot units in points, rows from the bottom; a rotated page is
+// turned.
+
+bool turnedIpe(const SessionState& s) {
+    return s.pageRotated == 1;
+}
+
+void startIpe(PlotContext* ctx) {
+    SessionState& s = ctx->session;
+    s.colourDepthBits = 24;
+    s.deviceScale = s.plotScale * s.hardwareSizeFactor * 72.0f / 254.0f;
+    ipeVector(ctx, 0.0f, 0.0f, 1);
+}
+
+void moveDrawIpe(PlotContext* ctx, float x, float y, int penCode) {
+    const DevicePoint p = bottomUpPoint(ctx->session, turnedIpe(ctx->session), x, y);
+    ipeVector(ctx, p.x, p.y, penCode);
+}
+
+void colourIpe(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    ipeSetColour(ctx, c.red, c.green, c.blue);
+}
+
+void endIpe(PlotContext* ctx, int*) {
+    ipeVector(ctx, 0.0f, 0.0f, 999);
+}
+
+void fillPolygonIpe(PlotContext* ctx, float* x, float* y, int n) {
+    const SessionState& s = ctx->session;
+    polygonToDevice(s, x, y, n,
+                    [&](float px, float py) { return bottomUpPoint(s, turnedIpe(s), px, py); });
+    ipePolygon(ctx, x, y, n);
+}
+
+void fillRectangleIpe(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const PaperRectangle r = bottomUpRectangle(s, turnedIpe(s), x1, y1, x2, y2);
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    ipeRect(ctx, scale * r.x1, scale * r.y1, scale * r.x2, scale * r.y2, c.red, c.green, c.blue);
+}
+
+// The path so far is written out with the old width; widths of 1 and the thinnest lines are 0.25
+// mm wide on the paper.
+bool lineWidthIpe(PlotContext* ctx, int width) {
+    const SessionState& s = ctx->session;
+    ipeVector(ctx, 0.0f, 0.0f, 9);
+    const float thinnest = 2.5f * s.deviceScale / s.plotScale;
+    const bool native = ctx->axisSystem.deviceLineWidthOption == 1 && width > 1;
+    ctx->output.vectorLineWidth =
+        native ? std::max(static_cast<float>(width) * s.deviceScale, thinnest) : thinnest;
+    return native;
+}
+
+} // namespace
+
+extern const DeviceOperations ipeOperations = {
+    .start = startIpe,
+    .moveDraw = moveDrawIpe,
+    .colour = colourIpe,
+    .end = endIpe,
+    .polygonFill = PolygonFill::DeviceWithinClip,
+    .fillPolygon = fillPolygonIpe,
+    .fillRectangle = fillRectangleIpe,
+    .lineWidth = lineWidthIpe,
+    .fontCharacter = ipeText,
+};
 
 } // namespace kalvot

@@ -1,6 +1,10 @@
 #include "formats/java_writer.h"
 
+#include "devices/device_dispatch.h"
+#include "devices/device_operations.h"
+#include "devices/device_units.h"
 #include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
 #include "kernel/clock_version.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -133,5 +137,50 @@ void javaErase(PlotContext* ctx) {
 void javaEnd(PlotContext* ctx) {
     streamWrite(ctx->output.plotFile, "  }\n}\n");
 }
+
+namespace {
+
+// The Java device in the dispatch: plot units in pixels of the page fitted into the window size,
+// rows from the top.
+
+void startJava(PlotContext* ctx) {
+    SessionState& s = ctx->session;
+    s.colourDepthBits = 24;
+    javaStart(ctx);
+    s.deviceScale = pageFit(s);
+}
+
+void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
+    const PixelPoint p = devicePixelOf(ctx->session, x, y);
+    javaPoint(ctx, p.x, p.y, penCode);
+}
+
+void colourJava(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    javaColour(ctx, c.red, c.green, c.blue);
+}
+
+void endJava(PlotContext* ctx, int*) {
+    javaEnd(ctx);
+}
+
+// fillRect fills in the current colour: the rectangle's colour is made current first.
+void fillRectangleJava(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    setColourDispatch(ctx, colour);
+    const PixelRect r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+    javaFillRectangle(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1);
+}
+
+} // namespace
+
+extern const DeviceOperations javaOperations = {
+    .fileName = makeJavaFileName,
+    .start = startJava,
+    .moveDraw = moveDrawJava,
+    .colour = colourJava,
+    .end = endJava,
+    .erase = javaErase,
+    .fillRectangle = fillRectangleJava,
+};
 
 } // namespace kalvot

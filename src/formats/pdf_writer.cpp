@@ -1,7 +1,11 @@
 #include "formats/pdf_writer.h"
 
 #include "devices/device_codes.h"
+#include "devices/device_operations.h"
+#include "devices/device_units.h"
 #include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
+#include "draw/pen_layer.h"
 #include "kernel/clock_version.h"
 #include "kernel/device_services.h"
 #include "kernel/number_format.h"
@@ -11,6 +15,7 @@
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
 #include "raster/image_export.h"
+#include "raster/raster_device.h"
 #include "text/standard_fonts.h"
 
 #include <algorithm>
@@ -1238,5 +1243,119 @@ void freePdfMemory(PlotContext* ctx) {
     releasePdfWriter(ctx->pdfWriter);
     ctx->pdfWriter = nullptr;
 }
+
+namespace {
+
+// The PDF device in the dispatch: plot units on the paper in points, rows from the bottom, a
+// landscape page turned onto the portrait paper.
+
+// Besides moves and draws the PDF operations 6 (line width), 9 (miter limit) and 16 to 18 (clip)
+// come this way.
+void moveDrawPdf(PlotContext* ctx, float x, float y, int op) {
+    const DevicePoint p = bottomUpPoint(ctx->session, turnedOntoPortrait(ctx->session), x, y);
+    pdfPrimitive(ctx, p.x, p.y, op);
+}
+
+// The stroke and the fill colour.
+void colourPdf(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    pdfColour(ctx, c.red, c.green, c.blue, 0);
+    pdfColour(ctx, c.red, c.green, c.blue, 1);
+}
+
+// A document built in memory writes no file.
+void endPdf(PlotContext* ctx, int* bannerMode) {
+    pdfPrimitive(ctx, 0.0f, 0.0f, 1);
+    if (ctx->output.pdfOutputMode / 2 != 0) *bannerMode = 0;
+}
+
+// The polygon as a path: the first point moved to, lines to the others, filled by the even-odd
+// rule.
+void fillPolygonPdf(PlotContext* ctx, float* x, float* y, int n) {
+    const auto shiftX = static_cast<float>(ctx->session.originShiftX);
+    const auto shiftY = static_cast<float>(ctx->session.originShiftY);
+    for (int i = 0; i < n; ++i) moveDrawPdf(ctx, x[i] + shiftX, y[i] + shiftY, i == 0 ? 3 : 2);
+    pdfPrimitive(ctx, 0.0f, 0.0f, 5);
+}
+
+// The rectangle filled in its colour; the fill colour of the device is the current colour again
+// afterwards, for the solid areas that follow.
+void fillRectanglePdf(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const PaperRectangle r = bottomUpRectangle(s, turnedOntoPortrait(s), x1, y1, x2, y2);
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    pdfColour(ctx, c.red, c.green, c.blue, 1);
+    pdfRect(ctx, scale * r.x1, scale * r.y1, scale * (r.x2 - r.x1), scale * (r.y2 - r.y1));
+    const DeviceColour current = decodeColour(ctx, ctx->colour.currentColour);
+    if (current.red != c.red || current.green != c.green || current.blue != c.blue)
+        pdfColour(ctx, current.red, current.green, current.blue, 1);
+}
+
+// The PostScript width in points, through the dispatch's scale.
+bool lineWidthPdf(PlotContext* ctx, int width) {
+    const SessionState& s = ctx->session;
+    const bool deviceWidths = ctx->axisSystem.deviceLineWidthOption == 1;
+    const int units = deviceWidths ? std::max(2 * width, 5) : 5;
+    const float points =
+        s.hardwareSizeFactor * static_cast<float>(units) * 0.5f * 72.0f / (s.deviceScale * 254.0f);
+    moveDrawDispatch(ctx, points, points, 6);
+    return deviceWidths;
+}
+
+// The ratio, as PDF's M takes it.
+void miterLimitPdf(PlotContext* ctx, float limit) {
+    pdfPrimitive(ctx, limit, limit, 9);
+}
+
+// The clip rectangle's corners, then the clip (x 0) or its end (x not 0).
+void clipPdf(PlotContext* ctx, const int window[4], int, int mode) {
+    if (mode == 0) {
+        moveDrawDispatch(ctx, static_cast<float>(window[0]), static_cast<float>(window[1]), 16);
+        moveDrawDispatch(ctx, static_cast<float>(window[2]), static_cast<float>(window[3]), 17);
+        moveDrawDispatch(ctx, 0.0f, 0.0f, 18);
+    } else {
+        const float unit = 1.0f / ctx->session.deviceScale;
+        moveDrawDispatch(ctx, unit, unit, 18);
+    }
+}
+
+// PDF shows the character from its base point, shifted into a fixed-width cell; angles 0 and 90
+// write their exact matrices.
+void fontCharacterPdf(PlotContext* ctx, int glyph, float x, float y, float w) {
+    const TextState& t = ctx->text;
+    const FontState& f = ctx->font;
+    flushPolyline(ctx);
+    const PaperCharacter c = placeStandardCharacter(ctx, x, y, w, false);
+    const float scale = ctx->session.deviceScale;
+    const double radians = c.angle * 3.14159265358979323846 / 180.0;
+    const auto cosine = static_cast<float>(std::cos(radians));
+    const auto sine = static_cast<float>(std::sin(radians));
+    const float matrix[7] = {
+        cosine, sine, -sine, cosine, scale * c.u, scale * c.v, t.defaultWidthFactor};
+    const int units = f.psFontUnits > 0 ? f.psFontUnits : standardFontCapHeight(f.psFontNumber);
+    const auto size = static_cast<int>(static_cast<float>(t.charHeight) * scale * 10.0f *
+                                           (1000.0f / static_cast<float>(units)) +
+                                       0.5f);
+    pdfText(ctx, glyph, matrix, c.angle, f.psFontNumber, size);
+}
+
+} // namespace
+
+extern const DeviceOperations pdfOperations = {
+    .start = pdfStart,
+    .moveDraw = moveDrawPdf,
+    .colour = colourPdf,
+    .palette = paletteRaster,
+    .end = endPdf,
+    .polygonFill = PolygonFill::Device,
+    .fillPolygon = fillPolygonPdf,
+    .fillRectangle = fillRectanglePdf,
+    .lineWidth = lineWidthPdf,
+    .miterLimit = miterLimitPdf,
+    .clip = clipPdf,
+    .fontCharacter = fontCharacterPdf,
+};
 
 } // namespace kalvot

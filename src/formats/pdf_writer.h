@@ -116,15 +116,6 @@ void writePdfForm(PlotContext* ctx, const char* data, int length, float x0, floa
                   float h, float posX, float posY, float destW, float destH, int compress,
                   int rotate, int* status);
 
-// The one-page document of image export format 9 on the open stream (which stays open): the
-// raster window x, y, w x h as an RGB image filling the paper area in one direction, a window
-// wider than high turned by 90 degrees onto the portrait paper. The paper is sizeW x sizeH
-// (0.1 mm) when sizeGiven is 1, else 195 x 280 mm. flags bit 0 deflates the streams; the page is
-// always written to the stream. status: 0, or -2 when there is no memory for the writer or the
-// pixels (nothing is written then).
-void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x, int y, int w,
-                    int h, int sizeGiven, int sizeW, int sizeH, int flags, int* status);
-
 // Adds an outline entry for the current page. status: 0; 1 level outside 0 to 4; 2 no earlier
 // entry for a level above it; 3 or 4 no memory for the entry or its title.
 void addPdfBookmark(PlotContext* ctx, const char* title, int level, int* status);

@@ -1,19 +1,27 @@
 #include "formats/postscript.h"
 
 #include "devices/device_codes.h"
+#include "devices/device_operations.h"
+#include "devices/device_units.h"
 #include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
+#include "draw/pen_layer.h"
 #include "kernel/clock_version.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "output/output_buffer.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
+#include "raster/raster_device.h"
+#include "text/standard_fonts.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kalvot {
@@ -409,5 +417,122 @@ void psMiterLimit(PlotContext* ctx, float limit) {
     std::memcpy(text + length, " setmiterlimit ", 15);
     writeWrappedText(ctx, {text, static_cast<size_t>(length) + 15});
 }
+
+namespace {
+
+// The PostScript device in the dispatch: plot units on the paper in device units of 1/20 mm,
+// rows from the bottom, a landscape page turned onto the portrait paper.
+
+void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
+    const DevicePoint p = bottomUpPoint(ctx->session, turnedOntoPortrait(ctx->session), x, y);
+    psPolyline(ctx, p.x, p.y, penCode);
+}
+
+void colourPostScript(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    psColour(ctx, c.red, c.green, c.blue);
+}
+
+void endPostScript(PlotContext* ctx, int*) {
+    psHeader(ctx, 1);
+}
+
+void fillPolygonPostScript(PlotContext* ctx, float* x, float* y, int n) {
+    const SessionState& s = ctx->session;
+    const bool turned = turnedOntoPortrait(s);
+    polygonToDevice(s, x, y, n,
+                    [&](float px, float py) { return bottomUpPoint(s, turned, px, py); });
+    psFillPolygon(ctx, x, y, n);
+}
+
+void fillRectanglePostScript(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const SessionState& s = ctx->session;
+    const float scale = s.deviceScale;
+    const PaperRectangle r = bottomUpRectangle(s, turnedOntoPortrait(s), x1, y1, x2, y2);
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    psFillRectangle(ctx, scale * r.x1, scale * r.y1, scale * r.x2, scale * r.y2, c.red, c.green,
+                    c.blue);
+}
+
+// Two device units of 1/20 mm per plot unit keep the width; at least 0.25 mm.
+bool lineWidthPostScript(PlotContext* ctx, int width) {
+    const bool deviceWidths = ctx->axisSystem.deviceLineWidthOption == 1;
+    const int units = deviceWidths ? std::max(2 * width, 5) : 5;
+    psLineWidth(ctx, ctx->session.hardwareSizeFactor * static_cast<float>(units));
+    return deviceWidths;
+}
+
+// The clip path reset, and with mode 0 the rectangle in device units of the (turned) page given
+// to the prolog's clp.
+void clipPostScript(PlotContext* ctx, const int window[4], int, int mode) {
+    psPolyline(ctx, 0.0f, 0.0f, 9);
+    writeWrappedText(ctx, "initclip ");
+    if (mode != 0) return;
+    const SessionState& s = ctx->session;
+    const bool turned = turnedOntoPortrait(s);
+    int corners[4];
+    for (int k = 0; k < 2; ++k) {
+        const DevicePoint p = bottomUpPoint(s, turned, static_cast<float>(window[2 * k]),
+                                            static_cast<float>(window[2 * k + 1]));
+        corners[2 * k] = deviceRound(p.x);
+        corners[2 * k + 1] = deviceRound(p.y);
+    }
+    const std::string command = std::to_string(corners[0]) + " " + std::to_string(corners[1]) +
+                                " " + std::to_string(corners[2]) + " " +
+                                std::to_string(corners[3]) + " clp ";
+    writeWrappedText(ctx, command);
+}
+
+// The font command of the prolog: "(name) size font", or with a width factor "(name) size
+// width font2", sizes in points.
+void fontHeightPostScript(PlotContext* ctx, int n) {
+    const FontState& f = ctx->font;
+    const TextState& t = ctx->text;
+    const double size = static_cast<double>(n) * ctx->session.deviceScale * 0.28346456692913385 *
+                        (1000.0 / f.psFontUnits) / 2.0;
+    char number[32];
+    std::string command = std::string("(") + f.fontName + ") ";
+    formatFloat(static_cast<float>(size), 1, number, sizeof number, 0);
+    command += number;
+    if (std::fabs(t.defaultWidthFactor - 1.0f) >= 1e-35f) {
+        formatFloat(static_cast<float>(size * t.defaultWidthFactor), 1, number, sizeof number, 0);
+        command = command + " " + number + " font2 ";
+    } else {
+        command += " font ";
+    }
+    writeWrappedText(ctx, command);
+}
+
+// The prolog's c shows the character centred on its point: "glyph x y angle c".
+void fontCharacterPostScript(PlotContext* ctx, int glyph, float x, float y, float w) {
+    const PaperCharacter c = placeStandardCharacter(ctx, x, y, w, true);
+    const float scale = ctx->session.deviceScale;
+    flushPolyline(ctx);
+    psPolyline(ctx, 0.0f, 0.0f, 9);
+    const std::string command = std::to_string(glyph) + " " +
+                                std::to_string(static_cast<int>(scale * c.u + 0.5f)) + " " +
+                                std::to_string(static_cast<int>(scale * c.v + 0.5f)) + " " +
+                                std::to_string(c.angle) + " c ";
+    writeWrappedText(ctx, command);
+}
+
+} // namespace
+
+extern const DeviceOperations postScriptOperations = {
+    .start = psStart,
+    .moveDraw = moveDrawPostScript,
+    .colour = colourPostScript,
+    .palette = paletteRaster,
+    .end = endPostScript,
+    .polygonFill = PolygonFill::Device,
+    .fillPolygon = fillPolygonPostScript,
+    .fillRectangle = fillRectanglePostScript,
+    .lineWidth = lineWidthPostScript,
+    .miterLimit = psMiterLimit,
+    .clip = clipPostScript,
+    .fontHeight = fontHeightPostScript,
+    .fontCharacter = fontCharacterPostScript,
+};
 
 } // namespace kalvot

@@ -1,6 +1,10 @@
 #include "formats/svg_writer.h"
 
+#include "devices/device_operations.h"
+#include "devices/device_units.h"
 #include "devices/device_utilities.h"
+#include "draw/colour_tables.h"
+#include "draw/pen_layer.h"
 #include "formats/vector_path.h"
 #include "kernel/clock_version.h"
 #include "kernel/plot_context.h"
@@ -8,6 +12,7 @@
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -285,5 +290,76 @@ void svgText(PlotContext* ctx, int code, float x, float y, float w) {
     }
     put(file, "</text>\n");
 }
+
+namespace {
+
+// The SVG device in the dispatch: plot units in device units of the page fitted into the window
+// size, rows from the top.
+
+// The header (x, y: the page less one unit), and a black page unless it is white.
+void startSvg(PlotContext* ctx) {
+    SessionState& s = ctx->session;
+    s.colourDepthBits = 24;
+    s.deviceScale = pageFit(s);
+    const auto w = static_cast<float>(s.windowWidth), h = static_cast<float>(s.windowHeight);
+    svgVector(ctx, w - 1, h - 1, 1);
+    if (s.plotLevel != 0 && s.colourMode != 2) svgRect(ctx, 0.0f, 0.0f, w, h, 0, 0, 0);
+}
+
+void moveDrawSvg(PlotContext* ctx, float x, float y, int penCode) {
+    const DevicePoint p = topDownPoint(ctx->session, x, y);
+    svgVector(ctx, p.x, p.y, penCode);
+}
+
+void colourSvg(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    svgColour(ctx, c.red, c.green, c.blue);
+}
+
+void endSvg(PlotContext* ctx, int*) {
+    svgVector(ctx, 0.0f, 0.0f, 999);
+}
+
+void fillPolygonSvg(PlotContext* ctx, float* x, float* y, int n) {
+    toDevicePixels(ctx->session, x, y, n);
+    svgPolygon(ctx, x, y, n);
+}
+
+void fillRectangleSvg(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    const PaperRectangle r = topDownRectangle(ctx->session, x1, y1, x2, y2);
+    const DeviceColour c = decodeColour(ctx, colour);
+    flushPolyline(ctx);
+    svgRect(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, c.red, c.green, c.blue);
+}
+
+// Device units; the thinnest line stays one unit wide.
+bool lineWidthSvg(PlotContext* ctx, int width) {
+    const bool deviceWidths = ctx->axisSystem.deviceLineWidthOption == 1;
+    const float units =
+        deviceWidths ? std::max(static_cast<float>(width) * ctx->session.deviceScale, 1.0f) : 1.0f;
+    svgVector(ctx, units, units, 6);
+    return deviceWidths;
+}
+
+// A new height closes the text group: the next character opens one of its font.
+void fontHeightSvg(PlotContext* ctx, int) {
+    svgVector(ctx, 0.0f, 0.0f, 9);
+    svgGroup(ctx, NoGroup);
+}
+
+} // namespace
+
+extern const DeviceOperations svgOperations = {
+    .start = startSvg,
+    .moveDraw = moveDrawSvg,
+    .colour = colourSvg,
+    .end = endSvg,
+    .polygonFill = PolygonFill::DeviceWithinClip,
+    .fillPolygon = fillPolygonSvg,
+    .fillRectangle = fillRectangleSvg,
+    .lineWidth = lineWidthSvg,
+    .fontHeight = fontHeightSvg,
+    .fontCharacter = svgText,
+};
 
 } // namespace kalvot

@@ -1,7 +1,7 @@
 #include "output/plot_file.h"
 
 #include "devices/device_codes.h"
-#include "formats/java_writer.h"
+#include "devices/device_operations.h"
 #include "kernel/device_services.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -34,12 +34,13 @@ void choosePlotFileName(PlotContext* ctx) {
     }
 }
 
-// The Java class is named after the file, so the versions of a Java file keep to names
-// that are identifiers: "_" stands for the separator "-".
+// A format that names something inside the file after the file (Java its class) makes the name
+// fit first, and its versions keep to such names: "_" stands for the separator "-".
 int versionedPlotFileName(PlotContext* ctx) {
     OutputState& o = ctx->output;
-    if (ctx->session.deviceCode != JavaDevice) return versionedFileName(ctx, o.plotFileName);
-    makeJavaFileName(o.plotFileName, maxNameLength);
+    const auto fitName = deviceOf(ctx).fileName;
+    if (fitName == nullptr) return versionedFileName(ctx, o.plotFileName);
+    fitName(o.plotFileName, maxNameLength);
     uint8_t separator = o.versionSeparator;
     if (separator == 1) o.versionSeparator = 0;
     int result = versionedFileName(ctx, o.plotFileName);

@@ -4,7 +4,6 @@
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
 #include "draw/pen_layer.h"
-#include "formats/pdf_writer.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"

@@ -1,5 +1,6 @@
-#include "screen/screen_device.h"
-
+// Graphics windows (device codes below 101) in the device dispatch: plot units converted to the
+// window's pixels (with OpenGL to float pixels), and the page ended at kalfin.
+#include "devices/device_operations.h"
 #include "devices/device_units.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
@@ -19,8 +20,7 @@ bool drawsWithOpenGl(const PlotContext* ctx) {
     return ctx->screenDriver != nullptr && ctx->screenDriver->openGl != 0;
 }
 
-} // namespace
-
+// Move (pen code 3) or draw (2) to a point in plot units.
 void moveDrawScreen(PlotContext* ctx, float x, float y, int penCode) {
     const SessionState& s = ctx->session;
     if (!drawsWithOpenGl(ctx)) {
@@ -38,6 +38,8 @@ void moveDrawScreen(PlotContext* ctx, float x, float y, int penCode) {
     last[1] = py;
 }
 
+// The polygon (plot units without the origin shift) filled in the current colour; warning 53
+// when its memory cannot be had.
 void fillPolygonScreen(PlotContext* ctx, float* x, float* y, int n) {
     toDevicePixels(ctx->session, x, y, n);
     int status = 0;
@@ -45,6 +47,13 @@ void fillPolygonScreen(PlotContext* ctx, float* x, float* y, int n) {
     if (status == 1) warn(ctx, 53);
 }
 
+void fillRectangleScreen(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
+    flushPolyline(ctx);
+    const PixelRect r = pixelRectangle(ctx->session, x1, y1, x2, y2);
+    screenFillRect(ctx, r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, colour);
+}
+
+// Symbol n drawn in pixels; false for the symbols OpenGL draws as vectors (the circles).
 bool symbolScreen(PlotContext* ctx, int n, float x, float y, int size) {
     if (n < 0 || n > 23) return false;
     if (drawsWithOpenGl(ctx) && (n == 15 || n >= 21)) return false;
@@ -54,6 +63,7 @@ bool symbolScreen(PlotContext* ctx, int n, float x, float y, int size) {
     return true;
 }
 
+// The frame drawn in pixel lines; false with OpenGL.
 bool frameScreen(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
     if (drawsWithOpenGl(ctx)) return false;
     forEachFrameOutline(ctx->session, x, y, w, h, thickness,
@@ -67,6 +77,7 @@ bool frameScreen(PlotContext* ctx, int x, int y, int w, int h, int thickness) {
     return true;
 }
 
+// The pen width of a line width of w plot units; true when the window draws it (wide pens).
 bool lineWidthScreen(PlotContext* ctx, int width) {
     const bool wide =
         ctx->axisSystem.deviceLineWidthOption == 1 && ctx->output.windowFontAvailable == 1;
@@ -77,17 +88,51 @@ bool lineWidthScreen(PlotContext* ctx, int width) {
     return wide;
 }
 
+// The page cleared to colour 0 and the current colour made again.
 void eraseScreen(PlotContext* ctx) {
     screenColour(ctx, 0);
     screenErase(ctx);
     screenColour(ctx, ctx->colour.currentColour);
 }
 
-void endScreen(PlotContext* ctx) {
+// The end of the page by the screen end mode, its parameter and delay; no file was written.
+void endScreen(PlotContext* ctx, int* bannerMode) {
     const SessionState& s = ctx->session;
     const int code = s.screenEndMode == 4 ? 10 * s.screenEndDelay + 4
                                           : s.screenEndMode + 10 * s.screenEndParameter;
     endScreenPage(ctx, code);
+    *bannerMode = 0;
 }
+
+void paletteScreen(PlotContext* ctx) {
+    screenPalette(ctx, ctx->colour.colourTableNumber, ctx->colour.colourTable);
+}
+
+void windowFontScreen(PlotContext* ctx, const char* name, int height, int angle, int16_t* widths,
+                      int unicodeFlag, int* status) {
+    createWindowFont(ctx, name, 0, height, angle, widths, unicodeFlag, status);
+}
+
+} // namespace
+
+// Nothing to start: dorude opens the window with the device scale (setDeviceScale). Wide pens
+// keep their own joins (window options 27 and 28): no miter limit.
+extern const DeviceOperations screenOperations = {
+    .moveDraw = moveDrawScreen,
+    .colour = screenColour,
+    .palette = paletteScreen,
+    .end = endScreen,
+    .erase = eraseScreen,
+    .polygonFill = PolygonFill::Device,
+    .fillPolygon = fillPolygonScreen,
+    .fillRectangle = fillRectangleScreen,
+    .symbol = symbolScreen,
+    .frame = frameScreen,
+    .lineWidth = lineWidthScreen,
+    .clip = pixelDeviceClip,
+    .windowFont = windowFontScreen,
+    .windowCharacter = screenText,
+    .windowCharacterWidth = screenTextExtent,
+};
 
 } // namespace kalvot

@@ -1,0 +1,78 @@
+// The operations of a device: each file format, the image devices and the screen fill one
+// constant table of them in their own file. dorude picks the table of the device code once
+// (selectDevice); the dispatch (device_dispatch.h) calls through it, and so does the plot file
+// for the file's name. An operation a device does not have is an empty entry: the dispatch then
+// does nothing, or tells its caller that the device did not draw, and the caller keeps to its
+// own way (hatching, frames and symbols as vectors, stroked glyphs).
+#pragma once
+
+#include "devices/device_dispatch.h"
+#include "kernel/plot_context.h"
+
+#include <cstdint>
+
+namespace kalvot {
+
+struct DeviceOperations {
+    // Whether the table serves a device code of its family; empty: every code.
+    bool (*opens)(int code);
+    // Makes the plot file's name (in a buffer of capacity bytes) one the format can carry.
+    void (*fileName)(char* name, int capacity);
+    // The start of plot output, after the plot file is open (devices from 101 on): the device
+    // scale, the colour depth and the file's header; a failure is reported and leaves level 0.
+    void (*start)(PlotContext* ctx);
+    // Move (pen code 3) or draw (2) to a point in plot units; PDF takes its other path
+    // operations this way too (6 line width, 9 miter limit, 16 to 18 clip).
+    void (*moveDraw)(PlotContext* ctx, float x, float y, int penCode);
+    // A colour value made current; the colour table passed on.
+    void (*colour)(PlotContext* ctx, int colour);
+    void (*palette)(PlotContext* ctx);
+    // The end of plot output at kalfin, before the plot file is closed; a device that wrote no
+    // file sets bannerMode to 0.
+    void (*end)(PlotContext* ctx, int* bannerMode);
+    void (*erase)(PlotContext* ctx);
+    // How the device fills a solid polygon; the polygon (plot units without the origin shift,
+    // work space) and a rectangle in a colour value filled by the device.
+    PolygonFill polygonFill;
+    void (*fillPolygon)(PlotContext* ctx, float* x, float* y, int n);
+    void (*fillRectangle)(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour);
+    // A symbol and a frame drawn by the device itself; false when it leaves them to vectors.
+    bool (*symbol)(PlotContext* ctx, int n, float x, float y, int size);
+    bool (*frame)(PlotContext* ctx, int x, int y, int w, int h, int thickness);
+    // A line width in plot units; true when the device draws the width itself.
+    bool (*lineWidth)(PlotContext* ctx, int width);
+    void (*miterLimit)(PlotContext* ctx, float limit);
+    // The clip rectangle window (x1, y1, x2, y2 in plot units) set (mode 0) or lifted (mode 1);
+    // the pixel devices move its sides inset pixels inwards.
+    void (*clip)(PlotContext* ctx, const int window[4], int inset, int mode);
+    // The device's standard fonts: the character height n made current, and one character
+    // (glyph 32 to 187) at the base point (x, y) of its cell in plot units, w plot units wide.
+    void (*fontHeight)(PlotContext* ctx, int n);
+    void (*fontCharacter)(PlotContext* ctx, int glyph, float x, float y, float w);
+    // Fonts of the window system: one made at a pixel height and angle (degrees) with ten times
+    // the pixel width of every library code 32 to 264 into widths (233 entries), status 1 when
+    // it cannot be made; one character at a pixel point; ten times a character's pixel width.
+    void (*windowFont)(PlotContext* ctx, const char* name, int height, int angle, int16_t* widths,
+                       int unicodeFlag, int* status);
+    void (*windowCharacter)(PlotContext* ctx, int code, int x, int y, int unicodeFlag);
+    int (*windowCharacterWidth)(PlotContext* ctx, int code, int unicodeFlag);
+};
+
+// The tables, each defined in its device's own file.
+extern const DeviceOperations screenOperations;     // screen/screen_device.cpp
+extern const DeviceOperations gksmetOperations;     // formats/gksmet_writer.cpp
+extern const DeviceOperations hpglOperations;       // formats/hpgl_writer.cpp
+extern const DeviceOperations postScriptOperations; // formats/postscript.cpp
+extern const DeviceOperations pdfOperations;        // formats/pdf_writer.cpp
+extern const DeviceOperations rasterOperations;     // raster/raster_device.cpp
+extern const DeviceOperations javaOperations;       // formats/java_writer.cpp
+extern const DeviceOperations svgOperations;        // formats/svg_writer.cpp
+extern const DeviceOperations ipeOperations;        // formats/ipe_writer.cpp
+
+// The table of the open device; a device that cannot be opened (or none) has no operations.
+inline constexpr DeviceOperations noDevice{};
+inline const DeviceOperations& deviceOf(const PlotContext* ctx) {
+    return ctx->deviceOperations != nullptr ? *ctx->deviceOperations : noDevice;
+}
+
+} // namespace kalvot
