@@ -2,7 +2,8 @@
 // "Input/Output" window, the main window, the batch screen, the file dialog, the column
 // window and the run, with scripted input in the headless presenter and, unlike the tests, a
 // player instead of a session, so that nothing is recorded that a real run would not keep.
-// bench/hostile_files.sh runs it on hostile files under a limit of the address space.
+// tests/e2e/hostile/hostile_files.sh runs it on hostile files under a limit of the address space;
+// it is built with the tests (scripted input is test code) and run by hand, not by ctest.
 //
 // Usage: hostile_files refused|adjusted FILE.csv
 //   refused:  the file choice refuses the file with a message;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The calculator's batch road on hostile files, each run under `ulimit -v 1000000` (about
-# 1 GB of address space), as bench/hostile_files takes it (the frame with its "Input/Output"
+# 1 GB of address space), as tests/e2e/hostile/hostile_files.cpp takes it (the frame with its "Input/Output"
 # window, the screens, scripted input, no test session):
 #   - a file whose third line is 1 GB without a line end (a sparse file: no disk space);
 #   - a file whose second line is 256 MiB of TABs (2 GiB once expanded);
@@ -12,15 +12,15 @@
 # end. Takes about half a minute; CI does not run it (the tests show the same bounds on small
 # files: BatchFile.HostileLinesAreRefusedWithinBoundedMemory, ProgramForReal.*).
 #
-#   bench/hostile_files.sh [build folder, default build/bench; the test builds have no benchmarks]
+#   tests/e2e/hostile/hostile_files.sh [build folder with the tests, default build/hostile]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:-build/bench}
+cd "$(dirname "$0")/../../.."
+build=${1:-build/hostile}
 [ -f "$build/CMakeCache.txt" ] ||
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVOT_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target hostile_files >/dev/null
-program=$PWD/$build/bench/hostile_files
-[ -x "$program" ] || program=$build/bench/hostile_files
+program=$PWD/$build/tests/hostile_files
+[ -x "$program" ] || program=$build/tests/hostile_files
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalvot-hostile-XXXXXX")
 trap 'rm -rf "$work"' EXIT
