@@ -4,12 +4,12 @@
 // window system's picture).
 #include "common/temp_dir.h"
 #include "devices/external_tools.h"
-#include "devices/screen_fixture.h"
 #include "draw/area_fill.h"
 #include "draw/symbols.h"
 #include "output/plot_stream.h"
 #include "platform/png_reader.h"
 #include "raster/image_export.h"
+#include "screen/screen_fixture.h"
 #include "script/image_compare.h"
 
 #include <gtest/gtest.h>

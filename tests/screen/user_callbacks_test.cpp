@@ -1,7 +1,7 @@
 // The program's routines that the library calls, registered from C (tests/c/user_callbacks.c)
 // by value and by reference: the window routine after a resize, the pie routine, the projection.
 #include "c/user_callbacks.h"
-#include "devices/screen_fixture.h"
+#include "screen/screen_fixture.h"
 #include "screen/user_callbacks.h"
 
 #include <gtest/gtest.h>

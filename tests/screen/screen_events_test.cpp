@@ -1,6 +1,6 @@
 // The waits and the input of graphics windows, answered by scripted input: the end of a page in
 // each end mode, its titles and keys, the six cursor-input modes, scroll bars and repainting.
-#include "devices/screen_fixture.h"
+#include "screen/screen_fixture.h"
 #include "screen/screen_input.h"
 #include "screen/screen_primitives.h"
 #include "script/image_compare.h"

@@ -1,10 +1,10 @@
 // Bitmap dump files of graphics windows read back into the page: a page written and read again
 // is the page; a file whose header does not describe what it holds is refused before a pixel
 // changes; the reduced palette indices of an 8-bit file stay within the colour table.
-#include "devices/screen_fixture.h"
 #include "output/plot_stream.h"
 #include "raster/bitmap_dump.h"
 #include "raster/bitmap_dump_format.h"
+#include "screen/screen_fixture.h"
 #include "screen/screen_primitives.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Graphics windows: placement and size on the display, titles, kept windows, the pen, the
 // palette of 8-bit displays, OpenGL's fallback, and a driver without memory.
-#include "devices/screen_fixture.h"
 #include "platform/allocation.h"
 #include "platform/opengl.h"
+#include "screen/screen_fixture.h"
 
 #include <gtest/gtest.h>
 

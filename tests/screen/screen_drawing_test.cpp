@@ -1,6 +1,6 @@
 // The drawing primitives of graphics windows in pixels: the polyline buffer, symbols, polygons
 // with OpenGL, lines into the pixel copy, triangles, window fonts and the character mapping.
-#include "devices/screen_fixture.h"
+#include "screen/screen_fixture.h"
 #include "screen/screen_primitives.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // purpose, write it again with
 //   KALVOT_UPDATE_SNAPSHOTS=1 build/tests/devices_tests --gtest_filter='DrawWidgetPlot.*'
 // and look at it before committing it.
-#include "devices/screen_fixture.h"
+#include "screen/screen_fixture.h"
 #include "widgets/widget_state.h"
 
 #include <gtest/gtest.h>
