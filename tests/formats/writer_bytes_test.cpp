@@ -186,6 +186,7 @@ std::map<std::string, std::string> readTable() {
     return table;
 }
 
+// A second plot in the same state block shows what a writer keeps from the plot before.
 TEST_F(WriterBytes, EveryWriterWritesTheBytesItWroteBefore) {
     const std::map<std::string, std::string> expected = readTable();
     const char* update = std::getenv("KALVOT_UPDATE_SNAPSHOTS");
@@ -194,40 +195,44 @@ TEST_F(WriterBytes, EveryWriterWritesTheBytesItWroteBefore) {
     std::ostringstream table;
     for (const Case& c : cases) {
         for (const PageCase& p : pages) {
-            const std::string keyword = c.keyword;
-            std::string name =
-                keyword + (*c.variant != '\0' ? std::string(" ") + c.variant : "") + " " + p.name;
-            std::replace(name.begin(), name.end(), ' ', '_');
             resetContext();
             setPage(ctx, p.page);
             c.setup(ctx);
-            const bool exported = keyword == "PSRA" || keyword == "PDRA";
-            ASSERT_TRUE(openPlot(exported ? "VIRT" : c.keyword)) << name;
-            drawEveryOperation(ctx, hasStandardFonts(keyword));
-            std::string file;
-            if (exported) {
-                flushPolyline(ctx);
-                PlotStream* stream = openPlotStream(ctx, dir.file("raster").c_str());
-                ASSERT_NE(stream, nullptr);
-                exportImageFile(ctx, stream, "raster",
-                                keyword == "PSRA" ? PsRasterImage : PdfRasterImage);
-                EXPECT_EQ(closePlotStream(stream), 0) << name;
-                kalfin();
-                file = dir.read("raster");
-                std::filesystem::remove(dir.path() / "raster");
-            } else {
-                file = closedPlotFile();
+            for (const bool again : {false, true}) {
+                if (again && p.page != Page::Landscape) break;
+                const std::string keyword = c.keyword;
+                std::string name = keyword +
+                                   (*c.variant != '\0' ? std::string(" ") + c.variant : "") + " " +
+                                   p.name + (again ? " again" : "");
+                std::replace(name.begin(), name.end(), ' ', '_');
+                const bool exported = keyword == "PSRA" || keyword == "PDRA";
+                ASSERT_TRUE(openPlot(exported ? "VIRT" : c.keyword)) << name;
+                drawEveryOperation(ctx, hasStandardFonts(keyword));
+                std::string file;
+                if (exported) {
+                    flushPolyline(ctx);
+                    PlotStream* stream = openPlotStream(ctx, dir.file("raster").c_str());
+                    ASSERT_NE(stream, nullptr);
+                    exportImageFile(ctx, stream, "raster",
+                                    keyword == "PSRA" ? PsRasterImage : PdfRasterImage);
+                    EXPECT_EQ(closePlotStream(stream), 0) << name;
+                    kalfin();
+                    file = dir.read("raster");
+                    std::filesystem::remove(dir.path() / "raster");
+                } else {
+                    file = closedPlotFile();
+                }
+                ASSERT_FALSE(file.empty()) << name;
+                file = masked(std::move(file));
+                const std::string entry = std::to_string(file.size()) + " " + hashOf(file);
+                table << name << '\t' << entry << '\n';
+                if (keep != nullptr)
+                    std::ofstream(std::string(keep) + "/" + name, std::ios::binary) << file;
+                if (updating) continue;
+                const auto held = expected.find(name);
+                ASSERT_NE(held, expected.end()) << name << " is not in " << tablePath();
+                EXPECT_EQ(entry, held->second) << name << ": the file is not what it was";
             }
-            ASSERT_FALSE(file.empty()) << name;
-            file = masked(std::move(file));
-            const std::string entry = std::to_string(file.size()) + " " + hashOf(file);
-            table << name << '\t' << entry << '\n';
-            if (keep != nullptr)
-                std::ofstream(std::string(keep) + "/" + name, std::ios::binary) << file;
-            if (updating) continue;
-            const auto held = expected.find(name);
-            ASSERT_NE(held, expected.end()) << name << " is not in " << tablePath();
-            EXPECT_EQ(entry, held->second) << name << ": the file is not what it was";
         }
     }
     if (updating) std::ofstream(tablePath()) << table.str();
