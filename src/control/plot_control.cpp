@@ -5,6 +5,7 @@
 #include "control/plot_defaults.h"
 #include "devices/device_codes.h"
 #include "devices/device_dispatch.h"
+#include "devices/device_state.h"
 #include "devices/engine_hooks.h"
 #include "draw/pen_layer.h"
 #include "kalvot.h"
@@ -90,6 +91,7 @@ bool openDevice(PlotContext* ctx) {
     if (s.plotLevel != 0) return true;
     // The device's start failed: the file it made is not kept. A file of that name that it
     // did not make (refused, or left alone for a document in memory) stays.
+    freeDeviceState(ctx);
     const bool fileMade = ctx->output.plotFile != nullptr;
     closePlotFile(ctx);
     if (fileMade) std::remove(ctx->output.plotFileName);
@@ -174,6 +176,7 @@ void closePlot(PlotContext* ctx) {
     int bannerMode = 1;
     endRenderStates(ctx, bannerMode);
     endPlotOutput(ctx, &bannerMode);
+    freeDeviceState(ctx);
     // A plot file that could not be written whole has been reported and removed.
     if (!closePlotFile(ctx)) bannerMode = 0;
     freeTrueTypeFont(ctx);
@@ -186,6 +189,7 @@ void closePlot(PlotContext* ctx) {
 } // namespace
 
 void freeEngineBlocks(PlotContext* ctx) {
+    freeDeviceState(ctx);
     freeScreenDriverState(ctx);
     freeLoadedImage(ctx);
 }

@@ -72,7 +72,7 @@ void writeHeader(PlotContext* ctx) {
 
 // The path as a path object of the stroke colour and pen width; one point writes nothing.
 void writePath(PlotContext* ctx) {
-    const PenState& p = ctx->pen;
+    const VectorPath& p = *openVectorPathOf(ctx);
     const OutputState& o = ctx->output;
     if (p.vectorPathCount < 2) return;
     PlotStream* file = o.plotFile;
@@ -144,7 +144,6 @@ void putLabelCharacter(PlotStream* file, int code, bool rotated) {
 } // namespace
 
 void ipeVector(PlotContext* ctx, float x, float y, int op) {
-    PenState& p = ctx->pen;
     OutputState& o = ctx->output;
     if (op == 1) {
         writeHeader(ctx);
@@ -153,7 +152,9 @@ void ipeVector(PlotContext* ctx, float x, float y, int op) {
         openVectorPath(ctx, pathLimit);
         return;
     }
-    if (p.vectorPathX == nullptr) return;
+    VectorPath* path = openVectorPathOf(ctx);
+    if (path == nullptr) return;
+    VectorPath& p = *path;
     if (op == 2 && !appendVectorPoint(p, x, y, pathLimit)) return;
     writePath(ctx);
     switch (op) {

@@ -2,6 +2,7 @@
 
 #include "devices/device_codes.h"
 #include "devices/device_operations.h"
+#include "devices/device_state.h"
 #include "devices/device_units.h"
 #include "devices/device_utilities.h"
 #include "draw/colour_tables.h"
@@ -12,7 +13,6 @@
 #include "kernel/warnings.h"
 #include "output/output_buffer.h"
 #include "output/plot_stream.h"
-#include "platform/allocation.h"
 #include "raster/raster_device.h"
 #include "text/standard_fonts.h"
 
@@ -31,6 +31,21 @@ namespace {
 // The prolog's cm: points per device unit of 1/20 mm (72 / 508).
 constexpr double pointsPerUnit = 0.1417322835;
 constexpr int pathLimit = 50;
+
+// The writer's state for a plot (the device's state): the path of at most 50 points in device
+// integers, and the last point written out, where a draw that follows starts.
+struct PostScriptState {
+    int32_t psPointCount;
+    int32_t psPointsX[pathLimit], psPointsY[pathLimit];
+    int32_t psLastX, psLastY;
+    uint8_t pathOpen; // between the header and the end of the document
+};
+
+// The path while it is open; null before the header, after the end and without memory.
+PostScriptState* openPath(const PlotContext* ctx) {
+    PostScriptState* p = madeDeviceState<PostScriptState>(ctx);
+    return p != nullptr && p->pathOpen != 0 ? p : nullptr;
+}
 
 // The procedures of the prolog, 83 lines.
 constexpr std::string_view prolog =
@@ -277,7 +292,7 @@ void writeTrailer(PlotContext* ctx) {
 // The path: its first point with "u" (new path, move), the others with "d" (line), "p"
 // (stroke).
 void writePath(PlotContext* ctx) {
-    const PenState& p = ctx->pen;
+    const PostScriptState& p = *openPath(ctx);
     writeWrappedInt(ctx, p.psPointsX[0]);
     writeWrappedInt(ctx, p.psPointsY[0]);
     writeWrappedPiece(ctx, "u ", 2);
@@ -289,19 +304,17 @@ void writePath(PlotContext* ctx) {
     writeWrappedPiece(ctx, "p ", 2);
 }
 
-// The block of 100 words for the x and y of 50 points; the pointers stay null without memory.
-void openPathBuffer(PenState& p) {
-    std::free(p.psPointsX);
-    auto* block = static_cast<int32_t*>(rtl::allocateZeroed(2 * pathLimit, sizeof(int32_t)));
-    p.psPointsX = block;
-    p.psPointsY = block != nullptr ? block + pathLimit : nullptr;
-    p.psLastX = p.psLastY = 0;
-    p.psPointCount = 0;
+// The path of a new document, in the state made on first use; none without memory.
+void openPathBuffer(PlotContext* ctx) {
+    PostScriptState* p = deviceState<PostScriptState>(ctx);
+    if (p == nullptr) return;
+    p->psLastX = p->psLastY = 0;
+    p->psPointCount = 0;
+    p->pathOpen = 1;
 }
 
-void releasePathBuffer(PenState& p) {
-    std::free(p.psPointsX);
-    p.psPointsX = p.psPointsY = nullptr;
+void releasePathBuffer(PostScriptState& p) {
+    p.pathOpen = 0;
     p.psPointCount = 0;
 }
 
@@ -329,19 +342,20 @@ void psHeader(PlotContext* ctx, int flag) {
     }
     writeHeader(ctx);
     psPolyline(ctx, 0.0f, 0.0f, 0);
-    if (ctx->pen.psPointsX == nullptr) {
+    if (openPath(ctx) == nullptr) {
         warn(ctx, 53);
         ctx->session.plotLevel = 0;
     }
 }
 
 void psPolyline(PlotContext* ctx, float x, float y, int op) {
-    PenState& p = ctx->pen;
     if (op == 0) {
-        openPathBuffer(p);
+        openPathBuffer(ctx);
         return;
     }
-    if (p.psPointsX == nullptr) return;
+    PostScriptState* path = openPath(ctx);
+    if (path == nullptr) return;
+    PostScriptState& p = *path;
     const int ix = deviceRound(x);
     const int iy = deviceRound(y);
     if (op == 2) {

@@ -95,7 +95,7 @@ void writeHeader(PlotContext* ctx, float x, float y) {
 
 // The path as a line element (two points) or a polyline element; one point writes nothing.
 void writePath(PlotContext* ctx) {
-    const PenState& p = ctx->pen;
+    const VectorPath& p = *openVectorPathOf(ctx);
     const int n = p.vectorPathCount;
     if (n < 2) return;
     PlotStream* file = ctx->output.plotFile;
@@ -120,7 +120,6 @@ void writePath(PlotContext* ctx) {
 } // namespace
 
 void svgVector(PlotContext* ctx, float x, float y, int op) {
-    PenState& p = ctx->pen;
     OutputState& o = ctx->output;
     if (op == 1) {
         writeHeader(ctx, x, y);
@@ -129,7 +128,9 @@ void svgVector(PlotContext* ctx, float x, float y, int op) {
         openVectorPath(ctx, pathLimit);
         return;
     }
-    if (p.vectorPathX == nullptr) return;
+    VectorPath* path = openVectorPathOf(ctx);
+    if (path == nullptr) return;
+    VectorPath& p = *path;
     if (op == 2 && !appendVectorPoint(p, x, y, pathLimit)) return;
     writePath(ctx);
     switch (op) {

@@ -1,34 +1,36 @@
 #include "formats/vector_path.h"
 
+#include "devices/device_state.h"
 #include "kernel/warnings.h"
-#include "platform/allocation.h"
 
-#include <cstdlib>
+#include <cassert>
 
 namespace kalvot {
 
-void openVectorPath(PlotContext* ctx, int limit) {
-    PenState& p = ctx->pen;
-    std::free(p.vectorPathX);
-    auto* block =
-        static_cast<float*>(rtl::allocateZeroed(2 * static_cast<size_t>(limit), sizeof(float)));
-    p.vectorPathX = block;
-    p.vectorPathY = block != nullptr ? block + limit : nullptr;
-    p.vectorPathLastX = p.vectorPathLastY = 0.0f;
-    p.vectorPathCount = 0;
-    if (block == nullptr) {
+void openVectorPath(PlotContext* ctx, [[maybe_unused]] int limit) {
+    assert(limit <= 100);
+    VectorPath* p = deviceState<VectorPath>(ctx);
+    if (p == nullptr) {
         warn(ctx, 53);
         ctx->session.plotLevel = 0;
+        return;
     }
+    p->vectorPathLastX = p->vectorPathLastY = 0.0f;
+    p->vectorPathCount = 0;
+    p->open = 1;
 }
 
-void releaseVectorPath(PenState& p) {
-    std::free(p.vectorPathX);
-    p.vectorPathX = p.vectorPathY = nullptr;
+VectorPath* openVectorPathOf(const PlotContext* ctx) {
+    VectorPath* p = madeDeviceState<VectorPath>(ctx);
+    return p != nullptr && p->open != 0 ? p : nullptr;
+}
+
+void releaseVectorPath(VectorPath& p) {
+    p.open = 0;
     p.vectorPathCount = 0;
 }
 
-bool appendVectorPoint(PenState& p, float x, float y, int limit) {
+bool appendVectorPoint(VectorPath& p, float x, float y, int limit) {
     if (p.vectorPathCount == 0) {
         p.vectorPathX[0] = p.vectorPathLastX;
         p.vectorPathY[0] = p.vectorPathLastY;
@@ -39,7 +41,7 @@ bool appendVectorPoint(PenState& p, float x, float y, int limit) {
     return ++p.vectorPathCount >= limit;
 }
 
-void keepVectorPathEnd(PenState& p) {
+void keepVectorPathEnd(VectorPath& p) {
     if (p.vectorPathCount > 0) {
         p.vectorPathLastX = p.vectorPathX[p.vectorPathCount - 1];
         p.vectorPathLastY = p.vectorPathY[p.vectorPathCount - 1];
@@ -47,7 +49,7 @@ void keepVectorPathEnd(PenState& p) {
     }
 }
 
-void restartVectorPath(PenState& p, float x, float y) {
+void restartVectorPath(VectorPath& p, float x, float y) {
     p.vectorPathX[0] = x;
     p.vectorPathY[0] = y;
     p.vectorPathCount = 1;

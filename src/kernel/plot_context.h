@@ -70,6 +70,8 @@ struct PlotContext {
 
     // The operations of the device dorude opened; null before and for a device it refused.
     const kalvot::DeviceOperations* deviceOperations;
+    // The open device's own state for the plot (devices/device_state.h); null when it has none.
+    void* deviceState;
     // A test's recorder of what the device dispatch draws; null in a real run.
     kalvot::DrawObserver* drawObserver;
 };

@@ -302,7 +302,7 @@ TEST_F(PlotControl, NoMemoryForTheFileLeavesNoFile) {
                       " <<<< Warning  53: Not enough memory in dorude!\n");
             EXPECT_FALSE(dir.exists(file)) << keyword << " " << skip;
             EXPECT_EQ(ctx->output.outputBuffer, nullptr);
-            EXPECT_EQ(ctx->pen.psPointsX, nullptr);
+            EXPECT_EQ(ctx->deviceState, nullptr);
         }
     }
 }
