@@ -53,4 +53,14 @@ struct DeviceColour {
 };
 DeviceColour decodeColour(const PlotContext* ctx, int colour);
 
+// The colour operation of a device whose writer takes a colour as red, green and blue, or as an
+// index of the loaded table: the colour value decoded for it.
+template <void (*set)(PlotContext*, int, int, int)> void colourAsRgb(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    set(ctx, c.red, c.green, c.blue);
+}
+template <void (*set)(PlotContext*, int)> void colourAsIndex(PlotContext* ctx, int colour) {
+    set(ctx, decodeColour(ctx, colour).index);
+}
+
 } // namespace kalvot

@@ -81,10 +81,6 @@ void moveDrawGksmet(PlotContext* ctx, float x, float y, int penCode) {
                     penCode);
 }
 
-void colourGksmet(PlotContext* ctx, int colour) {
-    gksmetColour(ctx, decodeColour(ctx, colour).index);
-}
-
 // The pen goes home before the end of the picture.
 void endGksmet(PlotContext* ctx, int*) {
     bufferMove(ctx, 0.0f, 0.0f);
@@ -96,7 +92,7 @@ void endGksmet(PlotContext* ctx, int*) {
 extern const DeviceOperations gksmetOperations = {
     .start = gksmetStart,
     .moveDraw = moveDrawGksmet,
-    .colour = colourGksmet,
+    .colour = colourAsIndex<gksmetColour>,
     .end = endGksmet,
 };
 

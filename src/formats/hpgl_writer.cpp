@@ -94,10 +94,6 @@ void moveDrawHpgl(PlotContext* ctx, float x, float y, int penCode) {
     hpglPoint(ctx, dx, dy, penCode);
 }
 
-void colourHpgl(PlotContext* ctx, int colour) {
-    hpglColour(ctx, decodeColour(ctx, colour).index);
-}
-
 void endHpgl(PlotContext* ctx, int*) {
     hpglEnd(ctx);
 }
@@ -107,7 +103,7 @@ void endHpgl(PlotContext* ctx, int*) {
 extern const DeviceOperations hpglOperations = {
     .start = hpglStart,
     .moveDraw = moveDrawHpgl,
-    .colour = colourHpgl,
+    .colour = colourAsIndex<hpglColour>,
     .end = endHpgl,
 };
 

@@ -303,11 +303,6 @@ void moveDrawIpe(PlotContext* ctx, float x, float y, int penCode) {
     ipeVector(ctx, p.x, p.y, penCode);
 }
 
-void colourIpe(PlotContext* ctx, int colour) {
-    const DeviceColour c = decodeColour(ctx, colour);
-    ipeSetColour(ctx, c.red, c.green, c.blue);
-}
-
 void endIpe(PlotContext* ctx, int*) {
     ipeVector(ctx, 0.0f, 0.0f, 999);
 }
@@ -345,7 +340,7 @@ bool lineWidthIpe(PlotContext* ctx, int width) {
 extern const DeviceOperations ipeOperations = {
     .start = startIpe,
     .moveDraw = moveDrawIpe,
-    .colour = colourIpe,
+    .colour = colourAsRgb<ipeSetColour>,
     .end = endIpe,
     .polygonFill = PolygonFill::DeviceWithinClip,
     .fillPolygon = fillPolygonIpe,

@@ -155,11 +155,6 @@ void moveDrawJava(PlotContext* ctx, float x, float y, int penCode) {
     javaPoint(ctx, p.x, p.y, penCode);
 }
 
-void colourJava(PlotContext* ctx, int colour) {
-    const DeviceColour c = decodeColour(ctx, colour);
-    javaColour(ctx, c.red, c.green, c.blue);
-}
-
 void endJava(PlotContext* ctx, int*) {
     javaEnd(ctx);
 }
@@ -177,7 +172,7 @@ extern const DeviceOperations javaOperations = {
     .fileName = makeJavaFileName,
     .start = startJava,
     .moveDraw = moveDrawJava,
-    .colour = colourJava,
+    .colour = colourAsRgb<javaColour>,
     .end = endJava,
     .erase = javaErase,
     .fillRectangle = fillRectangleJava,

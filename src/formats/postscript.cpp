@@ -442,11 +442,6 @@ void moveDrawPostScript(PlotContext* ctx, float x, float y, int penCode) {
     psPolyline(ctx, p.x, p.y, penCode);
 }
 
-void colourPostScript(PlotContext* ctx, int colour) {
-    const DeviceColour c = decodeColour(ctx, colour);
-    psColour(ctx, c.red, c.green, c.blue);
-}
-
 void endPostScript(PlotContext* ctx, int*) {
     psHeader(ctx, 1);
 }
@@ -536,7 +531,7 @@ void fontCharacterPostScript(PlotContext* ctx, int glyph, float x, float y, floa
 extern const DeviceOperations postScriptOperations = {
     .start = psStart,
     .moveDraw = moveDrawPostScript,
-    .colour = colourPostScript,
+    .colour = colourAsRgb<psColour>,
     .palette = paletteRaster,
     .end = endPostScript,
     .polygonFill = PolygonFill::Device,

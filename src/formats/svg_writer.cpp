@@ -312,11 +312,6 @@ void moveDrawSvg(PlotContext* ctx, float x, float y, int penCode) {
     svgVector(ctx, p.x, p.y, penCode);
 }
 
-void colourSvg(PlotContext* ctx, int colour) {
-    const DeviceColour c = decodeColour(ctx, colour);
-    svgColour(ctx, c.red, c.green, c.blue);
-}
-
 void endSvg(PlotContext* ctx, int*) {
     svgVector(ctx, 0.0f, 0.0f, 999);
 }
@@ -353,7 +348,7 @@ void fontHeightSvg(PlotContext* ctx, int) {
 extern const DeviceOperations svgOperations = {
     .start = startSvg,
     .moveDraw = moveDrawSvg,
-    .colour = colourSvg,
+    .colour = colourAsRgb<svgColour>,
     .end = endSvg,
     .polygonFill = PolygonFill::DeviceWithinClip,
     .fillPolygon = fillPolygonSvg,

@@ -436,8 +436,10 @@ uint64_t Decoder::State::filteredImageBytes() const {
     return total;
 }
 
-Decoder::Decoder(std::span<const uint8_t> file, const ReadPolicy& policy)
-    : state_(new State{file, policy}) {}
+Decoder::Decoder(std::span<const uint8_t> file, const ReadPolicy& policy) : state_(new State()) {
+    state_->file = file;
+    state_->policy = policy;
+}
 
 Decoder::~Decoder() {
     delete state_;
