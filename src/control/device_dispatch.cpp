@@ -14,7 +14,8 @@ namespace kalvot {
 
 namespace {
 
-// The device of each family that has one; adding a format is its file and one line here.
+// The device of each family that has one; adding a format is its file, one line here and the
+// table's declaration in device_operations.h.
 struct FamilyDevice {
     DeviceFamily family;
     const DeviceOperations* operations;
