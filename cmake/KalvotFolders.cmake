@@ -5,7 +5,8 @@ set(KALVOT_EXTERNAL_LIBS "" CACHE INTERNAL "")
 
 # The plotting engine's folders: one library, kalvot_engine, since their subsystems call each
 # other in both directions; the folders show the subsystems.
-set(KALVOT_ENGINE_FOLDERS devices draw graphs text raster threed CACHE INTERNAL "")
+set(KALVOT_ENGINE_FOLDERS devices output draw raster text graphs threed formats screen control
+    CACHE INTERNAL "")
 
 # The headers nearly every file of a folder includes, parsed once per target (KALVOT_PCH): the
 # standard library's, and the platform's window system where the folder is built on it.

@@ -1,15 +1,20 @@
 // The device dispatch: the one place where plot control and the drawing layers reach the
-// writers. Each operation chooses its branch by the family of the device code, converts
-// plot units (origin top left, y downwards) to the device's units and calls the writer.
+// device. Each call goes through the operations table of the open device (device_operations.h),
+// whose entries convert plot units (origin top left, y downwards) to the device's units and
+// write. Declared here, below every layer that draws; defined with plot control
+// (control/device_dispatch.cpp).
 #pragma once
+
+#include <cstdint>
 
 struct PlotContext;
 
 namespace kalvot {
 
-// Whether a device can be opened: its writer is part of the library. dorude refuses the
-// others with warning 36 before anything is created.
-bool deviceCanOpen(int code);
+// Makes the operations of the device code the open device's; dorude calls it once. A device
+// whose writer is not part of the library gets none: dorude refuses it with warning 36 before
+// anything is created.
+void selectDevice(PlotContext* ctx);
 
 // The start of plot output for a device from code 101 up, after its plot file is open: the
 // device scale, the colour depth and the file header. A failure is reported and leaves level 0.
@@ -67,5 +72,25 @@ bool frameDispatch(PlotContext* ctx, int x, int y, int w, int h, int thickness);
 // Sends the miter limit (the largest ratio of miter length to line width drawn as a miter) to
 // devices that join wide lines themselves.
 void miterLimitDispatch(PlotContext* ctx, float limit);
+
+// Sets (mode 0) or lifts (mode 1) the device's own clip rectangle window (x1, y1, x2, y2 in plot
+// units) on the devices that have one; the pixel devices move its sides inset pixels inwards.
+void clipDispatch(PlotContext* ctx, const int window[4], int inset, int mode);
+
+// The device's standard fonts: the character height n made current, and one character (glyph
+// 32 to 187) at the base point (x, y) of its cell in plot units, w plot units wide; nothing on a
+// device without them.
+void fontHeightDispatch(PlotContext* ctx, int n);
+void fontCharacterDispatch(PlotContext* ctx, int glyph, float x, float y, float w);
+
+// Fonts of the window system, on the devices that have them: the font of that name made at a
+// pixel height and angle (degrees) with ten times the pixel width of every library code 32 to
+// 264 into widths (status 1 when it cannot be made, or the device has none); one character at a
+// pixel point of its cell's top left (its base line with OpenGL); ten times a character's width
+// in pixels.
+void windowFontDispatch(PlotContext* ctx, const char* name, int height, int angle, int16_t* widths,
+                        int unicodeFlag, int* status);
+void windowCharacterDispatch(PlotContext* ctx, int code, int x, int y, int unicodeFlag);
+int windowCharacterWidthDispatch(PlotContext* ctx, int code, int unicodeFlag);
 
 } // namespace kalvot

@@ -1,6 +1,7 @@
 // Steps of plot control that other layers of the engine carry out: the defaults of their
 // settings, the screen driver, the 3-D and image states and the TrueType font. Each is an
-// empty function in engine_hooks.cpp until its layer defines it.
+// empty function in control/engine_hooks.cpp until its layer defines it. Declared here, below
+// every layer that calls them.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@ void defaultLineWidth(PlotContext* ctx);                   // linwid 1
 void defaultAlphabet(PlotContext* ctx);                    // kalalf
 
 // The screen driver: opens a graphics window (codes below 101) and sets the device scale;
-// sets a window option (screen_driver_state.cpp: the clip rectangle 11 to 14, the raster's
+// sets a window option (screen/screen_driver_state.cpp: the clip rectangle 11 to 14, the raster's
 // alpha 19, the transparent colour 32, clipping 33, anti-aliasing 34, the reset 99; 31:
 // callbacks receive their arguments by value when 1).
 void setDeviceScale(PlotContext* ctx);

@@ -4,6 +4,7 @@
 
 #include "devices/device_codes.h"
 #include "devices/device_dispatch.h"
+#include "devices/device_utilities.h"
 #include "kalvot.h"
 #include "kernel/keywords.h"
 #include "kernel/plot_context.h"
@@ -276,6 +277,21 @@ int nearestColour(const PlotContext* ctx, int red, int green, int blue) {
         }
     }
     return best;
+}
+
+DeviceColour decodeColour(const PlotContext* ctx, int colour) {
+    DeviceColour c{};
+    const bool deep = ctx->session.colourDepthBits >= 9;
+    if (isExplicitColour(colour)) {
+        c.red = colour & 0xFF;
+        c.green = (colour >> 8) & 0xFF;
+        c.blue = (colour >> 16) & 0xFF;
+        if (!deep) c.index = nearestColour(ctx, c.red, c.green, c.blue);
+    } else {
+        c.index = colourIndex(colour);
+        if (deep) splitRgb(ctx->colour.colourTable[c.index], &c.red, &c.green, &c.blue);
+    }
+    return c;
 }
 
 } // namespace kalvot

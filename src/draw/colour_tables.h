@@ -44,4 +44,23 @@ inline bool isExplicitColour(int32_t colour) {
     return (static_cast<uint32_t>(colour) >> 24) == 1u;
 }
 
+// A colour value as a device takes it: the table index for devices of 8-bit colour depth
+// (explicit colours become the nearest entry), red, green and blue for deeper devices (indices
+// read the table).
+struct DeviceColour {
+    int index;
+    int red, green, blue;
+};
+DeviceColour decodeColour(const PlotContext* ctx, int colour);
+
+// The colour operation of a device whose writer takes a colour as red, green and blue, or as an
+// index of the loaded table: the colour value decoded for it.
+template <void (*set)(PlotContext*, int, int, int)> void colourAsRgb(PlotContext* ctx, int colour) {
+    const DeviceColour c = decodeColour(ctx, colour);
+    set(ctx, c.red, c.green, c.blue);
+}
+template <void (*set)(PlotContext*, int)> void colourAsIndex(PlotContext* ctx, int colour) {
+    set(ctx, decodeColour(ctx, colour).index);
+}
+
 } // namespace kalvot

@@ -3,6 +3,9 @@
 // PostScript and PDF.
 #pragma once
 
+// The clip rectangle of the pixel devices (pixelClipRect) is the device units'.
+#include "devices/device_units.h"
+
 struct PlotContext;
 
 namespace kalvot {
@@ -14,12 +17,5 @@ void clipToAxisSystem(PlotContext* ctx, int mode);
 // The device part of clipping to the rectangle (x1, y1) to (x2, y2) in plot units: mode 0 sets
 // it, mode 1 lifts it.
 void setClipRect(PlotContext* ctx, int x1, int y1, int x2, int y2, int mode);
-
-// The clip rectangle in device pixels of screens and raster devices for a clip window in plot
-// units; inset 1 moves each side one pixel inwards (the axis lines stay visible).
-struct PixelRect {
-    int x1, y1, x2, y2;
-};
-PixelRect pixelClipRect(const PlotContext* ctx, const int window[4], int inset);
 
 } // namespace kalvot

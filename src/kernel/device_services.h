@@ -1,5 +1,5 @@
 // Services of plot control that the kernel calls. They are declared here and defined in
-// the devices folder, which lies above the kernel.
+// the engine (the plot file's in src/output, the freeing in src/control), above the kernel.
 #pragma once
 
 struct PlotContext;
@@ -15,8 +15,9 @@ int versionedFileName(PlotContext* ctx, char* name);
 // warning file).
 bool plotFileIsStandardOutput(const PlotContext* ctx);
 
-// Frees the blocks of the engine hung off the state block (the screen driver's state with the
-// memory raster, the loaded image) before the state block itself is freed.
+// Frees the blocks of the engine hung off the state block (the open device's state, the screen
+// driver's state with the memory raster, the loaded image) before the state block itself is
+// freed.
 void freeEngineBlocks(PlotContext* ctx);
 
 } // namespace kalvot

@@ -35,7 +35,8 @@ struct TrueTypeFont;
 struct PlyStore;
 namespace kalvot {
 class DrawObserver;
-}
+struct DeviceOperations;
+} // namespace kalvot
 
 struct PlotContext {
     SessionState session;
@@ -67,6 +68,10 @@ struct PlotContext {
     TrueTypeFont* trueTypeFont;
     PlyStore* plyStore;
 
+    // The operations of the device dorude opened; null before and for a device it refused.
+    const kalvot::DeviceOperations* deviceOperations;
+    // The open device's own state for the plot (devices/device_state.h); null when it has none.
+    void* deviceState;
     // A test's recorder of what the device dispatch draws; null in a real run.
     kalvot::DrawObserver* drawObserver;
 };

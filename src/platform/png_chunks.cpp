@@ -18,18 +18,6 @@ uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc) {
     return static_cast<uint32_t>(value);
 }
 
-void writeSignature(std::vector<uint8_t>& out) {
-    out.insert(out.end(), signature.begin(), signature.end());
-}
-
-void writeChunk(std::vector<uint8_t>& out, const char type[4], std::span<const uint8_t> data) {
-    putU32(out, static_cast<uint32_t>(data.size()));
-    const size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putU32(out, crc32(std::span<const uint8_t>(out).subspan(typeAt)));
-}
-
 bool Chunk::is(const char name[4]) const {
     return std::memcmp(type, name, 4) == 0;
 }
@@ -61,19 +49,6 @@ bool deflateStream(std::span<const uint8_t> raw, std::vector<uint8_t>& packed) {
         return false;
     packed.resize(size);
     return true;
-}
-
-bool inflateExactly(std::span<const uint8_t> packed, std::span<uint8_t> raw) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(packed.data());
-    z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = raw.data();
-    z.avail_out = static_cast<uInt>(raw.size());
-    const int result = inflate(&z, Z_FINISH);
-    const size_t produced = z.total_out;
-    inflateEnd(&z);
-    return result == Z_STREAM_END && produced == raw.size();
 }
 
 } // namespace win::png

@@ -1,7 +1,7 @@
-// The pieces of the PNG format that every PNG reader and writer shares (the platform's, and
-// the raster's image files): the signature, big-endian numbers, the CRC-32 of ISO 3309 over a
-// chunk's type and data, chunks written and walked with bounds and CRC checks, the predictor
-// of the row filters, and the zlib streams of the image data.
+// The pieces of the PNG format that the PNG reader and writer share, and that other formats use
+// (the CRC-32 of ISO 3309, a zlib stream): the signature, big-endian numbers, chunks walked with
+// bounds and CRC checks, and the predictor of the row filters. Internal to the platform's PNG
+// files and the library; tests reach PNG files through png_reader.h and png_writer.h.
 #pragma once
 
 #include <array>
@@ -20,19 +20,9 @@ inline uint32_t getU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
-inline void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 24));
-    out.push_back(static_cast<uint8_t>(v >> 16));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
 
 // The CRC-32 of ISO 3309 (the one of PNG chunks), continued from `crc` (0 to start).
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);
-
-void writeSignature(std::vector<uint8_t>& out);
-// A chunk: length, type, data, and the CRC of type and data.
-void writeChunk(std::vector<uint8_t>& out, const char type[4], std::span<const uint8_t> data);
 
 struct Chunk {
     const uint8_t* type = nullptr; // four bytes
@@ -86,8 +76,5 @@ inline int predictor(int filter, int a, int b, int c) {
 
 // The zlib stream of `raw` at zlib's default compression; false when zlib fails.
 bool deflateStream(std::span<const uint8_t> raw, std::vector<uint8_t>& packed);
-// Inflates a zlib stream into exactly `raw.size()` bytes: a stream that ends early, goes on
-// beyond them or is damaged gives false.
-bool inflateExactly(std::span<const uint8_t> packed, std::span<uint8_t> raw);
 
 } // namespace win::png

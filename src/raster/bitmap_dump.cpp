@@ -2,8 +2,8 @@
 
 #include "raster/bitmap_dump_format.h"
 
-#include "devices/plot_stream.h"
 #include "kernel/plot_context.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/image_bytes.h"
 #include "raster/memory_raster.h"

@@ -3,12 +3,11 @@
 
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
-#include "devices/pdf_writer.h"
-#include "devices/plot_stream.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
 #include "raster/memory_raster.h"

@@ -24,6 +24,16 @@ enum ImageFormat : int {
     PdfRasterImage = 9,
 };
 
+// The one-page PDF document of image export format 9 on the open stream (which stays open): the
+// raster window x, y, w x h as an RGB image filling the paper area in one direction, a window
+// wider than high turned by 90 degrees onto the portrait paper. The paper is sizeW x sizeH
+// (0.1 mm) when sizeGiven is 1, else 195 x 280 mm. flags bit 0 deflates the streams; the page is
+// always written to the stream. status: 0, or -2 when there is no memory for the writer or the
+// pixels (nothing is written then). Declared here for the export, defined by the PDF writer
+// (formats/pdf_writer.cpp), whose document machinery writes it.
+void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x, int y, int w,
+                    int h, int sizeGiven, int sizeW, int sizeH, int flags, int* status);
+
 // Whether the library writes the format: formats whose writer is not part of it yet (TIFF,
 // BMP, GIF) are refused.
 bool imageFormatWritten(int format);

@@ -2,7 +2,7 @@
 // for the raster, the clip box within the raster and the box of the transparency layer.
 #pragma once
 
-#include "devices/screen_driver_state.h"
+#include "raster/screen_driver_state.h"
 
 #include <algorithm>
 #include <cstdint>

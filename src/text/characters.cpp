@@ -1,15 +1,13 @@
 #include "text/characters.h"
 
 #include "devices/device_codes.h"
+#include "devices/device_dispatch.h"
 #include "devices/engine_hooks.h"
-#include "devices/ipe_writer.h"
-#include "devices/svg_writer.h"
 #include "draw/area_fill.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
 #include "text/font_hooks.h"
 #include "text/messages.h"
-#include "text/standard_fonts.h"
 #include "text/stroked_fonts.h"
 
 #include <cmath>
@@ -207,13 +205,7 @@ void drawCharacter(PlotContext* ctx, int code) {
             t.widthFactor * (hardwareWidth(f, g) / 40.0f);
         t.characterGap = (t.spacing + 0.1f) * h;
         if (visible(w)) {
-            const int device = ctx->session.deviceCode;
-            if (device == SvgDevice)
-                svgText(ctx, g, f.textX, f.textY, w);
-            else if (device == IpeDevice)
-                ipeText(ctx, g, f.textX, f.textY, w);
-            else
-                hardwareFontCharacter(ctx, g, f.textX, f.textY, w);
+            fontCharacterDispatch(ctx, g, f.textX, f.textY, w);
         }
         break;
     }

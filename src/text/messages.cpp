@@ -1,11 +1,8 @@
 #include "text/messages.h"
 
-#include "devices/device_codes.h"
 #include "devices/device_dispatch.h"
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
-#include "devices/output_buffer.h"
-#include "devices/svg_writer.h"
 #include "draw/area_fill.h"
 #include "draw/frames.h"
 #include "draw/shielding.h"
@@ -25,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <string>
 
 namespace kalvot {
 
@@ -422,33 +418,9 @@ void setCharacterHeight(PlotContext* ctx, int n) {
     t.charHeight = n;
     f.selectedAlphabet = 0;
     switch (f.fontKind) {
-    case 1: {
-        if (t.measureOnly == 1) break;
-        const int device = ctx->session.deviceCode;
-        if (device == PdfDevice || device == IpeDevice) break;
-        if (device == SvgDevice) {
-            svgVector(ctx, 0.0f, 0.0f, 9);
-            svgGroup(ctx, 0);
-            break;
-        }
-        // The font command of the PostScript prolog: "(name) size font", or with a width
-        // factor "(name) size width font2", sizes in points.
-        const double size = static_cast<double>(n) * ctx->session.deviceScale *
-                            0.28346456692913385 * (1000.0 / f.psFontUnits) / 2.0;
-        char number[32];
-        std::string command = std::string("(") + f.fontName + ") ";
-        formatFloat(static_cast<float>(size), 1, number, sizeof number, 0);
-        command += number;
-        if (std::fabs(t.defaultWidthFactor - 1.0f) >= 1e-35f) {
-            formatFloat(static_cast<float>(size * t.defaultWidthFactor), 1, number, sizeof number,
-                        0);
-            command = command + " " + number + " font2 ";
-        } else {
-            command += " font ";
-        }
-        writeWrappedText(ctx, command);
+    case 1:
+        if (t.measureOnly == 0) fontHeightDispatch(ctx, n);
         break;
-    }
     case 2:
         recreateWindowFont(ctx);
         break;

@@ -1,14 +1,6 @@
 #include "text/standard_fonts.h"
 
-#include "devices/device_codes.h"
-#include "devices/output_buffer.h"
-#include "devices/pdf_writer.h"
-#include "devices/postscript.h"
-#include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
-
-#include <cmath>
-#include <string>
 
 namespace kalvot {
 
@@ -71,56 +63,31 @@ int standardFontCapHeight(int number) {
     return standardFonts[validFont(number)].capHeight;
 }
 
-void hardwareFontCharacter(PlotContext* ctx, int glyph, float x, float y, float w) {
+PaperCharacter placeStandardCharacter(const PlotContext* ctx, float x, float y, float w,
+                                      bool centred) {
     const TextState& t = ctx->text;
-    const FontState& f = ctx->font;
     const SessionState& s = ctx->session;
-    const bool pdf = s.deviceCode == PdfDevice;
-    if (!pdf && familyOf(s.deviceCode) != DeviceFamily::PostScript) return;
     const float cell = t.fixedWidthFactor * t.fixedWidthUnits * t.widthFactor *
                        static_cast<float>(t.charHeight - 1);
     const float raise = t.instructionRaise + t.instructionRaise2;
     const float sine = t.textSin, cosine = t.textCos;
     float px, py;
-    if (pdf) {
-        flushPolyline(ctx);
-        // PDF shows the character from its base point, shifted into a fixed-width cell.
-        const float shift = t.fixedWidth == 1 ? (cell - w) / 2 : 0.0f;
-        px = x - raise * sine + shift * cosine;
-        py = y - raise * cosine - shift * sine;
-    } else {
-        // The prolog's c shows the character centred on the point.
+    if (centred) {
         if (t.fixedWidth == 1) w = cell;
         px = x + w / 2 * cosine - raise * sine;
         py = y - w / 2 * sine - raise * cosine;
+    } else {
+        const float shift = t.fixedWidth == 1 ? (cell - w) / 2 : 0.0f;
+        px = x - raise * sine + shift * cosine;
+        py = y - raise * cosine - shift * sine;
     }
-    // A landscape page lies turned onto the portrait paper.
-    int angle = t.textAngle;
-    float u = px, v = static_cast<float>(s.pageHeightUnits) - py;
+    PaperCharacter c{px, static_cast<float>(s.pageHeightUnits) - py, t.textAngle};
     if (s.pageHeightUnits < s.pageWidthUnits && s.pageRotated != 2) {
-        angle += 90;
-        u = py;
-        v = px;
+        c.angle += 90;
+        c.u = py;
+        c.v = px;
     }
-    const float scale = s.deviceScale;
-    if (pdf) {
-        const double radians = angle * 3.14159265358979323846 / 180.0;
-        const auto c = static_cast<float>(std::cos(radians));
-        const auto n = static_cast<float>(std::sin(radians));
-        const float matrix[7] = {c, n, -n, c, scale * u, scale * v, t.defaultWidthFactor};
-        const int units = f.psFontUnits > 0 ? f.psFontUnits : standardFontCapHeight(f.psFontNumber);
-        const auto size = static_cast<int>(static_cast<float>(t.charHeight) * scale * 10.0f *
-                                               (1000.0f / static_cast<float>(units)) +
-                                           0.5f);
-        pdfText(ctx, glyph, matrix, angle, f.psFontNumber, size);
-        return;
-    }
-    flushPolyline(ctx);
-    psPolyline(ctx, 0.0f, 0.0f, 9);
-    const std::string command =
-        std::to_string(glyph) + " " + std::to_string(static_cast<int>(scale * u + 0.5f)) + " " +
-        std::to_string(static_cast<int>(scale * v + 0.5f)) + " " + std::to_string(angle) + " c ";
-    writeWrappedText(ctx, command);
+    return c;
 }
 
 } // namespace kalvot

@@ -1,6 +1,6 @@
 // The 35 standard PostScript fonts that PostScript, PDF, SVG and IPE output draw text in (font
-// kind 1), and one character of such a font on PostScript and PDF output. SVG and IPE take their
-// characters in their own writers (svgText, ipeText).
+// kind 1), and where a character of such a font stands on PostScript's and PDF's paper. The
+// writers draw the characters themselves (the fontCharacter operation of their tables).
 #pragma once
 
 struct PlotContext;
@@ -14,8 +14,16 @@ inline constexpr int standardFontCount = 35;
 const char* standardFontName(int number);
 int standardFontCapHeight(int number);
 
-// One character of the selected standard font (glyph number, 32 to 187) on PostScript or PDF,
-// at the base point (x, y) of its cell in plot units, w plot units wide.
-void hardwareFontCharacter(PlotContext* ctx, int glyph, float x, float y, float w);
+// A character of the selected standard font on the paper of PostScript and PDF: its point in plot
+// units from the bottom of the page and its angle, a landscape page turned onto the portrait
+// paper (unless pageRotated is 2). The character's cell has its base point at (x, y) and is w
+// plot units wide; centred gives the middle of the cell (fixed-width text: of the whole fixed
+// cell), else the base point (fixed-width text: shifted into the middle of the fixed cell).
+struct PaperCharacter {
+    float u, v;
+    int angle;
+};
+PaperCharacter placeStandardCharacter(const PlotContext* ctx, float x, float y, float w,
+                                      bool centred);
 
 } // namespace kalvot

@@ -3,7 +3,7 @@
 // each character drawn by the driver at its pixel point; the complex stroked font draws what
 // the font cannot.
 #include "devices/device_codes.h"
-#include "devices/screen_primitives.h"
+#include "devices/device_dispatch.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
@@ -35,8 +35,8 @@ void selectWindowFont(PlotContext* ctx, const char* name) {
     loadComplexFont(ctx);
     FontState& f = ctx->font;
     int status = 0;
-    createWindowFont(ctx, name, 0, windowFontHeight(ctx), ctx->text.textAngle, f.fontCharWidths,
-                     f.characterSet, &status);
+    windowFontDispatch(ctx, name, windowFontHeight(ctx), ctx->text.textAngle, f.fontCharWidths,
+                       f.characterSet, &status);
     if (status != 0) {
         warnMessage(ctx, 154, "Windows font could not be loaded");
         return;
@@ -64,11 +64,11 @@ void windowFontCharacter(PlotContext* ctx, int code, float x, float y, float w) 
         dx = static_cast<int>(py * scale + 0.5f);
         dy = static_cast<int>((static_cast<float>(s.pageWidthUnits) - px) * scale + 0.5f);
     }
-    screenText(ctx, code, dx, dy, ctx->font.characterSet);
+    windowCharacterDispatch(ctx, code, dx, dy, ctx->font.characterSet);
 }
 
 int windowCharacterWidth(PlotContext* ctx, int code) {
-    return screenTextExtent(ctx, code, ctx->font.characterSet);
+    return windowCharacterWidthDispatch(ctx, code, ctx->font.characterSet);
 }
 
 void recreateWindowFont(PlotContext* ctx) {

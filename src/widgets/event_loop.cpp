@@ -1,10 +1,10 @@
 // The event loop: wgfin runs a main widget until it closes, doevnt dispatches what is
 // queued, sendok closes the current main widget as its OK entry does.
-#include "devices/screen_services.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "widgets/fonts.h"
 #include "widgets/main_widget.h"
+#include "widgets/screen_services.h"
 #include "widgets/table.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"

@@ -1,7 +1,6 @@
 // Main widgets: the window classes, wgini, and realising a main widget (reawgt).
 #include "widgets/main_widget.h"
 
-#include "devices/screen_services.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
@@ -9,6 +8,7 @@
 #include "widgets/fonts.h"
 #include "widgets/keyword_lists.h"
 #include "widgets/options.h"
+#include "widgets/screen_services.h"
 #include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"

@@ -1,6 +1,5 @@
 // mainWidgetProc: painting, closing, menu commands, control notifications, scrolling,
 // control colours and the mouse of the toolkit's main widget windows.
-#include "devices/screen_services.h"
 #include "kernel/plot_context.h"
 #include "platform/process.h"
 #include "widgets/file_dialog.h"
@@ -8,6 +7,7 @@
 #include "widgets/main_widget.h"
 #include "widgets/progress_bar.h"
 #include "widgets/scale.h"
+#include "widgets/screen_services.h"
 #include "widgets/separator.h"
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"

@@ -1,11 +1,11 @@
 // swgbut, swgfoc, swglis, swgbox, swgscl and swgval: a widget's state, focus, selection
 // or value, changed by the program. None of them calls a callback.
-#include "devices/screen_services.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "widgets/main_widget.h"
 #include "widgets/progress_bar.h"
 #include "widgets/scale.h"
+#include "widgets/screen_services.h"
 #include "widgets/setters.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"

@@ -1,9 +1,9 @@
 #include "widgets/widget_state.h"
 
-#include "devices/screen_services.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "platform/allocation.h"
+#include "widgets/screen_services.h"
 #include "widgets/table.h"
 #include "widgets/win_api.h"
 

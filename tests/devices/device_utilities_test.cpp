@@ -1,5 +1,5 @@
-#include "devices/cgm_words.h"
 #include "devices/device_utilities.h"
+#include "formats/cgm_words.h"
 #include "kernel/plot_context.h"
 
 #include <gtest/gtest.h>

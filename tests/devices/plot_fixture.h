@@ -16,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class PlotFixture : public FreshContext {
 protected:
@@ -122,4 +123,29 @@ inline void drawWaveAndAreas(PlotContext* ctx, int points, int width) {
     float y[5] = {1300, 1200, 1600, 1900, 1700};
     kalvot::fillPolygon(ctx, x, y, 5);
     kalvot::fillRectangle(ctx, 1500, 1300, 1800, 1500, 0x0100C000);
+}
+
+// The plot the formats are compared on: axes with labels, a hatched area, a curve with symbols
+// and a text, in three colours.
+inline void drawCrossFormatPlot(PlotContext* ctx) {
+    height(40);
+    color("GREEN");
+    messag("Nerve fibre density", 900, 180);
+    color("FORE");
+    graf(0.0f, 10.0f, 0.0f, 2.0f, -1.5f, 1.5f, -1.5f, 0.5f);
+    color("BLUE");
+    kalvot::setShadingPattern(ctx, 4);
+    const int ax[] = {900, 1500, 1300, 700}, ay[] = {1300, 1300, 1700, 1700};
+    areaf(ax, ay, 4);
+    color("RED");
+    std::vector<float> x(101), y(101);
+    for (int i = 0; i <= 100; ++i) {
+        x[i] = 0.1f * static_cast<float>(i);
+        y[i] = std::sin(x[i]);
+    }
+    ctx->curve.symbolNumber = 3;
+    ctx->curve.symbolFrequency = 10;
+    curve(x.data(), y.data(), 101);
+    color("FORE");
+    endgrf();
 }

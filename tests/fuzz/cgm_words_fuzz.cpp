@@ -2,7 +2,7 @@
 // comes from the file in big-endian order (or is a zero filling a short last record), and the
 // end of the data is reported, never passed over.
 // Input: the first flag and the position (a byte each), then the file's bytes.
-#include "devices/cgm_words.h"
+#include "formats/cgm_words.h"
 #include "fuzz_input.h"
 
 #include <cstdio>

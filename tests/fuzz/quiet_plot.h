@@ -13,6 +13,7 @@ inline PlotContext* openQuietPlot() {
     dorude();
     PlotContext* ctx = kalvot::currentPlotContext();
     ctx->session.deviceCode = 0;
+    ctx->deviceOperations = nullptr;
     ctx->message.warningUnit = 0;
     return ctx;
 }

@@ -1,25 +1,23 @@
 // PNG files: our writer's output read back exactly and judged by pngcheck; the reader's
 // refusals of damaged or unsupported files; image comparison with a tolerance.
 #include "common/address_space.h"
+#include "common/png_files.h"
 #include "common/temp_dir.h"
 #include "platform/gdi.h"
-#include "platform/png_chunks.h"
 #include "platform/png_reader.h"
 #include "platform/png_writer.h"
 #include "script/image_compare.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 using namespace win;
+using namespace png_files;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 Surface noise(int width, int height, uint32_t seed) {
     Surface s(width, height, 0);
@@ -40,44 +38,6 @@ Surface gradient(int width, int height) {
     return s;
 }
 
-void putU32(Bytes& out, uint32_t v) {
-    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-Bytes chunk(const char* type, const Bytes& data) {
-    Bytes out;
-    putU32(out, static_cast<uint32_t>(data.size()));
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putU32(out,
-           static_cast<uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
-    return out;
-}
-
-Bytes header(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colour = 2,
-             uint8_t interlace = 0) {
-    Bytes data;
-    putU32(data, width);
-    putU32(data, height);
-    data.insert(data.end(), {depth, colour, 0, 0, interlace});
-    return chunk("IHDR", data);
-}
-
-Bytes imageData(const Bytes& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    Bytes packed(size);
-    compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
-    packed.resize(size);
-    return chunk("IDAT", packed);
-}
-
-Bytes png(std::initializer_list<Bytes> chunks) {
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
-    return out;
-}
-
-const Bytes iend = chunk("IEND", {});
 // One RGB row of two pixels, filter 0.
 const Bytes twoPixels = {0, 1, 2, 3, 4, 5, 6};
 
@@ -157,48 +117,64 @@ Bytes withFlippedByte(Bytes b, size_t at) {
 
 // Two RGBA pixels in a row with the Sub filter: the second is stored as its difference.
 Bytes rgbaImage() {
-    return png({header(2, 1, 8, 6), imageData({1, 10, 20, 30, 255, 40, 50, 60, 0}), iend});
+    return pngOf({header(2, 1, 8, 6), imageData({1, 10, 20, 30, 255, 40, 50, 60, 0}), iend});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PngReaderStatus,
     testing::Values(
-        ReaderCase{"rgb", png({header(2, 1), imageData(twoPixels), iend}), PngStatus::ok},
+        ReaderCase{"rgb", pngOf({header(2, 1), imageData(twoPixels), iend}), PngStatus::ok},
         ReaderCase{"rgba", rgbaImage(), PngStatus::ok},
         ReaderCase{"ancillary_chunk_skipped",
-                   png({header(2, 1), chunk("tEXt", {'a', 0, 'b'}), imageData(twoPixels), iend}),
+                   pngOf({header(2, 1), chunk("tEXt", {'a', 0, 'b'}), imageData(twoPixels), iend}),
                    PngStatus::ok},
         ReaderCase{"text_file", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'p', 'n', 'g'},
                    PngStatus::notPng},
-        ReaderCase{"signature_only", png({}), PngStatus::truncated},
-        ReaderCase{"no_end", png({header(2, 1), imageData(twoPixels)}), PngStatus::truncated},
+        ReaderCase{"signature_only", pngOf({}), PngStatus::truncated},
+        ReaderCase{"no_end", pngOf({header(2, 1), imageData(twoPixels)}), PngStatus::truncated},
         ReaderCase{"damaged_header_crc",
-                   withFlippedByte(png({header(2, 1), imageData(twoPixels), iend}), 18),
+                   withFlippedByte(pngOf({header(2, 1), imageData(twoPixels), iend}), 18),
                    PngStatus::badCrc},
-        ReaderCase{"sixteen_bits", png({header(2, 1, 16), imageData(twoPixels), iend}),
-                   PngStatus::unsupported},
-        ReaderCase{"palette", png({header(2, 1, 8, 3), imageData(twoPixels), iend}),
-                   PngStatus::unsupported},
-        ReaderCase{"interlaced", png({header(2, 1, 8, 2, 1), imageData(twoPixels), iend}),
-                   PngStatus::unsupported},
+        ReaderCase{
+            "sixteen_bits",
+            pngOf({header(2, 1, 16), imageData({0, 1, 9, 2, 9, 3, 9, 4, 9, 5, 9, 6, 9}), iend}),
+            PngStatus::ok},
+        ReaderCase{"palette",
+                   pngOf({header(2, 1, 8, 3), chunk("PLTE", {1, 2, 3, 4, 5, 6}),
+                          imageData({0, 0, 1}), iend}),
+                   PngStatus::ok},
+        ReaderCase{"interlaced",
+                   pngOf({header(2, 1, 8, 2, 1), imageData({0, 1, 2, 3, 0, 4, 5, 6}), iend}),
+                   PngStatus::ok},
+        ReaderCase{"palette_missing", pngOf({header(2, 1, 8, 3), imageData({0, 0, 1}), iend}),
+                   PngStatus::badHeader},
+        ReaderCase{"index_beyond_the_palette",
+                   pngOf({header(2, 1, 8, 3), chunk("PLTE", {1, 2, 3, 4, 5, 6}),
+                          imageData({0, 0, 2}), iend}),
+                   PngStatus::badData},
+        ReaderCase{"depth_no_kind_has", pngOf({header(2, 1, 3), imageData(twoPixels), iend}),
+                   PngStatus::badHeader},
+        ReaderCase{"interlaced_short", pngOf({header(2, 1, 8, 2, 1), imageData(twoPixels), iend}),
+                   PngStatus::badData},
         ReaderCase{"unknown_critical_chunk",
-                   png({header(2, 1), chunk("ZZZZ", {}), imageData(twoPixels), iend}),
+                   pngOf({header(2, 1), chunk("ZZZZ", {}), imageData(twoPixels), iend}),
                    PngStatus::unsupported},
-        ReaderCase{"zero_width", png({header(0, 1), imageData(twoPixels), iend}),
+        ReaderCase{"zero_width", pngOf({header(0, 1), imageData(twoPixels), iend}),
                    PngStatus::badHeader},
-        ReaderCase{"data_before_header", png({imageData(twoPixels), header(2, 1), iend}),
+        ReaderCase{"data_before_header", pngOf({imageData(twoPixels), header(2, 1), iend}),
                    PngStatus::badHeader},
-        ReaderCase{"two_headers", png({header(2, 1), header(2, 1), imageData(twoPixels), iend}),
+        ReaderCase{"two_headers", pngOf({header(2, 1), header(2, 1), imageData(twoPixels), iend}),
                    PngStatus::badHeader},
-        ReaderCase{"huge", png({header(100000, 100000), iend}), PngStatus::tooLarge},
-        ReaderCase{"no_data", png({header(2, 1), iend}), PngStatus::badData},
-        ReaderCase{"bad_filter", png({header(2, 1), imageData({5, 1, 2, 3, 4, 5, 6}), iend}),
+        ReaderCase{"huge", pngOf({header(100000, 100000), iend}), PngStatus::tooLarge},
+        ReaderCase{"no_data", pngOf({header(2, 1), iend}), PngStatus::badData},
+        ReaderCase{"bad_filter", pngOf({header(2, 1), imageData({5, 1, 2, 3, 4, 5, 6}), iend}),
                    PngStatus::badData},
-        ReaderCase{"too_few_bytes", png({header(2, 1), imageData({0, 1, 2, 3}), iend}),
+        ReaderCase{"too_few_bytes", pngOf({header(2, 1), imageData({0, 1, 2, 3}), iend}),
                    PngStatus::badData},
-        ReaderCase{"too_many_bytes", png({header(2, 1), imageData({0, 1, 2, 3, 4, 5, 6, 7}), iend}),
+        ReaderCase{"too_many_bytes",
+                   pngOf({header(2, 1), imageData({0, 1, 2, 3, 4, 5, 6, 7}), iend}),
                    PngStatus::badData},
-        ReaderCase{"not_deflate", png({header(2, 1), chunk("IDAT", {1, 2, 3, 4}), iend}),
+        ReaderCase{"not_deflate", pngOf({header(2, 1), chunk("IDAT", {1, 2, 3, 4}), iend}),
                    PngStatus::badData}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
@@ -208,6 +184,33 @@ TEST(PngReader, KeepsColourAndDropsAlpha) {
     ASSERT_EQ(out.width, 2);
     EXPECT_EQ(out.pixels[0], 0x0A141Eu);
     EXPECT_EQ(out.pixels[1], 0x32465Au);
+}
+
+// Kinds other than 8-bit RGB read as their pixels: 16-bit samples by their high bytes, palette
+// indices through the palette, an interlaced image's passes in their places.
+TEST(PngReader, EveryKindReadsAsItsPixels) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        uint32_t first, second;
+    };
+    const Case cases[] = {
+        {"sixteen bits",
+         pngOf({header(2, 1, 16), imageData({0, 1, 9, 2, 9, 3, 9, 4, 9, 5, 9, 6, 9}), iend}),
+         0x010203, 0x040506},
+        {"palette",
+         pngOf({header(2, 1, 8, 3), chunk("PLTE", {1, 2, 3, 4, 5, 6}), imageData({0, 1, 0}), iend}),
+         0x040506, 0x010203},
+        {"interlaced", pngOf({header(2, 1, 8, 2, 1), imageData({0, 1, 2, 3, 0, 4, 5, 6}), iend}),
+         0x010203, 0x040506},
+    };
+    for (const Case& c : cases) {
+        Surface out;
+        ASSERT_EQ(decodePng(c.file, out), PngStatus::ok) << c.name;
+        ASSERT_EQ(out.width, 2) << c.name;
+        EXPECT_EQ(out.pixels[0], c.first) << c.name;
+        EXPECT_EQ(out.pixels[1], c.second) << c.name;
+    }
 }
 
 TEST(PngReader, SurvivesEveryTruncationAndByteFlip) {
@@ -224,7 +227,7 @@ TEST(PngReader, SurvivesEveryTruncationAndByteFlip) {
 // A 68-byte file whose header claims 4096 x 4096 RGBA pixels (64 MiB): its few compressed
 // bytes cannot hold them, which is found before a buffer for the image is made.
 TEST(PngReader, DataThatCannotHoldTheImageAreRefusedBeforeItsBufferIsMade) {
-    const Bytes file = png({header(4096, 4096, 8, 6), imageData({0, 0, 0, 0, 0}), iend});
+    const Bytes file = pngOf({header(4096, 4096, 8, 6), imageData({0, 0, 0, 0, 0}), iend});
     EXPECT_EQ(file.size(), 68u);
     Surface out;
     EXPECT_EQ(decodePng(file, out), PngStatus::badData);
@@ -233,39 +236,6 @@ TEST(PngReader, DataThatCannotHoldTheImageAreRefusedBeforeItsBufferIsMade) {
         Surface image;
         return decodePng(file, image) == PngStatus::badData;
     }));
-}
-
-// The chunk layer that the platform's and the raster's PNG files share.
-TEST(PngChunks, CrcIsTheOneOfIso3309AndChunksCarryIt) {
-    const std::string check = "123456789";
-    EXPECT_EQ(png::crc32({reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
-              0xCBF43926u);
-    Bytes file(png::signature.begin(), png::signature.end());
-    png::writeChunk(file, "IEND", {});
-    EXPECT_EQ(Bytes(file.begin() + 8, file.end()),
-              (Bytes{0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82}));
-
-    png::ChunkReader chunks(file);
-    ASSERT_TRUE(chunks.signatureMatches());
-    png::Chunk chunk;
-    ASSERT_EQ(chunks.next(chunk), png::ChunkStatus::ok);
-    EXPECT_TRUE(chunk.is("IEND") && chunk.critical() && chunk.data.empty());
-    EXPECT_EQ(chunks.next(chunk), png::ChunkStatus::truncated);
-    file.back() ^= 1;
-    png::ChunkReader damaged(file);
-    EXPECT_EQ(damaged.next(chunk), png::ChunkStatus::badCrc);
-}
-
-TEST(PngChunks, AZlibStreamInflatesOnlyIntoExactlyItsBytes) {
-    const Bytes raw(1000, 7);
-    Bytes packed;
-    ASSERT_TRUE(png::deflateStream(raw, packed));
-    Bytes out(1000);
-    EXPECT_TRUE(png::inflateExactly(packed, out));
-    EXPECT_EQ(out, raw);
-    Bytes shorter(999), longer(1001);
-    EXPECT_FALSE(png::inflateExactly(packed, shorter));
-    EXPECT_FALSE(png::inflateExactly(packed, longer));
 }
 
 TEST(PngReader, AMissingFileCannotBeOpened) {

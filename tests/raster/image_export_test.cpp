@@ -1,7 +1,7 @@
 // The image export at kalfin: PPM and PostScript raster files as netpbm and Ghostscript read
 // them, their exact bytes where they are fixed, the export window, the bitmap dump files, the
 // formats refused, and the byte routines the image files share.
-#include "devices/plot_stream.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
 #include "raster/image_bytes.h"

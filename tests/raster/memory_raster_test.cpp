@@ -7,9 +7,9 @@
 // and look at it before committing it.
 #include "devices/device_dispatch.h"
 #include "devices/engine_hooks.h"
-#include "devices/raster_device.h"
 #include "platform/allocation.h"
 #include "raster/memory_raster.h"
+#include "raster/raster_device.h"
 #include "raster_fixture.h"
 
 #include <set>

@@ -2,13 +2,16 @@
 // its memory mode; the reader on the committed fixtures (made with netpbm and ImageMagick:
 // every colour type and bit depth, interlaced, transparent, with a background), which must
 // decode to the pixels ImageMagick gives, and on damaged files.
+#include "common/png_files.h"
 #include "platform/allocation.h"
-#include "platform/png_chunks.h"
+#include "platform/png_reader.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 #include "raster_fixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace kalvot;
@@ -84,18 +87,13 @@ protected:
 Bytes pngFile(uint32_t w, uint32_t h, uint8_t depth, uint8_t type,
               const std::vector<std::pair<const char*, Bytes>>& chunks, const Bytes& rows,
               uint8_t interlace = 0) {
-    Bytes out;
-    win::png::writeSignature(out);
-    Bytes header;
-    win::png::putU32(header, w);
-    win::png::putU32(header, h);
-    header.insert(header.end(), {depth, type, 0, 0, interlace});
-    win::png::writeChunk(out, "IHDR", header);
-    for (const auto& [name, data] : chunks) win::png::writeChunk(out, name, data);
-    Bytes packed;
-    win::png::deflateStream(rows, packed);
-    win::png::writeChunk(out, "IDAT", packed);
-    win::png::writeChunk(out, "IEND", {});
+    Bytes out = png_files::pngOf({png_files::header(w, h, depth, type, interlace)});
+    for (const auto& [name, data] : chunks) {
+        const Bytes c = png_files::chunk(name, data);
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    for (const Bytes& c : {png_files::imageData(rows), png_files::iend})
+        out.insert(out.end(), c.begin(), c.end());
     return out;
 }
 
@@ -201,7 +199,8 @@ TEST_F(PngFile, NoMemoryForTheImageIsReported) {
 }
 
 // Every committed fixture decodes to ImageMagick's pixels; with a bKGD chunk the pixels are
-// composited over the background and come without opacity.
+// composited over the background and come without opacity. The toolkit's strict reading of the
+// same file (the one reader) gives ImageMagick's pixels as they are.
 TEST_F(PngFile, FixturesDecodeToImageMagicksPixels) {
     REQUIRE_TOOL(CONVERT_PROGRAM, "imagemagick");
     int files = 0;
@@ -212,6 +211,18 @@ TEST_F(PngFile, FixturesDecodeToImageMagicksPixels) {
         ++files;
         ASSERT_EQ(load(path), PngDone) << name;
         Bytes expected = imageMagickRgba(path);
+        std::ifstream in(path, std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        win::Surface strict;
+        Bytes opacity;
+        ASSERT_EQ(win::decodePng(file, strict, &opacity), win::PngStatus::ok) << name;
+        Bytes strictRgba;
+        for (size_t i = 0; i < strict.pixels.size(); ++i)
+            strictRgba.insert(strictRgba.end(),
+                              {static_cast<uint8_t>(strict.pixels[i] >> 16),
+                               static_cast<uint8_t>(strict.pixels[i] >> 8),
+                               static_cast<uint8_t>(strict.pixels[i]), opacity[i]});
+        EXPECT_EQ(strictRgba, expected) << name;
         if (name == "rgba8_background.png") {
             const uint8_t background[3] = {0x20, 0x40, 0x80};
             for (size_t i = 0; i < expected.size(); i += 4) {
@@ -333,20 +344,16 @@ TEST_F(PngFile, ReaderEdgeCases) {
     EXPECT_EQ(alpha, (Bytes{0, 255, 0, 0, 255, 255, 255, 255, 255, 0}));
 
     // The rows of a 1 x 3 grey image in two IDAT chunks, then the file cut after the first.
-    Bytes rows = {0, 10, 0, 20, 0, 30}, packed;
-    win::png::deflateStream(rows, packed);
-    Bytes file;
-    win::png::writeSignature(file);
-    Bytes header;
-    win::png::putU32(header, 1);
-    win::png::putU32(header, 3);
-    header.insert(header.end(), {8, 0, 0, 0, 0});
-    win::png::writeChunk(file, "IHDR", header);
+    const Bytes idat = png_files::imageData({0, 10, 0, 20, 0, 30});
+    const Bytes packed(idat.begin() + 8, idat.end() - 4); // the zlib stream of the rows
     const size_t half = packed.size() / 2;
-    win::png::writeChunk(file, "IDAT", Bytes(packed.begin(), packed.begin() + half));
+    Bytes file =
+        png_files::pngOf({png_files::header(1, 3, 8, 0),
+                          png_files::chunk("IDAT", Bytes(packed.begin(), packed.begin() + half))});
     const size_t cut = file.size();
-    win::png::writeChunk(file, "IDAT", Bytes(packed.begin() + half, packed.end()));
-    win::png::writeChunk(file, "IEND", {});
+    for (const Bytes& c :
+         {png_files::chunk("IDAT", Bytes(packed.begin() + half, packed.end())), png_files::iend})
+        file.insert(file.end(), c.begin(), c.end());
     ASSERT_EQ(decode(file), PngDone);
     EXPECT_EQ(loadedRgba(), (Bytes{10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255}));
     file.resize(cut);

@@ -5,9 +5,9 @@
 #include "common/page_pictures.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
-#include "devices/screen_driver_state.h"
 #include "platform/png_reader.h"
 #include "raster/memory_raster.h"
+#include "raster/screen_driver_state.h"
 
 #include <string>
 
