@@ -172,8 +172,8 @@ TEST_F(OpenGl, AWindowMadeSmallerAndLargerAgainShowsItsPictureAtTheNextFlush) {
 }
 
 // Mesa's renderer is mapped by the first request for an OpenGL pixel format, not at start: a
-// program that opens no OpenGL window does not pay for it. (Each test runs in a process of its
-// own.)
+// program that opens no OpenGL window does not pay for it. The test needs a process of its own,
+// which tests/CMakeLists.txt gives it in every build.
 TEST(OpenGlLibrary, IsLoadedByTheFirstPixelFormatRequest) {
     const auto mapped = [] {
         std::ifstream maps("/proc/self/maps");
