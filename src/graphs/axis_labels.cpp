@@ -240,11 +240,7 @@ void selectLabelRange(int n, int selection, int* first, int* last, int* incremen
 }
 
 int labelSteps(float end, float firstLabel, float step) {
-    const double q = static_cast<double>((end - firstLabel) / step) + 0.0001;
-    if (std::isnan(q)) return 0;
-    if (q >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (q <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(q);
+    return truncateToInt(static_cast<double>((end - firstLabel) / step) + 0.0001);
 }
 
 namespace {

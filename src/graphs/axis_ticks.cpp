@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace kalvot {
 
@@ -17,13 +17,6 @@ namespace {
 // The direction of the next tick. Process-wide by design (see nextTickReversed); atomic, so
 // that plots on several threads flip it without a data race.
 std::atomic<int> tickReversed{0};
-
-long long truncated(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<long long>(v);
-}
 
 // Places ticks across one axis line.
 class AxisTicks {
@@ -39,14 +32,14 @@ public:
     // Ticks every interval from the first label both ways to the axis ends; every perLabel-th
     // from the first label is a major tick (all of them with allMajor).
     void linear(float firstLabel, float interval, int perLabel, bool allMajor) {
-        const long long kmin = truncated((firstLabel - begin_) / interval + 1e-4);
-        const long long kmax = truncated((end_ - firstLabel) / interval + 1e-4);
+        const long long kmin = truncateToInt((firstLabel - begin_) / interval + 1e-4);
+        const long long kmax = truncateToInt((end_ - firstLabel) / interval + 1e-4);
         const float offset = scale_ * (firstLabel - begin_);
         for (long long k = -kmin; k <= kmax; ++k) {
             const float along = interval * static_cast<float>(k) * scale_;
-            const int position =
-                horizontal_ ? static_cast<int>(along + offset + static_cast<float>(x_) + 0.5f)
-                            : static_cast<int>(static_cast<float>(y_) + 0.5f - offset - along);
+            const std::optional<int> position =
+                checkedInt(horizontal_ ? along + offset + static_cast<float>(x_) + 0.5f
+                                       : static_cast<float>(y_) + 0.5f - offset - along);
             const bool major = allMajor || k % perLabel == 0;
             place(position, major ? majorStart_ : minorStart_, major ? majorLength_ : minorLength_);
         }
@@ -54,8 +47,9 @@ public:
 
     // Minor ticks at 2 to 9 times each power of ten of a logarithmic axis, within its ends.
     void logarithmicMinor(float firstLabel, float interval) {
-        const long long from = -truncated(1e-4 + (firstLabel - begin_) / interval + 1);
-        const long long to = truncated((end_ - firstLabel) / interval + 1e-4 + 1);
+        const long long from =
+            -static_cast<long long>(truncateToInt(1e-4 + (firstLabel - begin_) / interval + 1));
+        const long long to = truncateToInt((end_ - firstLabel) / interval + 1e-4 + 1);
         const float lo = std::min(begin_, end_), hi = std::max(begin_, end_);
         for (long long k = from; k <= to; ++k) {
             const double decade = static_cast<float>(k) * interval + firstLabel;
@@ -80,8 +74,8 @@ public:
         }
         if (minorCode == 1) {
             const float day = step > 0 ? 1.0f : -1.0f;
-            const long long kmin = truncated((firstLabel - begin_) / day + 1e-4);
-            const long long kmax = truncated((end_ - firstLabel) / day + 1e-4);
+            const long long kmin = truncateToInt((firstLabel - begin_) / day + 1e-4);
+            const long long kmax = truncateToInt((end_ - firstLabel) / day + 1e-4);
             for (long long i = -kmin; i <= kmax; ++i)
                 place(atValue(firstLabel + static_cast<float>(i) * day), majorStart_, minorLength_);
         } else if (minorCode > 1) {
@@ -97,18 +91,20 @@ public:
     }
 
 private:
-    int atValue(float v) const {
+    std::optional<int> atValue(float v) const {
         const float along = scale_ * (v - begin_);
-        return horizontal_ ? static_cast<int>(along + static_cast<float>(x_) + 0.5f)
-                           : static_cast<int>(static_cast<float>(y_) + 0.5f - along);
+        return checkedInt(horizontal_ ? along + static_cast<float>(x_) + 0.5f
+                                      : static_cast<float>(y_) + 0.5f - along);
     }
 
-    // A tick at a position along the axis, from start to start + length across it.
-    void place(int position, int start, int length) {
+    // A tick at a position along the axis, from start to start + length across it; none at a
+    // position that no plot unit can hold.
+    void place(std::optional<int> position, int start, int length) {
+        if (!position) return;
         if (horizontal_)
-            sink_.tick(position, y_ + start, position, y_ + start + length);
+            sink_.tick(*position, y_ + start, *position, y_ + start + length);
         else
-            sink_.tick(x_ + start, position, x_ + start + length, position);
+            sink_.tick(x_ + start, *position, x_ + start + length, *position);
     }
 
     PlotContext* ctx_;

@@ -5,6 +5,7 @@
 #include "devices/pdf_writer.h"
 #include "devices/postscript.h"
 #include "draw/pen_layer.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 
 #include <cmath>
@@ -118,8 +119,8 @@ void hardwareFontCharacter(PlotContext* ctx, int glyph, float x, float y, float 
     flushPolyline(ctx);
     psPolyline(ctx, 0.0f, 0.0f, 9);
     const std::string command =
-        std::to_string(glyph) + " " + std::to_string(static_cast<int>(scale * u + 0.5f)) + " " +
-        std::to_string(static_cast<int>(scale * v + 0.5f)) + " " + std::to_string(angle) + " c ";
+        std::to_string(glyph) + " " + std::to_string(truncateToInt(scale * u + 0.5f)) + " " +
+        std::to_string(truncateToInt(scale * v + 0.5f)) + " " + std::to_string(angle) + " c ";
     writeWrappedText(ctx, command);
 }
 

@@ -309,6 +309,18 @@ TEST_F(AxisSystem, ScalingsThatCannotBeDrawnAreRefused) {
     }
 }
 
+// A first label so far outside the y axis that its place is no plot unit: reported as outside
+// the scaling, and neither its tick nor its label is drawn, nothing beyond the page.
+TEST_F(AxisSystem, FirstLabelBeyondTheRangeOfPlotUnits) {
+    graf(465.75f, 465.8125f, 465.8125f, 465.8125f, 465.8125f, -80.375f, -6.5e35f, -6.5e35f);
+    EXPECT_EQ(ctx->session.plotLevel, 2);
+    EXPECT_EQ(captured(), " <<<< Warning  12: Startlabel out of scaling in graf!\n");
+    const std::vector<RecordedStep> steps = drawn();
+    EXPECT_FALSE(steps.empty());
+    for (const RecordedStep& step : steps)
+        EXPECT_TRUE(step.x >= 0 && step.x <= 2969 && step.y >= 0 && step.y <= 2099) << step;
+}
+
 TEST_F(AxisSystem, LevelsOfGrafAndEndgrf) {
     defaultGraf();
     forgetDrawing();

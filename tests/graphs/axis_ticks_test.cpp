@@ -85,6 +85,14 @@ TEST_F(AxisTicks, VerticalAndFallingAxes) {
     EXPECT_EQ(ticksOf({10, 0, 10, -5, 101, 1}), across({0, 50, 100}, {24, 24, 24}));
 }
 
+// A first label so far beyond the end of its axis that the tick the count of steps reaches,
+// two steps back from it at 2e35, lies beyond the range of int: it is left out, not drawn at
+// an end of that range.
+TEST_F(AxisTicks, TicksBeyondTheRangeOfPlotUnitsAreLeftOut) {
+    EXPECT_EQ(ticksOf({0, 10, 1e36f, 4e35f, 101, 1}), std::vector<Tick>{});
+    EXPECT_EQ(ticksOf({0, 10, 1e36f, 4e35f, 101, 1, false, 0, 2}), std::vector<Tick>{});
+}
+
 TEST_F(AxisTicks, LogarithmicDecades) {
     // Exponents 0 to 3 over 300 plot units: a major tick each decade, minor ticks at 2 to 9.
     const std::vector<int> minorPositions = {30, 48, 60, 70, 78, 85, 90, 95};
