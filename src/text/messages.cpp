@@ -126,7 +126,7 @@ int indexHeight(const PlotContext* ctx) {
 }
 
 // Warns when a text starts or ends outside the page: counted as a warning and printed, with
-// the first 8 bytes of the text, in the warning stream.
+// the first 8 bytes of the text as warnings echo a caller's text, in the warning stream.
 void checkOnPage(PlotContext* ctx, int px, int py, bool start, const char* text) {
     if (ctx->plotOptions.outOfPageCheckOff == 1 || ctx->view3d.planeProjection == 1) return;
     const SessionState& s = ctx->session;
@@ -142,7 +142,7 @@ void checkOnPage(PlotContext* ctx, int px, int py, bool start, const char* text)
                  start ? " <<<< Warning: Startpoint (%5d/%5d) "
                        : " <<<< Warning: Endpoint   (%5d/%5d) ",
                  px, py);
-    std::fprintf(out, "in MESSAG out of page - (%s).\n", head);
+    std::fprintf(out, "in MESSAG out of page - (%s).\n", echoedText(head).text);
 }
 
 // Which of the index control characters the decoded codes hold.
