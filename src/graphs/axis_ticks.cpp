@@ -30,19 +30,14 @@ public:
           majorStart_(tickPosition == 2 ? -majorLength / 2 : 0), sink_(sink) {}
 
     // Ticks every interval from the first label both ways to the axis ends; every perLabel-th
-    // from the first label is a major tick (all of them with allMajor).
+    // from the first label is a major tick (all of them with allMajor). A first label so far
+    // from an end of the axis that their distance leaves the floats is counted from and placed
+    // in double precision; in single precision its count of intervals would be infinite.
     void linear(float firstLabel, float interval, int perLabel, bool allMajor) {
-        const long long kmin = truncateToInt((firstLabel - begin_) / interval + 1e-4);
-        const long long kmax = truncateToInt((end_ - firstLabel) / interval + 1e-4);
-        const float offset = scale_ * (firstLabel - begin_);
-        for (long long k = -kmin; k <= kmax; ++k) {
-            const float along = interval * static_cast<float>(k) * scale_;
-            const std::optional<int> position =
-                checkedInt(horizontal_ ? along + offset + static_cast<float>(x_) + 0.5f
-                                       : static_cast<float>(y_) + 0.5f - offset - along);
-            const bool major = allMajor || k % perLabel == 0;
-            place(position, major ? majorStart_ : minorStart_, major ? majorLength_ : minorLength_);
-        }
+        if (std::isfinite(firstLabel - begin_) && std::isfinite(end_ - firstLabel))
+            linearIn<float>(firstLabel, interval, perLabel, allMajor);
+        else
+            linearIn<double>(firstLabel, interval, perLabel, allMajor);
     }
 
     // Minor ticks at 2 to 9 times each power of ten of a logarithmic axis, within its ends.
@@ -91,6 +86,22 @@ public:
     }
 
 private:
+    template <typename Real>
+    void linearIn(Real firstLabel, Real interval, int perLabel, bool allMajor) {
+        const Real begin = begin_, end = end_, scale = scale_;
+        const long long kmin = truncateToInt((firstLabel - begin) / interval + 1e-4);
+        const long long kmax = truncateToInt((end - firstLabel) / interval + 1e-4);
+        const Real offset = scale * (firstLabel - begin);
+        for (long long k = -kmin; k <= kmax; ++k) {
+            const Real along = interval * static_cast<Real>(k) * scale;
+            const Real x = static_cast<Real>(x_), y = static_cast<Real>(y_), half = 0.5;
+            const std::optional<int> position =
+                checkedInt(horizontal_ ? along + offset + x + half : y + half - offset - along);
+            const bool major = allMajor || k % perLabel == 0;
+            place(position, major ? majorStart_ : minorStart_, major ? majorLength_ : minorLength_);
+        }
+    }
+
     std::optional<int> atValue(float v) const {
         const float along = scale_ * (v - begin_);
         return checkedInt(horizontal_ ? along + static_cast<float>(x_) + 0.5f
