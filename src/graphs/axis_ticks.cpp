@@ -1,6 +1,7 @@
 #include "graphs/axis_ticks.h"
 
 #include "draw/pen_layer.h"
+#include "graphs/axis_labels.h"
 #include "graphs/dates.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
@@ -31,13 +32,15 @@ public:
 
     // Ticks every interval from the first label both ways to the axis ends; every perLabel-th
     // from the first label is a major tick (all of them with allMajor). A first label so far
-    // from an end of the axis that their distance leaves the floats is counted from and placed
-    // in double precision; in single precision its count of intervals would be infinite.
+    // from an end of the axis that their distance leaves the floats is placed in double
+    // precision, as it is counted.
     void linear(float firstLabel, float interval, int perLabel, bool allMajor) {
+        const long long kmin = labelSteps(firstLabel, begin_, interval);
+        const long long kmax = labelSteps(end_, firstLabel, interval);
         if (std::isfinite(firstLabel - begin_) && std::isfinite(end_ - firstLabel))
-            linearIn<float>(firstLabel, interval, perLabel, allMajor);
+            linearIn<float>(firstLabel, interval, -kmin, kmax, perLabel, allMajor);
         else
-            linearIn<double>(firstLabel, interval, perLabel, allMajor);
+            linearIn<double>(firstLabel, interval, -kmin, kmax, perLabel, allMajor);
     }
 
     // Minor ticks at 2 to 9 times each power of ten of a logarithmic axis, within its ends.
@@ -87,12 +90,11 @@ public:
 
 private:
     template <typename Real>
-    void linearIn(Real firstLabel, Real interval, int perLabel, bool allMajor) {
-        const Real begin = begin_, end = end_, scale = scale_;
-        const long long kmin = truncateToInt((firstLabel - begin) / interval + 1e-4);
-        const long long kmax = truncateToInt((end - firstLabel) / interval + 1e-4);
+    void linearIn(Real firstLabel, Real interval, long long from, long long to, int perLabel,
+                  bool allMajor) {
+        const Real begin = begin_, scale = scale_;
         const Real offset = scale * (firstLabel - begin);
-        for (long long k = -kmin; k <= kmax; ++k) {
+        for (long long k = from; k <= to; ++k) {
             const Real along = interval * static_cast<Real>(k) * scale;
             const Real x = static_cast<Real>(x_), y = static_cast<Real>(y_), half = 0.5;
             const std::optional<int> position =

@@ -309,16 +309,44 @@ TEST_F(AxisSystem, ScalingsThatCannotBeDrawnAreRefused) {
     }
 }
 
-// A first label so far outside the y axis that its place is no plot unit: reported as outside
-// the scaling, and neither its tick nor its label is drawn, nothing beyond the page.
-TEST_F(AxisSystem, FirstLabelBeyondTheRangeOfPlotUnits) {
-    graf(465.75f, 465.8125f, 465.8125f, 465.8125f, 465.8125f, -80.375f, -6.5e35f, -6.5e35f);
-    EXPECT_EQ(ctx->session.plotLevel, 2);
-    EXPECT_EQ(captured(), " <<<< Warning  12: Startlabel out of scaling in graf!\n");
-    const std::vector<RecordedStep> steps = drawn();
-    EXPECT_FALSE(steps.empty());
-    for (const RecordedStep& step : steps)
-        EXPECT_TRUE(step.x >= 0 && step.x <= 2969 && step.y >= 0 && step.y <= 2099) << step;
+// First labels so far outside their axes that their places are no plot units, or that their
+// distances to the axis ends leave the floats: reported, and the axis system is drawn with
+// the ticks and labels that fall on it, nothing beyond the page.
+TEST_F(AxisSystem, FirstLabelsFarBeyondTheAxes) {
+    struct Case {
+        float values[8];
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {{465.75f, 465.8125f, 465.8125f, 465.8125f, 465.8125f, -80.375f, -6.5e35f, -6.5e35f},
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"},
+        // The long labels of the ends stand partly off the page, as any text may.
+        {{1e-30f, -1e10f, 2.2e9f, 3e38f, 3e38f, 1e-30f, -3e38f, -6.5e35f},
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning  50: Incorrect sign for step in graf!\n"
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning: Startpoint ( -150/ 1847) in MESSAG out of page - (22000000).\n"},
+        {{0, 10, 0, 2, 465.75f, -3e38f, 3e38f, -3e38f},
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning: Startpoint ( -989/ 3179) in MESSAG out of page - (30000000).\n"
+         " <<<< Warning: Endpoint   (  446/ 3214) in MESSAG out of page - (30000000).\n"
+         " <<<< Warning: Startpoint (-1024/  381) in MESSAG out of page - (-3000000).\n"},
+    };
+    for (const Case& c : cases) {
+        std::fclose(capture);
+        capture = std::tmpfile();
+        ctx->output.warningStream = capture;
+        forgetDrawing();
+        const float* v = c.values;
+        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(ctx->session.plotLevel, 2) << v[0];
+        EXPECT_EQ(captured(), c.warnings) << v[0];
+        const std::vector<RecordedStep> steps = drawn();
+        EXPECT_GT(steps.size(), 20u) << v[0];
+        for (const RecordedStep& step : steps)
+            EXPECT_TRUE(step.x >= 0 && step.x <= 2969 && step.y >= 0 && step.y <= 2099) << step;
+        endgrf();
+    }
 }
 
 TEST_F(AxisSystem, LevelsOfGrafAndEndgrf) {
