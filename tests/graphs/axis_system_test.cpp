@@ -60,6 +60,16 @@ protected:
         kalvot::flushPolyline(ctx);
         sink->steps.clear();
     }
+    // graf with the eight values, after forgetting the warnings and drawing before it; the
+    // warnings it writes.
+    std::string grafWarnings(const float (&v)[8]) {
+        std::fclose(capture);
+        capture = std::tmpfile();
+        ctx->output.warningStream = capture;
+        forgetDrawing();
+        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        return captured();
+    }
 };
 
 // The default A4 landscape page: an axis system of 1980 x 1400 plot units with its lower-left
@@ -249,15 +259,10 @@ TEST_F(AxisSystem, BadScalingsAreReported) {
          " <<<< Warning 151: No origin found for crossed axis system in graf!\n"},
     };
     for (const Case& c : cases) {
-        std::fclose(capture);
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
         ctx->axisSystem.crossedAxes = c.crossed;
         ctx->axisSettings.logAxis[0] = c.logX;
-        const float* v = c.values;
-        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.name;
         EXPECT_EQ(ctx->session.plotLevel, c.level) << c.name;
-        EXPECT_EQ(captured(), c.warnings) << c.name;
         if (ctx->session.plotLevel == 2) endgrf();
     }
 }
@@ -293,14 +298,8 @@ TEST_F(AxisSystem, ScalingsThatCannotBeDrawnAreRefused) {
         {"tiny span, tiny step", {0, 10, 0, 2, -1e-30f, 1e-30f, -1e-30f, 5e-31f}, 2, ""},
     };
     for (const Case& c : cases) {
-        std::fclose(capture);
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
-        forgetDrawing();
-        const float* v = c.values;
-        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.name;
         EXPECT_EQ(ctx->session.plotLevel, c.level) << c.name;
-        EXPECT_EQ(captured(), c.warnings) << c.name;
         if (c.level == 1) {
             kalvot::flushPolyline(ctx);
             EXPECT_TRUE(drawn().empty()) << c.name;
@@ -333,16 +332,10 @@ TEST_F(AxisSystem, FirstLabelsFarBeyondTheAxes) {
          " <<<< Warning: Startpoint (-1024/  381) in MESSAG out of page - (-3000000).\n"},
     };
     for (const Case& c : cases) {
-        std::fclose(capture);
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
-        forgetDrawing();
-        const float* v = c.values;
-        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-        EXPECT_EQ(ctx->session.plotLevel, 2) << v[0];
-        EXPECT_EQ(captured(), c.warnings) << v[0];
+        EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.values[0];
+        EXPECT_EQ(ctx->session.plotLevel, 2) << c.values[0];
         const std::vector<RecordedStep> steps = drawn();
-        EXPECT_GT(steps.size(), 20u) << v[0];
+        EXPECT_GT(steps.size(), 20u) << c.values[0];
         for (const RecordedStep& step : steps)
             EXPECT_TRUE(step.x >= 0 && step.x <= 2969 && step.y >= 0 && step.y <= 2099) << step;
         endgrf();
