@@ -93,10 +93,10 @@ private:
     void linearIn(Real firstLabel, Real interval, long long from, long long to, int perLabel,
                   bool allMajor) {
         const Real begin = begin_, scale = scale_;
+        const Real x = static_cast<Real>(x_), y = static_cast<Real>(y_), half = 0.5;
         const Real offset = scale * (firstLabel - begin);
         for (long long k = from; k <= to; ++k) {
             const Real along = interval * static_cast<Real>(k) * scale;
-            const Real x = static_cast<Real>(x_), y = static_cast<Real>(y_), half = 0.5;
             const std::optional<int> position =
                 checkedInt(horizontal_ ? along + offset + x + half : y + half - offset - along);
             const bool major = allMajor || k % perLabel == 0;
