@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -33,13 +32,6 @@ void splitWordToBytes(int16_t word, int* low, int* high) {
     auto bits = static_cast<uint16_t>(word);
     *low = static_cast<int8_t>(bits & 0xFFu);
     *high = static_cast<int8_t>(bits >> 8);
-}
-
-int deviceRoundBounded(float value) {
-    double v = std::trunc(static_cast<double>(value) + 0.5);
-    if (!(v > INT_MIN)) return v != v ? 0 : INT_MIN; // NaN gives 0
-    if (v > INT_MAX) return INT_MAX;
-    return static_cast<int>(v);
 }
 
 int formatFixed(char* out, int width, double value, int decimals) {

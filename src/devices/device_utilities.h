@@ -1,6 +1,8 @@
 // Small conversions shared by plot control, the dispatch and the writers.
 #pragma once
 
+#include "kernel/number_format.h"
+
 #include <cstdint>
 
 struct PlotContext;
@@ -17,11 +19,8 @@ void splitWordToBytes(int16_t word, int* low, int* high);
 
 // A plot coordinate times the device scale as a device integer: plus 0.5, truncated toward
 // zero (bounded to the range of int; NaN gives 0).
-int deviceRoundBounded(float value);
 inline int deviceRound(float value) {
-    if (value > -1e9f && value < 1e9f) [[likely]]
-        return static_cast<int>(static_cast<double>(value) + 0.5);
-    return deviceRoundBounded(value);
+    return truncateToInt(static_cast<double>(value) + 0.5);
 }
 
 // The 8-bit Latin-1 codes of the library's accented letters and signs, codes 127 to 190

@@ -520,8 +520,8 @@ void fontCharacterPostScript(PlotContext* ctx, int glyph, float x, float y, floa
     flushPolyline(ctx);
     psPolyline(ctx, 0.0f, 0.0f, 9);
     const std::string command = std::to_string(glyph) + " " +
-                                std::to_string(static_cast<int>(scale * c.u + 0.5f)) + " " +
-                                std::to_string(static_cast<int>(scale * c.v + 0.5f)) + " " +
+                                std::to_string(truncateToInt(scale * c.u + 0.5f)) + " " +
+                                std::to_string(truncateToInt(scale * c.v + 0.5f)) + " " +
                                 std::to_string(c.angle) + " c ";
     writeWrappedText(ctx, command);
 }

@@ -7,6 +7,7 @@
 #include "text/messages.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kalvot {
 
@@ -21,9 +22,10 @@ bool alignedBy(int alignment, int other) {
 // Moves a label along its axis so that the part it covers, from position + low to position +
 // high, stays within [from, to]; its start wins over its end when it is longer than the axis.
 int keepWithin(int position, int low, int high, int from, int to) {
-    if (position + high > to) position = to - high;
-    if (position + low < from) position = from - low;
-    return position;
+    long long p = position; // a label far off the axis may stand near the end of int
+    if (p + high > to) p = to - high;
+    if (p + low < from) p = from - low;
+    return static_cast<int>(p);
 }
 
 // How far the ticks reach beyond the axis line on the side of the labels: a whole major tick
@@ -49,7 +51,7 @@ public:
         const float height = static_cast<float>(h_);
         // Powers of ten stand higher by their raised exponent.
         labelHeight_ = powerLabels ? roundToInt(raised * height + 0.5f) : h_;
-        lowered_ = static_cast<int>((raised - 1.0f) * height + static_cast<float>(base()));
+        lowered_ = truncateToInt((raised - 1.0f) * height + static_cast<float>(base()));
         centring_ = powerLabels && settings_.logLabelCentreWhole[ax_] == 1
                         ? height - raised * height / 2.0f
                         : height / 2.0f;
@@ -95,6 +97,7 @@ public:
         return widest_;
     }
 
+    // A label whose place along the axis no plot unit can hold is not drawn.
     void label(const AxisLabel& label) override {
         const int w = labelTextWidth(ctx_, label.text);
         const float along = (label.position - begin_) * scale_;
@@ -106,11 +109,11 @@ public:
             if (angle_ == 0) {
                 const int centreWidth =
                     powerLabels_ && settings_.logLabelCentreWhole[ax_] == 0 ? tenWidth_ : w;
-                px = static_cast<int>(start - static_cast<float>(centreWidth) / 2.0f);
+                if (!placedAt(start - static_cast<float>(centreWidth) / 2.0f, &px)) return;
                 py = across_;
                 if (keep) px = keepWithin(px, 0, centreWidth, from, to);
             } else {
-                px = static_cast<int>(start - centring_);
+                if (!placedAt(start - centring_, &px)) return;
                 const int b = base();
                 if (sideFlag_ == 1)
                     py = alignedBy(alignment_, 4) ? b : b - widest_ + w;
@@ -125,7 +128,7 @@ public:
             const float start = static_cast<float>(y_) - 0.5f - along;
             const int from = y_ - length_, to = y_;
             if (angle_ == 0) {
-                py = static_cast<int>(start - centring_);
+                if (!placedAt(start - centring_, &py)) return;
                 const int b = base();
                 if (sideFlag_ == 1)
                     px = alignedBy(alignment_, 3) ? b - widest_ : b - w;
@@ -133,7 +136,7 @@ public:
                     px = alignedBy(alignment_, 4) ? b : b - w + widest_;
                 if (keep) py = keepWithin(py, 0, h_, from, to);
             } else {
-                py = static_cast<int>(start + static_cast<float>(w) / 2.0f);
+                if (!placedAt(start + static_cast<float>(w) / 2.0f, &py)) return;
                 px = across_;
                 if (angle_ == 270) {
                     py -= w;
@@ -147,6 +150,12 @@ public:
     }
 
 private:
+    static bool placedAt(float position, int* p) {
+        const std::optional<int> at = checkedInt(position);
+        if (at) *p = *at;
+        return at.has_value();
+    }
+
     // The line the labels start from: the label distance beyond the axis line and beyond the
     // ticks that stand outside it (half of them when centred), signed for the side.
     int base() const {

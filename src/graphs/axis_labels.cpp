@@ -240,14 +240,21 @@ void selectLabelRange(int n, int selection, int* first, int* last, int* incremen
 }
 
 int labelSteps(float end, float firstLabel, float step) {
-    const double q = static_cast<double>((end - firstLabel) / step) + 0.0001;
-    if (std::isnan(q)) return 0;
-    if (q >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (q <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(q);
+    const float distance = end - firstLabel;
+    const double q = std::isfinite(distance) ? static_cast<double>(distance / step)
+                                             : (static_cast<double>(end) - firstLabel) / step;
+    return truncateToInt(q + 0.0001);
 }
 
 namespace {
+// The value of label i, a sum of steps from the first label; in double precision where the
+// sum in single precision leaves the floats (a first label far beyond the end of the axis).
+float labelValue(long long i, float step, float firstLabel) {
+    const float v = static_cast<float>(i) * step + firstLabel;
+    if (std::isfinite(v)) return v;
+    return static_cast<float>(static_cast<double>(i) * step + firstLabel);
+}
+
 bool datesByMonths(const PlotContext* ctx, int ax) {
     const AxisSettings& s = ctx->axisSettings;
     return s.labelType[ax] == 14 && s.dateStepCode[ax] != 0;
@@ -277,7 +284,7 @@ int measureAxisLabels(PlotContext* ctx, float end, float firstLabel, float step,
         int nominalDays = 0;
         const float value = byMonths ? advanceDateSteps(ctx, firstLabel, end, &nominalDays,
                                                         static_cast<int>(i), s.dateStepCode[ax])
-                                     : static_cast<float>(i) * step + firstLabel;
+                                     : labelValue(i, step, firstLabel);
         if (ctx->axisSystem.crossedAxes != 0 && value < 0.0f) continue;
         formatAxisLabel(ctx, value, static_cast<int>(i), logarithmic, axis, text, sizeof text);
         widest = std::max(widest, width(ctx, text));
@@ -311,7 +318,7 @@ void forEachAxisLabel(PlotContext* ctx, float end, float firstLabel, float step,
 
     AxisLabel label;
     for (long long i = first; i <= last; i += increment) {
-        float v = static_cast<float>(i) * step + firstLabel;
+        float v = labelValue(i, step, firstLabel);
         if (byMonths) {
             int nominalDays = 0;
             v = advanceDateSteps(ctx, firstLabel, end, &nominalDays, static_cast<int>(i),

@@ -33,7 +33,8 @@ int formatAxisLabel(PlotContext* ctx, float value, int index, bool logarithmic, 
 void selectLabelRange(int n, int selection, int* first, int* last, int* increment);
 
 // The number of label steps from the first label up to the end of a scaling (0.0001 of a step
-// tolerated), saturated to 32 bits; 0 for an undefined ratio.
+// tolerated), saturated to 32 bits; 0 for an undefined ratio. Counted in double precision when
+// the distance leaves the floats (a first label far beyond an end of the axis).
 int labelSteps(float end, float firstLabel, float step);
 
 // The width of the widest label from the first label up to the end in steps of step, as the

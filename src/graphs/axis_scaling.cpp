@@ -14,9 +14,7 @@ namespace {
 
 // Truncation towards zero, saturated to 32 bits.
 int truncated(double v) {
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
+    return truncateToInt(v);
 }
 
 // The first label: the first whole multiple of the step from the axis begin towards its end

@@ -1,14 +1,15 @@
 #include "graphs/axis_ticks.h"
 
 #include "draw/pen_layer.h"
+#include "graphs/axis_labels.h"
 #include "graphs/dates.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace kalvot {
 
@@ -17,13 +18,6 @@ namespace {
 // The direction of the next tick. Process-wide by design (see nextTickReversed); atomic, so
 // that plots on several threads flip it without a data race.
 std::atomic<int> tickReversed{0};
-
-long long truncated(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<long long>(v);
-}
 
 // Places ticks across one axis line.
 class AxisTicks {
@@ -37,25 +31,23 @@ public:
           majorStart_(tickPosition == 2 ? -majorLength / 2 : 0), sink_(sink) {}
 
     // Ticks every interval from the first label both ways to the axis ends; every perLabel-th
-    // from the first label is a major tick (all of them with allMajor).
+    // from the first label is a major tick (all of them with allMajor). A first label so far
+    // from an end of the axis that their distance leaves the floats is placed in double
+    // precision, as it is counted.
     void linear(float firstLabel, float interval, int perLabel, bool allMajor) {
-        const long long kmin = truncated((firstLabel - begin_) / interval + 1e-4);
-        const long long kmax = truncated((end_ - firstLabel) / interval + 1e-4);
-        const float offset = scale_ * (firstLabel - begin_);
-        for (long long k = -kmin; k <= kmax; ++k) {
-            const float along = interval * static_cast<float>(k) * scale_;
-            const int position =
-                horizontal_ ? static_cast<int>(along + offset + static_cast<float>(x_) + 0.5f)
-                            : static_cast<int>(static_cast<float>(y_) + 0.5f - offset - along);
-            const bool major = allMajor || k % perLabel == 0;
-            place(position, major ? majorStart_ : minorStart_, major ? majorLength_ : minorLength_);
-        }
+        const long long kmin = labelSteps(firstLabel, begin_, interval);
+        const long long kmax = labelSteps(end_, firstLabel, interval);
+        if (std::isfinite(firstLabel - begin_) && std::isfinite(end_ - firstLabel))
+            linearIn<float>(firstLabel, interval, -kmin, kmax, perLabel, allMajor);
+        else
+            linearIn<double>(firstLabel, interval, -kmin, kmax, perLabel, allMajor);
     }
 
     // Minor ticks at 2 to 9 times each power of ten of a logarithmic axis, within its ends.
     void logarithmicMinor(float firstLabel, float interval) {
-        const long long from = -truncated(1e-4 + (firstLabel - begin_) / interval + 1);
-        const long long to = truncated((end_ - firstLabel) / interval + 1e-4 + 1);
+        const long long from =
+            -static_cast<long long>(truncateToInt(1e-4 + (firstLabel - begin_) / interval + 1));
+        const long long to = truncateToInt((end_ - firstLabel) / interval + 1e-4 + 1);
         const float lo = std::min(begin_, end_), hi = std::max(begin_, end_);
         for (long long k = from; k <= to; ++k) {
             const double decade = static_cast<float>(k) * interval + firstLabel;
@@ -80,8 +72,8 @@ public:
         }
         if (minorCode == 1) {
             const float day = step > 0 ? 1.0f : -1.0f;
-            const long long kmin = truncated((firstLabel - begin_) / day + 1e-4);
-            const long long kmax = truncated((end_ - firstLabel) / day + 1e-4);
+            const long long kmin = truncateToInt((firstLabel - begin_) / day + 1e-4);
+            const long long kmax = truncateToInt((end_ - firstLabel) / day + 1e-4);
             for (long long i = -kmin; i <= kmax; ++i)
                 place(atValue(firstLabel + static_cast<float>(i) * day), majorStart_, minorLength_);
         } else if (minorCode > 1) {
@@ -97,18 +89,35 @@ public:
     }
 
 private:
-    int atValue(float v) const {
-        const float along = scale_ * (v - begin_);
-        return horizontal_ ? static_cast<int>(along + static_cast<float>(x_) + 0.5f)
-                           : static_cast<int>(static_cast<float>(y_) + 0.5f - along);
+    template <typename Real>
+    void linearIn(Real firstLabel, Real interval, long long from, long long to, int perLabel,
+                  bool allMajor) {
+        const Real begin = begin_, scale = scale_;
+        const Real x = static_cast<Real>(x_), y = static_cast<Real>(y_), half = 0.5;
+        const Real offset = scale * (firstLabel - begin);
+        for (long long k = from; k <= to; ++k) {
+            const Real along = interval * static_cast<Real>(k) * scale;
+            const std::optional<int> position =
+                checkedInt(horizontal_ ? along + offset + x + half : y + half - offset - along);
+            const bool major = allMajor || k % perLabel == 0;
+            place(position, major ? majorStart_ : minorStart_, major ? majorLength_ : minorLength_);
+        }
     }
 
-    // A tick at a position along the axis, from start to start + length across it.
-    void place(int position, int start, int length) {
+    std::optional<int> atValue(float v) const {
+        const float along = scale_ * (v - begin_);
+        return checkedInt(horizontal_ ? along + static_cast<float>(x_) + 0.5f
+                                      : static_cast<float>(y_) + 0.5f - along);
+    }
+
+    // A tick at a position along the axis, from start to start + length across it; none at a
+    // position that no plot unit can hold.
+    void place(std::optional<int> position, int start, int length) {
+        if (!position) return;
         if (horizontal_)
-            sink_.tick(position, y_ + start, position, y_ + start + length);
+            sink_.tick(*position, y_ + start, *position, y_ + start + length);
         else
-            sink_.tick(x_ + start, position, x_ + start + length, position);
+            sink_.tick(x_ + start, *position, x_ + start + length, *position);
     }
 
     PlotContext* ctx_;

@@ -31,9 +31,10 @@ struct BlockStore {
 
 BlockStore store;
 
+// The library cannot give the caller a state block: the process ends as a failure.
 [[noreturn]] void fatal(const char* message) {
     std::printf("%s\n", message);
-    win::exitProcess(0);
+    win::exitProcess(1);
 }
 
 int findOwnSlot() {

@@ -4,7 +4,6 @@
 #include "kernel/text_routines.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -136,16 +135,6 @@ int decimalsNeeded(float x) {
     int d = i - e;
     return d > 0 ? d : -1;
 }
-
-namespace {
-// Truncates towards zero into the 32-bit range; not a number gives 0.
-int truncateToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
-}
-} // namespace
 
 int roundToInt(float x) {
     double v = x >= 0 ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5;

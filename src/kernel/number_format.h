@@ -1,7 +1,9 @@
 // The library's own decimal formatting, rounding and small arithmetic.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <optional>
 
 struct PlotContext;
 
@@ -14,6 +16,21 @@ int formatFloat(float value, int decimals, char* buf, int size, int width);
 int formatInt(int value, char* buf, int size, int width, int zeroFill);
 // Decimals needed to show x, or -1 for none.
 int decimalsNeeded(float x);
+
+// The conversion of floating-point numbers to 32-bit integers that every number derived from a
+// caller's goes through: v truncated towards zero, or nothing when that is no int (not a
+// number, infinite, or beyond the range of int), where a plain conversion is undefined.
+inline std::optional<int> checkedInt(double v) {
+    if (v > -2147483649.0 && v < 2147483648.0) [[likely]]
+        return static_cast<int>(v);
+    return std::nullopt;
+}
+// checkedInt saturated: beyond the range of int the nearer end of it; not a number gives 0.
+inline int truncateToInt(double v) {
+    if (const std::optional<int> i = checkedInt(v)) [[likely]]
+        return *i;
+    return v > 0 ? INT_MAX : v < 0 ? INT_MIN : 0;
+}
 
 int roundToInt(float x);
 int roundByPageScale(const PlotContext* ctx, float v);

@@ -17,6 +17,11 @@ extern "C" void sortr2(float* x, float* y, int n, const char* option) {
         warnText(ctx, 2, option != nullptr ? option : "");
         return;
     }
+    if (x == nullptr || y == nullptr) {
+        if (ctx->session.plotLevel == 0) ctx->message.warningUnit = 6;
+        warn(ctx, 2);
+        return;
+    }
     // Shell sort with halving gaps; equal keys are exchanged too.
     for (int gap = n / 2; gap > 0; gap /= 2) {
         for (int i = 0; i <= n - gap - 1; ++i) {

@@ -94,7 +94,7 @@ void raise(PlotContext* ctx, int number, const char* text, Detail detail, int va
         break;
     case Detail::Text:
         std::fprintf(out, " <<<< Warning %3d: %s in %s!   (%s)\n", number, text, m.routineName,
-                     detailText != nullptr ? detailText : "");
+                     echoedText(detailText).text);
         break;
     }
 }
@@ -125,6 +125,18 @@ void warnMessage(PlotContext* ctx, int number, const char* text) {
 
 void setUserMessage(PlotContext* ctx, const char* text) {
     copyText(ctx->message.userWarningText, text, 80);
+}
+
+EchoedText echoedText(const char* text) {
+    EchoedText echo{};
+    if (text == nullptr) return echo;
+    int n = 0;
+    for (; n < echoedTextLimit && text[n] != '\0'; ++n) {
+        const auto c = static_cast<unsigned char>(text[n]);
+        echo.text[n] = c < 32 || c == 127 ? ' ' : text[n];
+    }
+    if (text[n] != '\0') std::memcpy(echo.text + n, "...", 3);
+    return echo;
 }
 
 void openErrorFile(PlotContext* ctx) {

@@ -13,6 +13,14 @@ void warnMessage(PlotContext* ctx, int number, const char* text);
 // The text printed for a number: the table for 1 to 58, the user text above 100, else " ".
 const char* warningText(const PlotContext* ctx, int number);
 void setUserMessage(PlotContext* ctx, const char* text);
+// A caller's text as a warning line echoes it: at most echoedTextLimit characters, followed by
+// "..." when there were more, with control codes (0 to 31 and 127) written as blanks, so that
+// a warning stays one line of bounded length whatever the caller passed.
+constexpr int echoedTextLimit = 80;
+struct EchoedText {
+    char text[echoedTextLimit + 4];
+};
+EchoedText echoedText(const char* text);
 // Opens the warning file when it is required and not open yet.
 void openErrorFile(PlotContext* ctx);
 

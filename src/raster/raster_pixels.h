@@ -2,6 +2,7 @@
 // for the raster, the clip box within the raster and the box of the transparency layer.
 #pragma once
 
+#include "kernel/number_format.h"
 #include "raster/screen_driver_state.h"
 
 #include <algorithm>
@@ -79,10 +80,9 @@ inline void putSpan(const ScreenDriverState* s, int y, int x1, int x2, Pixel p) 
 // A float or double pixel coordinate truncated toward zero, kept within a range where the
 // integer arithmetic of the primitives cannot overflow.
 template <typename T> inline int truncatedPixel(T v) {
-    constexpr T most = T(1 << 30);
-    if (!(v > -most)) return -(1 << 30); // NaN too
-    if (v > most) return 1 << 30;
-    return static_cast<int>(v);
+    constexpr int most = 1 << 30;
+    if (v != v) return -most; // NaN: off the raster
+    return std::clamp(truncateToInt(static_cast<double>(v)), -most, most);
 }
 
 // The crossings a polygon fill by scan lines (even-odd rule) keeps for one row.

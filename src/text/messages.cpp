@@ -17,7 +17,6 @@
 #include "text/text_codes.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -123,7 +122,7 @@ int indexHeight(const PlotContext* ctx) {
 }
 
 // Warns when a text starts or ends outside the page: counted as a warning and printed, with
-// the first 8 bytes of the text, in the warning stream.
+// the first 8 bytes of the text as warnings echo a caller's text, in the warning stream.
 void checkOnPage(PlotContext* ctx, int px, int py, bool start, const char* text) {
     if (ctx->plotOptions.outOfPageCheckOff == 1 || ctx->view3d.planeProjection == 1) return;
     const SessionState& s = ctx->session;
@@ -139,7 +138,7 @@ void checkOnPage(PlotContext* ctx, int px, int py, bool start, const char* text)
                  start ? " <<<< Warning: Startpoint (%5d/%5d) "
                        : " <<<< Warning: Endpoint   (%5d/%5d) ",
                  px, py);
-    std::fprintf(out, "in MESSAG out of page - (%s).\n", head);
+    std::fprintf(out, "in MESSAG out of page - (%s).\n", echoedText(head).text);
 }
 
 // Which of the index control characters the decoded codes hold.
@@ -165,10 +164,10 @@ TextBox boxAround(const PlotContext* ctx, int height, int depth, int width, floa
     const float dxb = -margin;
     const float dyb = -margin - static_cast<float>(height - t.charHeight) - indexRoom;
     TextBox box;
-    box.x = static_cast<int>(x + t.textCos * dxb + t.textSin * dyb);
-    box.y = static_cast<int>(y - t.textSin * dxb + t.textCos * dyb);
-    box.height = static_cast<int>(2.0f * margin + static_cast<float>(height + depth) + indexRoom);
-    box.width = static_cast<int>(2.0f * margin) + width;
+    box.x = truncateToInt(x + t.textCos * dxb + t.textSin * dyb);
+    box.y = truncateToInt(y - t.textSin * dxb + t.textCos * dyb);
+    box.height = truncateToInt(2.0f * margin + static_cast<float>(height + depth) + indexRoom);
+    box.width = truncateToInt(2.0f * margin) + width;
     return box;
 }
 
@@ -401,8 +400,8 @@ void measureText(PlotContext* ctx, const char* text, int* height, int* depth, in
     *depth = 0;
     *width = messageLength(ctx, text);
     if (t.texMode == 1 && *width != 0) {
-        *height = static_cast<int>(t.texHighest + 0.5f);
-        *depth = static_cast<int>(-t.texLowest + 0.5f);
+        *height = truncateToInt(t.texHighest + 0.5f);
+        *depth = truncateToInt(-t.texLowest + 0.5f);
     }
 }
 
@@ -476,12 +475,10 @@ void messag(const char* text, int x, int y) {
     const auto fx = static_cast<float>(dx), fy = static_cast<float>(dy);
     // Truncated toward zero within the range of int: a corner near the largest int would round
     // up past it in single precision and turn over to the other end of the range.
-    auto truncated = [](float v) {
-        return static_cast<int>(
-            std::clamp(static_cast<double>(v), double{INT_MIN}, double{INT_MAX}));
-    };
-    const int shiftedX = truncated(static_cast<float>(x) - t.textCos * fx - t.textSin * fy + 0.5f);
-    const int shiftedY = truncated(static_cast<float>(y) + t.textSin * fx - t.textCos * fy + 0.5f);
+    const int shiftedX =
+        kalvot::truncateToInt(static_cast<float>(x) - t.textCos * fx - t.textSin * fy + 0.5f);
+    const int shiftedY =
+        kalvot::truncateToInt(static_cast<float>(y) + t.textSin * fx - t.textCos * fy + 0.5f);
     kalvot::drawMessage(ctx, text, shiftedX, shiftedY);
 }
 

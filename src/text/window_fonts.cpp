@@ -5,6 +5,7 @@
 #include "devices/device_codes.h"
 #include "devices/device_dispatch.h"
 #include "kalvot.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -58,11 +59,11 @@ void windowFontCharacter(PlotContext* ctx, int code, float x, float y, float w) 
     const float px = x - raise * t.textSin + shift * t.textCos;
     const float py = y - raise * t.textCos - shift * t.textSin;
     const float scale = s.deviceScale;
-    int dx = static_cast<int>(px * scale + 0.5f);
-    int dy = static_cast<int>(py * scale + 0.5f);
+    int dx = truncateToInt(px * scale + 0.5f);
+    int dy = truncateToInt(py * scale + 0.5f);
     if (s.pageRotated == 1) {
-        dx = static_cast<int>(py * scale + 0.5f);
-        dy = static_cast<int>((static_cast<float>(s.pageWidthUnits) - px) * scale + 0.5f);
+        dx = truncateToInt(py * scale + 0.5f);
+        dy = truncateToInt((static_cast<float>(s.pageWidthUnits) - px) * scale + 0.5f);
     }
     windowCharacterDispatch(ctx, code, dx, dy, ctx->font.characterSet);
 }

@@ -277,6 +277,17 @@ TEST_F(AxisLabels, LabelsOfAnAxis) {
     EXPECT_TRUE(none.texts.empty());
 }
 
+// A first label whose distance to the end of the axis leaves the floats (3e38 to -3e38): its
+// labels are still counted, three of them, not two thousand million.
+TEST_F(AxisLabels, FirstLabelBeyondTheFloatsFromTheEnd) {
+    EXPECT_EQ(labelSteps(-3e38f, 3e38f, -3e38f), 2);
+    EXPECT_EQ(labelSteps(3e38f, -3e38f, 1e37f), 60);
+    EXPECT_EQ(labelSteps(10.0f, 0.0f, 2.5f), 4);
+    CollectedLabels all;
+    forEachAxisLabel(ctx, -3e38f, 3e38f, -3e38f, false, 2, all);
+    EXPECT_EQ(all.values, (std::vector<float>{3e38f, 0.0f, -3e38f}));
+}
+
 TEST_F(AxisLabels, ExponentLabelsShowZeroAndCrossedAxesSkipIt) {
     s().labelType[1] = 13;
     CollectedLabels labels;

@@ -60,6 +60,16 @@ protected:
         kalvot::flushPolyline(ctx);
         sink->steps.clear();
     }
+    // graf with the eight values, after forgetting the warnings and drawing before it; the
+    // warnings it writes.
+    std::string grafWarnings(const float (&v)[8]) {
+        std::fclose(capture);
+        capture = std::tmpfile();
+        ctx->output.warningStream = capture;
+        forgetDrawing();
+        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        return captured();
+    }
 };
 
 // The default A4 landscape page: an axis system of 1980 x 1400 plot units with its lower-left
@@ -249,15 +259,10 @@ TEST_F(AxisSystem, BadScalingsAreReported) {
          " <<<< Warning 151: No origin found for crossed axis system in graf!\n"},
     };
     for (const Case& c : cases) {
-        std::fclose(capture);
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
         ctx->axisSystem.crossedAxes = c.crossed;
         ctx->axisSettings.logAxis[0] = c.logX;
-        const float* v = c.values;
-        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.name;
         EXPECT_EQ(ctx->session.plotLevel, c.level) << c.name;
-        EXPECT_EQ(captured(), c.warnings) << c.name;
         if (ctx->session.plotLevel == 2) endgrf();
     }
 }
@@ -293,19 +298,47 @@ TEST_F(AxisSystem, ScalingsThatCannotBeDrawnAreRefused) {
         {"tiny span, tiny step", {0, 10, 0, 2, -1e-30f, 1e-30f, -1e-30f, 5e-31f}, 2, ""},
     };
     for (const Case& c : cases) {
-        std::fclose(capture);
-        capture = std::tmpfile();
-        ctx->output.warningStream = capture;
-        forgetDrawing();
-        const float* v = c.values;
-        graf(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+        EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.name;
         EXPECT_EQ(ctx->session.plotLevel, c.level) << c.name;
-        EXPECT_EQ(captured(), c.warnings) << c.name;
         if (c.level == 1) {
             kalvot::flushPolyline(ctx);
             EXPECT_TRUE(drawn().empty()) << c.name;
         }
         if (ctx->session.plotLevel == 2) endgrf();
+    }
+}
+
+// First labels so far outside their axes that their places are no plot units, or that their
+// distances to the axis ends leave the floats: reported, and the axis system is drawn with
+// the ticks and labels that fall on it, nothing beyond the page.
+TEST_F(AxisSystem, FirstLabelsFarBeyondTheAxes) {
+    struct Case {
+        float values[8];
+        const char* warnings;
+    };
+    const Case cases[] = {
+        {{465.75f, 465.8125f, 465.8125f, 465.8125f, 465.8125f, -80.375f, -6.5e35f, -6.5e35f},
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"},
+        // The long labels of the ends stand partly off the page, as any text may.
+        {{1e-30f, -1e10f, 2.2e9f, 3e38f, 3e38f, 1e-30f, -3e38f, -6.5e35f},
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning  50: Incorrect sign for step in graf!\n"
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning: Startpoint ( -150/ 1847) in MESSAG out of page - (22000000).\n"},
+        {{0, 10, 0, 2, 465.75f, -3e38f, 3e38f, -3e38f},
+         " <<<< Warning  12: Startlabel out of scaling in graf!\n"
+         " <<<< Warning: Startpoint ( -989/ 3179) in MESSAG out of page - (30000000).\n"
+         " <<<< Warning: Endpoint   (  446/ 3214) in MESSAG out of page - (30000000).\n"
+         " <<<< Warning: Startpoint (-1024/  381) in MESSAG out of page - (-3000000).\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.values[0];
+        EXPECT_EQ(ctx->session.plotLevel, 2) << c.values[0];
+        const std::vector<RecordedStep> steps = drawn();
+        EXPECT_GT(steps.size(), 20u) << c.values[0];
+        for (const RecordedStep& step : steps)
+            EXPECT_TRUE(step.x >= 0 && step.x <= 2969 && step.y >= 0 && step.y <= 2099) << step;
+        endgrf();
     }
 }
 

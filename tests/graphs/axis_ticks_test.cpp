@@ -85,6 +85,29 @@ TEST_F(AxisTicks, VerticalAndFallingAxes) {
     EXPECT_EQ(ticksOf({10, 0, 10, -5, 101, 1}), across({0, 50, 100}, {24, 24, 24}));
 }
 
+// A first label so far beyond the end of its axis that the tick the count of steps reaches,
+// two steps back from it at 2e35, lies beyond the range of int: it is left out, not drawn at
+// an end of that range.
+TEST_F(AxisTicks, TicksBeyondTheRangeOfPlotUnitsAreLeftOut) {
+    EXPECT_EQ(ticksOf({0, 10, 1e36f, 4e35f, 101, 1}), std::vector<Tick>{});
+    EXPECT_EQ(ticksOf({0, 10, 1e36f, 4e35f, 101, 1, false, 0, 2}), std::vector<Tick>{});
+}
+
+// A first label whose distance to the begin of the axis leaves the floats (-3e38 to 3e38):
+// the ticks from it across the axis are still counted and placed, 924 of them along the
+// 1400 units of the axis, not two thousand million off it.
+TEST_F(AxisTicks, FirstLabelBeyondTheFloatsFromTheBegin) {
+    const std::vector<Tick> ticks =
+        ticksOf({3e38f, 1e-30f, -3e38f, -6.5e35f, 1400, 2, false, 0, 2, 16, 24, 494, 1799});
+    ASSERT_EQ(ticks.size(), 924u);
+    for (const Tick& t : ticks) {
+        EXPECT_TRUE(t.y1 == t.y2 && t.y1 >= 399 && t.y1 <= 1799) << t;
+        EXPECT_EQ(t.x1, 494) << t;
+    }
+    EXPECT_EQ(ticks.front().y1, 1799); // at the begin of the axis, its lower end
+    EXPECT_EQ(ticks.back().y1, 400);   // at its upper end
+}
+
 TEST_F(AxisTicks, LogarithmicDecades) {
     // Exponents 0 to 3 over 300 plot units: a major tick each decade, minor ticks at 2 to 9.
     const std::vector<int> minorPositions = {30, 48, 60, 70, 78, 85, 90, 95};

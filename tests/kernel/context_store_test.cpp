@@ -1,13 +1,14 @@
-#include "common/exit_observer.h"
 #include "common/temp_dir.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstring>
-#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -138,13 +139,6 @@ struct ThreadModeGuard {
     int status = 0;
 };
 
-struct ProcessExit {
-    int status;
-};
-void throwOnExit(int status) {
-    throw ProcessExit{status};
-}
-
 } // namespace
 
 TEST_F(ContextStore, ThreadModeGivesEachThreadItsOwnBlock) {
@@ -207,23 +201,16 @@ TEST_F(ContextStore, LockSerialisesTheChoiceOfWarningFileNames) {
         EXPECT_EQ(dir.read(name), " <<<< Warning   1: Negative parameter in worker!\n") << name;
 }
 
-TEST_F(ContextStore, NoFreeSlotEndsTheProcess) {
-    ThreadModeGuard threads(1);
-    enterRoutine(0, 3, "owner");
-    std::optional<ExitObserver> exitObserver(std::in_place, throwOnExit);
-    int exitStatus = -1;
-    std::string out;
-    std::thread late([&] {
-        testing::internal::CaptureStdout();
-        try {
-            enterRoutine(0, 3, "late");
-        } catch (const ProcessExit& e) {
-            exitStatus = e.status;
-        }
-        out = testing::internal::GetCapturedStdout();
-    });
-    late.join();
-    exitObserver.reset();
-    EXPECT_EQ(exitStatus, 0);
-    EXPECT_EQ(out, ">>>> Too many threads!\n");
+TEST_F(ContextStore, NoFreeSlotEndsTheProcessAsAFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The message goes to standard output, and a death test reads standard error.
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            ThreadModeGuard threads(1);
+            enterRoutine(0, 3, "owner");
+            std::thread([] { enterRoutine(0, 3, "late"); }).join();
+        },
+        testing::ExitedWithCode(1), "^>>>> Too many threads!\n$");
 }

@@ -2,6 +2,7 @@
 
 #include "kalvot.h"
 
+#include <string>
 #include <vector>
 
 using Sortr2 = FreshContext;
@@ -26,4 +27,26 @@ TEST_F(Sortr2, NothingToDoOrUnknownOrder) {
     EXPECT_EQ(x[0], 2);
     EXPECT_EQ(ctx->message.warningUnit, 6); // forced back at level 0
     EXPECT_EQ(captured(), " <<<< Warning   2: Incorrect parameter in sortr2!   (up)\n");
+}
+
+TEST_F(Sortr2, MissingArraysAreRefused) {
+    float x[2] = {2, 1}, y[2] = {20, 10};
+    ctx->message.warningUnit = 0;
+    sortr2(nullptr, y, 2, "A");
+    sortr2(x, nullptr, 2, "A");
+    sortr2(nullptr, nullptr, 2, "D");
+    EXPECT_EQ(x[0], 2);
+    EXPECT_EQ(y[0], 20);
+    EXPECT_EQ(ctx->message.warningCount, 3);
+    const std::string line = " <<<< Warning   2: Incorrect parameter in sortr2!\n";
+    EXPECT_EQ(captured(), line + line + line);
+}
+
+TEST_F(Sortr2, AHugeOrderKeywordGivesABoundedWarning) {
+    float x[2] = {2, 1}, y[2] = {20, 10};
+    std::string keyword(100000, 'u');
+    keyword[3] = '\n';
+    sortr2(x, y, 2, keyword.c_str());
+    EXPECT_EQ(captured(), " <<<< Warning   2: Incorrect parameter in sortr2!   (uuu " +
+                              std::string(76, 'u') + "...)\n");
 }

@@ -149,6 +149,30 @@ TEST_F(Warnings, MatchKeyword) {
               " <<<< Warning   2: Incorrect parameter in fixture!   (diagonal)\n");
 }
 
+TEST_F(Warnings, CallerTextIsEchoedCutAndWithoutControlCodes) {
+    const std::string eighty(80, 'k');
+    struct Case {
+        std::string text;
+        std::string echoed;
+    } cases[] = {
+        {"sideways", "sideways"},
+        {"", ""},
+        {"\xe4\xf6\xfc", "\xe4\xf6\xfc"}, // Latin-1 letters stay
+        {eighty, eighty},
+        {eighty + "x", eighty + "..."},
+        {std::string(100000, 'k'), eighty + "..."},
+        {"line\nbreak\rtab\tbell\a\x1b[2J\x7f end", "line break tab bell  [2J  end"},
+        {std::string(79, 'k') + "\n\n", std::string(79, 'k') + " ..."},
+    };
+    for (const Case& c : cases) {
+        const std::string before = captured();
+        warnText(ctx, 2, c.text.c_str());
+        EXPECT_EQ(captured().substr(before.size()),
+                  " <<<< Warning   2: Incorrect parameter in fixture!   (" + c.echoed + ")\n")
+            << c.text.size();
+    }
+}
+
 TEST(Keywords, UpperCaseAndLeapYears) {
     char text[] = "abc-Z\xe4z9";
     upperCaseText(text);

@@ -420,10 +420,16 @@ TEST_F(Messages, OutOfPageWarnings) {
     EXPECT_NE(captured().find("Startpoint (2147483647/-2147483648)", written), std::string::npos)
         << captured();
     EXPECT_EQ(ctx->message.warningCount, before + 4);
+    // The text is echoed as warnings echo a caller's text: control codes as blanks.
+    const size_t echoed = captured().size();
+    messag("a\tb\x1b[2Jcdef", -50, 100);
+    EXPECT_EQ(captured().substr(echoed), " <<<< Warning: Startpoint (  -49/  100) in MESSAG out of "
+                                         "page - (a b [2Jc).\n");
+    EXPECT_EQ(ctx->message.warningCount, before + 5);
     // Switched off, they are neither printed nor counted.
     ctx->plotOptions.outOfPageCheckOff = 1;
     messag("Starts off the page", -50, 100);
-    EXPECT_EQ(ctx->message.warningCount, before + 4);
+    EXPECT_EQ(ctx->message.warningCount, before + 5);
 }
 
 TEST_F(Messages, DecodingErrorsDrawNothing) {
