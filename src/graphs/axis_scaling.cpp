@@ -1,6 +1,7 @@
 #include "graphs/axis_scaling.h"
 
 #include "graphs/dates.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
