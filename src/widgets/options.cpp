@@ -43,7 +43,8 @@ long colourOf(float red, float green, float blue) {
     long colour = 0;
     int shift = 0;
     for (float c : {red, green, blue}) {
-        if (c < -0.00001f || c > 1.00001f) return -1;
+        // Written so that a component that is not a number is refused before its conversion.
+        if (!(c >= -0.00001f && c <= 1.00001f)) return -1;
         colour |= static_cast<long>(static_cast<int>(c * 255.0f + 0.5f)) << shift;
         shift += 8;
     }

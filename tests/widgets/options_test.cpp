@@ -9,6 +9,7 @@
 #include "widgets/options.h"
 #include "widgets/text_encoding.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace kalvot;
@@ -88,6 +89,8 @@ TEST_F(Options, BadValuesShowABoxAndChangeNothing) {
         {[] { swgstp(0.0f); }, L"swgstp", L">>>> Non positive paramter!"},
         {[] { swgdrw(-1.0f); }, L"swgdrw", L">>>> Non positive paramter!"},
         {[] { swgclr(1.1f, 0.0f, 0.0f, "BACK"); }, L"swgclr", L">>>> Not allowed parameter!"},
+        {[] { swgclr(0.0f, std::nanf(""), 0.0f, "BACK"); }, L"swgclr",
+         L">>>> Not allowed parameter!"},
         {[] { swgiop(0, "LIST"); }, L"swgiop", L">>>> Non positive parameter !"},
         {[] { swgoff(1, 4); }, L"swgoff", L">>>> Bad value!"},
         {[] { swgray(nullptr, 1, "TABL"); }, L"swgray",
