@@ -13,11 +13,6 @@ namespace kalvot {
 
 namespace {
 
-// Truncation towards zero, saturated to 32 bits.
-int truncated(double v) {
-    return truncateToInt(v);
-}
-
 // The first label: the first whole multiple of the step from the axis begin towards its end
 // (the begin itself when it is one). False when the ratio does not fit 32 bits.
 bool firstMultiple(float begin, float step, float* first) {
@@ -61,7 +56,7 @@ void scaleNumbers(PlotContext* ctx, int ax, bool logarithmic, float begin, float
         s.labelDecimals[0] = decimals;
         char text[labelBufferSize];
         formatAxisLabel(ctx, label, 0, logarithmic, 1, text, sizeof text);
-        room = std::max(room, truncated(1.25 * width(ctx, text)));
+        room = std::max(room, truncateToInt(1.25 * width(ctx, text)));
     }
 
     const bool exponentLabels = s.labelType[ax] == 2 || s.labelType[ax] == 13;
@@ -121,7 +116,7 @@ void scaleNumbers(PlotContext* ctx, int ax, bool logarithmic, float begin, float
 // Times of day in seconds: steps of whole seconds, minutes or hours.
 void scaleTimes(PlotContext* ctx, float begin, float end, float& first, float& step) {
     const float span = end - begin;
-    const int seconds = truncated(span);
+    const int seconds = truncateToInt(span);
     double stepSeconds;
     if (seconds < 120) {
         ctx->axisSystem.timeLabelFormat = 2;
@@ -132,7 +127,7 @@ void scaleTimes(PlotContext* ctx, float begin, float end, float& first, float& s
                                      : 20;
     } else {
         ctx->axisSystem.timeLabelFormat = 0;
-        const int minutes = truncated(span / 60.0f);
+        const int minutes = truncateToInt(span / 60.0f);
         double stepMinutes;
         if (minutes < 240) {
             stepMinutes = minutes < 8     ? 1
@@ -165,7 +160,7 @@ void scaleDates(PlotContext* ctx, int ax, float begin, float end, float& first, 
     step = 1.0f;
     s.dateStepCode[ax] = 0;
     s.dateMinorCode[ax] = 0;
-    first = static_cast<float>(truncated(begin + 0.5));
+    first = static_cast<float>(truncateToInt(begin + 0.5));
     const float span = end - begin;
     if (span < 6.0f) return;
     if (span < 11.0f) {
@@ -181,7 +176,7 @@ void scaleDates(PlotContext* ctx, int ax, float begin, float end, float& first, 
         return;
     }
     int day = 0, month = 0, year = 0;
-    if (!dateOfDayNumber(ctx, truncated(first), &day, &month, &year)) return; // day steps
+    if (!dateOfDayNumber(ctx, truncateToInt(first), &day, &month, &year)) return; // day steps
     // From the first label's date to the first of a month, then on to the months of the step.
     double days = 0;
     if (day != 1) {

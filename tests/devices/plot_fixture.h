@@ -87,8 +87,8 @@ inline void drawTestPage(PlotContext* ctx) {
     kalvot::moveDrawDispatch(ctx, w / 4, h, 2);
 }
 
-// The text with the run's dates (dd.mm.yyyy) and times (hh:mm:ss), and a PDF document's creation
-// date (D:yyyymmddhhmmss), written as those shapes.
+// The text with the run's dates (dd.mm.yyyy) and times (hh:mm:ss), and the creation dates of PDF
+// and IPE documents (D:yyyymmddhhmmss), written as those shapes.
 inline std::string withoutClock(std::string text) {
     auto matches = [&text](size_t at, std::string_view shape) {
         if (at + shape.size() > text.size()) return false;
@@ -103,8 +103,8 @@ inline std::string withoutClock(std::string text) {
             text.replace(at, 10, "dd.mm.yyyy");
         else if (matches(at, "99:99:99"))
             text.replace(at, 8, "hh:mm:ss");
-        else if (matches(at, "(D:99999999999999)"))
-            text.replace(at, 18, "(D:yyyymmddhhmmss)");
+        else if (matches(at, "D:99999999999999"))
+            text.replace(at, 16, "D:yyyymmddhhmmss");
     }
     return text;
 }

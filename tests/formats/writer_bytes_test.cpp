@@ -1,8 +1,7 @@
 // Every file writer's bytes over a set of plots, held as a length and a hash each in
 // tests/fixtures/devices/writer_bytes.txt: a change of the engine that is meant to change no
 // file (a move of code, a new way of calling the writers) must leave every one of them as it was.
-// The run's date and time are masked before the hash ("dd.mm.yyyy", "hh:mm:ss", "D:" and
-// fourteen "d"). KALVOT_UPDATE_SNAPSHOTS=1 writes the table anew, on purpose only; with
+// The run's date and time are masked before the hash (withoutClock). KALVOT_UPDATE_SNAPSHOTS=1 writes the table anew, on purpose only; with
 // KALVOT_WRITER_BYTES set to a directory every file is also kept there, masked, to compare two
 // builds with cmp.
 #include "devices/plot_fixture.h"
@@ -30,19 +29,6 @@ using WriterBytes = PlotFixture;
 
 std::string tablePath() {
     return std::string(KALVOT_FIXTURES) + "/devices/writer_bytes.txt";
-}
-
-// The file with "D:" and fourteen digits (the creation dates of PDF and IPE) masked too.
-std::string masked(std::string file) {
-    file = withoutClock(std::move(file));
-    for (size_t at = file.find("D:"); at != std::string::npos; at = file.find("D:", at + 2)) {
-        if (at + 16 > file.size()) break;
-        bool digits = true;
-        for (size_t i = at + 2; i < at + 16 && digits; ++i)
-            digits = file[i] >= '0' && file[i] <= '9';
-        if (digits) file.replace(at + 2, 14, 14, 'd');
-    }
-    return file;
 }
 
 // FNV-1a, 64 bits, as 16 hexadecimal digits.
@@ -223,7 +209,7 @@ TEST_F(WriterBytes, EveryWriterWritesTheBytesItWroteBefore) {
                     file = closedPlotFile();
                 }
                 ASSERT_FALSE(file.empty()) << name;
-                file = masked(std::move(file));
+                file = withoutClock(std::move(file));
                 const std::string entry = std::to_string(file.size()) + " " + hashOf(file);
                 table << name << '\t' << entry << '\n';
                 if (keep != nullptr)
