@@ -38,12 +38,6 @@ struct PenState {
     int32_t dashPattern[10];                // dash, gap, dash, ... in plot units
     int32_t dashColours[10];
     int32_t gksmPenCode; // last pen code written to a GKSMET file
-    // Polyline buffer of the CGM writer (the PostScript, SVG and IPE writers keep theirs in their
-    // own state for the plot).
-    int32_t cgmPointCount;
-    uint16_t* cgmPointsX;
-    uint16_t* cgmPointsY;
-    uint16_t cgmLastX, cgmLastY;
     float lastDevicePointF[2];  // last point sent to the OpenGL window
     int32_t lastDevicePoint[2]; // last point sent to the memory raster or the Java writer
     int32_t wmfPenWidth;
