@@ -1,11 +1,16 @@
+#include "common/ink_agreement.h"
+#include "common/page_pictures.h"
 #include "devices/device_dispatch.h"
 #include "devices/device_state.h"
+#include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "formats/cgm_elements.h"
 #include "formats/cgm_writer.h"
 #include "platform/allocation.h"
 #include "platform/sequential_files.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -327,6 +332,78 @@ TEST_F(CgmFile, FailedWriteIsReportedOnceAndLeavesNoFile) {
         EXPECT_EQ(ctx->message.warningCount, 1) << c.bytes;
         EXPECT_NE(out.find("Metafile: " + std::string(48, ' ') + "  <<"), std::string::npos) << out;
         EXPECT_FALSE(dir.exists("kalvot.cgm")) << c.bytes;
+    }
+}
+
+// The plot LibreOffice draws: axes with labels, a hatched area, a curve with symbols, a text, and
+// a curve clipped by the axis system.
+void drawLibreOfficePlot(PlotContext* ctx) {
+    drawCrossFormatPlot(ctx);
+    graf(0.0f, 10.0f, 0.0f, 2.0f, -1.5f, 1.5f, -1.5f, 0.5f);
+    std::vector<float> x(101), y(101);
+    for (int i = 0; i <= 100; ++i) {
+        x[i] = 0.1f * static_cast<float>(i);
+        y[i] = 2.5f * std::cos(x[i]);
+    }
+    color("GREEN");
+    curve(x.data(), y.data(), 101);
+    color("FORE");
+    endgrf();
+}
+
+// LibreOffice takes a CGM file as an Impress slide of 28 x 15.75 cm: the page scaled to the
+// slide's width from its upper-left corner, its lower part cut off. Its PDF, rendered by pdftoppm
+// at the scale of our PNG of the same plot (unsmoothed: LibreOffice's strokes are thinner than a
+// pixel), agrees with the PNG over the slide's part of the page as the formats agree with each
+// other (common/ink_agreement.h): at most 1% of the ink pixels of each colour missed either way.
+TEST_F(CgmFile, LibreOfficeDrawsThePlot) {
+    REQUIRE_TOOL(SOFFICE_PROGRAM, "libreoffice-impress");
+    REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
+    ctx->session.requestedColourMode = 2; // a white page, as the slide's
+    ASSERT_TRUE(openPlot("PNG"));
+    const double rasterScale = ctx->session.deviceScale; // pixels per plot unit
+    const int pageWidth = ctx->session.pageWidthUnits;
+    drawLibreOfficePlot(ctx);
+    kalfin();
+    resetContext();
+    ASSERT_TRUE(openPlot("CGM"));
+    drawLibreOfficePlot(ctx);
+    kalfin();
+
+    // A profile of its own in the build tree, so that LibreOffice starts as root too, and beside
+    // the other build trees' runs.
+    const std::string profile = LIBREOFFICE_PROFILE;
+    const ToolRun office =
+        runTool("HOME=" + profile + "/home " + SOFFICE_PROGRAM + " -env:UserInstallation=file://" +
+                profile + "/user --headless --convert-to pdf --outdir " + dir.path().string() +
+                " " + dir.file("kalvot.cgm"));
+    ASSERT_EQ(office.status, 0) << office.output;
+    ASSERT_TRUE(dir.exists("kalvot.pdf")) << office.output;
+    const double slideWidthCm = 28.0;
+    const double dpi = rasterScale * 2.54 * pageWidth / slideWidthCm;
+    const ToolRun poppler =
+        runTool(std::string(PDFTOPPM_PROGRAM) + " -png -singlefile -aa no -aaVector no -r " +
+                std::to_string(dpi) + " " + dir.file("kalvot.pdf") + " " + dir.file("slide"));
+    ASSERT_EQ(poppler.status, 0) << poppler.output;
+    win::Surface slide;
+    ASSERT_EQ(win::readPng(dir.file("slide.png"), slide), win::PngStatus::ok);
+    const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
+    ASSERT_GT(png.width, 0) << "our reader could not read our PNG";
+    // The slide shows the page's full width and its upper part, the rows above its lower edge.
+    EXPECT_NEAR(slide.width, png.width, 2);
+    ASSERT_LT(slide.height, png.height);
+    const int w = png.width, h = slide.height - 2;
+    const Ink reference = inkOf(png, w, h, 0, 0);
+    const Agreement theirs = compare(inkOf(slide, w, h, 0, 0), reference);
+    const Agreement ours = compare(reference, inkOf(slide, w, h, 0, 0, true));
+    for (int c = Black; c < classCount; ++c) {
+        EXPECT_GT(ours.count[c], 200) << classNames[c];
+        EXPECT_LE(theirs.missed[c] * 100, theirs.count[c])
+            << theirs.missed[c] << " of LibreOffice's " << theirs.count[c] << " " << classNames[c]
+            << " pixels have none on the raster near them";
+        EXPECT_LE(ours.missed[c] * 100, ours.count[c])
+            << ours.missed[c] << " of the raster's " << ours.count[c] << " " << classNames[c]
+            << " pixels have none of LibreOffice's near them";
     }
 }
 
