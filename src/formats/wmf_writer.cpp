@@ -81,7 +81,10 @@ bool copyWithHeader(const WmfState& w, int from, int to, uint8_t* block, bool* w
             *writeFailed = false;
             return false;
         }
-        if (n == 0) return true;
+        if (n == 0) {
+            *writeFailed = false;
+            return true;
+        }
         if (!writeAll(to, block, static_cast<size_t>(n))) return false;
     }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct WmfRecord {
     std::vector<int16_t> parameters;
     bool operator==(const WmfRecord&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const WmfRecord& r) {
+    out << "{" << std::hex << "0x" << r.function << std::dec << ":";
+    for (const int16_t p : r.parameters) out << " " << p;
+    return out << "}";
+}
 
 struct WmfWalk {
     std::string error; // empty: the file is sound

@@ -70,7 +70,7 @@ TEST_F(Metafile, RecordsTheCallsInTheirOrder) {
         {0x02FC, {0, 0, 0xFF, 0}},       // the blue brush into slot 1
         {0x012D, {1}},
         {0x061D, {0x0021, 0x00F0, 20, 10, 6, 5}},
-        {0x02FC, {0, 0xFF, 0xFF, 0}},    // the white stock brush it displaced, slot 2
+        {0x02FC, {0, -1, 0xFF, 0}},      // the white stock brush it displaced, slot 2
         {0x012D, {2}},
         {0x01F0, {1}},                   // the blue brush deleted: slot 1 free
         {0x02FC, {0, static_cast<int16_t>(0xFF00), 0, 0}}, // the green brush takes slot 1
@@ -101,7 +101,7 @@ TEST_F(Metafile, StockObjectsKeepTheirSlot) {
     DeleteObject(brush);
     const WmfWalk w = closed(dc);
     const std::vector<R> expected = {
-        {0x02FC, {0, 0x0201, 3, 0}}, {0x012D, {0}}, {0x02FC, {0, 0xFF, 0xFF, 0}},
+        {0x02FC, {0, 0x0201, 3, 0}}, {0x012D, {0}}, {0x02FC, {0, -1, 0xFF, 0}},
         {0x012D, {1}},               {0x012D, {0}}, {0x012D, {1}},
         {0x01F0, {0}},
     };
