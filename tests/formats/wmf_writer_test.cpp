@@ -1,11 +1,15 @@
 // The WMF writer: the page's scale and resolution, the placeable header and every way adding it
 // can fail, the pens, brushes and polygons it records, window fonts and the clip of a curve in
 // the recording, and write failures. Every file is walked by the test's own reader of the format.
+#include "common/ink_agreement.h"
+#include "common/page_pictures.h"
 #include "common/wmf_records.h"
+#include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "formats/wmf_writer.h"
 #include "kalvot.h"
 #include "platform/allocation.h"
+#include "platform/png_reader.h"
 #include "platform/sequential_files.h"
 #include "script/script.h"
 
@@ -280,6 +284,90 @@ TEST_F(WmfFile, ACurveIsClippedInTheRecording) {
               (std::vector<uint16_t>{SAVEDC, INTERSECTCLIPRECT, RESTOREDC}));
     const auto clips = recordsOf(w, INTERSECTCLIPRECT);
     EXPECT_LT(clips[0].parameters[3], clips[0].parameters[1]); // left < right
+}
+
+} // namespace
+
+namespace {
+
+// libwmf reads every kind of file the writer makes: wmf2svg and wmf2eps convert each without a
+// complaint. wmf2svg sizes its picture by what is drawn, not by the window extent: the plot is
+// framed by the page (pagera), so that its picture is the page. Rendered by rsvg-convert at the
+// size of our PNG of the same plot, the two agree: at most 1% of the ink pixels of each colour of
+// either picture have no ink of their colour within one pixel in the other (libwmf strokes the
+// pens' width of 2.5 plot units and smooths their edges, our raster sets single pixels; 0.3% is
+// the most seen).
+TEST_F(WmfFile, LibwmfReadsEveryFileAndDrawsThePlot) {
+    REQUIRE_TOOL(WMF2SVG_PROGRAM, "libwmf-bin");
+    REQUIRE_TOOL(WMF2EPS_PROGRAM, "libwmf-bin");
+    REQUIRE_TOOL(RSVG_CONVERT_PROGRAM, "librsvg2-bin");
+    auto framedPlot = [this] {
+        color("FORE");
+        pagera();
+        drawCrossFormatPlot(ctx);
+    };
+    struct Variant {
+        const char* name;
+        void (*setup)(PlotContext*);
+    };
+    const Variant variants[] = {
+        {"plot", [](PlotContext*) {}},
+        {"placeable", [](PlotContext* c) { c->output.wmfOption = 1; }},
+        {"lowres", [](PlotContext* c) { c->session.pageWidth = 6000.0f; }},
+        {"rotated", [](PlotContext* c) { c->session.pageRotated = 1; }},
+    };
+    std::vector<std::string> names;
+    for (const Variant& v : variants) {
+        resetContext();
+        ctx->session.requestedColourMode = 2;
+        v.setup(ctx);
+        ASSERT_TRUE(openPlot("WMF")) << v.name;
+        framedPlot();
+        if (std::string(v.name) == "plot") {
+            winfnt("Arial");
+            messag("Window font", 1800, 300);
+        }
+        kalfin();
+        names.push_back(std::string(v.name) + ".wmf");
+        std::filesystem::rename(dir.path() / "kalvot.wmf", dir.path() / names.back());
+    }
+    for (const std::string& name : names) {
+        const ToolRun svg = runTool(std::string(WMF2SVG_PROGRAM) + " -o " + dir.file(name + ".svg") +
+                                    " " + dir.file(name));
+        EXPECT_EQ(svg.status, 0) << name << svg.output;
+        EXPECT_EQ(svg.output, "") << name;
+        const ToolRun eps = runTool(std::string(WMF2EPS_PROGRAM) + " -o " + dir.file(name + ".eps") +
+                                    " " + dir.file(name));
+        EXPECT_EQ(eps.status, 0) << name << eps.output;
+        EXPECT_EQ(eps.output, "") << name;
+    }
+
+    // The same plot in our raster.
+    resetContext();
+    ctx->session.requestedColourMode = 2;
+    ASSERT_TRUE(openPlot("PNG"));
+    framedPlot();
+    kalfin();
+    const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
+    ASSERT_GT(png.width, 0);
+    const ToolRun rsvg = runTool(std::string(RSVG_CONVERT_PROGRAM) + " -b white -w " +
+                                 std::to_string(png.width) + " -h " + std::to_string(png.height) +
+                                 " -o " + dir.file("wmf.png") + " " + dir.file("placeable.wmf.svg"));
+    ASSERT_EQ(rsvg.status, 0) << rsvg.output;
+    win::Surface picture;
+    ASSERT_EQ(win::readPng(dir.file("wmf.png"), picture), win::PngStatus::ok);
+    const Ink reference = inkOf(png, png.width, png.height, 0, 0);
+    const Agreement theirs = compare(inkOf(picture, png.width, png.height, 0, 0), reference);
+    const Agreement ours = compare(reference, inkOf(picture, png.width, png.height, 0, 0, true));
+    for (int c = Black; c < classCount; ++c) {
+        EXPECT_GT(ours.count[c], 200) << classNames[c];
+        EXPECT_LE(theirs.missed[c] * 100, theirs.count[c])
+            << theirs.missed[c] << " of libwmf's " << theirs.count[c] << " " << classNames[c]
+            << " pixels have none on the raster near them";
+        EXPECT_LE(ours.missed[c] * 100, ours.count[c])
+            << ours.missed[c] << " of the raster's " << ours.count[c] << " " << classNames[c]
+            << " pixels have none of libwmf's near them";
+    }
 }
 
 } // namespace
