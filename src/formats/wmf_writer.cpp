@@ -209,8 +209,8 @@ void wmfPolygon(PlotContext* ctx, int a, int b, int op) {
         releasePolygon(w);
         // No points, no block: a polygon of no points draws nothing.
         if (a < 1) return;
-        w->polygonPoints = static_cast<int32_t*>(rtl::allocateZeroed(2 * static_cast<size_t>(a),
-                                                                     sizeof(int32_t)));
+        w->polygonPoints =
+            static_cast<int32_t*>(rtl::allocateZeroed(2 * static_cast<size_t>(a), sizeof(int32_t)));
         if (w->polygonPoints != nullptr) w->polygonCapacity = a;
         return;
     }
@@ -303,8 +303,8 @@ void wmfStart(PlotContext* ctx) {
     for (;;) {
         versioned = versionedFileName(ctx, o.plotFileName);
         if (versioned != 0) break;
-        wmfOpen(ctx, o.plotFileName, width, height, s.hostLittleEndian, o.wmfOption,
-                lowResolution, &status);
+        wmfOpen(ctx, o.plotFileName, width, height, s.hostLittleEndian, o.wmfOption, lowResolution,
+                &status);
         // Another program created a file of the chosen name first: the next free version.
         if (status != -1 || errno != EEXIST) break;
         copyText(o.plotFileName, chosen, maxNameLength);
@@ -350,8 +350,8 @@ void fillRectangleWmf(PlotContext* ctx, float x1, float y1, float x2, float y2, 
 bool lineWidthWmf(PlotContext* ctx, int width) {
     const float scale = ctx->session.deviceScale;
     const bool wide = ctx->axisSystem.deviceLineWidthOption == 1;
-    ctx->pen.wmfPenWidth = static_cast<int>(
-        scale * (wide && width >= 3 ? static_cast<float>(width) : 2.5f));
+    ctx->pen.wmfPenWidth =
+        static_cast<int>(scale * (wide && width >= 3 ? static_cast<float>(width) : 2.5f));
     setColourDispatch(ctx, ctx->colour.currentColour);
     return wide;
 }

@@ -97,7 +97,7 @@ struct MetafileRecorder;
 }
 
 struct win::HDC__ {
-    bool memory = false;        // a memory context: draws into its selected bitmap
+    bool memory = false; // a memory context: draws into its selected bitmap
     // A metafile context: records the calls made on it instead of drawing (null otherwise).
     gdi::MetafileRecorder* metafile = nullptr;
     Surface* surface = nullptr; // surface contexts: the window's or screen's pixels

@@ -60,7 +60,7 @@ struct MetafileRecorder {
     uint32_t words = headerWords; // the file's size so far
     uint32_t largestRecord = 0;
     std::vector<const HGDIOBJ__*> slots; // the object table; null: a free slot
-    int error = 0;                        // errno of the first failed write; 0 none
+    int error = 0;                       // errno of the first failed write; 0 none
 };
 
 namespace {

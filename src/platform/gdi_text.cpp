@@ -304,9 +304,8 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
         // refused rather than recorded as another.
         std::string bytes(static_cast<size_t>(count), '\0');
         BOOL usedDefault = FALSE;
-        if (count > 0 &&
-            WideCharToMultiByte(CP_ACP, 0, text, count, bytes.data(), count, nullptr,
-                                &usedDefault) != count)
+        if (count > 0 && WideCharToMultiByte(CP_ACP, 0, text, count, bytes.data(), count, nullptr,
+                                             &usedDefault) != count)
             return FALSE;
         return usedDefault ? FALSE : recordText(m, x, y, bytes);
     }

@@ -46,7 +46,7 @@ int characterWidth(win::HDC dc, int c) {
 // Where the window font is measured: the font's own context, or while a WMF plot records (a
 // metafile context measures nothing) a screen context holding the same font.
 class MeasuringContext {
-  public:
+public:
     MeasuringContext(const PlotContext* ctx, win::HDC dc, win::HFONT font) : dc_(dc) {
         if (ctx->wmfState == nullptr || font == nullptr) return;
         screenDc_ = win::CreateCompatibleDC(nullptr);
@@ -61,11 +61,9 @@ class MeasuringContext {
     }
     MeasuringContext(const MeasuringContext&) = delete;
     MeasuringContext& operator=(const MeasuringContext&) = delete;
-    win::HDC dc() const {
-        return dc_;
-    }
+    win::HDC dc() const { return dc_; }
 
-  private:
+private:
     win::HDC dc_;
     win::HDC screenDc_ = nullptr;
     win::HGDIOBJ kept_ = nullptr;

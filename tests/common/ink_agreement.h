@@ -37,7 +37,7 @@ struct Ink {
 };
 
 inline Ink inkOf(const win::Surface& picture, int width, int height, double dx, double dy,
-          bool faint = false) {
+                 bool faint = false) {
     Ink ink{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, NoInk)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

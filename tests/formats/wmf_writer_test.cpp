@@ -24,9 +24,9 @@ using namespace kalvot;
 namespace {
 
 constexpr uint16_t SELECTOBJECT = 0x012D, DELETEOBJECT = 0x01F0, CREATEPEN = 0x02FA,
-                   CREATEBRUSH = 0x02FC, CREATEFONT = 0x02FB, POLYGON = 0x0324,
-                   TEXTOUT = 0x0521, SETWINDOWEXT = 0x020C, SAVEDC = 0x001E,
-                   RESTOREDC = 0x0127, INTERSECTCLIPRECT = 0x0416, LINETO = 0x0213;
+                   CREATEBRUSH = 0x02FC, CREATEFONT = 0x02FB, POLYGON = 0x0324, TEXTOUT = 0x0521,
+                   SETWINDOWEXT = 0x020C, SAVEDC = 0x001E, RESTOREDC = 0x0127,
+                   INTERSECTCLIPRECT = 0x0416, LINETO = 0x0213;
 
 struct WmfFile : PlotFixture {
     void TearDown() override {
@@ -227,12 +227,10 @@ TEST_F(WmfFile, PolygonsReselectTheStockBrushFromItsSlot) {
     const int16_t fill = brushRecords[1].parameters[0], stock = brushRecords[4].parameters[0];
     EXPECT_NE(fill, stock);
     const std::vector<WmfRecord> expected = {
-        {CREATEBRUSH, {0, red, 0, 0}},          {SELECTOBJECT, {fill}},
-        brushRecords[2],                        {CREATEBRUSH, {0, -1, 0xFF, 0}},
-        {SELECTOBJECT, {stock}},                {DELETEOBJECT, {fill}},
-        {CREATEBRUSH, {0, red, 0, 0}},          {SELECTOBJECT, {fill}},
-        brushRecords[8],                        {SELECTOBJECT, {stock}},
-        {DELETEOBJECT, {fill}},
+        {CREATEBRUSH, {0, red, 0, 0}},   {SELECTOBJECT, {fill}},  brushRecords[2],
+        {CREATEBRUSH, {0, -1, 0xFF, 0}}, {SELECTOBJECT, {stock}}, {DELETEOBJECT, {fill}},
+        {CREATEBRUSH, {0, red, 0, 0}},   {SELECTOBJECT, {fill}},  brushRecords[8],
+        {SELECTOBJECT, {stock}},         {DELETEOBJECT, {fill}},
     };
     EXPECT_EQ(brushRecords[2].function, POLYGON);
     EXPECT_EQ(std::vector<WmfRecord>(brushRecords.begin(), brushRecords.begin() + 11), expected);
@@ -248,7 +246,7 @@ TEST_F(WmfFile, WindowFontTextsAreRecorded) {
     EXPECT_EQ(ctx->font.fontKind, 2);
     EXPECT_GT(ctx->font.fontCharWidths['A' - 32], 0);
     messag("A", 300, 300);
-    ctx->font.characterSet = 6; // UTF-8
+    ctx->font.characterSet = 6;               // UTF-8
     messag("\xe2\x82\xac\xd0\x96", 300, 600); // the euro sign, then a Cyrillic zhe
     const WmfWalk w = closedWmf();
     const auto fonts = recordsOf(w, CREATEFONT);
@@ -332,12 +330,12 @@ TEST_F(WmfFile, LibwmfReadsEveryFileAndDrawsThePlot) {
         std::filesystem::rename(dir.path() / "kalvot.wmf", dir.path() / names.back());
     }
     for (const std::string& name : names) {
-        const ToolRun svg = runTool(std::string(WMF2SVG_PROGRAM) + " -o " + dir.file(name + ".svg") +
-                                    " " + dir.file(name));
+        const ToolRun svg = runTool(std::string(WMF2SVG_PROGRAM) + " -o " +
+                                    dir.file(name + ".svg") + " " + dir.file(name));
         EXPECT_EQ(svg.status, 0) << name << svg.output;
         EXPECT_EQ(svg.output, "") << name;
-        const ToolRun eps = runTool(std::string(WMF2EPS_PROGRAM) + " -o " + dir.file(name + ".eps") +
-                                    " " + dir.file(name));
+        const ToolRun eps = runTool(std::string(WMF2EPS_PROGRAM) + " -o " +
+                                    dir.file(name + ".eps") + " " + dir.file(name));
         EXPECT_EQ(eps.status, 0) << name << eps.output;
         EXPECT_EQ(eps.output, "") << name;
     }
@@ -350,9 +348,10 @@ TEST_F(WmfFile, LibwmfReadsEveryFileAndDrawsThePlot) {
     kalfin();
     const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
     ASSERT_GT(png.width, 0);
-    const ToolRun rsvg = runTool(std::string(RSVG_CONVERT_PROGRAM) + " -b white -w " +
-                                 std::to_string(png.width) + " -h " + std::to_string(png.height) +
-                                 " -o " + dir.file("wmf.png") + " " + dir.file("placeable.wmf.svg"));
+    const ToolRun rsvg =
+        runTool(std::string(RSVG_CONVERT_PROGRAM) + " -b white -w " + std::to_string(png.width) +
+                " -h " + std::to_string(png.height) + " -o " + dir.file("wmf.png") + " " +
+                dir.file("placeable.wmf.svg"));
     ASSERT_EQ(rsvg.status, 0) << rsvg.output;
     win::Surface picture;
     ASSERT_EQ(win::readPng(dir.file("wmf.png"), picture), win::PngStatus::ok);

@@ -18,9 +18,7 @@ using R = WmfRecord;
 struct Metafile : ::testing::Test {
     TempDir dir;
     std::string name = dir.file("m.wmf");
-    void TearDown() override {
-        rtl::clearFileFaults();
-    }
+    void TearDown() override { rtl::clearFileFaults(); }
     // The file of a closed context, walked.
     WmfWalk closed(HDC dc) {
         HMETAFILE m = CloseMetaFile(dc);
@@ -63,16 +61,16 @@ TEST_F(Metafile, RecordsTheCallsInTheirOrder) {
         {0x020B, {0, 0}},
         {0x020C, {200, 300}},
         {0x0209, {0xFF, 0}},
-        {0x02FA, {0, 14, 0, 0xFF, 0}},   // the pen into slot 0
+        {0x02FA, {0, 14, 0, 0xFF, 0}}, // the pen into slot 0
         {0x012D, {0}},
         {0x0214, {20, 10}},
         {0x0213, {-40, 30}},
-        {0x02FC, {0, 0, 0xFF, 0}},       // the blue brush into slot 1
+        {0x02FC, {0, 0, 0xFF, 0}}, // the blue brush into slot 1
         {0x012D, {1}},
         {0x061D, {0x0021, 0x00F0, 20, 10, 6, 5}},
-        {0x02FC, {0, -1, 0xFF, 0}},      // the white stock brush it displaced, slot 2
+        {0x02FC, {0, -1, 0xFF, 0}}, // the white stock brush it displaced, slot 2
         {0x012D, {2}},
-        {0x01F0, {1}},                   // the blue brush deleted: slot 1 free
+        {0x01F0, {1}},                                     // the blue brush deleted: slot 1 free
         {0x02FC, {0, static_cast<int16_t>(0xFF00), 0, 0}}, // the green brush takes slot 1
         {0x012D, {1}},
         {0x0324, {3, 0, 0, 10, 0, 5, 8}},
@@ -101,8 +99,12 @@ TEST_F(Metafile, StockObjectsKeepTheirSlot) {
     DeleteObject(brush);
     const WmfWalk w = closed(dc);
     const std::vector<R> expected = {
-        {0x02FC, {0, 0x0201, 3, 0}}, {0x012D, {0}}, {0x02FC, {0, -1, 0xFF, 0}},
-        {0x012D, {1}},               {0x012D, {0}}, {0x012D, {1}},
+        {0x02FC, {0, 0x0201, 3, 0}},
+        {0x012D, {0}},
+        {0x02FC, {0, -1, 0xFF, 0}},
+        {0x012D, {1}},
+        {0x012D, {0}},
+        {0x012D, {1}},
         {0x01F0, {0}},
     };
     EXPECT_EQ(w.records, expected);
