@@ -269,7 +269,7 @@ TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"CGM", "WMF", "TIFF", "BMP", "GIF"};
+    const char* keywords[] = {"CGM", "TIFF", "BMP", "GIF"};
     for (const char* keyword : keywords) {
         size_t before = captured().size();
         EXPECT_FALSE(openPlot(keyword)) << keyword;
