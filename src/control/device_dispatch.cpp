@@ -32,6 +32,7 @@ constexpr FamilyDevice familyDevices[] = {
     {DeviceFamily::Java, &javaOperations},
     {DeviceFamily::Svg, &svgOperations},
     {DeviceFamily::Ipe, &ipeOperations},
+    {DeviceFamily::Wmf, &wmfOperations},
 };
 
 const DeviceOperations* operationsOf(int code) {

@@ -15,6 +15,7 @@
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "output/plot_file.h"
+#include "formats/wmf_writer.h"
 #include "raster/loaded_image.h"
 #include "raster/screen_driver_state.h"
 #include "screen/user_callbacks.h"
@@ -190,6 +191,7 @@ void closePlot(PlotContext* ctx) {
 
 void freeEngineBlocks(PlotContext* ctx) {
     freeDeviceState(ctx);
+    freeWmfState(ctx);
     freeScreenDriverState(ctx);
     freeLoadedImage(ctx);
 }

@@ -70,6 +70,7 @@ extern const DeviceOperations rasterOperations;     // raster/raster_device.cpp
 extern const DeviceOperations javaOperations;       // formats/java_writer.cpp
 extern const DeviceOperations svgOperations;        // formats/svg_writer.cpp
 extern const DeviceOperations ipeOperations;        // formats/ipe_writer.cpp
+extern const DeviceOperations wmfOperations;        // formats/wmf_writer.cpp
 
 // The table of the open device; a device that cannot be opened (or none) has no operations.
 inline constexpr DeviceOperations noDevice{};

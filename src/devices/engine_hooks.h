@@ -4,6 +4,8 @@
 // every layer that calls them.
 #pragma once
 
+#include "platform/win_types.h"
+
 #include <cstdint>
 
 struct PlotContext;
@@ -29,6 +31,20 @@ void defaultAlphabet(PlotContext* ctx);                    // kalalf
 // callbacks receive their arguments by value when 1).
 void setDeviceScale(PlotContext* ctx);
 void windowOption(PlotContext* ctx, int code, int value);
+
+// A WMF plot's recording context made the screen driver's drawing target, so that what the
+// driver draws (texts in window fonts, the clip of window option 33) is recorded; null ends the
+// loan and deletes the window font made on it. False when the driver's state cannot be made.
+bool lendDrawingContext(PlotContext* ctx, win::HDC dc);
+// Window fonts of the screen driver, in its drawing context: the font of that name at a pixel
+// height and angle (degrees), with ten times the pixel width of every library code 32 to 264
+// into widths (233 entries), status 1 when it cannot be made; one character at a pixel point of
+// its cell's top left (its base line with OpenGL); ten times a character's width in pixels. While
+// a WMF plot records, texts are measured in a screen context holding the same font.
+void createWindowFont(PlotContext* ctx, const char* name, int reserved, int height, int angle,
+                      int16_t* widths, int unicodeFlag, int* status);
+void screenText(PlotContext* ctx, int code, int x, int y, int unicodeFlag);
+int screenTextExtent(PlotContext* ctx, int code, int unicodeFlag);
 
 // The pixels of a screen page, for the image writers and the image routines. Image mode copies
 // the window's bitmap to memory (off 0) and back (off 1); status 0, or 1 when it cannot.

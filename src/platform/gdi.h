@@ -304,6 +304,13 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 
+// Wide characters as bytes of the ANSI code page (1252, or 0 for it; no other page is known):
+// the bytes written into out (size bytes; size 0 asks only for the count). A character the
+// page has no byte for becomes the default byte ("?" without one) and sets *usedDefault.
+inline constexpr UINT CP_ACP = 0;
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int count, LPSTR out,
+                        int size, LPCSTR defaultByte, BOOL* usedDefault);
+
 // For the window layer: a device context over any surface (a window's, the screen's).
 // Logical point (0, 0) is the surface pixel `origin`; nothing is drawn outside `clip`
 // (logical coordinates) nor outside the surface. The surface must outlive the context,

@@ -99,6 +99,7 @@ HDC CreateCompatibleDC(HDC other) {
 BOOL DeleteDC(HDC handle) {
     HDC dc = liveDc(handle);
     if (!dc) return FALSE;
+    abandonMetafile(dc);
     releaseState(dc->state);
     for (const DcState& s : dc->saved) releaseState(s);
     unregisterDc(dc);
@@ -110,6 +111,7 @@ int SaveDC(HDC handle) {
     if (!dc) return 0;
     dc->saved.push_back(dc->state);
     holdState(dc->state);
+    if (dc->metafile) recordWords(dc, META_SAVEDC, {});
     return static_cast<int>(dc->saved.size());
 }
 
@@ -119,6 +121,8 @@ BOOL RestoreDC(HDC handle, int level) {
     const int depth = static_cast<int>(dc->saved.size());
     const int target = level < 0 ? depth + level + 1 : level; // 1-based level to restore
     if (target < 1 || target > depth) return FALSE;
+    // Counted back from the newest state: the player of a metafile may keep states of its own.
+    if (dc->metafile) recordWords(dc, META_RESTOREDC, {target - depth - 1});
     releaseState(dc->state);
     dc->state = dc->saved[static_cast<size_t>(target - 1)];
     for (size_t i = static_cast<size_t>(target); i < dc->saved.size(); ++i)
@@ -144,6 +148,7 @@ int SelectClipRgn(HDC handle, HRGN region) {
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     HDC dc = liveDc(handle);
     if (!dc) return ERROR;
+    if (dc->metafile) recordWords(dc, META_INTERSECTCLIPRECT, {bottom, right, top, left});
     RECT area = dc->state.clipped ? dc->state.clip : drawableArea(dc);
     area.left = std::max<LONG>(area.left, left);
     area.top = std::max<LONG>(area.top, top);
@@ -171,8 +176,13 @@ int GetDeviceCaps(HDC handle, int index) {
 }
 
 int SetMapMode(HDC handle, int mode) {
-    // Logical units are pixels: MM_TEXT is the one mode.
-    return liveDc(handle) && mode == MM_TEXT ? MM_TEXT : 0;
+    // Logical units are pixels: MM_TEXT is the one mode, but a metafile records any.
+    HDC dc = liveDc(handle);
+    if (dc && dc->metafile) {
+        recordWords(dc, META_SETMAPMODE, {mode});
+        return MM_TEXT;
+    }
+    return dc && mode == MM_TEXT ? MM_TEXT : 0;
 }
 
 int GetMapMode(HDC handle) {
@@ -191,6 +201,7 @@ int SetROP2(HDC handle, int mode) {
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
     HDC dc = liveDc(handle);
+    if (dc && dc->metafile) recordColour(dc, META_SETTEXTCOLOR, colour);
     return dc ? std::exchange(dc->state.textColour, colour) : CLR_INVALID;
 }
 
@@ -217,6 +228,7 @@ int GetBkMode(HDC handle) {
 int SetBkMode(HDC handle, int mode) {
     HDC dc = liveDc(handle);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    if (dc->metafile) recordWords(dc, META_SETBKMODE, {mode});
     return std::exchange(dc->state.bkMode, mode);
 }
 

@@ -206,12 +206,18 @@ BOOL MoveToEx(HDC handle, int x, int y, POINT* previous) {
     if (!dc) return FALSE;
     if (previous) *previous = dc->state.position;
     dc->state.position = {x, y};
+    if (dc->metafile) recordWords(dc, META_MOVETO, {y, x});
     return TRUE;
 }
 
 BOOL LineTo(HDC handle, int x, int y) {
     HDC dc = liveDc(handle);
     if (!dc) return FALSE;
+    if (dc->metafile) {
+        recordWords(dc, META_LINETO, {y, x});
+        dc->state.position = {x, y};
+        return TRUE;
+    }
     const PointF line[] = {
         {static_cast<double>(dc->state.position.x), static_cast<double>(dc->state.position.y)},
         {static_cast<double>(x), static_cast<double>(y)}};
@@ -230,6 +236,7 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
 BOOL Polygon(HDC handle, const POINT* points, int count) {
     HDC dc = liveDc(handle);
     if (!dc || !points || count < 2) return FALSE;
+    if (dc->metafile) return recordPolygon(dc, points, count);
     const std::vector<PointF> shape = pointsOf(points, count);
     drawShape(dc, shape, true, shape);
     return TRUE;
@@ -293,6 +300,19 @@ BOOL Chord(HDC handle, int left, int top, int right, int bottom, int startX, int
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     HDC dc = liveDc(handle);
     if (!dc || !rect) return 0;
+    if (dc->metafile) {
+        // A metafile fills with the brush selected for one pattern copy of the rectangle.
+        HGDIOBJ__* b = live<GdiBrush>(brush, GdiKind::brush);
+        if (!b) return 0;
+        HGDIOBJ previous = SelectObject(dc, b);
+        recordWords(dc, META_PATBLT,
+                    {static_cast<int>(PATCOPY & 0xFFFF), static_cast<int>(PATCOPY >> 16),
+                     static_cast<int>(rect->bottom - rect->top),
+                     static_cast<int>(rect->right - rect->left), static_cast<int>(rect->top),
+                     static_cast<int>(rect->left)});
+        SelectObject(dc, previous);
+        return 1;
+    }
     uint32_t pixel;
     if (HBRUSH system = systemColourBrush(brush)) {
         pixel =

@@ -6,7 +6,9 @@
 #include "platform/gdi.h"
 #include "platform/gdi_raster.h"
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace win {
@@ -90,8 +92,14 @@ struct DcState {
 
 } // namespace win
 
+namespace win::gdi {
+struct MetafileRecorder;
+}
+
 struct win::HDC__ {
-    bool memory = false;        // a memory context: draws into its selected bitmap
+    bool memory = false; // a memory context: draws into its selected bitmap
+    // A metafile context: records the calls made on it instead of drawing (null otherwise).
+    gdi::MetafileRecorder* metafile = nullptr;
     Surface* surface = nullptr; // surface contexts: the window's or screen's pixels
     POINT origin{0, 0};         // surface pixel of logical (0, 0)
     RECT baseClip{};            // surface contexts: the drawable area, logical coordinates
@@ -125,6 +133,30 @@ DcState defaultState();
 GdiFont* standardFont();
 GdiBitmap* defaultBitmap();
 
+// Metafile contexts (gdi_metafile.cpp): the calls they record. A selection records the object
+// into the metafile's object table the first time; the deletion of an object frees its slot in
+// every metafile that holds it. The recording of a context deleted without CloseMetaFile is
+// abandoned and its file removed.
+void recordWords(HDC dc, WORD function, std::initializer_list<int> parameters);
+void recordColour(HDC dc, WORD function, COLORREF colour);
+void recordSelection(HDC dc, HGDIOBJ__* object);
+void recordDeletion(HDC dc, const HGDIOBJ__* object);
+BOOL recordPolygon(HDC dc, const POINT* points, int count);
+BOOL recordText(HDC dc, int x, int y, std::span<const char> bytes);
+void abandonMetafile(HDC dc);
+inline constexpr WORD META_SETBKMODE = 0x0102;
+inline constexpr WORD META_SETMAPMODE = 0x0103;
+inline constexpr WORD META_RESTOREDC = 0x0127;
+inline constexpr WORD META_SETTEXTCOLOR = 0x0209;
+inline constexpr WORD META_SETWINDOWORG = 0x020B;
+inline constexpr WORD META_SETWINDOWEXT = 0x020C;
+inline constexpr WORD META_LINETO = 0x0213;
+inline constexpr WORD META_MOVETO = 0x0214;
+inline constexpr WORD META_INTERSECTCLIPRECT = 0x0416;
+inline constexpr WORD META_PATBLT = 0x061D;
+inline constexpr WORD META_SAVEDC = 0x001E;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+
 // The surface a context draws into (null for none) and its canvas: where its logical
 // coordinates land and what its clip allows.
 Surface* targetSurface(HDC dc);
@@ -135,6 +167,8 @@ uint32_t pixelOf(HDC dc, COLORREF colour);
 
 // A byte of the Windows ANSI code page (1252) as a character.
 char32_t ansiCharacter(unsigned char b);
+// The byte of that code page that shows a character; -1 for none.
+int ansiByte(char32_t c);
 
 // The font a context draws with (never null).
 GdiFont* fontOf(HDC dc);

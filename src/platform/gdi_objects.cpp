@@ -350,6 +350,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     auto swap = [&](auto*& slot) -> HGDIOBJ {
         using T = std::remove_reference_t<decltype(*slot)>;
         HGDIOBJ__* previous = slot;
+        if (dc->metafile) recordSelection(dc, o);
         slot = static_cast<T*>(o);
         hold(o);
         release(previous);
@@ -413,6 +414,9 @@ BOOL DeleteObject(HGDIOBJ object) {
     auto it = r.objects.find(object);
     if (it == r.objects.end()) return FALSE;
     if (object->stock) return TRUE;
+    // A metafile that recorded the object records its deletion and frees its slot.
+    for (const auto& [handle, dc] : r.dcs)
+        if (dc->metafile) recordDeletion(handle, object);
     if (object->selections > 0) { // dies when the last context lets go
         object->deletePending = true;
         r.pending.emplace(object, std::move(it->second));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <numbers>
+#include <string>
 
 namespace win::gdi {
 
@@ -16,6 +17,14 @@ char32_t ansiCharacter(unsigned char b) {
         0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     return (b >= 0x80 && b < 0xA0) ? static_cast<char32_t>(high[b - 0x80]) : char32_t{b};
+}
+
+// The byte of the ANSI code page that shows a character; -1 for none.
+int ansiByte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+    for (int b = 0x80; b < 0xA0; ++b)
+        if (ansiCharacter(static_cast<unsigned char>(b)) == c) return b;
+    return -1;
 }
 
 namespace {
@@ -173,7 +182,7 @@ BOOL textOut(HDC handle, int x, int y, std::u32string_view text) {
 // The extent of a wide or an ANSI text.
 template <typename Char> BOOL textExtent(HDC handle, const Char* text, int count, SIZE* size) {
     HDC dc = liveDc(handle);
-    if (!dc || !size || count < 0 || (!text && count > 0)) return FALSE;
+    if (!dc || !size || count < 0 || (!text && count > 0) || dc->metafile) return FALSE;
     GdiFont* font = fontOf(dc);
     *size = {textWidth(font, characters(text, count)), metricsOf(font).height};
     return TRUE;
@@ -271,26 +280,57 @@ namespace win {
 
 using namespace gdi;
 
+int WideCharToMultiByte(UINT codePage, DWORD, const WCHAR* text, int count, LPSTR out, int size,
+                        LPCSTR defaultByte, BOOL* usedDefault) {
+    if ((codePage != CP_ACP && codePage != 1252) || text == nullptr || size < 0) return 0;
+    const size_t n = count < 0 ? std::wcslen(text) + 1 : static_cast<size_t>(count);
+    if (size != 0 && static_cast<size_t>(size) < n) return 0;
+    if (usedDefault != nullptr) *usedDefault = FALSE;
+    for (size_t i = 0; i < n; ++i) {
+        int b = ansiByte(static_cast<char32_t>(text[i]));
+        if (b < 0) {
+            b = static_cast<unsigned char>(defaultByte != nullptr ? *defaultByte : '?');
+            if (usedDefault != nullptr) *usedDefault = TRUE;
+        }
+        if (size != 0) out[i] = static_cast<char>(b);
+    }
+    return static_cast<int>(n);
+}
+
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
     if (count < 0) return FALSE;
+    if (HDC m = liveDc(dc); m != nullptr && m->metafile != nullptr) {
+        // A metafile's text is bytes: a character without a byte of the ANSI code page is
+        // refused rather than recorded as another.
+        std::string bytes(static_cast<size_t>(count), '\0');
+        BOOL usedDefault = FALSE;
+        if (count > 0 && WideCharToMultiByte(CP_ACP, 0, text, count, bytes.data(), count, nullptr,
+                                             &usedDefault) != count)
+            return FALSE;
+        return usedDefault ? FALSE : recordText(m, x, y, bytes);
+    }
     return textOut(dc, x, y, characters(text, count));
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     if (count < 0) return FALSE;
+    if (HDC m = liveDc(dc); m != nullptr && m->metafile != nullptr)
+        return text != nullptr || count == 0
+                   ? recordText(m, x, y, {text, static_cast<size_t>(count)})
+                   : FALSE;
     return textOut(dc, x, y, characters(text, count));
 }
 
 BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* metrics) {
     HDC dc = liveDc(handle);
-    if (!dc || !metrics) return FALSE;
+    if (!dc || !metrics || dc->metafile) return FALSE;
     fillMetrics(dc, *metrics);
     return TRUE;
 }
 
 BOOL GetTextMetricsA(HDC handle, TEXTMETRICA* metrics) {
     HDC dc = liveDc(handle);
-    if (!dc || !metrics) return FALSE;
+    if (!dc || !metrics || dc->metafile) return FALSE;
     TEXTMETRICW w;
     fillMetrics(dc, w);
     *metrics = {w.tmHeight,

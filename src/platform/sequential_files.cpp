@@ -65,6 +65,7 @@ std::map<int, Unit> units;
 long long writeBudget = -1;
 int writeFaultError = ENOSPC;
 std::map<std::string, int, std::less<>> refusedNames;
+int renameFaultError = 0;
 
 ssize_t writeAt(int fd, const char* data, size_t size, off_t offset) {
     if (writeBudget >= 0) {
@@ -696,6 +697,19 @@ void failWritesAfter(long long bytes, int error) {
     writeFaultError = error;
 }
 
+int renameFile(const char* from, const char* to) {
+    {
+        std::lock_guard lock(unitsMutex);
+        if (renameFaultError != 0) return renameFaultError;
+    }
+    return ::rename(from, to) == 0 ? 0 : errno;
+}
+
+void failRenames(int error) {
+    std::lock_guard lock(unitsMutex);
+    renameFaultError = error;
+}
+
 void refuseWriting(std::string_view name, int error) {
     std::lock_guard lock(unitsMutex);
     refusedNames[systemPath(name)] = error;
@@ -704,6 +718,7 @@ void refuseWriting(std::string_view name, int error) {
 void clearFileFaults() {
     std::lock_guard lock(unitsMutex);
     writeBudget = -1;
+    renameFaultError = 0;
     refusedNames.clear();
 }
 

@@ -114,6 +114,10 @@ int writeValues(int unit, std::span<const float> values);
 // as the units: like POSIX write, the bytes written or -1 with errno set.
 long writeFile(int fd, const void* data, size_t size);
 
+// Gives the file from the name to; a file of that name is replaced. 0, or the errno of the
+// failure (the injected one included).
+int renameFile(const char* from, const char* to);
+
 // --- Fault injection, for tests ----------------------------------------------------------
 
 // Once `bytes` more bytes have reached files, writes fail with error, as on a full disk; the
@@ -122,6 +126,8 @@ void failWritesAfter(long long bytes, int error = ENOSPC);
 // Opening the named file for writing is refused with error, as for a file or file system that
 // may only be read; the file can still be connected for reading.
 void refuseWriting(std::string_view name, int error = EACCES);
+// Every rename of renameFile fails with error (0: none).
+void failRenames(int error);
 void clearFileFaults();
 
 } // namespace rtl

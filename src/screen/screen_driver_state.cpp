@@ -43,6 +43,18 @@ void setTransparentColour(ScreenDriverState* s, int value) {
     s->transparentRgb[2] = s->blueTable[i];
 }
 
+// The clip of a WMF plot's recording: the state before the last clip comes back, and value 0
+// saves it and intersects the clip with clipRect.
+void clipRecording(ScreenDriverState* s, int value) {
+    ScreenWindowBlock* b = s->windowBlock;
+    if (b == nullptr || b->drawingDc == nullptr) return;
+    if (s->clipRectOn == 1) win::RestoreDC(b->drawingDc, b->savedDcState);
+    if (value != 0) return;
+    b->savedDcState = win::SaveDC(b->drawingDc);
+    const int32_t* r = s->clipRect;
+    win::IntersectClipRect(b->drawingDc, r[0], r[1], r[2] + 1, r[3] + 1);
+}
+
 } // namespace
 
 ScreenDriverState* screenDriverState(PlotContext* ctx) {
@@ -149,7 +161,12 @@ void windowOption(PlotContext* ctx, int code, int value) {
         setTransparentColour(s, value);
         break;
     case ClipSwitch:
-        // Value 0 switches clipping to clipRect on, 1 off.
+        // Value 0 switches clipping to clipRect on, 1 off; a WMF plot records it.
+        if (ctx->wmfState != nullptr) {
+            clipRecording(s, value);
+            s->clipRectOn = value != 1 ? 1 : 0;
+            return;
+        }
         s->clipRectOn = value != 1 ? 1 : 0;
         break;
     case AntiAliasing:

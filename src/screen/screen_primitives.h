@@ -4,6 +4,8 @@
 // onto the codes of the window system's fonts.
 #pragma once
 
+#include "devices/engine_hooks.h"
+
 #include <cstdint>
 
 struct PlotContext;
@@ -40,14 +42,7 @@ void screenSymbol(PlotContext* ctx, int symbol, int x, int y, int size);
 // A filled triangle in a colour value, which becomes current.
 void screenTriangle(PlotContext* ctx, const int xs[3], const int ys[3], int colour);
 
-// Window fonts: the font of that name at a pixel height and angle (degrees) for the drawing
-// context, with ten times the pixel width of every library code 32 to 264 into widths
-// (233 entries); status 1 when the font cannot be made. One character at a pixel point of its
-// cell's top left (its base line with OpenGL), and ten times its width in pixels.
-void createWindowFont(PlotContext* ctx, const char* name, int reserved, int height, int angle,
-                      int16_t* widths, int unicodeFlag, int* status);
-void screenText(PlotContext* ctx, int code, int x, int y, int unicodeFlag);
-int screenTextExtent(PlotContext* ctx, int code, int unicodeFlag);
+// Window fonts: createWindowFont, screenText and screenTextExtent (devices/engine_hooks.h).
 // The code of the window system's font for a library code: codes below 127, and every code
 // when unicodeFlag is not 0, as they are; 127 to 190 Latin letters; 191 to 264 two-byte codes
 // (mode other than 1), or blanks and the copyright sign (mode 1, window fonts).

@@ -61,7 +61,8 @@ struct ScreenWindowBlock {
     int32_t clientWidths[8], clientHeights[8];
     uint8_t drawIntoGivenWindow, optionTwoSet;
     uint8_t inputMode, inputOverflow;
-    int32_t savedDcState;
+    int32_t savedDcState;        // the state of drawingDc saved while a metafile is clipped
+    win::HDC displacedDrawingDc; // drawingDc before a WMF plot's recording took its place
     int32_t normalCursor;
     int32_t previousWindowIndex; // -1: none
     int32_t inputCursor;         // 0: the cursor is left alone during input

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kalvot {
 
@@ -41,6 +42,32 @@ int characterWidth(win::HDC dc, int c) {
     }
     return size.cx;
 }
+
+// Where the window font is measured: the font's own context, or while a WMF plot records (a
+// metafile context measures nothing) a screen context holding the same font.
+class MeasuringContext {
+public:
+    MeasuringContext(const PlotContext* ctx, win::HDC dc, win::HFONT font) : dc_(dc) {
+        if (ctx->wmfState == nullptr || font == nullptr) return;
+        screenDc_ = win::CreateCompatibleDC(nullptr);
+        if (screenDc_ == nullptr) return;
+        kept_ = win::SelectObject(screenDc_, font);
+        dc_ = screenDc_;
+    }
+    ~MeasuringContext() {
+        if (screenDc_ == nullptr) return;
+        win::SelectObject(screenDc_, kept_);
+        win::DeleteDC(screenDc_);
+    }
+    MeasuringContext(const MeasuringContext&) = delete;
+    MeasuringContext& operator=(const MeasuringContext&) = delete;
+    win::HDC dc() const { return dc_; }
+
+private:
+    win::HDC dc_;
+    win::HDC screenDc_ = nullptr;
+    win::HGDIOBJ kept_ = nullptr;
+};
 
 // The face a font name asks for: Arial (but not Arial Unicode), Courier, Times, or the name.
 void faceOf(const char* name, char (&face)[win::LF_FACESIZE]) {
@@ -124,12 +151,13 @@ void createWindowFont(PlotContext* ctx, const char* name, int reserved, int heig
                                  nullptr);
     }
     b->fontMade = 1;
+    const MeasuringContext measuring(ctx, dc, font);
     win::TEXTMETRICA metrics{};
-    win::GetTextMetricsA(dc, &metrics);
+    win::GetTextMetricsA(measuring.dc(), &metrics);
     b->fontLeading = metrics.tmInternalLeading + metrics.tmExternalLeading;
     for (int code = firstWidthCode; code <= lastWidthCode; ++code)
-        widths[code - firstWidthCode] =
-            static_cast<int16_t>(10 * characterWidth(dc, mapSpecialChar(code, unicodeFlag, 1)));
+        widths[code - firstWidthCode] = static_cast<int16_t>(
+            10 * characterWidth(measuring.dc(), mapSpecialChar(code, unicodeFlag, 1)));
 }
 
 void screenText(PlotContext* ctx, int code, int x, int y, int unicodeFlag) {
@@ -168,7 +196,26 @@ void screenText(PlotContext* ctx, int code, int x, int y, int unicodeFlag) {
 int screenTextExtent(PlotContext* ctx, int code, int unicodeFlag) {
     const ScreenDriverState* s = ctx->screenDriver;
     if (s == nullptr || s->windowBlock == nullptr || fontDc(s) == nullptr) return 0;
-    return 10 * characterWidth(fontDc(s), mapSpecialChar(code, unicodeFlag, 1));
+    const MeasuringContext measuring(ctx, fontDc(s), s->windowBlock->windowFont);
+    return 10 * characterWidth(measuring.dc(), mapSpecialChar(code, unicodeFlag, 1));
+}
+
+bool lendDrawingContext(PlotContext* ctx, win::HDC dc) {
+    if (dc == nullptr) {
+        ScreenDriverState* s = ctx->screenDriver;
+        if (s == nullptr || s->windowBlock == nullptr) return true;
+        deleteWindowFont(s);
+        s->windowBlock->drawingDc = std::exchange(s->windowBlock->displacedDrawingDc, nullptr);
+        return true;
+    }
+    ScreenDriverState* s = screenWithWindows(ctx);
+    if (s == nullptr) return false;
+    // A window font of the screen goes back to its own context first.
+    deleteWindowFont(s);
+    ScreenWindowBlock* b = s->windowBlock;
+    b->displacedDrawingDc = b->drawingDc;
+    b->drawingDc = dc;
+    return true;
 }
 
 } // namespace kalvot

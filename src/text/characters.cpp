@@ -6,6 +6,7 @@
 #include "draw/area_fill.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
+#include "platform/gdi.h"
 #include "text/font_hooks.h"
 #include "text/messages.h"
 #include "text/stroked_fonts.h"
@@ -42,6 +43,17 @@ int hardwareKind(const PlotContext* ctx) {
 float hardwareWidth(const FontState& f, int code) {
     if (code < 32 || code > 264) return 0.0f;
     return static_cast<float>(f.fontCharWidths[code - 32]);
+}
+
+// Whether the ANSI code page has a byte for a character: a WMF file's texts are bytes, and
+// the stroked font draws the characters they cannot hold.
+bool hasAnsiByte(int code) {
+    if (code > 0xFFFF) return false;
+    const auto c = static_cast<win::WCHAR>(code);
+    char byte = 0;
+    win::BOOL usedDefault = win::FALSE;
+    win::WideCharToMultiByte(win::CP_ACP, 0, &c, 1, &byte, 1, nullptr, &usedDefault);
+    return usedDefault == win::FALSE;
 }
 
 // A point of the current coordinate tables.
@@ -178,6 +190,9 @@ void drawCharacter(PlotContext* ctx, int code) {
     int g = mapCodeToGlyph(ctx, code, &f.currentAlphabet);
     if (f.currentAlphabet != kept && k != 2 && f.currentAlphabet != 1) k = 0;
     if (k == 1 && g == 264 && familyOf(ctx->session.deviceCode) == DeviceFamily::PostScript) k = 0;
+    if (k == 2 && code >= 256 && f.characterSet != 0 && ctx->session.deviceCode == WmfDevice &&
+        !hasAnsiByte(code))
+        k = 0;
     if (k == 1 && f.currentAlphabet == 2 && (f.psFontVariants == 1 || f.psFontVariants == 3))
         g = swapSymbolGreek(g);
     if (f.currentAlphabet < 1 || f.currentAlphabet > 6) f.currentAlphabet = 1;

@@ -1,6 +1,7 @@
-// Pictures of the same plot compared by their ink: every pixel with ink is classed by its colour
-// (red, green, blue or black), and a pixel of one picture is missed when the other has no ink of
-// its class within one pixel of it.
+// Two pictures of one plot compared by their ink: every pixel with ink is classed by its
+// colour (red, green, blue or black); a pixel of one picture is missed when the other has no ink
+// of its class within one pixel of it. Dark pixels only (a channel below 160), or also the faint
+// ones at the edges of smoothed strokes (below 232).
 #pragma once
 
 #include "platform/surface.h"
@@ -11,10 +12,10 @@
 #include <vector>
 
 enum InkClass { NoInk, Black, Red, Green, Blue, classCount };
-inline constexpr const char* classNames[classCount] = {"none", "black", "red", "green", "blue"};
+inline const char* const classNames[classCount] = {"none", "black", "red", "green", "blue"};
 
-// A pixel's ink: dark pixels only (strict: a channel below 160), or also the faint ones at the
-// edges of smoothed strokes, which take less of their colour (below 232).
+// A pixel's ink: dark pixels only (strict), or also the faint ones at the edges of smoothed
+// strokes, which take less of their colour.
 inline InkClass classOf(uint32_t pixel, bool faint) {
     const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
     const int light = faint ? 232 : 160, hue = faint ? 16 : 60;

@@ -4,14 +4,14 @@
 // where its format puts the page (no picture is moved to fit the others), so a fault of
 // coordinates, scale or colour in any one writer shows.
 //
-// Agreement (common/ink_agreement.h): every pixel with ink is classed by its colour: red, green,
-// blue or black. A dark pixel of a reader's picture is missed when our raster has no ink of its
+// Agreement: every pixel with ink is classed by its colour: red, green, blue or black. A dark
+// pixel of a reader's picture (a channel below 160) is missed when our raster has no ink of its
 // class within one pixel of it; a pixel of our raster is missed when the reader's picture has no
-// ink of its class within one pixel of it, faint ink included (pdftoppm and librsvg smooth the
-// edges of their strokes, and a thin stroke may leave only faint pixels). At most 1% of the ink
-// pixels of each class may be missed either way (0.6% is the most seen): the readers round
-// differently, our raster setting the pixel of each rounded point, the others filling the stroked
-// paths.
+// ink of its class within one pixel of it, faint ink included (below 232: pdftoppm and librsvg
+// smooth the edges of their strokes, and a thin stroke may leave only faint pixels). At most 1%
+// of the ink pixels of each class may be missed either way (0.6% is the most seen): the readers
+// round differently, our raster setting the pixel of each rounded point, the others filling the
+// stroked paths.
 #include "common/ink_agreement.h"
 #include "common/page_pictures.h"
 #include "devices/external_tools.h"
@@ -20,6 +20,7 @@
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 

@@ -124,6 +124,8 @@ const Case cases[] = {
     {"JAVA", "", none},
     {"SVG", "", none},
     {"IPE", "", none},
+    {"WMF", "", none},
+    {"WMF", "placeable", [](PlotContext* c) { c->output.wmfOption = 1; }},
     {"PNG", "", none},
     {"PNG", "rgb", [](PlotContext* c) { c->image.imageColourMode = 1; }},
     {"PNG", "transparent",
