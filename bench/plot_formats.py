@@ -3,13 +3,14 @@
 
 Each program (bench/plot_formats.c for KALVOT, bench/peers.d/* for PLplot, gnuplot and
 matplotlib) writes a frame with ticks, numeric labels, axis names, a title and one curve of N
-points to a PostScript, PNG, PPM, PDF, SVG or WMF file (no peer writes WMF). For every format
-and N the programs run in turn, once to warm up and then --reps times each, interleaved; the table shows the median and the
-fastest wall time of the whole process, the drawing time the program reports itself (from the
-opening of the plot to the closed file), the peak resident memory (the process's own rusage),
-the file size and the ratio of the median to the fastest peer's median. A second table gives
-the rate of a bare polyline written as PostScript, in points per second: by the program's
-drawing time, and by the whole process at N points minus the whole process at 2 points.
+points to a PostScript, PNG, PPM, PDF, SVG, WMF or CGM file (no peer writes WMF). For every
+format and N the programs run in turn, once to warm up and then --reps times each, interleaved;
+the table shows the median and the fastest wall time of the whole process, the drawing time the
+program reports itself (from the opening of the plot to the closed file), the peak resident
+memory (the process's own rusage), the file size and the ratio of the median to the fastest
+peer's median. A second table gives the rate of a bare polyline written as PostScript, in points
+per second: by the program's drawing time, and by the whole process at N points minus the whole
+process at 2 points.
 
 Not every program writes every point: matplotlib simplifies the path, and gnuplot and PLplot's
 cairo writers drop points that fall on one device position; the file size shows it (PLplot's
@@ -18,7 +19,7 @@ own PostScript and SVG writers keep them all).
 KALVOT's row reads "not built yet" until its program draws, and is left out when its binary
 is absent. This is a benchmark, not a test: it checks only that every run writes a file.
 
-Usage: bench/plot_formats.py [--reps R] [--sizes N,N] [--formats ps,png,ppm,pdf,svg,wmf]
+Usage: bench/plot_formats.py [--reps R] [--sizes N,N] [--formats ps,png,ppm,pdf,svg,wmf,cgm]
                              [--programs NAME,...] [--line-points N] [--no-line | --line-only]
                              [--kalvot PATH] [--plplot PATH] [--keep DIR]
 bench/peers installs the peers, builds the PLplot program and runs this script.
@@ -37,7 +38,7 @@ from dataclasses import dataclass, field
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEERS_DIR = os.path.join(ROOT, "bench", "peers.d")
 FORMAT_NAMES = {"ps": "PostScript", "png": "PNG", "ppm": "PPM", "pdf": "PDF", "svg": "SVG",
-                "wmf": "WMF"}
+                "wmf": "WMF", "cgm": "CGM"}
 TIME = "/usr/bin/time"  # GNU time (Debian: time)
 NOT_BUILT_YET = 77  # the exit status of KALVOT's program before its routines exist
 
@@ -76,7 +77,7 @@ def programs(args):
                 lambda m, f, n, o, d: [args.plplot, m, f, str(n), o, d],
                 missing=absent(args.plplot)),
         Program("gnuplot", {"ps": "postscript", "png": "pngcairo", "ppm": "pbm", "pdf": "pdfcairo",
-                            "svg": "svg"},
+                            "svg": "svg", "cgm": "cgm"},
                 lambda m, f, n, o, d: [gnuplot, "-c", os.path.join(PEERS_DIR, "plot_gnuplot.gp"),
                                        m, f, str(n), o, d],
                 missing="" if gnuplot else "gnuplot not installed"),
@@ -265,7 +266,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--reps", type=int, default=5, help="timed runs of each program")
     parser.add_argument("--sizes", default="10000,1000000", help="points of the curve")
-    parser.add_argument("--formats", default="ps,png,ppm,pdf,svg,wmf")
+    parser.add_argument("--formats", default="ps,png,ppm,pdf,svg,wmf,cgm")
     parser.add_argument("--programs", default="", help="names to keep, e.g. KALVOT,PLplot")
     parser.add_argument("--line-points", type=int, default=1000000,
                         help="points of the bare PostScript polyline")
@@ -279,7 +280,7 @@ def main():
     formats = [f for f in args.formats.split(",") if f]
     sizes = [int(s) for s in args.sizes.split(",") if s]
     if any(f not in FORMAT_NAMES for f in formats) or args.reps < 1:
-        parser.error("formats are ps, png, ppm, pdf, svg, wmf; reps at least 1")
+        parser.error("formats are ps, png, ppm, pdf, svg, wmf, cgm; reps at least 1")
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 

@@ -5,9 +5,9 @@
 # [0, 10], sampled by gnuplot itself while it plots. Prints "draw_seconds S": the time from
 # the opening of the output to its closing.
 #
-# Usage: gnuplot -c plot_gnuplot.gp plot|line ps|png|ppm|pdf|svg N OUTFILE [TERMINAL]
+# Usage: gnuplot -c plot_gnuplot.gp plot|line ps|png|ppm|pdf|svg|cgm N OUTFILE [TERMINAL]
 # TERMINAL is a gnuplot terminal name; by default postscript, pngcairo, pbm (which writes PPM in
-# colour), pdfcairo and svg.
+# colour), pdfcairo, svg and cgm.
 
 mode = ARG1
 format = ARG2
@@ -15,9 +15,11 @@ n = int(ARG3)
 out = ARG4
 terminal = ARGC >= 5 ? ARG5 : \
     format eq "ps" ? "postscript" : format eq "svg" ? "svg" : format eq "ppm" ? "pbm" : \
+    format eq "cgm" ? "cgm" : \
     format . "cairo"
 
-# A4 landscape: 29.7 x 21 cm on the page formats, 1123 x 794 pixels on PNG, 842 x 595 SVG units.
+# A4 landscape: 29.7 x 21 cm on the page formats, 1123 x 794 pixels on PNG, 842 x 595 SVG units,
+# 842 points wide on CGM.
 if (terminal eq "postscript") {
     set terminal postscript landscape color solid size 29.7cm, 21cm
 }
@@ -32,6 +34,9 @@ if (terminal eq "pbm") {
 }
 if (terminal eq "svg") {
     set terminal svg size 842, 595
+}
+if (terminal eq "cgm") {
+    set terminal cgm color solid width 842
 }
 if (GPVAL_TERM ne terminal) {
     print "plot_gnuplot.gp: unknown terminal " . terminal

@@ -24,6 +24,7 @@ constexpr FamilyDevice familyDevices[] = {
     {DeviceFamily::Screen, &screenOperations},
     {DeviceFamily::OpenGl, &screenOperations},
     {DeviceFamily::Gksmet, &gksmetOperations},
+    {DeviceFamily::Cgm, &cgmOperations},
     {DeviceFamily::Hpgl, &hpglOperations},
     {DeviceFamily::PostScript, &postScriptOperations},
     {DeviceFamily::Pdf, &pdfOperations},

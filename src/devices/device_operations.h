@@ -62,6 +62,7 @@ struct DeviceOperations {
 // The tables, each defined in its device's own file; the operations it leaves out are empty.
 extern const DeviceOperations screenOperations;     // screen/screen_device.cpp
 extern const DeviceOperations gksmetOperations;     // formats/gksmet_writer.cpp
+extern const DeviceOperations cgmOperations;        // formats/cgm_writer.cpp
 extern const DeviceOperations hpglOperations;       // formats/hpgl_writer.cpp
 extern const DeviceOperations postScriptOperations; // formats/postscript.cpp
 extern const DeviceOperations pdfOperations;        // formats/pdf_writer.cpp

@@ -1,6 +1,6 @@
 // PenState: the pen and its 100-point polyline buffer, line style and width, the hidden-line
-// stage, the hatch generator, the symbol settings and the polyline state of the vector file
-// writers.
+// stage, the hatch generator, the symbol settings and what some devices keep of the last point
+// (the vector file writers keep their polylines in their own state for the plot).
 #pragma once
 
 #include <cstdint>
@@ -37,13 +37,7 @@ struct PenState {
     float penBufferX[100], penBufferY[100]; // the pen buffer
     int32_t dashPattern[10];                // dash, gap, dash, ... in plot units
     int32_t dashColours[10];
-    int32_t gksmPenCode; // last pen code written to a GKSMET file
-    // Polyline buffer of the CGM writer (the PostScript, SVG and IPE writers keep theirs in their
-    // own state for the plot).
-    int32_t cgmPointCount;
-    uint16_t* cgmPointsX;
-    uint16_t* cgmPointsY;
-    uint16_t cgmLastX, cgmLastY;
+    int32_t gksmPenCode;        // last pen code written to a GKSMET file
     float lastDevicePointF[2];  // last point sent to the OpenGL window
     int32_t lastDevicePoint[2]; // last point sent to the memory raster or the Java writer
     int32_t wmfPenWidth;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <latch>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -269,7 +270,7 @@ TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"CGM", "TIFF", "BMP", "GIF"};
+    const char* keywords[] = {"TIFF", "BMP", "GIF"};
     for (const char* keyword : keywords) {
         size_t before = captured().size();
         EXPECT_FALSE(openPlot(keyword)) << keyword;
@@ -281,10 +282,11 @@ TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
 }
 
 // Every allocation of the opening fails in turn: the plot file, its line buffer, the
-// PostScript path buffer.
+// PostScript path buffer, the CGM polyline buffer.
 TEST_F(PlotControl, NoMemoryForTheFileLeavesNoFile) {
-    for (const char* keyword : {"GKSM", "EPS"}) {
-        const std::string file = keyword == std::string("GKSM") ? "kalvot.met" : "kalvot.eps";
+    const std::pair<const char*, const char*> devices[] = {
+        {"GKSM", "kalvot.met"}, {"EPS", "kalvot.eps"}, {"CGM", "kalvot.cgm"}};
+    for (const auto& [keyword, file] : devices) {
         for (int skip = 0;; ++skip) {
             size_t before = captured().size();
             rtl::failAllocation(skip);

@@ -87,8 +87,9 @@ inline void drawTestPage(PlotContext* ctx) {
     kalvot::moveDrawDispatch(ctx, w / 4, h, 2);
 }
 
-// The text with the run's dates (dd.mm.yyyy) and times (hh:mm:ss), and the creation dates of PDF
-// and IPE documents (D:yyyymmddhhmmss), written as those shapes.
+// The text with the run's dates (dd.mm.yyyy) and times (hh:mm:ss), the creation dates of PDF
+// and IPE documents (D:yyyymmddhhmmss) and the date of a CGM file's description (Date:yyyymmdd),
+// written as those shapes.
 inline std::string withoutClock(std::string text) {
     auto matches = [&text](size_t at, std::string_view shape) {
         if (at + shape.size() > text.size()) return false;
@@ -105,6 +106,8 @@ inline std::string withoutClock(std::string text) {
             text.replace(at, 8, "hh:mm:ss");
         else if (matches(at, "D:99999999999999"))
             text.replace(at, 16, "D:yyyymmddhhmmss");
+        else if (matches(at, "Date:99999999"))
+            text.replace(at, 13, "Date:yyyymmdd");
     }
     return text;
 }

@@ -107,6 +107,7 @@ void none(PlotContext*) {}
 
 const Case cases[] = {
     {"GKSM", "", none},
+    {"CGM", "", none},
     {"HPGL", "", none},
     {"HPGL", "initialised", [](PlotContext* c) { c->output.hpglInitialise = 1; }},
     {"HPA4", "", none},
