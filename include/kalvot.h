@@ -107,6 +107,14 @@ void lnmlt(float limit);
    the direction of the axis or a first label outside it is reported. endgrf ends it. */
 void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
 void endgrf(void);
+/* The projection of map axis systems (level 1): "CYLI" (equirectangular, also "EXAC", "CORR",
+   "UTM", "OBLI"), "MERC" (Mercator), "EQUA" (cylindrical equal-area), "MOLL" (Mollweide),
+   "AITO" (Aitoff), "HAMM" (Hammer), "WINK" (Winkel's tripel), "SANS" (sinusoidal), "ELLI",
+   "CONF" (conformal conic), "ALBE" (Albers' equal-area conic), "POLY", "CONI" (equidistant
+   conic), "GNOM" (gnomonic), "ORTH" (orthographic), "STER" (stereographic), "AZIM"
+   (equidistant azimuthal), "LAMB" (Lambert's equal-area azimuthal), or "MYPR", the program's
+   projection registered with setcbk. An unknown keyword is reported and changes nothing. */
+void projct(const char* keyword);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.
