@@ -211,9 +211,11 @@ void rotateToMapPole(PlotContext* ctx, float* lon, float* lat) {
     const double cosC =
         clampUnit(std::cos(p) * std::cos(pp) * std::cos(std::fabs(poleLon - lambda) * d2r) +
                   std::sin(p) * std::sin(pp));
-    const float c = static_cast<float>(std::acos(cosC));
-    *lat = c;
-    if (c == 0.0f) {
+    // The azimuth is taken from the unrounded colatitude: its arc cosine is steep near the
+    // pole meridian, where the rounding of c would turn it by a thousandth.
+    const double c = std::acos(cosC);
+    *lat = static_cast<float>(c);
+    if (*lat == 0.0f) {
         *lon = static_cast<float>((lambda - 90.0f) * d2r);
         return;
     }
@@ -247,9 +249,12 @@ int beyondAzimuthalClip(const PlotContext* ctx, float c) {
     const MapState& m = ctx->map;
     if (std::isnan(c)) return 1;
     if (m.clipLatitudeOff == 0 && c > m.clipColatitude) return 1;
-    const float pi = ctx->session.piValue;
-    if (m.projectionCode == GnomonicProjection && c >= pi / 2.0f) return 1;
-    if (m.projectionCode == StereographicProjection && c >= pi) return 1;
+    // GNOM's tan c and STER's tan(c/2) pass a million radii (and turn round beyond) where
+    // the cosine of the angle is a millionth: 90 and 180 degrees, up to the rounding of the
+    // angle.
+    if (m.projectionCode == GnomonicProjection && std::cos(static_cast<double>(c)) <= 1e-6)
+        return 1;
+    if (m.projectionCode == StereographicProjection && std::cos(c / 2.0) <= 1e-6) return 1;
     return 0;
 }
 

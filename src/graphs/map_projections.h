@@ -81,8 +81,9 @@ void rotateToMapPole(PlotContext* ctx, float* lon, float* lat);
 // AZIM c, LAMB 2 sin(c/2); 0 for any other code.
 float azimuthalRadius(const PlotContext* ctx, float c);
 // 1 when an azimuthal point of colatitude c (radians) must not be drawn: beyond clipColatitude
-// (unless clipLatitudeOff), or, whatever the clipping, where the radius is not finite or runs
-// the wrong way (GNOM from 90 degrees on, STER from 180 degrees on) or c is not a number.
+// (unless clipLatitudeOff), or, whatever the clipping, where the radius runs beyond a million
+// or the wrong way (GNOM from about 90 degrees on, STER at about 180 degrees) or c is not a
+// number.
 int beyondAzimuthalClip(const PlotContext* ctx, float c);
 // Colatitude of a latitude in degrees: 90 + lat with southAspect, else 90 - lat.
 float toColatitude(const PlotContext* ctx, float lat);
