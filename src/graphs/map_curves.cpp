@@ -104,7 +104,8 @@ void drawDegreeSteps(PlotContext* ctx, float lon0, float lat0, float lon, float 
 }
 
 // The great circle through the two points in pieces of a hundredth of a radian; a straight
-// piece where the circle is not defined (antipodes) or too short to cut.
+// piece where the circle is too short to cut or not defined: between antipodes, up to the
+// rounding of their angles.
 void drawGreatCircle(PlotContext* ctx, float lon0, float lat0, float lon, float lat) {
     const double d2r = ctx->session.degreesToRadiansFactor;
     const double l0 = lon0 * d2r, p0 = lat0 * d2r, l1 = lon * d2r, p1 = lat * d2r;
@@ -113,7 +114,7 @@ void drawGreatCircle(PlotContext* ctx, float lon0, float lat0, float lon, float 
     const double d = 2.0 * std::asin(std::sqrt(h));
     const int m = static_cast<int>(d / greatCircleStep);
     const double sinD = std::sin(d);
-    if (m > 2 && std::fabs(sinD) > 1e-9) {
+    if (m > 2 && std::fabs(sinD) > 1e-6) {
         double previous = lon0;
         for (int j = 1; j <= m - 2; ++j) {
             const double f = static_cast<double>(j) / (m - 1);
