@@ -398,3 +398,15 @@ TEST_F(MapAxes, PointClassifiersOfMapImages) {
     EXPECT_EQ(classifyByClipLatitude(ctx, mixed, lat, 3), 2);
     EXPECT_EQ(classifyByClipLatitude(ctx, near, lat, 0), 2);
 }
+
+// On a conical map centred at 170 degrees a longitude 190 degrees from the centre meridian is
+// taken once round the globe: -170 and 190 are the same place, east of the centre.
+TEST_F(MapAxes, ConicalMapsWrapLongitudesOnceAboutTheirCentre) {
+    ASSERT_TRUE(map("ALBE", 150, 190, 10, 30, 60, 10));
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(userToPlotWithProjection(ctx, -170.0f, 45.0f, &x1, &y1), 0);
+    ASSERT_EQ(userToPlotWithProjection(ctx, 190.0f, 45.0f, &x2, &y2), 0);
+    EXPECT_NEAR(x1, x2, 1e-2);
+    EXPECT_NEAR(y1, y2, 1e-2);
+    EXPECT_GT(x1, ctx->axisSystem.cornerXf);
+}
