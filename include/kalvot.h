@@ -107,6 +107,34 @@ void lnmlt(float limit);
    the direction of the axis or a first label outside it is reported. endgrf ends it. */
 void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
 void endgrf(void);
+/* The projection of map axis systems (level 1): "CYLI" (equirectangular, also "EXAC", "CORR",
+   "UTM", "OBLI"), "MERC" (Mercator), "EQUA" (cylindrical equal-area), "MOLL" (Mollweide),
+   "AITO" (Aitoff), "HAMM" (Hammer), "WINK" (Winkel's tripel), "SANS" (sinusoidal), "ELLI",
+   "CONF" (conformal conic), "ALBE" (Albers' equal-area conic), "POLY", "CONI" (equidistant
+   conic), "GNOM" (gnomonic), "ORTH" (orthographic), "STER" (stereographic), "AZIM"
+   (equidistant azimuthal), "LAMB" (Lambert's equal-area azimuthal), or "MYPR", the program's
+   projection registered with setcbk. An unknown keyword is reported and changes nothing. */
+void projct(const char* keyword);
+/* A map axis system (level 1): longitudes xa to xe and latitudes ya to ye in degrees,
+   labelled from xor and yor in steps of xstp and ystp, for the projection chosen with projct.
+   The map is scaled to fit the axis lengths; its axes carry ticks and labels where meridians
+   and parallels cross the frame, and pseudo-cylindrical and hemisphere maps are drawn with
+   their curved outline instead of axes. A range the projection cannot show is refused with a
+   warning and leaves the plot at level 1: a begin not below its end, latitudes beyond the
+   poles (Mercator beyond 85), conical ranges across the equator, and the limits of each group
+   of projections. curvmp draws map curves in it. */
+void grafmp(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
+/* One longitude axis of a map (level 2 or 3) from a to e, labelled from or in steps of step,
+   with ticks and labels where the meridians cross the horizontal line at plot height y; side
+   0 puts labels below, 1 above. yaxmap: one latitude axis at plot position x, labels left
+   with side 1, right with side 0. */
+void xaxmap(float a, float e, float or_, float step, const char* name, int side, int y);
+void yaxmap(float a, float e, float or_, float step, const char* name, int side, int x);
+/* A map curve of n points (longitudes xs, latitudes ys, degrees) on a map axis system, cut
+   into steps of about a degree along the projection, in the current colour, line style and
+   width, with the curve's symbols; azimuthal maps clip it at the map's rim. A point that is
+   not a finite number lifts the pen: the line starts again at the next point. */
+void curvmp(const float* xs, const float* ys, int n);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.

@@ -41,10 +41,10 @@ int ticksBeyondLine(const AxisSettings& s, int ax) {
 class LabelPlacer final : public AxisLabelSink {
 public:
     LabelPlacer(PlotContext* ctx, float begin, float end, int length, int sideFlag, int x, int y,
-                int axis, bool powerLabels)
-        : ctx_(ctx), settings_(ctx->axisSettings), ax_(axis - 1), begin_(begin),
-          scale_(static_cast<float>(length - 1) / (end - begin)), length_(length), x_(x), y_(y),
-          sideFlag_(sideFlag), horizontalAxis_(axis == 1), powerLabels_(powerLabels),
+                int axis, bool powerLabels, AxisPositions* positions)
+        : ctx_(ctx), positions_(positions), settings_(ctx->axisSettings), ax_(axis - 1),
+          begin_(begin), scale_(static_cast<float>(length - 1) / (end - begin)), length_(length),
+          x_(x), y_(y), sideFlag_(sideFlag), horizontalAxis_(axis == 1), powerLabels_(powerLabels),
           h_(ctx->text.charHeight) {
         const TextState& t = ctx->text;
         const float raised = t.indexHeightFactor + t.indexShiftFactor;
@@ -100,7 +100,13 @@ public:
     // A label whose place along the axis no plot unit can hold is not drawn.
     void label(const AxisLabel& label) override {
         const int w = labelTextWidth(ctx_, label.text);
-        const float along = (label.position - begin_) * scale_;
+        float along = (label.position - begin_) * scale_;
+        if (positions_ != nullptr) {
+            // The placed position stands for the linear one: x + along (y - along) truncated.
+            const std::optional<int> at = positions_->at(label.position);
+            if (!at) return;
+            along = horizontalAxis_ ? static_cast<float>(*at - x_) : static_cast<float>(y_ - *at);
+        }
         const bool keep = settings_.labelPlacement[ax_] == 2;
         int px = 0, py = 0;
         if (horizontalAxis_) {
@@ -164,6 +170,7 @@ private:
     }
 
     PlotContext* ctx_;
+    AxisPositions* positions_;
     const AxisSettings& settings_;
     int ax_;
     float begin_, scale_;
@@ -185,11 +192,13 @@ int nameDistance(const AxisSettings& s, int ax) {
 } // namespace
 
 int drawAxisLabels(PlotContext* ctx, float begin, float end, float firstLabel, float step,
-                   int length, int sideFlag, int x, int y, bool logarithmic, int axis) {
+                   int length, int sideFlag, int x, int y, bool logarithmic, int axis,
+                   AxisPositions* positions) {
     axis = std::clamp(axis, 1, 3);
     if (ctx->axisSettings.labelType[axis - 1] == 0) return 0;
     AxisLabelTextMode mode(ctx, logarithmic, axis);
-    LabelPlacer placer(ctx, begin, end, length, sideFlag, x, y, axis, mode.powerLabels());
+    LabelPlacer placer(ctx, begin, end, length, sideFlag, x, y, axis, mode.powerLabels(),
+                       positions);
     const int room = placer.layout(end, firstLabel, step);
     forEachAxisLabel(ctx, end, firstLabel, step, logarithmic, axis, placer);
     return room;

@@ -327,7 +327,10 @@ void forEachAxisLabel(PlotContext* ctx, float end, float firstLabel, float step,
         // A sum of steps that should be zero shows as zero, not as a tiny power of ten.
         if ((type == 2 || type == 13) && std::fabs(v) < 1e-7f && std::fabs(v) < std::fabs(step) / 2)
             v = 0.0f;
-        if (ctx->axisSystem.crossedAxes != 0 && std::fabs(v) < ctx->session.tinyValue) continue;
+        // Crossed axes leave the label at their crossing out; maps have no crossing.
+        if (ctx->axisSystem.crossedAxes != 0 && ctx->axisSystem.axisSystemKind != 2 &&
+            std::fabs(v) < ctx->session.tinyValue)
+            continue;
         const long long index = type == 12 && s.userLabelCount[ax] < 0 ? intervals - i : i;
         label.index = static_cast<int>(i);
         label.value = v;

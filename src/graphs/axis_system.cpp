@@ -15,17 +15,16 @@
 #include "graphs/axis_ticks.h"
 #include "graphs/curves.h"
 #include "graphs/dates.h"
+#include "graphs/map_axes.h"
 #include "kalvot.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
-#include "platform/allocation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 namespace kalvot {
 
@@ -111,28 +110,11 @@ void restoreColour(PlotContext* ctx, int kept) {
     if (ctx->colour.currentColour != kept) setColourDispatch(ctx, kept);
 }
 
-// The outline of a pseudo-cylindrical map (projections 10 to 19) filled: up the left edge
-// and down the right edge in steps of one degree of latitude.
+// The outline of a pseudo-cylindrical map (projections 10 to 19) filled.
 void fillProjectedArea(PlotContext* ctx, float xa, float xe, float ya, float ye) {
-    const int n = static_cast<int>(ye - ya + 1.5f);
-    if (n < 1) return;
-    auto freeArray = [](float* p) { std::free(p); };
-    std::unique_ptr<float, decltype(freeArray)> xs(
-        static_cast<float*>(rtl::allocateZeroed(2 * static_cast<size_t>(n), sizeof(float))),
-        freeArray);
-    std::unique_ptr<float, decltype(freeArray)> ys(
-        static_cast<float*>(rtl::allocateZeroed(2 * static_cast<size_t>(n), sizeof(float))),
-        freeArray);
-    if (xs == nullptr || ys == nullptr) {
-        warn(ctx, 53);
-        return;
-    }
-    for (int j = 0; j < n; ++j) {
-        userToPlotWithProjection(ctx, xa, ya + static_cast<float>(j), &xs.get()[j], &ys.get()[j]);
-        userToPlotWithProjection(ctx, xe, ye - static_cast<float>(j), &xs.get()[n + j],
-                                 &ys.get()[n + j]);
-    }
-    fillPolygon(ctx, xs.get(), ys.get(), 2 * n);
+    MapOutline outline;
+    if (pseudoCylOutline(ctx, xa, xe, ya, ye, outline) != 0)
+        fillPolygon(ctx, outline.x.get(), outline.y.get(), outline.count);
 }
 
 } // namespace

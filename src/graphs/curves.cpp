@@ -39,33 +39,6 @@ bool modeOf(int gapMode, int a, int b) {
     return gapMode == a || gapMode == b;
 }
 
-// The pen's dash pattern and line style while a curve draws in the style of its cycle step.
-class CycledLineStyle {
-public:
-    explicit CycledLineStyle(PlotContext* ctx) : ctx_(ctx) {
-        const CurveState& c = ctx->curve;
-        if (c.attributeCycleMode != 2 && c.attributeCycleMode != 3) return;
-        active_ = true;
-        style_ = ctx->pen.lineStyle;
-        count_ = std::clamp(c.dashCount, 1, 10);
-        std::copy(ctx->pen.dashPattern, ctx->pen.dashPattern + count_, pattern_);
-        setLineStyle(ctx, c.lineStyleCycle[cycleEntry(c)]);
-    }
-    ~CycledLineStyle() {
-        if (!active_) return;
-        setDashPattern(ctx_, pattern_, count_);
-        ctx_->pen.lineStyle = style_;
-    }
-    CycledLineStyle(const CycledLineStyle&) = delete;
-    CycledLineStyle& operator=(const CycledLineStyle&) = delete;
-
-private:
-    PlotContext* ctx_;
-    bool active_ = false;
-    int style_ = 0, count_ = 1;
-    int pattern_[10] = {};
-};
-
 // Draws the lines of one pass of a curve by its mode.
 class CurvePass {
 public:
@@ -289,20 +262,9 @@ void drawSymbolsOfCurve(PlotContext* ctx, const float* x, const float* y, int n)
     c.symbolFrequency = frequency;
 }
 
-// The passes of a thick curve: offsets 0, +1, -1, +2, -2, ... plot units across it.
 void drawCurveLines(PlotContext* ctx, const float* x, const float* y, int n) {
-    CurveState& c = ctx->curve;
-    const float scale = ctx->session.plotScale;
-    const int passes =
-        std::max(1, static_cast<int>(static_cast<float>(c.curveThickness) * scale + 0.5f));
     CurvePass pass(ctx, x, y, n);
-    for (int j = 1; j <= passes; ++j) {
-        const int step = j / 2;
-        c.curveOffset = static_cast<float>(j % 2 == 1 ? -step : step) / scale;
-        resetDashPhase(ctx);
-        pass.draw(ctx->map.curveMode);
-    }
-    c.curveOffset = 0.0f;
+    drawCurvePasses(ctx, [&] { pass.draw(ctx->map.curveMode); });
 }
 
 // A coordinate of a point listed as outside the scaling: in exponent form when very small or
@@ -313,6 +275,50 @@ bool exponentForm(float v) {
 }
 
 } // namespace
+
+CycledLineStyle::CycledLineStyle(PlotContext* ctx) : ctx_(ctx) {
+    const CurveState& c = ctx->curve;
+    if (c.attributeCycleMode != 2 && c.attributeCycleMode != 3) return;
+    active_ = true;
+    style_ = ctx->pen.lineStyle;
+    count_ = std::clamp(c.dashCount, 1, 10);
+    std::copy(ctx->pen.dashPattern, ctx->pen.dashPattern + count_, pattern_);
+    setLineStyle(ctx, c.lineStyleCycle[cycleEntry(c)]);
+}
+
+CycledLineStyle::~CycledLineStyle() {
+    if (!active_) return;
+    setDashPattern(ctx_, pattern_, count_);
+    ctx_->pen.lineStyle = style_;
+}
+
+int cycledColour(const PlotContext* ctx) {
+    return ctx->curve.colourCycle[cycleEntry(ctx->curve)];
+}
+
+void drawCurvePasses(PlotContext* ctx, const std::function<void()>& pass) {
+    CurveState& c = ctx->curve;
+    const float scale = ctx->session.plotScale;
+    const int passes =
+        std::max(1, static_cast<int>(static_cast<float>(c.curveThickness) * scale + 0.5f));
+    for (int j = 1; j <= passes; ++j) {
+        const int step = j / 2;
+        c.curveOffset = static_cast<float>(j % 2 == 1 ? -step : step) / scale;
+        resetDashPhase(ctx);
+        pass();
+    }
+    c.curveOffset = 0.0f;
+}
+
+void finishCurveAttributes(PlotContext* ctx) {
+    CurveState& c = ctx->curve;
+    if (c.curvesWithAttributes != c.curvesPerAttribute) {
+        ++c.curvesWithAttributes;
+    } else {
+        c.curvesWithAttributes = 0;
+        nextCurveAttributes(ctx);
+    }
+}
 
 void moveToUserPoint(PlotContext* ctx, float x, float y) {
     float px = 0.0f, py = 0.0f;
@@ -462,7 +468,7 @@ void curve(const float* x, const float* y, int n) {
     const int keptColour = ctx->colour.currentColour;
     const int keptListing = c.listOutOfScaling;
     if (c.attributeCycleMode == 1 || c.attributeCycleMode == 3)
-        setColourDispatch(ctx, c.colourCycle[cycleEntry(c)]);
+        setColourDispatch(ctx, cycledColour(ctx));
     {
         CycledLineStyle style(ctx);
         if (c.storeLegendNext == 1) {
@@ -485,13 +491,7 @@ void curve(const float* x, const float* y, int n) {
     }
     c.listOutOfScaling = keptListing;
     s.pageCoordinatesMode = 0;
-
-    if (c.curvesWithAttributes != c.curvesPerAttribute) {
-        ++c.curvesWithAttributes;
-    } else {
-        c.curvesWithAttributes = 0;
-        nextCurveAttributes(ctx);
-    }
+    finishCurveAttributes(ctx);
 }
 
 void barwth(float width) {

@@ -4,6 +4,8 @@
 // its arguments, and called through the type of that convention.
 #pragma once
 
+#include "graphs/axis_hooks.h" // callProjectionCallback, which the map projection calls
+
 struct PlotContext;
 
 namespace kalvot {
@@ -14,9 +16,6 @@ void setProjectionCallback(PlotContext* ctx, void (*routine)(float*, float*), in
 void setPieCallback(PlotContext* ctx, void (*routine)(), int byValue);
 void setWindowCallback(PlotContext* ctx, void (*routine)(), int flag);
 
-// Calls the projection with the addresses of x and y (longitude and latitude in, plot offsets
-// out); nothing when none is registered.
-void callProjectionCallback(PlotContext* ctx, float* x, float* y);
 // Calls the pie routine with the segment's index, two reals and seven integers it may change.
 void callPieCallback(PlotContext* ctx, int* i, float* a, float* b, int* p4, int* p5, int* p6,
                      int* p7, int* p8, int* p9, int* p10);
