@@ -107,6 +107,13 @@ void lnmlt(float limit);
    the direction of the axis or a first label outside it is reported. endgrf ends it. */
 void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float yor, float ystp);
 void endgrf(void);
+/* A 3-D axis system: the x, y and z axes scaled as in graf (begin, end, first label, step),
+   a box of equal edges seen from the front right above, drawn in perspective within the axis
+   lengths of x and y, with the axes in the back planes of the box. Refused, as graf refuses,
+   for equal ends, a zero step, values that are not finite numbers and a step so small that
+   labels or ticks would stand closer than one plot unit. endgrf ends it. */
+void graf3d(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
+            float ystep, float za, float ze, float zor, float zstep);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.

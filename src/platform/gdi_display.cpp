@@ -6,6 +6,7 @@
 #include "platform/gdi_internal.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
