@@ -3,14 +3,11 @@
 // homogeneous clip coordinates (X, Y, Z, W), divided by W into plot coordinates of the page.
 #pragma once
 
+#include "kernel/view3d_state.h" // eyeCutW3d: cut at it before the divide (threed/clipping_3d.h)
+
 struct PlotContext;
 
 namespace kalvot {
-
-// The least W a homogeneous point may have to be divided by: points at or behind the eye have
-// W <= 0 and no place on the page. Segments and polygons are cut at W = eyeCutW3d before the
-// divide (threed/clipping_3d.h); a lone point below it is not drawn.
-inline constexpr float eyeCutW3d = 1e-5f;
 
 // Stores the six begins and ends in axisScaling3d and the ascending user extents of the three
 // axes in userExtents3d (data extremes of automatically scaled logarithmic axes).
