@@ -100,17 +100,6 @@ int colourBarRoom(PlotContext* ctx) {
     return c;
 }
 
-// The current colour set to colour unless that is -1; the colour before.
-int useColour(PlotContext* ctx, int colour) {
-    const int kept = ctx->colour.currentColour;
-    if (colour != -1 && colour != kept) setColourDispatch(ctx, colour);
-    return kept;
-}
-
-void restoreColour(PlotContext* ctx, int kept) {
-    if (ctx->colour.currentColour != kept) setColourDispatch(ctx, kept);
-}
-
 // The outline of a pseudo-cylindrical map (projections 10 to 19) filled: up the left edge
 // and down the right edge in steps of one degree of latitude.
 void fillProjectedArea(PlotContext* ctx, float xa, float xe, float ya, float ye) {
@@ -136,6 +125,16 @@ void fillProjectedArea(PlotContext* ctx, float xa, float xe, float ya, float ye)
 }
 
 } // namespace
+
+int useColour(PlotContext* ctx, int colour) {
+    const int kept = ctx->colour.currentColour;
+    if (colour != -1 && colour != kept) setColourDispatch(ctx, colour);
+    return kept;
+}
+
+void restoreColour(PlotContext* ctx, int kept) {
+    if (ctx->colour.currentColour != kept) setColourDispatch(ctx, kept);
+}
 
 int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
                      int posX, int posY) {
