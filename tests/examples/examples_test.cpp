@@ -19,8 +19,8 @@
 
 namespace {
 
-const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps", "calendar",
-                                           "window_plot"};
+const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps",
+                                           "calendar",  "window_plot",  "plane_in_space"};
 
 // What an example is given on its command line here: window_plot draws in a graphics window
 // unless it is sent to PostScript.
