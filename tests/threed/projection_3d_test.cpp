@@ -18,6 +18,14 @@ using namespace kalvot;
 class Graf3d : public GraphsFixture {
 protected:
     void open3d() { graf3d(0, 10, 0, 2, -5, 5, -5, 1, 0, 100, 0, 20); }
+    // The next case of a table: the plot closed, a new state block and a new plot.
+    bool reopen() {
+        if (ctx->session.plotLevel != 0) kalfin();
+        resetContext();
+        const bool open = openPlot(nullptr);
+        newWarnings();
+        return open;
+    }
 };
 
 // A view of the box set through the fields, as a program cannot.
@@ -108,8 +116,7 @@ const View views[] = {
 TEST_F(Graf3d, ViewMatrixAndProjectionFollowTheEye) {
     const double points[][3] = {{0, 0, 0}, {1, -1, 1}, {-1, 1, -1}, {0.5, 0.25, -0.75}};
     for (const View& c : views) {
-        resetContext();
-        ASSERT_TRUE(openPlot(nullptr));
+        ASSERT_TRUE(reopen());
         View3dState& v = ctx->view3d;
         v.viewMode = c.viewMode;
         std::copy(c.viewPoint, c.viewPoint + 3, v.viewPoint);
@@ -186,8 +193,7 @@ TEST_F(Graf3d, FarPlaneKeepsThePicture) {
 TEST_F(Graf3d, ViewPointOnAFaceTakesTheDefault) {
     const float eyes[][3] = {{1, 0, 0}, {0, -1, 0.5f}, {0.2f, 0.3f, 1}, {0, 0, 0}};
     for (const auto& eye : eyes) {
-        resetContext();
-        ASSERT_TRUE(openPlot(nullptr));
+        ASSERT_TRUE(reopen());
         View3dState& v = ctx->view3d;
         v.viewMode = 1;
         std::copy(eye, eye + 3, v.viewPoint);
@@ -272,8 +278,7 @@ TEST_F(Graf3d, RefusesScalingItCannotDraw) {
         {"tiny z step", {0, 1, 0, 1, 0, 1, 0, 1, 0, 1e6f, 0, 1}, "Warning   2"},
     };
     for (const Case& c : cases) {
-        resetContext();
-        ASSERT_TRUE(openPlot(nullptr));
+        ASSERT_TRUE(reopen());
         const float* s = c.s;
         graf3d(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11]);
         EXPECT_EQ(ctx->session.plotLevel, 1) << c.what;
@@ -281,8 +286,7 @@ TEST_F(Graf3d, RefusesScalingItCannotDraw) {
         EXPECT_NE(newWarnings().find(c.warning), std::string::npos) << c.what;
     }
     // Outside level 1 only the level message.
-    resetContext();
-    ASSERT_TRUE(openPlot(nullptr));
+    ASSERT_TRUE(reopen());
     graf(0, 1, 0, 1, 0, 1, 0, 1);
     newWarnings();
     graf3d(0, 10, 0, 2, 0, 10, 0, 2, 0, 10, 0, 2);
