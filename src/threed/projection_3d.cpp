@@ -119,12 +119,15 @@ void setViewMatrix3d(const float eye[3], const float focus[3], float twist, floa
                  st = std::sin(static_cast<double>(twist));
     double m[4][4];
     if (rxy < 1e-6) {
-        // Looking straight up or down: x of the box along the picture's x without twist.
+        // Looking straight down: x of the box along the picture's x without twist. Looking
+        // straight up, the rows are negated: the same picture, with the points in front of the
+        // eye at positive W, so that they are divided and not left off the page.
+        const double sense = dz < 0.0 ? -1.0 : 1.0;
         const double rows[3][4] = {{ct, -st, 0.0, st * ey - ct * ex},
                                    {st, ct, 0.0, -st * ex - ct * ey},
                                    {0.0, 0.0, -1.0, ez}};
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 4; ++c) m[r][c] = rows[r][c];
+            for (int c = 0; c < 4; ++c) m[r][c] = sense * rows[r][c];
     } else {
         const double r = std::sqrt(rxy * rxy + dz * dz);
         const double sinTheta = dy / rxy, cosTheta = dx / rxy;
