@@ -135,6 +135,20 @@ void yaxmap(float a, float e, float or_, float step, const char* name, int side,
    width, with the curve's symbols; azimuthal maps clip it at the map's rim. A point that is
    not a finite number lifts the pen: the line starts again at the next point. */
 void curvmp(const float* xs, const float* ys, int n);
+/* A 3-D axis system: the x, y and z axes scaled as in graf (begin, end, first label, step),
+   a box of equal edges seen from the front right above, drawn in perspective within the axis
+   lengths of x and y, with the axes in the back planes of the box. Refused, as graf refuses,
+   for equal ends, a zero step, values that are not finite numbers and a step so small that
+   labels or ticks would stand closer than one plot unit. endgrf ends it. */
+void graf3d(float xa, float xe, float xor_, float xstep, float ya, float ye, float yor,
+            float ystep, float za, float ze, float zor, float zstep);
+/* A plane in space in the 3-D axis system: three points in box coordinates (the box is
+   centred at the origin, 2 long on each edge) give the lower left, lower right and upper right
+   corner of the 2-D axis area, onto which graf, curve, texts and the other 2-D output are
+   drawn until grffin. grffin returns to the 3-D axis system. */
+void grfini(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+            float z3);
+void grffin(void);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.

@@ -265,16 +265,19 @@ void fillRectangle(PlotContext* ctx, float x1, float y1, float x2, float y2, int
     int& plane = ctx->view3d.planeProjection;
     if (plane == 1) {
         // The rectangle on the plane in space is a quadrilateral on the page.
-        plane = 2;
-        float xs[4] = {x1, x2, x2, x1};
-        float ys[4] = {y1, y1, y2, y2};
-        for (int i = 0; i < 4; ++i) {
+        // Only its part in front of the eye has a place on the page.
+        const float corners[2][4] = {{x1, x2, x2, x1}, {y1, y1, y2, y2}};
+        float xs[5], ys[5];
+        const int n = cutPlanePolygonAtEye(ctx, corners[0], corners[1], 4, xs, ys, 5);
+        if (n < 3) return;
+        for (int i = 0; i < n; ++i) {
             projectPlanePoint(ctx, &xs[i], &ys[i]);
             xs[i] -= shiftX;
             ys[i] -= shiftY;
         }
+        plane = 2;
         setColourDispatch(ctx, colour);
-        fillPolygon(ctx, xs, ys, 4);
+        fillPolygon(ctx, xs, ys, n);
         plane = 1;
         return;
     }

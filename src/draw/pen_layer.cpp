@@ -9,6 +9,7 @@
 #include "kernel/plot_context.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kalvot {
 
@@ -337,16 +338,19 @@ void applyAffineTransform(const PlotContext* ctx, float* x, float* y) {
     *y = m[3] * ax + m[4] * ay + m[5];
 }
 
-void projectPlanePoint(const PlotContext* ctx, float* x, float* y) {
+namespace {
+
+// The homogeneous X, Y and W of a plot point (origin shift included) on the plane in space.
+void planePointHomogeneous(const PlotContext* ctx, float x, float y, float* X, float* Y, float* W) {
     const View3dState& v = ctx->view3d;
     const SessionState& s = ctx->session;
-    const float shiftX = static_cast<float>(s.originShiftX);
-    const float shiftY = static_cast<float>(s.originShiftY);
     const int* length = ctx->axisSettings.axisLength;
-    const float u = (*x - static_cast<float>(ctx->axisSystem.cornerX) - shiftX) /
-                    static_cast<float>(length[0] - 1);
-    const float w = (static_cast<float>(ctx->axisSystem.cornerY) + shiftY - *y) /
-                    static_cast<float>(length[1] - 1);
+    const float u =
+        (x - static_cast<float>(ctx->axisSystem.cornerX) - static_cast<float>(s.originShiftX)) /
+        static_cast<float>(length[0] - 1);
+    const float w =
+        (static_cast<float>(ctx->axisSystem.cornerY) + static_cast<float>(s.originShiftY) - y) /
+        static_cast<float>(length[1] - 1);
     float q[4];
     for (int k = 0; k < 3; ++k) q[k] = v.planeOrigin[k] + u * v.planeAxisU[k] + w * v.planeAxisV[k];
     q[3] = 1.0f;
@@ -354,10 +358,57 @@ void projectPlanePoint(const PlotContext* ctx, float* x, float* y) {
         const float* m = v.viewMatrix + 4 * r;
         return m[0] * q[0] + m[1] * q[1] + m[2] * q[2] + m[3] * q[3];
     };
-    const float hw = row(3);
-    if (hw == 0.0f) return;
-    *x = v.projectionScale * row(0) / hw + v.projectionCentreX + shiftX;
-    *y = -v.projectionScale * row(1) / hw + v.projectionCentreY + shiftY;
+    *X = row(0);
+    *Y = row(1);
+    *W = row(3);
+}
+
+} // namespace
+
+bool projectPlanePoint(const PlotContext* ctx, float* x, float* y) {
+    const View3dState& v = ctx->view3d;
+    const SessionState& s = ctx->session;
+    float X, Y, W;
+    planePointHomogeneous(ctx, *x, *y, &X, &Y, &W);
+    if (!(W >= eyeCutW3d)) {
+        *x = *y = std::numeric_limits<float>::quiet_NaN();
+        return false;
+    }
+    *x = v.projectionScale * X / W + v.projectionCentreX + static_cast<float>(s.originShiftX);
+    *y = -v.projectionScale * Y / W + v.projectionCentreY + static_cast<float>(s.originShiftY);
+    return true;
+}
+
+int cutPlanePolygonAtEye(const PlotContext* ctx, const float* x, const float* y, int n, float* xo,
+                         float* yo, int capacity) {
+    // W is affine in the plot point on the plane, so the cut is a straight line on the plane.
+    // It lies at twice the least W, so that a cut point still projects after rounding.
+    auto beyondCut = [&](int i) {
+        float X, Y, W;
+        planePointHomogeneous(ctx, x[i], y[i], &X, &Y, &W);
+        return static_cast<double>(W) - 2.0 * eyeCutW3d;
+    };
+    int count = 0;
+    auto output = [&](float px, float py) {
+        if (count >= capacity) return false;
+        xo[count] = px;
+        yo[count] = py;
+        ++count;
+        return true;
+    };
+    for (int i = 0; i < n; ++i) {
+        const int prev = i == 0 ? n - 1 : i - 1;
+        const double b = beyondCut(i), bp = beyondCut(prev);
+        if (!(b >= 0.0) && !(bp >= 0.0)) continue;
+        if ((b >= 0.0) != (bp >= 0.0)) {
+            const double t = b / (b - bp);
+            if (!output(static_cast<float>(x[i] + t * (x[prev] - x[i])),
+                        static_cast<float>(y[i] + t * (y[prev] - y[i]))))
+                return 0;
+        }
+        if (b >= 0.0 && !output(x[i], y[i])) return 0;
+    }
+    return count;
 }
 
 } // namespace kalvot

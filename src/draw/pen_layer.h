@@ -43,7 +43,13 @@ void resetDashPhase(PlotContext* ctx);
 // The shielding layer's affine map x' = m0 x + m1 y + m2, y' = m3 x + m4 y + m5, in place.
 void applyAffineTransform(const PlotContext* ctx, float* x, float* y);
 // A point of the plane in space (set up by the 3-D axis system) projected onto the page, in
-// place. A point in the eye plane (W = 0) cannot be projected and is left as it is.
-void projectPlanePoint(const PlotContext* ctx, float* x, float* y);
+// place. A point at or behind the eye (W below eyeCutW3d) has no place on the page: false, and
+// both coordinates become not a number, so that no line goes to or from it.
+bool projectPlanePoint(const PlotContext* ctx, float* x, float* y);
+// The part of a polygon on the plane in space that lies in front of the eye (W >= 2 eyeCutW3d),
+// in plot points before the projection, into at most capacity points (n + 1 suffice for a
+// convex polygon); the number of points, 0 when no part lies there or capacity is too small.
+int cutPlanePolygonAtEye(const PlotContext* ctx, const float* x, const float* y, int n, float* xo,
+                         float* yo, int capacity);
 
 } // namespace kalvot

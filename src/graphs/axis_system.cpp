@@ -99,7 +99,15 @@ int colourBarRoom(PlotContext* ctx) {
     return c;
 }
 
-// The current colour set to colour unless that is -1; the colour before.
+// The outline of a pseudo-cylindrical map (projections 10 to 19) filled.
+void fillProjectedArea(PlotContext* ctx, float xa, float xe, float ya, float ye) {
+    MapOutline outline;
+    if (pseudoCylOutline(ctx, xa, xe, ya, ye, outline) != 0)
+        fillPolygon(ctx, outline.x.get(), outline.y.get(), outline.count);
+}
+
+} // namespace
+
 int useColour(PlotContext* ctx, int colour) {
     const int kept = ctx->colour.currentColour;
     if (colour != -1 && colour != kept) setColourDispatch(ctx, colour);
@@ -109,15 +117,6 @@ int useColour(PlotContext* ctx, int colour) {
 void restoreColour(PlotContext* ctx, int kept) {
     if (ctx->colour.currentColour != kept) setColourDispatch(ctx, kept);
 }
-
-// The outline of a pseudo-cylindrical map (projections 10 to 19) filled.
-void fillProjectedArea(PlotContext* ctx, float xa, float xe, float ya, float ye) {
-    MapOutline outline;
-    if (pseudoCylOutline(ctx, xa, xe, ya, ye, outline) != 0)
-        fillPolygon(ctx, outline.x.get(), outline.y.get(), outline.count);
-}
-
-} // namespace
 
 int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
                      int posX, int posY) {

@@ -58,6 +58,11 @@ void selectAxisSide(PlotContext* ctx, int side, int restore);
 void drawAxis(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
               const char* name, int sideFlag, int x, int y, bool logarithmic, int axis);
 
+// The current colour set to colour unless that is -1 (an axis part's own colour); the colour
+// before, which restoreColour sets again when it changed.
+int useColour(PlotContext* ctx, int colour);
+void restoreColour(PlotContext* ctx, int kept);
+
 // Signs the label and name distances and tick lengths for the side sideFlag chooses; tick
 // position 1 (inside) turns the ticks the other way.
 void setTickSigns(PlotContext* ctx, int sideFlag, int tickPosition);

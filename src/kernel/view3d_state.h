@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+namespace kalvot {
+// The least W a homogeneous point of the 3-D projection may have to be divided by: points at
+// or behind the eye have W <= 0 and no place on the page. Segments and polygons are cut at
+// W = eyeCutW3d before the divide; a lone point below it is not drawn.
+inline constexpr float eyeCutW3d = 1e-5f;
+} // namespace kalvot
+
 struct View3dState {
     float axisScaling3d[12]; // x, y, z: begin, end, first label, step
     float userExtents3d[6];

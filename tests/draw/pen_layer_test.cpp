@@ -351,7 +351,8 @@ TEST_F(PenLayer, DashesOfLinesFromFarOffThePage) {
     }
 }
 
-// A point of the plane in space is projected onto the page; one in the eye plane stays.
+// A point of the plane in space is projected onto the page; one in the eye plane (W = 0) or
+// behind the eye (W < 0) has no place there: no line goes to or from it.
 TEST_F(PenLayer, PlaneProjection) {
     View3dState& v = ctx->view3d;
     v.planeProjection = 1;
@@ -368,9 +369,45 @@ TEST_F(PenLayer, PlaneProjection) {
     v.projectionCentreX = 0;
     v.projectionCentreY = 1000;
     bufferMove(ctx, 100, 600);
-    v.viewMatrix[15] = 0.0f; // W = 0
-    bufferDraw(ctx, 300, 400);
-    EXPECT_TRUE(samePath(drawn(), {moveTo(200, 200), drawTo(300, 400)}));
+    bufferDraw(ctx, 150, 600);
+    for (const float weight : {0.0f, -1.0f}) {
+        v.viewMatrix[15] = weight;
+        bufferDraw(ctx, 300, 400);
+    }
+    v.viewMatrix[15] = 1.0f;
+    bufferDraw(ctx, 200, 500);
+    bufferDraw(ctx, 250, 500);
+    flushPolyline(ctx);
+    EXPECT_TRUE(
+        samePath(drawn(), {moveTo(200, 200), drawTo(300, 200), moveTo(400, 0), drawTo(500, 0)}));
+}
+
+// A rectangle on the plane in space that reaches behind the eye is filled where it lies in
+// front of it: W = 1 - x/100 on the plane, cut at the least W.
+TEST_F(PenLayer, PlaneRectangleCutInFrontOfTheEye) {
+    View3dState& v = ctx->view3d;
+    ctx->axisSystem.cornerX = 0;
+    ctx->axisSystem.cornerY = 1000;
+    ctx->axisSettings.axisLength[0] = ctx->axisSettings.axisLength[1] = 1001;
+    const float u[3] = {1000, 0, 0}, w[3] = {0, 1000, 0};
+    std::copy(u, u + 3, v.planeAxisU);
+    std::copy(w, w + 3, v.planeAxisV);
+    std::fill(std::begin(v.planeOrigin), std::end(v.planeOrigin), 0.0f);
+    std::fill(std::begin(v.viewMatrix), std::end(v.viewMatrix), 0.0f);
+    v.viewMatrix[0] = v.viewMatrix[5] = 1.0f;
+    v.viewMatrix[12] = -0.01f; // W = 1 - x / 100
+    v.viewMatrix[15] = 1.0f;
+    const float xs[4] = {0, 200, 200, 0}, ys[4] = {1000, 1000, 900, 900};
+    float xo[5], yo[5];
+    const int n = cutPlanePolygonAtEye(ctx, xs, ys, 4, xo, yo, 5);
+    ASSERT_EQ(n, 4);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_LE(xo[i], 100.0f) << i;
+        float px = xo[i], py = yo[i];
+        EXPECT_TRUE(projectPlanePoint(ctx, &px, &py)) << i;
+        EXPECT_TRUE(std::isfinite(px) && std::isfinite(py)) << i;
+    }
+    EXPECT_EQ(cutPlanePolygonAtEye(ctx, xs, ys, 4, xo, yo, 3), 0); // no room: nothing
 }
 
 TEST(PenGeometry, GuardedAtan2) {

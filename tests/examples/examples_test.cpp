@@ -20,7 +20,8 @@
 namespace {
 
 const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps",
-                                           "calendar",  "window_plot",  "map_routes"};
+                                           "calendar",  "window_plot",  "map_routes",
+                                           "plane_in_space"};
 
 // What an example is given on its command line here: window_plot draws in a graphics window
 // unless it is sent to PostScript.
