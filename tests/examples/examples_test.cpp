@@ -9,6 +9,9 @@
 
 #include "common/page_pictures.h"
 #include "common/temp_dir.h"
+#include "common/wmf_records.h"
+#include "devices/external_tools.h"
+#include "formats/cgm_elements.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +22,14 @@
 
 namespace {
 
-const std::vector<std::string> examples = {"line_plot", "curve_styles", "nan_gaps",
-                                           "calendar",  "window_plot",  "map_routes",
-                                           "plane_in_space"};
+const std::vector<std::string> examples = {"line_plot",      "curve_styles", "nan_gaps",
+                                           "calendar",       "window_plot",  "map_routes",
+                                           "plane_in_space", "file_formats"};
 
 // What an example is given on its command line here: window_plot draws in a graphics window
-// unless it is sent to PostScript.
+// unless it is sent to PostScript, file_formats writes CGM unless told otherwise.
 std::string argumentsOf(const std::string& example) {
-    return example == "window_plot" ? " PS" : "";
+    return example == "window_plot" || example == "file_formats" ? " PS" : "";
 }
 
 std::string readFile(const std::string& path) {
@@ -140,4 +143,45 @@ TEST(Examples, ReadmeAndGalleryShowTheExamplesAsTheyAre) {
             win::PngStatus::ok)
             << example;
     }
+}
+
+// file_formats writes its plot as CGM, WMF and PNG as its comment says: each file is whole by an
+// independent reading of its format, libwmf converts the metafile, whose title is a text of a
+// window font, and the PNG holds the plot; the clipped curve's points are listed.
+TEST(Examples, FileFormatsWritesEveryFormatItNames) {
+    REQUIRE_TOOL(WMF2SVG_PROGRAM, "libwmf-bin");
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> runs = {
+        {"CGM", "kalvot.cgm"}, {"WMF", "kalvot.wmf"}, {"PNG", "kalvot.png"}};
+    for (const auto& [format, file] : runs) {
+        SCOPED_TRACE(format);
+        const ToolRun run =
+            runTool("cd " + dir.path().string() + " && mkdir " + format + " && cd " + format +
+                    " && " + EXAMPLES_DIR + "/file_formats " + format);
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The points of the first peak beyond the axis scaling are listed, nothing else.
+        std::istringstream lines(withoutBanner(run.output));
+        int listed = 0;
+        for (std::string line; std::getline(lines, line); ++listed)
+            EXPECT_TRUE(line.starts_with(" <<<< (") && line.ends_with(") out of axis scaling!"))
+                << line;
+        EXPECT_GT(listed, 0);
+        ASSERT_TRUE(dir.exists(format + "/" + file));
+    }
+    const CgmWalk cgm = walkCgm(readFile(dir.file("CGM/kalvot.cgm")));
+    EXPECT_TRUE(cgm.faults.empty()) << cgm.faultText();
+    EXPECT_GT(cgm.elements.size(), 20u);
+
+    const WmfWalk wmf = walkWmf(readFile(dir.file("WMF/kalvot.wmf")));
+    EXPECT_EQ(wmf.error, "");
+    EXPECT_FALSE(recordsOf(wmf, 0x0521).empty()) << "no TEXTOUT of the window font";
+    EXPECT_FALSE(recordsOf(wmf, 0x02FB).empty()) << "no CREATEFONTINDIRECT";
+    const ToolRun svg = runTool(std::string(WMF2SVG_PROGRAM) + " -o " + dir.file("WMF/plot.svg") +
+                                " " + dir.file("WMF/kalvot.wmf"));
+    EXPECT_EQ(svg.status, 0) << svg.output;
+    EXPECT_EQ(svg.output, "");
+
+    win::Surface png;
+    ASSERT_EQ(win::readPng(dir.file("PNG/kalvot.png"), png), win::PngStatus::ok);
+    EXPECT_GT(inkedPixels(png), 2000);
 }
