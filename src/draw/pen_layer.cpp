@@ -8,6 +8,7 @@
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,7 +135,9 @@ float absoluteY(const PlotContext* ctx, float y) {
 
 } // namespace
 
-void bufferMove(PlotContext* ctx, float x, float y) {
+namespace {
+
+void moveToPoint(PlotContext* ctx, float x, float y) {
     flushPolyline(ctx);
     placePoint(ctx, &x, &y);
     PenState& p = ctx->pen;
@@ -145,7 +148,7 @@ void bufferMove(PlotContext* ctx, float x, float y) {
     p.penPointCount = 1;
 }
 
-void bufferDraw(PlotContext* ctx, float x, float y) {
+void drawToPoint(PlotContext* ctx, float x, float y) {
     placePoint(ctx, &x, &y);
     if (nowhere(x, y)) [[unlikely]]
         return breakPolyline(ctx);
@@ -159,6 +162,62 @@ void bufferDraw(PlotContext* ctx, float x, float y) {
     else if (n > 2 && bx[n - 1] == x && by[n - 1] == y)
         --p.penPointCount;
     appendPoint(ctx, x, y);
+}
+
+void planePointHomogeneous(const PlotContext* ctx, float x, float y, float* X, float* Y, float* W);
+
+// The weight W of a plot point on the plane in space: the point lies in front of the eye from
+// eyeCutW3d on.
+double planeWeight(const PlotContext* ctx, float x, float y) {
+    float X, Y, W;
+    planePointHomogeneous(ctx, x, y, &X, &Y, &W);
+    return W;
+}
+
+// A draw on the plane in space from the last point to (x, y) where one of the two lies at or
+// behind the eye: the line is cut where W is twice eyeCutW3d (as polygons are, so that the cut
+// point still projects after rounding) and its part in front of the eye drawn. False when the
+// draw needs no cut.
+bool drawCutAtEye(PlotContext* ctx, float x, float y) {
+    PenState& p = ctx->pen;
+    const bool kept = p.planePenKept == 1;
+    const float x0 = p.planePenX, y0 = p.planePenY;
+    p.planePenX = x;
+    p.planePenY = y;
+    p.planePenKept = nowhere(x, y) ? 0 : 1;
+    if (!kept || p.planePenKept == 0) return false;
+    const double w0 = planeWeight(ctx, x0, y0), w1 = planeWeight(ctx, x, y);
+    const bool front0 = w0 >= eyeCutW3d, front1 = w1 >= eyeCutW3d;
+    if (front0 == front1) return false;
+    const double t = std::clamp((w0 - 2.0 * eyeCutW3d) / (w0 - w1), 0.0, 1.0);
+    const auto cx = static_cast<float>(x0 + t * (static_cast<double>(x) - x0));
+    const auto cy = static_cast<float>(y0 + t * (static_cast<double>(y) - y0));
+    if (front0) {
+        drawToPoint(ctx, cx, cy);
+        breakPolyline(ctx);
+    } else {
+        moveToPoint(ctx, cx, cy);
+        drawToPoint(ctx, x, y);
+    }
+    return true;
+}
+
+} // namespace
+
+void bufferMove(PlotContext* ctx, float x, float y) {
+    if (ctx->view3d.planeProjection == 1) [[unlikely]] {
+        PenState& p = ctx->pen;
+        p.planePenX = x;
+        p.planePenY = y;
+        p.planePenKept = nowhere(x, y) ? 0 : 1;
+    }
+    moveToPoint(ctx, x, y);
+}
+
+void bufferDraw(PlotContext* ctx, float x, float y) {
+    if (ctx->view3d.planeProjection == 1 && drawCutAtEye(ctx, x, y)) [[unlikely]]
+        return;
+    drawToPoint(ctx, x, y);
 }
 
 void bufferPoint(PlotContext* ctx, float x, float y) {

@@ -140,6 +140,7 @@ void suspendShielding(PlotContext* ctx, int mode) {
         sh.savedPlaneProjection = plane;
         sh.affineTransformOn = 0;
         plane = 0;
+        ctx->pen.planePenKept = 0; // lines drawn meanwhile are not on the plane
     } else {
         sh.affineTransformOn = sh.savedAffineOn;
         plane = sh.savedPlaneProjection;

@@ -35,7 +35,11 @@ struct PenState {
     int32_t penKeptPoint; // 1: point 0 of an empty buffer is the last point flushed, where
                           // a draw into the empty buffer continues
     float penBufferX[100], penBufferY[100]; // the pen buffer
-    int32_t dashPattern[10];                // dash, gap, dash, ... in plot units
+    // On the plane in space: the last point moved or drawn to, before its projection, from which
+    // a line to or from a point at or behind the eye is cut in front of the eye.
+    float planePenX, planePenY;
+    int32_t planePenKept;    // 1: planePenX, planePenY hold such a point
+    int32_t dashPattern[10]; // dash, gap, dash, ... in plot units
     int32_t dashColours[10];
     int32_t gksmPenCode;        // last pen code written to a GKSMET file
     float lastDevicePointF[2];  // last point sent to the OpenGL window

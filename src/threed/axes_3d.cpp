@@ -63,6 +63,7 @@ void startPlaneInSpace(PlotContext* ctx, const float p1[3], const float p2[3], c
         v.planeAxisV[k] = p3[k] - p2[k];
     }
     v.planeProjection = 1;
+    ctx->pen.planePenKept = 0;
 }
 
 void endPlaneInSpace(PlotContext* ctx) {

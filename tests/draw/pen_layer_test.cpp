@@ -410,6 +410,48 @@ TEST_F(PenLayer, PlaneRectangleCutInFrontOfTheEye) {
     EXPECT_EQ(cutPlanePolygonAtEye(ctx, xs, ys, 4, xo, yo, 3), 0); // no room: nothing
 }
 
+// A line on the plane in space from a point in front of the eye to one behind it is drawn up to
+// where W is twice the eye's cut, and a line back from behind the eye starts there; a line
+// wholly behind is not drawn. W = 1 - x/100 on the plane, so both cuts lie at
+// x = 100 (1 - 2 eyeCutW3d): the device gets what the projected pieces give drawn flat.
+TEST_F(PenLayer, PlaneLinesCutInFrontOfTheEye) {
+    View3dState& v = ctx->view3d;
+    ctx->axisSystem.cornerX = 0;
+    ctx->axisSystem.cornerY = 1000;
+    ctx->axisSettings.axisLength[0] = ctx->axisSettings.axisLength[1] = 1001;
+    const float u[3] = {1000, 0, 0}, w[3] = {0, 1000, 0};
+    std::copy(u, u + 3, v.planeAxisU);
+    std::copy(w, w + 3, v.planeAxisV);
+    std::fill(std::begin(v.planeOrigin), std::end(v.planeOrigin), 0.0f);
+    std::fill(std::begin(v.viewMatrix), std::end(v.viewMatrix), 0.0f);
+    v.viewMatrix[0] = v.viewMatrix[5] = 1.0f;
+    v.viewMatrix[12] = -0.01f; // W = 1 - x / 100
+    v.viewMatrix[15] = 1.0f;
+    v.projectionScale = 1;
+    v.projectionCentreX = 500;
+    v.projectionCentreY = 500;
+    const double cutX = 100.0 * (1.0 - 2.0 * eyeCutW3d);
+    // The second line runs from (160, 940) to (40, 900): it crosses x = cutX at this y.
+    const auto cutY = static_cast<float>(940.0 + (160.0 - cutX) / 120.0 * (900.0 - 940.0));
+    std::vector<std::pair<float, float>> flat = {
+        {50, 950}, {static_cast<float>(cutX), 950}, {static_cast<float>(cutX), cutY}, {40, 900}};
+    for (auto& [x, y] : flat) ASSERT_TRUE(projectPlanePoint(ctx, &x, &y));
+    bufferMove(ctx, flat[0].first, flat[0].second);
+    bufferDraw(ctx, flat[1].first, flat[1].second);
+    bufferMove(ctx, flat[2].first, flat[2].second);
+    bufferDraw(ctx, flat[3].first, flat[3].second);
+    const std::vector<RecordedStep> expected = drawn();
+    ASSERT_EQ(expected.size(), 4u);
+    sink->steps.clear();
+
+    v.planeProjection = 1;
+    bufferMove(ctx, 50, 950);
+    bufferDraw(ctx, 150, 950); // on behind the eye
+    bufferDraw(ctx, 160, 940); // wholly behind
+    bufferDraw(ctx, 40, 900);  // back in front
+    EXPECT_TRUE(samePath(drawn(), expected, 0.05f));
+}
+
 TEST(PenGeometry, GuardedAtan2) {
     EXPECT_FLOAT_EQ(guardedAtan2(-10, 0), -1.570796f); // down the page
     EXPECT_FLOAT_EQ(guardedAtan2(10, 0), 1.570796f);   // up the page
