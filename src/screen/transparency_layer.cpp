@@ -91,6 +91,8 @@ int mergeIntoWindow(ScreenDriverState* s, const MergeBox& m) {
                       info.bmHeight);
         return 0;
     }
+    // Palette indices of the bits as image mode reads them.
+    b->paletteReduced = b->paletteSize != 256 && s->paletteKind != 0 && s->paletteKind != 7;
     win::HDC dc = b->drawingDc;
     win::HBITMAP bitmap = win::CreateCompatibleBitmap(dc, m.w, m.h);
     if (bitmap == nullptr) return 1;
