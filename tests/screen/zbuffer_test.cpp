@@ -176,3 +176,72 @@ TEST(ZBufferPieces, PureBlackAndWhiteSwapAndEqualValuesKeepTheirOrder) {
         EXPECT_EQ(std::tuple(lo, mid, hi), std::tuple(ilo, imid, ihi));
     }
 }
+
+namespace {
+
+class ZBufferOpenGl : public ScreenFixture {
+protected:
+    static constexpr int glCode = 81;
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        ASSERT_TRUE(openScreen("GL"));
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        int status = -1;
+        zBufferControl(ctx, 0, glCode, &status);
+        ASSERT_EQ(status, 0);
+    }
+    // A triangle of one colour at depth 0.3, or on the tilted plane z = 0.002 x - 0.001 y.
+    void onPlane(const float x[3], const float y[3], float r, float g, float b, bool tilted) {
+        float z[3];
+        for (int i = 0; i < 3; ++i) z[i] = tilted ? 0.002f * x[i] - 0.001f * y[i] : 0.3f;
+        const float rs[3] = {r, r, r}, gs[3] = {g, g, g}, bs[3] = {b, b, b};
+        shadedTriangle3d(ctx, x, y, z, rs, gs, bs, glCode);
+    }
+};
+
+} // namespace
+
+// Of two triangles at the same depth the second covers the first; a line lying on a tilted
+// surface shows.
+TEST_F(ZBufferOpenGl, CoplanarSurfacesAndLinesOnThemShow) {
+    const float x1[3] = {10, 190, 10}, y1[3] = {10, 10, 150};
+    const float x2[3] = {20, 150, 25}, y2[3] = {17, 30, 120};
+    onPlane(x1, y1, 1, 0, 0, false);
+    onPlane(x2, y2, 0, 0, 1, false);
+    const float tx[3] = {100, 190, 100}, ty[3] = {0, 0, 30};
+    onPlane(tx, ty, 1, 0, 0, true);
+    const float lx[2] = {105, 180}, ly[2] = {12, 12};
+    const float lz[2] = {0.002f * 105 - 0.012f, 0.002f * 180 - 0.012f};
+    line3d(ctx, lx, ly, 0x0100FF00, lz, glCode);
+    glFinish();
+    int red = 0, blue = 0; // inside the second triangle
+    for (int y = 30; y <= 60; ++y)
+        for (int x = 30; x <= 60; ++x) {
+            const int c = screenReadPixel(ctx, x, y, 1) & 0xFFFFFF;
+            blue += c == 0xFF0000;
+            red += c == 0x0000FF;
+        }
+    EXPECT_EQ(blue, 31 * 31);
+    EXPECT_EQ(red, 0) << "pixels of the first triangle through the second";
+    int line = 0;
+    for (int y = 11; y <= 13; ++y) line += (screenReadPixel(ctx, 150, y, 1) & 0xFFFFFF) == 0x00FF00;
+    EXPECT_EQ(line, 1);
+}
+
+// On a window of the window system the triangle goes into the pixel copy of image mode.
+TEST_F(ScreenFixture, AShadedTriangleGoesIntoThePixelCopy) {
+    ASSERT_TRUE(openScreen("XWIN"));
+    int status = -1;
+    screenImageMode(ctx, 0, &status);
+    ASSERT_EQ(status, 0);
+    zBufferControl(ctx, 0, 72, &status);
+    const float x[3] = {4, 30, 4}, y[3] = {4, 4, 24}, z[3] = {0, 0, 0}, one[3] = {1, 1, 1},
+                none[3] = {0, 0, 0};
+    shadedTriangle3d(ctx, x, y, z, one, none, none, 72);
+    zBufferControl(ctx, 1, 72, &status);
+    screenImageMode(ctx, 1, &status);
+    EXPECT_EQ(win::GetPixel(windows()->drawingDc, 8, 8) & 0xFFFFFF, win::RGB(255, 0, 0));
+    EXPECT_EQ(win::GetPixel(windows()->drawingDc, 28, 22) & 0xFFFFFF,
+              win::GetPixel(windows()->drawingDc, 60, 60) & 0xFFFFFF);
+}
