@@ -1,13 +1,15 @@
-// The steps of plot control whose layers have nothing to do yet: no 3-D, image or transparency
-// states, or TrueType fonts exist in this build, so each step leaves the plot as it is.
+// The steps of plot control whose layers have little to do yet: of the 3-D and image states
+// only transparency groups exist, and no TrueType fonts.
 #include "devices/engine_hooks.h"
 
 #include "kernel/plot_context.h"
 
 namespace kalvot {
 
-void endRenderStates(PlotContext*, int) {}
+void endRenderStates(PlotContext* ctx, int) {
+    // A transparency group left open is closed (an outermost one merged).
+    if (ctx->image.transparencyNesting != 0) enterLeaveTransparency(ctx, 2);
+}
 void freeTrueTypeFont(PlotContext*) {}
-void enterLeaveTransparency(PlotContext*, int) {}
 
 } // namespace kalvot

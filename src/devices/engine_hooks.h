@@ -62,8 +62,23 @@ void screenImageFile(PlotContext* ctx, PlotStream* file, const char* name, int r
 void endRenderStates(PlotContext* ctx, int bannerMode);
 void freeTrueTypeFont(PlotContext* ctx);
 
+// The device end of the 3-D routines' hidden surfaces (screen/zbuffer.cpp): device pixels,
+// row 0 at the top, smaller depths nearer; device codes up to 100 draw into a screen window
+// (its pixel copy of image mode, its drawing context at 16 bits, or OpenGL), above 100 into the
+// memory raster. The z-buffer: mode 0 on, 1 off, 2 depths reset, 3 the image cleared; status 0,
+// 1 no memory, 2 a mode that does not fit the state. A depth-tested line in a colour value; a
+// Gouraud-shaded, depth-tested triangle of red, green, blue fractions per vertex (result 0); a
+// triangle whose colour index is interpolated between the colour values of its vertices.
+void zBufferControl(PlotContext* ctx, int mode, int deviceCode, int* status);
+void line3d(PlotContext* ctx, const float x[2], const float y[2], int colour, const float z[2],
+            int deviceCode);
+int shadedTriangle3d(PlotContext* ctx, const float x[3], const float y[3], const float z[3],
+                     const float red[3], const float green[3], const float blue[3], int deviceCode);
+void shadedTriangle2d(PlotContext* ctx, const int x[3], const int y[3], const int colours[3],
+                      int deviceCode);
+
 // The transparency layer around a filled area drawn with an alpha below 255: mode 1 opens a
-// group, mode 2 closes it.
+// group, mode 2 closes it (screen/transparency_layer.cpp); warning 53 when memory is lacking.
 void enterLeaveTransparency(PlotContext* ctx, int mode);
 
 } // namespace kalvot

@@ -14,12 +14,15 @@
     X(OSMesaMakeCurrent)                                                                           \
     X(OSMesaPixelStore)                                                                            \
     X(glBegin)                                                                                     \
+    X(glBlendFunc)                                                                                 \
     X(glCallLists)                                                                                 \
     X(glClear)                                                                                     \
     X(glClearColor)                                                                                \
     X(glColor3f)                                                                                   \
+    X(glColor4f)                                                                                   \
     X(glCopyPixels)                                                                                \
     X(glDeleteLists)                                                                               \
+    X(glDepthFunc)                                                                                 \
     X(glDisable)                                                                                   \
     X(glDrawBuffer)                                                                                \
     X(glDrawPixels)                                                                                \
@@ -51,6 +54,7 @@
     X(glTranslatef)                                                                                \
     X(glVertex2f)                                                                                  \
     X(glVertex2i)                                                                                  \
+    X(glVertex3f)                                                                                  \
     X(glVertex3dv)                                                                                 \
     X(glViewport)                                                                                  \
     X(gluDeleteTess)                                                                               \

@@ -95,6 +95,7 @@ void rasterOpen(PlotContext* ctx, int pageWidthUnits, int pageHeightUnits, int* 
     std::free(s->mainBuffer);
     std::free(s->layerBuffer);
     s->mainBuffer = s->layerBuffer = s->currentBuffer = nullptr;
+    s->layerBytes = 0;
     const int w = *width, h = *height;
     const int bytesPerPixel = s->rgbaMode == 1 ? 4 : 1;
     if (w <= 0 || h <= 0 || w > std::numeric_limits<int32_t>::max() / bytesPerPixel) return;
@@ -153,6 +154,7 @@ void rasterFree(PlotContext* ctx) {
     std::free(s->mainBuffer);
     std::free(s->layerBuffer);
     s->mainBuffer = s->layerBuffer = s->currentBuffer = nullptr;
+    s->layerBytes = 0;
 }
 
 void rasterFillRect(PlotContext* ctx, int x1, int y1, int x2, int y2, int colour) {

@@ -79,23 +79,7 @@ int raster::rowCrossings(const float* x, const float* y, int n, float row, int* 
 }
 
 void orderThreeInts(int a, int b, int c, int* lo, int* mid, int* hi) {
-    auto set = [&](int l, int m, int h) {
-        *lo = l;
-        *mid = m;
-        *hi = h;
-    };
-    // The decision tree fixes the order of equal values too.
-    if (a >= b) {
-        if (c > b)
-            c < a ? set(1, 2, 0) : set(1, 0, 2);
-        else
-            set(2, 1, 0);
-    } else {
-        if (c > a)
-            c < b ? set(0, 2, 1) : set(0, 1, 2);
-        else
-            set(2, 0, 1);
-    }
+    raster::orderThree(a, b, c, lo, mid, hi);
 }
 
 void rasterFillTriangle(PlotContext* ctx, const int x[3], const int y[3], int colour) {

@@ -85,6 +85,27 @@ template <typename T> inline int truncatedPixel(T v) {
     return std::clamp(truncateToInt(static_cast<double>(v)), -most, most);
 }
 
+// The indices (0 to 2) of a, b, c from the smallest to the largest value. The decision tree
+// fixes the order of equal values too.
+template <typename T> void orderThree(T a, T b, T c, int* lo, int* mid, int* hi) {
+    auto set = [&](int l, int m, int h) {
+        *lo = l;
+        *mid = m;
+        *hi = h;
+    };
+    if (a >= b) {
+        if (c > b)
+            c < a ? set(1, 2, 0) : set(1, 0, 2);
+        else
+            set(2, 1, 0);
+    } else {
+        if (c > a)
+            c < b ? set(0, 2, 1) : set(0, 1, 2);
+        else
+            set(2, 0, 1);
+    }
+}
+
 // The crossings a polygon fill by scan lines (even-odd rule) keeps for one row.
 constexpr int maxRowCrossings = 99;
 // The columns, sorted, at which `row` crosses the edges of the polygon x, y of n points (each

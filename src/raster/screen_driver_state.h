@@ -4,6 +4,7 @@
 // components, the current colour and the pixel buffers of the memory raster.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct PlotContext;
@@ -33,11 +34,19 @@ struct ScreenDriverState {
     int32_t layerBox[4];  // pixels drawn while bufferMode is 2
     uint8_t screenOpen;   // 1 after a screen device was opened
     uint8_t currentRgb[3];
-    uint8_t currentAlpha;   // alpha of the pixels of RGBA rasters
-    uint8_t bufferMode;     // 1: drawing goes to the main buffer; 2: to the transparency layer
-    uint8_t* currentBuffer; // the buffer every raster primitive writes
+    uint8_t currentAlpha;    // alpha of the pixels of RGBA rasters
+    uint8_t bufferMode;      // 1: drawing goes to the main buffer; 2: to the transparency layer
+    uint8_t savedBufferMode; // bufferMode before the transparency layer became current
+    uint8_t alphaBlendOn;    // 1: shaded triangles blend with currentAlpha (z-buffered groups)
+    uint8_t* currentBuffer;  // the buffer every raster primitive writes
     uint8_t* mainBuffer;
     uint8_t* layerBuffer;
+    size_t layerBytes; // size of layerBuffer: it is made again when the page grew
+
+    // The z-buffer of the 3-D routines: one depth a pixel, smaller is nearer, 2.0 far.
+    int32_t zBufferOn;
+    float* zBuffer;
+    int32_t zBufferWidth, zBufferHeight; // the page in pixels when the depths were made
 
     // Graphics windows.
     int32_t screenWidth, screenHeight; // the display in pixels

@@ -105,6 +105,20 @@ void releaseDrawingDc(ScreenDriverState* state, win::HWND window, win::HDC dc, b
 void screenWritePixel(PlotContext* ctx, int x, int y, int colour);
 int screenReadPixel(PlotContext* ctx, int x, int y, int rgb);
 
+// A colour of the page's pixels; the bytes of a pixel of the pixel copy (null outside the
+// bitmap or without a copy); one pixel written in the display's format (an index, or a colour
+// that palette displays show by its nearest table entry).
+struct ScreenRgb {
+    uint8_t r, g, b;
+};
+uint8_t* pixelCopyAt(const ScreenDriverState* state, int x, int y);
+void writeWindowPixel(ScreenDriverState* state, int x, int y, bool isIndex, int index, ScreenRgb c);
+// The colour of a pixel of bitmap bits of bitsPixel bits (32 and 24 blue, green, red; 16 five
+// bits red, six green, five blue; 8 a palette index as the pixel copy holds it), and the pixel
+// of a colour, so that any display's pixels can be mixed through their colours.
+ScreenRgb bitsColour(const ScreenDriverState* state, const uint8_t* p, int bitsPixel);
+void putBitsColour(const ScreenDriverState* state, uint8_t* p, int bitsPixel, ScreenRgb c);
+
 // Next-page prompt of a screen page: waits for the right mouse button.
 int nextPagePrompt(PlotContext* ctx);
 

@@ -76,6 +76,7 @@ void freeScreenDriverState(PlotContext* ctx) {
     freeScreenWindows(state);
     std::free(state->mainBuffer);
     std::free(state->layerBuffer);
+    std::free(state->zBuffer);
     std::free(state);
     ctx->screenDriver = nullptr;
 }
