@@ -1,6 +1,7 @@
 // Delaunay triangulation of scattered points in the plane (triang): points are inserted in
-// order of x into a super-triangle; a triangle whose circumcircle lies wholly left of the
-// current point is complete and never tested again.
+// order of x into a triangulation closed around its hull by ghost triangles, which meet at a
+// vertex at infinity, so that the triangles along the hull are all found; a triangle whose
+// circumcircle lies wholly left of the current point is complete and never tested again.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,9 @@ enum : int {
     DelaunayBadPoints = 5 // n < 1, or a point that is not a finite number
 };
 
-// Triangulates the n points (x, y hold n + 3 values: the super-triangle is written behind the
-// points) into at most nmax triangles (i1[k], i2[k], i3[k]) of 1-based point numbers; ntri the
-// number made, 0 after any failure.
-void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, int32_t* i3,
-                         int nmax, int* ntri, int* status);
+// Triangulates the n points into at most nmax triangles (i1[k], i2[k], i3[k]) of 1-based point
+// numbers; ntri the number made, 0 after any failure.
+void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, int32_t* i3, int nmax,
+                         int* ntri, int* status);
 
 } // namespace kalvot

@@ -24,12 +24,7 @@ namespace kalvot {
 // Entries of a new store, and the step it grows by.
 inline constexpr int depthSortDefaultCapacity = 10000;
 
-enum : int {
-    DepthSortCreate = 0,
-    DepthSortFree = 1,
-    DepthSortSort = 2,
-    DepthSortCount = 3
-};
+enum : int { DepthSortCreate = 0, DepthSortFree = 1, DepthSortSort = 2, DepthSortCount = 3 };
 
 // Sorts the n indices by their keys: a before b when key a < key b, equal keys the larger index
 // first. A key that is not a number comes after every number, so the order stays total.

@@ -169,8 +169,8 @@ void freePlyStore(PlotContext* ctx) {
     ctx->plyStore = nullptr;
 }
 
-void plyAddPolygon(PlotContext* ctx, const float* x, const float* y, const float* z,
-                   const float* r, const float* g, const float* b, int n, int* status) {
+void plyAddPolygon(PlotContext* ctx, const float* x, const float* y, const float* z, const float* r,
+                   const float* g, const float* b, int n, int* status) {
     *status = 0;
     if (n < 3 || n > plyMaxFaceVertices) return;
     if (ctx->plyStore == nullptr && !createStore(ctx)) {

@@ -33,8 +33,8 @@ inline constexpr int plyMaxFaceVertices = 255;
 // Collects a polygon of n user points with colour fractions r, g, b (0 to 1); status 1 when
 // there is no memory (the polygon is not collected, the collection stays as it was). Polygons
 // of fewer than 3 or more than plyMaxFaceVertices points are not collected.
-void plyAddPolygon(PlotContext* ctx, const float* x, const float* y, const float* z,
-                   const float* r, const float* g, const float* b, int n, int* status);
+void plyAddPolygon(PlotContext* ctx, const float* x, const float* y, const float* z, const float* r,
+                   const float* g, const float* b, int n, int* status);
 
 // Mode 0 writes the collection (an empty file of 0 vertices and 0 faces when nothing was
 // collected) to the file name with the object name in its header; status 1 when the file cannot

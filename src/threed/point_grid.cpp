@@ -63,8 +63,7 @@ void createGrid(PlotContext* ctx, float xmin, float xmax, float ymin, float ymax
     const int nx = cellsAlong(xmin, xmax, h);
     const int ny = cellsAlong(ymin, ymax, h);
     const int nz = three ? cellsAlong(zmin, zmax, h) : 1;
-    if (!(h > 0) || nx == 0 || ny == 0 || nz == 0 ||
-        static_cast<double>(nx) * ny * nz > maxCells) {
+    if (!(h > 0) || nx == 0 || ny == 0 || nz == 0 || static_cast<double>(nx) * ny * nz > maxCells) {
         *status = 1;
         return;
     }
@@ -83,8 +82,8 @@ void createGrid(PlotContext* ctx, float xmin, float xmax, float ymin, float ymax
         *status = 1;
         return;
     }
-    *g = {xmin, xmax, ymin, ymax, zmin, zmax, h, dimension, nx, ny, nz, 0, itemStep, -1,
-          g->cells, g->items, 0};
+    *g = {xmin, xmax, ymin, ymax,     zmin, zmax,     h,        dimension, nx,
+          ny,   nz,   0,    itemStep, -1,   g->cells, g->items, 0};
     ctx->pointGrid = g;
 }
 
@@ -155,8 +154,8 @@ void pointGridInsert(PlotContext* ctx, const float* x, const float* y, const flo
         g->itemCapacity += itemStep;
     }
     const int stride = threeDimensional(g) ? 3 : 2;
-    auto* points = static_cast<float*>(
-        rtl::allocateZeroed(static_cast<size_t>(n) * stride, sizeof(float)));
+    auto* points =
+        static_cast<float*>(rtl::allocateZeroed(static_cast<size_t>(n) * stride, sizeof(float)));
     if (points == nullptr) {
         *status = 1;
         return;

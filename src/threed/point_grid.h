@@ -24,7 +24,7 @@ struct PointGrid {
     int32_t dimension; // 3: three-dimensional; otherwise two (also the floats per point)
     int32_t nx, ny, nz;
     int32_t itemCount, itemCapacity;
-    int32_t currentItem; // the item last consumed; -1 before the first
+    int32_t currentItem;  // the item last consumed; -1 before the first
     PointGridCell* cells; // nx * ny * nz; (ix, iy, iz) at (ix * ny + iy) * nz + iz
     PointGridItem* items;
     uint8_t allocationFailed; // a cell could not grow
