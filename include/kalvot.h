@@ -149,6 +149,17 @@ void graf3d(float xa, float xe, float xor_, float xstep, float ya, float ye, flo
 void grfini(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
             float z3);
 void grffin(void);
+/* Delaunay triangulation of n scattered points (x[i], y[i]) over their convex hull; i1, i2 and
+   i3 must hold nmax values, and nmax must be at least 2n + 1. Returns the number of triangles
+   (i1[k], i2[k], i3[k]) of 1-based point numbers, counter-clockwise; repeated points count
+   once, and points all on one line give none. 0 after a warning: n < 1, a point that is not a finite number or
+   nmax too small (2), no memory (53), collinear points met (102), too many edges (121). */
+int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax);
+/* Ends PLY output: writes the surfaces collected since it was switched on to an ASCII PLY file
+   of the name (at most 256 characters; an existing file is handled as for plot files) with the
+   object's name (at most 80 characters) in its header: one vertex list with red, green and blue
+   bytes, equal vertices once, and a face per polygon. Warning 191 when PLY output is not on. */
+void plyfin(const char* file, const char* object);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.

@@ -19,6 +19,9 @@
 #include "raster/loaded_image.h"
 #include "raster/screen_driver_state.h"
 #include "screen/user_callbacks.h"
+#include "threed/depth_sort.h"
+#include "threed/ply_export.h"
+#include "threed/point_grid.h"
 #include "widgets/screen_services.h"
 
 #include <cstdio>
@@ -194,6 +197,12 @@ void freeEngineBlocks(PlotContext* ctx) {
     freeWmfState(ctx);
     freeScreenDriverState(ctx);
     freeLoadedImage(ctx);
+    int status = 0;
+    depthSortControl(ctx, DepthSortFree, 0, &status);
+    freePlyStore(ctx);
+    const int release = PointGridRelease;
+    pointGridControl(ctx, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &release, &status);
 }
 
 } // namespace kalvot

@@ -16,8 +16,8 @@ int versionedFileName(PlotContext* ctx, char* name);
 bool plotFileIsStandardOutput(const PlotContext* ctx);
 
 // Frees the blocks of the engine hung off the state block (the open device's state, the screen
-// driver's state with the memory raster, the loaded image) before the state block itself is
-// freed.
+// driver's state with the memory raster, the loaded image, the depth-sort store, the PLY
+// collection and the point grid) before the state block itself is freed.
 void freeEngineBlocks(PlotContext* ctx);
 
 } // namespace kalvot

@@ -1,0 +1,199 @@
+#include "devices/external_tools.h"
+#include "kalvot.h"
+#include "kernel/fresh_context.h"
+#include "threed/delaunay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using namespace kalvot;
+
+struct Triangulation {
+    int count = 0;
+    std::vector<int> i1, i2, i3;
+};
+
+// triang over copies of the points.
+Triangulation triangulate(const std::vector<float>& x, const std::vector<float>& y, int nmax = -1) {
+    const int n = static_cast<int>(x.size());
+    std::vector<float> xs(x), ys(y);
+    if (nmax < 0) nmax = 2 * n + 1;
+    Triangulation t;
+    t.i1.resize(nmax + 1);
+    t.i2.resize(nmax + 1);
+    t.i3.resize(nmax + 1);
+    t.count = triang(xs.data(), ys.data(), n, t.i1.data(), t.i2.data(), t.i3.data(), nmax);
+    return t;
+}
+
+using DelaunayTriangulation = FreshContext;
+
+TEST_F(DelaunayTriangulation, SquareGivesTwoTrianglesOfOneBasedPoints) {
+    const Triangulation t = triangulate({0, 1, 1, 0}, {0, 0, 1, 1});
+    ASSERT_EQ(t.count, 2);
+    std::set<int> used;
+    for (int k = 0; k < 2; ++k) {
+        const std::set<int> corners{t.i1[k], t.i2[k], t.i3[k]};
+        EXPECT_EQ(corners.size(), 3u);
+        for (int c : corners) {
+            EXPECT_GE(c, 1);
+            EXPECT_LE(c, 4);
+            used.insert(c);
+        }
+    }
+    EXPECT_EQ(used.size(), 4u);
+    EXPECT_EQ(captured(), "");
+}
+
+TEST_F(DelaunayTriangulation, RepeatedPointIsIgnored) {
+    // Point 5 repeats point 2; of the two, the one with the larger number is kept.
+    const Triangulation once = triangulate({0, 2, 1, 1}, {0, 0, 2, 0.5f});
+    const Triangulation twice = triangulate({0, 2, 1, 1, 2}, {0, 0, 2, 0.5f, 0});
+    ASSERT_EQ(once.count, 3);
+    ASSERT_EQ(twice.count, once.count);
+    const auto same = [](int v) { return v == 5 ? 2 : v; };
+    for (int k = 0; k < once.count; ++k) {
+        EXPECT_EQ(same(twice.i1[k]), once.i1[k]);
+        EXPECT_EQ(same(twice.i2[k]), once.i2[k]);
+        EXPECT_EQ(same(twice.i3[k]), once.i3[k]);
+    }
+}
+
+TEST_F(DelaunayTriangulation, RefusedInputsGiveWarningsAndNoTriangles) {
+    const float inf = INFINITY;
+    struct Case {
+        const char* what;
+        std::vector<float> x, y;
+        int nmax; // -1: 2n + 1
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"nmax = 2n", {0, 1, 0}, {0, 0, 1}, 6, "Warning   2"},
+        {"no points", {}, {}, 5, "Warning   2"},
+        {"a point not a number", {0, NAN, 0}, {0, 0, 1}, -1, "Warning   2"},
+        {"an infinite point", {0, 1, 0}, {0, -inf, 1}, -1, "Warning   2"},
+        // The circle test of the super-triangle around points this close meets |d| < 1e-35.
+        {"collinear by the test",
+         {0, 1e-20f, 0, 1e-20f},
+         {0, 0, 1e-20f, 1e-20f},
+         -1,
+         "Warning 102: Points are collinear in triang"},
+    };
+    for (const Case& c : cases) {
+        std::fseek(capture, 0, SEEK_SET);
+        ::ftruncate(fileno(capture), 0);
+        EXPECT_EQ(triangulate(c.x, c.y, c.nmax).count, 0) << c.what;
+        EXPECT_NE(captured().find(c.warning), std::string::npos) << c.what << ": " << captured();
+    }
+}
+
+TEST_F(DelaunayTriangulation, CollinearPointsGiveNoTrianglesWithoutWarning) {
+    const Triangulation t = triangulate({0, 1, 2, 3, 4}, {0, 1, 2, 3, 4});
+    EXPECT_EQ(t.count, 0);
+    EXPECT_EQ(captured(), "");
+}
+
+// --- Judged against qhull -----------------------------------------------------------------
+
+// Whether no point lies strictly inside the circumcircle of any triangle (points on a circle,
+// as on a grid, are allowed), in long double with a tolerance relative to the circle.
+::testing::AssertionResult emptyCircumcircles(const std::vector<float>& x,
+                                              const std::vector<float>& y, const Triangulation& t) {
+    for (int k = 0; k < t.count; ++k) {
+        const int v[3] = {t.i1[k] - 1, t.i2[k] - 1, t.i3[k] - 1};
+        const long double ax = x[v[0]], ay = y[v[0]];
+        const long double bx = x[v[1]] - ax, by = y[v[1]] - ay;
+        const long double cx = x[v[2]] - ax, cy = y[v[2]] - ay;
+        const long double d = 2 * (bx * cy - by * cx);
+        const long double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+        const long double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+        const long double r2 = ux * ux + uy * uy;
+        for (size_t p = 0; p < x.size(); ++p) {
+            const long double dx = x[p] - ax - ux, dy = y[p] - ay - uy;
+            if (dx * dx + dy * dy < r2 * (1 - 1e-6L))
+                return ::testing::AssertionFailure()
+                       << "point " << p + 1 << " inside the circle of triangle " << k;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Qhull {
+    int status = -1;
+    int triangles = -1;
+};
+
+// qdelaunay Qt (cocircular squares split into triangles) over the points: its count.
+Qhull qdelaunay(const std::vector<float>& x, const std::vector<float>& y,
+                const std::filesystem::path& dir) {
+    const auto input = dir / "points.txt";
+    {
+        std::ofstream out(input);
+        out.precision(9);
+        out << "2\n" << x.size() << "\n";
+        for (size_t i = 0; i < x.size(); ++i) out << x[i] << " " << y[i] << "\n";
+    }
+    const ToolRun run =
+        runTool(std::string(QDELAUNAY_PROGRAM) + " Qt i < " + input.string() + " 2>/dev/null");
+    Qhull q;
+    q.status = run.status;
+    std::istringstream(run.output) >> q.triangles;
+    return q;
+}
+
+TEST_F(DelaunayTriangulation, AgreesWithQhull) {
+    REQUIRE_TOOL(QDELAUNAY_PROGRAM, "qhull-bin");
+    std::mt19937 random(39);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Set {
+        const char* what;
+        std::vector<float> x, y;
+    };
+    std::vector<Set> sets(3);
+    sets[0].what = "random";
+    for (int i = 0; i < 400; ++i) {
+        sets[0].x.push_back(unit(random));
+        sets[0].y.push_back(unit(random));
+    }
+    sets[1].what = "grid";
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 9; ++j) {
+            sets[1].x.push_back(static_cast<float>(i));
+            sets[1].y.push_back(static_cast<float>(j) * 0.5f);
+        }
+    sets[2].what = "random with duplicates";
+    for (int i = 0; i < 150; ++i) {
+        const float x = unit(random), y = unit(random);
+        for (int k = 0; k < 1 + i % 3; ++k) {
+            sets[2].x.push_back(x);
+            sets[2].y.push_back(y);
+        }
+    }
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("delaunay_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Set& s : sets) {
+        const Triangulation t = triangulate(s.x, s.y);
+        EXPECT_TRUE(emptyCircumcircles(s.x, s.y, t)) << s.what;
+        const Qhull q = qdelaunay(s.x, s.y, dir);
+        EXPECT_EQ(q.status, 0) << s.what;
+        EXPECT_EQ(t.count, q.triangles) << s.what;
+    }
+    // qhull refuses points all on one line; triang makes no triangle of them.
+    const std::vector<float> lx{0, 1, 2, 3, 4, 5}, ly{1, 1.5f, 2, 2.5f, 3, 3.5f};
+    EXPECT_NE(qdelaunay(lx, ly, dir).status, 0);
+    EXPECT_EQ(triangulate(lx, ly).count, 0);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(captured(), "");
+}
+
+} // namespace
