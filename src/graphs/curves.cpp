@@ -274,7 +274,21 @@ bool exponentForm(float v) {
     return (a < 1e-6f && v != 0.0f) || a > 1e6f;
 }
 
-} // namespace
+// The pen's dash pattern and line style while a curve draws in the style of its step of the
+// attribute cycle (cycle modes 2 and 3); both come back when it goes.
+class CycledLineStyle {
+public:
+    explicit CycledLineStyle(PlotContext* ctx);
+    ~CycledLineStyle();
+    CycledLineStyle(const CycledLineStyle&) = delete;
+    CycledLineStyle& operator=(const CycledLineStyle&) = delete;
+
+private:
+    PlotContext* ctx_;
+    bool active_ = false;
+    int style_ = 0, count_ = 1;
+    int pattern_[10] = {};
+};
 
 CycledLineStyle::CycledLineStyle(PlotContext* ctx) : ctx_(ctx) {
     const CurveState& c = ctx->curve;
@@ -296,6 +310,20 @@ int cycledColour(const PlotContext* ctx) {
     return ctx->curve.colourCycle[cycleEntry(ctx->curve)];
 }
 
+// After a curve: the attribute cycle advances once curvesPerAttribute curves have drawn in
+// the current attributes.
+void finishCurveAttributes(PlotContext* ctx) {
+    CurveState& c = ctx->curve;
+    if (c.curvesWithAttributes != c.curvesPerAttribute) {
+        ++c.curvesWithAttributes;
+    } else {
+        c.curvesWithAttributes = 0;
+        nextCurveAttributes(ctx);
+    }
+}
+
+} // namespace
+
 void drawCurvePasses(PlotContext* ctx, const std::function<void()>& pass) {
     CurveState& c = ctx->curve;
     const float scale = ctx->session.plotScale;
@@ -310,14 +338,33 @@ void drawCurvePasses(PlotContext* ctx, const std::function<void()>& pass) {
     c.curveOffset = 0.0f;
 }
 
-void finishCurveAttributes(PlotContext* ctx) {
+void drawInCurveFrame(PlotContext* ctx, const float* x, const float* y, int n,
+                      const std::function<void()>& afterListing,
+                      const std::function<void()>& draw) {
     CurveState& c = ctx->curve;
-    if (c.curvesWithAttributes != c.curvesPerAttribute) {
-        ++c.curvesWithAttributes;
-    } else {
-        c.curvesWithAttributes = 0;
-        nextCurveAttributes(ctx);
+    SessionState& s = ctx->session;
+    s.pageCoordinatesMode = 1;
+    const int keptColour = ctx->colour.currentColour;
+    const int keptListing = c.listOutOfScaling;
+    if (c.attributeCycleMode == 1 || c.attributeCycleMode == 3)
+        setColourDispatch(ctx, cycledColour(ctx));
+    {
+        CycledLineStyle style(ctx);
+        if (c.storeLegendNext == 1) {
+            storeLegendCurve(ctx, c.curveNumber);
+            c.storeLegendNext = 0;
+        }
+        listOutOfScaling2d(ctx, x, y, n);
+        afterListing();
+        c.listOutOfScaling = 0;
+        clipToAxisSystem(ctx, 0);
+        draw();
+        clipToAxisSystem(ctx, 1);
+        if (ctx->colour.currentColour != keptColour) setColourDispatch(ctx, keptColour);
     }
+    c.listOutOfScaling = keptListing;
+    s.pageCoordinatesMode = 0;
+    finishCurveAttributes(ctx);
 }
 
 void moveToUserPoint(PlotContext* ctx, float x, float y) {
@@ -463,35 +510,20 @@ void curve(const float* x, const float* y, int n) {
     }
     if (checkLogScaleXY(ctx, x, y, n) != 0) return;
 
-    SessionState& s = ctx->session;
-    s.pageCoordinatesMode = 1;
-    const int keptColour = ctx->colour.currentColour;
-    const int keptListing = c.listOutOfScaling;
-    if (c.attributeCycleMode == 1 || c.attributeCycleMode == 3)
-        setColourDispatch(ctx, cycledColour(ctx));
-    {
-        CycledLineStyle style(ctx);
-        if (c.storeLegendNext == 1) {
-            storeLegendCurve(ctx, c.curveNumber);
-            c.storeLegendNext = 0;
-        }
-        const int nanBefore = ctx->message.nanPointCount;
-        listOutOfScaling2d(ctx, x, y, n);
-        if (c.nanChecking == 1 && ctx->message.nanPointCount != nanBefore &&
-            (mode == SplineCurve || mode == ParametricSplineCurve)) {
-            setUserMessage(ctx, "NaN Values are not handled for spline interpolation");
-            warn(ctx, 160);
-        }
-        c.listOutOfScaling = 0;
-        clipToAxisSystem(ctx, 0);
-        if (c.symbolFrequency != 0) drawSymbolsOfCurve(ctx, x, y, n);
-        if (c.symbolFrequency >= 0) drawCurveLines(ctx, x, y, n);
-        clipToAxisSystem(ctx, 1);
-        if (ctx->colour.currentColour != keptColour) setColourDispatch(ctx, keptColour);
-    }
-    c.listOutOfScaling = keptListing;
-    s.pageCoordinatesMode = 0;
-    finishCurveAttributes(ctx);
+    const int nanBefore = ctx->message.nanPointCount;
+    drawInCurveFrame(
+        ctx, x, y, n,
+        [&] {
+            if (c.nanChecking == 1 && ctx->message.nanPointCount != nanBefore &&
+                (mode == SplineCurve || mode == ParametricSplineCurve)) {
+                setUserMessage(ctx, "NaN Values are not handled for spline interpolation");
+                warn(ctx, 160);
+            }
+        },
+        [&] {
+            if (c.symbolFrequency != 0) drawSymbolsOfCurve(ctx, x, y, n);
+            if (c.symbolFrequency >= 0) drawCurveLines(ctx, x, y, n);
+        });
 }
 
 void barwth(float width) {

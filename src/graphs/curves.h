@@ -26,33 +26,17 @@ enum CurveMode : int {
 void moveToUserPoint(PlotContext* ctx, float x, float y);
 void drawToUserPoint(PlotContext* ctx, float x, float y);
 
-// The pen's dash pattern and line style while a curve draws in the style of its step of the
-// attribute cycle (cycle modes 2 and 3); both come back when it goes.
-class CycledLineStyle {
-public:
-    explicit CycledLineStyle(PlotContext* ctx);
-    ~CycledLineStyle();
-    CycledLineStyle(const CycledLineStyle&) = delete;
-    CycledLineStyle& operator=(const CycledLineStyle&) = delete;
-
-private:
-    PlotContext* ctx_;
-    bool active_ = false;
-    int style_ = 0, count_ = 1;
-    int pattern_[10] = {};
-};
-
-// The colour of the current step of the attribute cycle.
-int cycledColour(const PlotContext* ctx);
+// The frame a curve routine draws in: page coordinates, the colour and line style of its step of
+// the attribute cycle, its legend entry, the listing of its points out of the axis scaling
+// (afterListing runs next) and the clip to the axis system; draw draws its symbols and lines.
+// Afterwards all is as before, and the attribute cycle advances.
+void drawInCurveFrame(PlotContext* ctx, const float* x, const float* y, int n,
+                      const std::function<void()>& afterListing, const std::function<void()>& draw);
 
 // The passes of a thick curve: pass draws the curve once for each of the offsets 0, +1, -1,
 // +2, -2, ... plot units across it (curveThickness at the plot scale, at least one), each
 // starting a new dash pattern; no offset afterwards.
 void drawCurvePasses(PlotContext* ctx, const std::function<void()>& pass);
-
-// After a curve: the attribute cycle advances once curvesPerAttribute curves have drawn in
-// the current attributes.
-void finishCurveAttributes(PlotContext* ctx);
 
 // Records the attributes of curve number curveNumber (1 to 30 are kept) for a legend, and
 // protects the legend's rectangle for the first curve when legends shield themselves.

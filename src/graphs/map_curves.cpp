@@ -256,32 +256,15 @@ void curvmp(const float* xs, const float* ys, int n) {
     }
     if (checkLogScaleXY(ctx, xs, ys, n) != 0) return;
 
-    SessionState& s = ctx->session;
-    s.pageCoordinatesMode = 1;
-    const int keptColour = ctx->colour.currentColour;
-    const int keptListing = c.listOutOfScaling;
-    if (c.attributeCycleMode == 1 || c.attributeCycleMode == 3)
-        setColourDispatch(ctx, cycledColour(ctx));
-    {
-        CycledLineStyle style(ctx);
-        if (c.storeLegendNext == 1) {
-            storeLegendCurve(ctx, c.curveNumber);
-            c.storeLegendNext = 0;
-        }
-        listOutOfScaling2d(ctx, xs, ys, n);
-        c.listOutOfScaling = 0;
-        clipToAxisSystem(ctx, 0);
-        if (c.symbolFrequency != 0) drawMapSymbols(ctx, xs, ys, n);
-        if (c.symbolFrequency >= 0) {
-            if (ctx->map.curveMode != 0) warn(ctx, 14); // drawn as lines all the same
-            drawCurvePasses(ctx, [&] { drawMapCurveLine(ctx, xs, ys, n); });
-        }
-        if (ctx->colour.currentColour != keptColour) setColourDispatch(ctx, keptColour);
-    }
-    c.listOutOfScaling = keptListing;
-    finishCurveAttributes(ctx);
-    clipToAxisSystem(ctx, 1);
-    s.pageCoordinatesMode = 0;
+    drawInCurveFrame(
+        ctx, xs, ys, n, [] {},
+        [&] {
+            if (c.symbolFrequency != 0) drawMapSymbols(ctx, xs, ys, n);
+            if (c.symbolFrequency >= 0) {
+                if (ctx->map.curveMode != 0) warn(ctx, 14); // drawn as lines all the same
+                drawCurvePasses(ctx, [&] { drawMapCurveLine(ctx, xs, ys, n); });
+            }
+        });
 }
 
 } // extern "C"
