@@ -172,8 +172,9 @@ TEST_F(Clipping3d, PolygonsAgainstTheBox) {
             int cx, cy, cz;
             EXPECT_EQ(boxRegionCodes3d(ctx, p.x[i], p.y[i], p.z[i], &cx, &cy, &cz), 0) << c.what;
         }
-        if (c.count == c.n) // nothing cut: the vertices in their input order
+        if (c.count == c.n) { // nothing cut: the vertices in their input order
             for (int i = 0; i < n; ++i) EXPECT_EQ(p.x[i], x0[i]) << c.what;
+        }
     }
 }
 
