@@ -21,6 +21,12 @@ bool rasterPage(int code) {
     return code >= 601 && code <= 700;
 }
 
+// Status 1 after the warning.
+void refuse(PlotContext* ctx, int warning, int* status) {
+    warn(ctx, warning);
+    *status = 1;
+}
+
 } // namespace
 
 void imageModeControl(PlotContext* ctx, int mode, int* status) {
@@ -29,14 +35,12 @@ void imageModeControl(PlotContext* ctx, int mode, int* status) {
     const int code = ctx->session.deviceCode;
     if (mode == 0) {
         if (image.imageModeActive != 0) {
-            warn(ctx, 54);
-            *status = 1;
+            refuse(ctx, 54, status);
             return;
         }
         // PostScript and PDF files have no raster of their page.
         if (!screenPage(ctx) && !rasterPage(code)) {
-            warn(ctx, 40);
-            *status = 1;
+            refuse(ctx, 40, status);
             return;
         }
         flushPolyline(ctx);
@@ -44,8 +48,7 @@ void imageModeControl(PlotContext* ctx, int mode, int* status) {
             int opened = 0;
             screenImageMode(ctx, 0, &opened);
             if (opened != 0) {
-                warn(ctx, 53);
-                *status = 1;
+                refuse(ctx, 53, status);
                 return;
             }
         }
@@ -53,8 +56,7 @@ void imageModeControl(PlotContext* ctx, int mode, int* status) {
         return;
     }
     if (image.imageModeActive == 0) {
-        warn(ctx, 55);
-        *status = 1;
+        refuse(ctx, 55, status);
         return;
     }
     flushPolyline(ctx);
