@@ -1,6 +1,6 @@
 // Byte routines the image files share: the CRC of PNG chunks, byte-order swaps of 32-bit words
-// (16-bit words: swapBytes16 of the kernel) and the bounded append of the PNG writer's memory
-// output.
+// (16-bit words: swapBytes16 of the kernel), the bounded append of the PNG writer's memory
+// output and the image readers' whole file.
 #pragma once
 
 #include <cstddef>
@@ -30,5 +30,9 @@ void swapBytes32(uint32_t* words, long long n);
 // n below 1 returns the position.
 size_t appendToBuffer(uint8_t* buffer, size_t capacity, size_t position, const uint8_t* bytes,
                       long long n);
+
+// The whole file read into memory: its bytes and size, status 0; -1 when it cannot be opened or
+// read (a directory has no bytes to read), -2 when there is no memory for them.
+ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status);
 
 } // namespace kalvot

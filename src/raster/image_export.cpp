@@ -12,6 +12,7 @@
 #include "raster/bitmap_dump.h"
 #include "raster/memory_raster.h"
 #include "raster/png_file.h"
+#include "raster/tiff_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +66,7 @@ void writeHexRows(PlotStream* file, const uint8_t* bytes, size_t n) {
 
 bool imageFormatWritten(int format) {
     switch (format) {
+    case TiffImage:
     case DumpImage:
     case VirtualImage:
     case PngImage:
@@ -207,6 +209,11 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
         status = writerStatus;
         break;
     case TiffImage:
+        writeTiff(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
+                  ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
+                  f.tiffResolution, f.tiffResolutionUnit, s.colourMode, &writerStatus);
+        status = writerStatus;
+        break;
     case BmpImage:
     case GifImage:
         // Formats whose writer is not part of the library: refused as dorude refuses their
