@@ -1,6 +1,6 @@
-// Byte routines the image files share: the CRC of PNG chunks, byte-order swaps of 32-bit words
-// (16-bit words: swapBytes16 of the kernel), the bounded append of the PNG writer's memory
-// output and the image readers' whole file.
+// Byte routines the image files share: a whole file read for the readers, the CRC of PNG chunks,
+// byte-order swaps of 32-bit words (16-bit words: swapBytes16 of the kernel) and the bounded append
+// of the PNG writer's memory output.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,10 @@ using ByteBuffer = std::unique_ptr<uint8_t[], FreeBytes>;
 // n zeroed bytes (at least one), or null when there is no memory (or a test's fault is due).
 ByteBuffer allocateBytes(size_t n);
 
+// The whole of a regular file, its length in size; status 0, -1 when it cannot be opened or read
+// (a directory opens, but has no bytes to read), -2 when there is no memory for it.
+ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status);
+
 // The CRC-32 of ISO 3309 as PNG uses it (reflected polynomial 0xEDB88320, preset and final
 // complement); 0 for n below 1.
 uint32_t computeCrc32(const uint8_t* bytes, long long n);
@@ -30,9 +34,5 @@ void swapBytes32(uint32_t* words, long long n);
 // n below 1 returns the position.
 size_t appendToBuffer(uint8_t* buffer, size_t capacity, size_t position, const uint8_t* bytes,
                       long long n);
-
-// The whole file read into memory: its bytes and size, status 0; -1 when it cannot be opened or
-// read (a directory has no bytes to read), -2 when there is no memory for them.
-ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status);
 
 } // namespace kalvot

@@ -10,6 +10,7 @@
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
+#include "raster/gif_file.h"
 #include "raster/memory_raster.h"
 #include "raster/png_file.h"
 #include "raster/tiff_file.h"
@@ -71,6 +72,7 @@ bool imageFormatWritten(int format) {
     case VirtualImage:
     case PngImage:
     case PpmImage:
+    case GifImage:
     case PsRasterImage:
     case PdfRasterImage:
         return true;
@@ -208,6 +210,12 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
                        o.pdfOutputMode, &writerStatus);
         status = writerStatus;
         break;
+    case GifImage:
+        writeGif(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
+                 ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
+                 ctx->colour.backgroundIndex, f.gif89a, &writerStatus);
+        status = writerStatus;
+        break;
     case TiffImage:
         writeTiff(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
                   ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
@@ -215,7 +223,6 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
         status = writerStatus;
         break;
     case BmpImage:
-    case GifImage:
         // Formats whose writer is not part of the library: refused as dorude refuses their
         // devices.
         warn(ctx, 36);

@@ -10,7 +10,6 @@
 #include "raster/png_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -112,8 +111,8 @@ void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unuse
              int targetWidth, int targetHeight, int x, int y, int* status) {
     size_t size = 0;
     const ByteBuffer bytes = readFileBytes(fileName, &size, status);
-    if (!bytes) return;
-    readPngBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
+    if (bytes)
+        readPngBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }
 
 } // namespace kalvot

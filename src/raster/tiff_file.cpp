@@ -7,6 +7,7 @@
 #include "output/plot_stream.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
+#include "raster/octree_quantiser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,21 +184,42 @@ void writeTiff(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int
         *status = TiffNoMemory;
         return;
     }
-    (void)colourDepthBits;
+    // A palette image of a device deeper than 8 bits is quantised: its indices and palette are
+    // made first, and the rows and the ColorMap are taken from them.
+    const bool quantise = mode == PaletteMode && colourDepthBits > 8;
+    const size_t pixels = size_t{l.width} * l.height;
+    ByteBuffer indices;
+    uint32_t palette[256];
+    if (quantise) {
+        indices = allocateBytes(pixels);
+        const ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
+        if (!rgb) {
+            *status = TiffNoMemory;
+            return;
+        }
+        if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
+        uint8_t red[256], green[256], blue[256];
+        quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
+        for (int i = 0; i < 256; ++i)
+            palette[i] = static_cast<uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
+    }
     tiffStripOffsets(file, l);
     tiffStripByteCounts(file, l);
     tiffResolutions(file, resolution);
     if (mode == RgbMode) tiffBitsPerSample(file);
-    if (mode == PaletteMode) tiffColorMap(file, colourTable);
+    if (mode == PaletteMode) tiffColorMap(file, quantise ? palette : colourTable);
     for (uint32_t r = 0; r < l.height; ++r) {
-        readImagePixels(ctx, deviceCode, row.get(), x, y + static_cast<int>(r),
-                        static_cast<int>(l.width), 1, readRgb ? 1 : 0);
+        const uint8_t* bytes = row.get();
+        if (quantise)
+            bytes = indices.get() + size_t{r} * l.width;
+        else
+            readImagePixels(ctx, deviceCode, row.get(), x, y + static_cast<int>(r),
+                            static_cast<int>(l.width), 1, readRgb ? 1 : 0);
         if (mode == BilevelMode) {
             packBilevelRow(row.get(), l.width, colourMode == 2, bits.get());
-            streamWrite(file, reinterpret_cast<const char*>(bits.get()), l.bytesPerRow);
-        } else {
-            streamWrite(file, reinterpret_cast<const char*>(row.get()), l.bytesPerRow);
+            bytes = bits.get();
         }
+        streamWrite(file, reinterpret_cast<const char*>(bytes), l.bytesPerRow);
     }
 }
 

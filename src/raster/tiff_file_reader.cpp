@@ -384,7 +384,8 @@ int readImage(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
         r.planarConfiguration == 2 || r.samplesPerPixel > 3 || !pixelsReadable(r) ||
         (r.predictor != 1 && r.predictor != 2) || (r.predictor == 2 && r.bitsPerSample != 8))
         return TiffNotSupported;
-    if (r.stripByteCounts.size() < r.stripOffsets.size()) return TiffBadFile;
+    if (r.stripOffsets.empty() || r.stripByteCounts.size() < r.stripOffsets.size())
+        return TiffBadFile;
     if (r.photometric == 3 && r.colourMapEntries == 0) return TiffPaletteIndex;
     if (r.width == 0 || r.height == 0) return TiffBadFile;
     if (r.width > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||

@@ -3,6 +3,7 @@
 // netpbm), which must decode to ImageMagick's pixels, and on files built here; the LZW and
 // PackBits decoders; the five-sample reader; the device's files opened for drawing them again.
 #include "kalvot.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/loaded_image.h"
 #include "raster/tiff_file.h"
@@ -253,6 +254,8 @@ TEST_F(TiffFile, BuiltFilesAndTheirStatuses) {
         {"two strips without byte counts",
          tiffOf(fields(3, 2, 8, 1, 1, {{278, 3, {1}}}), {greyRow, greyRow}, true, false),
          TiffBadFile,
+         {}},
+        {"no strips", Bytes(tiffOf(fields(3, 1, 8, 1, 1, {}), {}, true, false)), TiffBadFile,
          {}},
         {"directory beyond the file", Bytes{'I', 'I', 42, 0, 0xFF, 0, 0, 0}, TiffBadFile, {}},
         {"no size", tiffOf(fields(0, 1, 8, 1, 1, {}), {greyRow}), TiffBadFile, {}},
@@ -508,6 +511,27 @@ TEST_F(TiffFile, EveryColourModeAsTiffinfoNetpbmAndOurReaderSeeIt) {
         EXPECT_EQ(loadedRgb(), page) << c.mode;
         freeLoadedImage(ctx);
     }
+}
+
+// A palette file of a device deeper than 8 bits: the page's colours (fewer than 256) quantised
+// into a ColorMap of their own, exactly, as netpbm and our reader see them.
+TEST_F(TiffFile, DeepPalettePageIsQuantised) {
+    REQUIRE_TOOL(TIFFTOPNM_PROGRAM, "netpbm");
+    ASSERT_TRUE(openRaster("VIRT", true, 31, 19));
+    drawSomething();
+    rasterFillRect(ctx, 1, 14, 9, 17, 0x01336699);
+    const Bytes page = pageRgb();
+    const std::string file = dir.file("deep.tif");
+    PlotStream* stream = openPlotStream(ctx, file.c_str());
+    ASSERT_NE(stream, nullptr);
+    int status = -1;
+    writeTiff(ctx, stream, "deep.tif", 603, 1, 0, 0, 31, 19, 0, ctx->colour.colourTable, 256, 0, 24,
+              100, 2, 0, &status);
+    EXPECT_EQ(status, TiffDone);
+    ASSERT_EQ(closePlotStream(stream), 0);
+    EXPECT_EQ(tifftopnm(file), page);
+    ASSERT_EQ(load(file), TiffDone);
+    EXPECT_EQ(loadedRgb(), page);
 }
 
 // Bilevel rows: a 10-pixel row is 2 bytes whose last 6 bits are 0; a white page is all 1
