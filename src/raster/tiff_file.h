@@ -81,8 +81,8 @@ struct WtiffImage {
     bool rgbRows() const { return kind != Palette; }
 };
 // Checks the device and the file: warnings 40 (device 101 to 500 or above 700), 36 (cannot be
-// read), 56 (not a file of the TIFF device's kinds), 53 (no memory for it). A palette file's
-// ColorMap becomes the colour table. False after a warning.
+// read), 56 (too short or not a file of the TIFF device's kinds), 53 (no memory for it). A palette
+// file's ColorMap becomes the colour table. False after a warning.
 bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image);
 // The checks of the file's bytes, already in image (bytes and size), as wtiffOpen makes them.
 bool wtiffTake(PlotContext* ctx, WtiffImage& image);

@@ -163,13 +163,9 @@ bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image) {
 }
 
 bool wtiffTake(PlotContext* ctx, WtiffImage& image) {
-    if (image.size < 4) {
-        warn(ctx, 36);
-        return false;
-    }
     DeviceDirectory d;
-    if (image.bytes[0] != 'I' || !readDirectory(image.bytes.get(), image.size, d) ||
-        !imageOf(d, image)) {
+    if (image.size < 4 || image.bytes[0] != 'I' ||
+        !readDirectory(image.bytes.get(), image.size, d) || !imageOf(d, image)) {
         warn(ctx, 56);
         return false;
     }

@@ -255,8 +255,7 @@ TEST_F(TiffFile, BuiltFilesAndTheirStatuses) {
          tiffOf(fields(3, 2, 8, 1, 1, {{278, 3, {1}}}), {greyRow, greyRow}, true, false),
          TiffBadFile,
          {}},
-        {"no strips", Bytes(tiffOf(fields(3, 1, 8, 1, 1, {}), {}, true, false)), TiffBadFile,
-         {}},
+        {"no strips", Bytes(tiffOf(fields(3, 1, 8, 1, 1, {}), {}, true, false)), TiffBadFile, {}},
         {"directory beyond the file", Bytes{'I', 'I', 42, 0, 0xFF, 0, 0, 0}, TiffBadFile, {}},
         {"no size", tiffOf(fields(0, 1, 8, 1, 1, {}), {greyRow}), TiffBadFile, {}},
         {"palette without colour map",
@@ -647,6 +646,7 @@ TEST_F(TiffFile, DeviceFilesOpenedForDrawingThemAgain) {
 TEST_F(TiffFile, FilesWtiffRefuses) {
     ASSERT_TRUE(openRaster("VIRT", true, 8, 8));
     WtiffImage image;
+    dir.write("short.tif", "II*");
     struct Case {
         std::string file;
         int device;
@@ -655,6 +655,7 @@ TEST_F(TiffFile, FilesWtiffRefuses) {
         {fixturePath("tiff/rgb_plain.tif"), 603, "Warning  56: Incorrect file format"},
         {fixturePath("tiff/rgb_bigendian.tif"), 603, "Warning  56: Incorrect file format"},
         {dir.file("absent.tif"), 603, "Warning  36: File error"},
+        {dir.file("short.tif"), 603, "Warning  56: Incorrect file format"},
         {fixturePath("tiff/rgb_plain.tif"), 301, "Warning  40: File format and output device"},
         {fixturePath("tiff/rgb_plain.tif"), 701, "Warning  40: File format and output device"},
     };
