@@ -13,6 +13,7 @@
 #include "raster/gif_file.h"
 #include "raster/memory_raster.h"
 #include "raster/png_file.h"
+#include "raster/tiff_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +67,7 @@ void writeHexRows(PlotStream* file, const uint8_t* bytes, size_t n) {
 
 bool imageFormatWritten(int format) {
     switch (format) {
+    case TiffImage:
     case DumpImage:
     case VirtualImage:
     case PngImage:
@@ -215,6 +217,11 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
         status = writerStatus;
         break;
     case TiffImage:
+        writeTiff(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
+                  ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
+                  f.tiffResolution, f.tiffResolutionUnit, s.colourMode, &writerStatus);
+        status = writerStatus;
+        break;
     case BmpImage:
         // Formats whose writer is not part of the library: refused as dorude refuses their
         // devices.

@@ -143,13 +143,13 @@ TEST_F(ImageExport, GhostscriptRendersThePostScriptRaster) {
 }
 
 TEST_F(ImageExport, FormatsWithoutWriterAreRefused) {
-    for (int format : {TiffImage, BmpImage}) EXPECT_FALSE(imageFormatWritten(format)) << format;
-    for (int format :
-         {DumpImage, VirtualImage, PngImage, PpmImage, GifImage, PsRasterImage, PdfRasterImage})
+    for (int format : {BmpImage}) EXPECT_FALSE(imageFormatWritten(format)) << format;
+    for (int format : {TiffImage, DumpImage, VirtualImage, PngImage, PpmImage, GifImage,
+                       PsRasterImage, PdfRasterImage})
         EXPECT_TRUE(imageFormatWritten(format)) << format;
     ASSERT_TRUE(openRaster("VIRT", false, 4, 4));
     const size_t before = captured().size();
-    exportImageFile(ctx, nullptr, "", TiffImage);
+    exportImageFile(ctx, nullptr, "", BmpImage);
     EXPECT_NE(captured().find("Warning  36: File error", before), std::string::npos);
 }
 

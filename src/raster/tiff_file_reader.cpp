@@ -1,0 +1,582 @@
+// TIFF files read back: the first image file directory, then the strips (uncompressed, LZW or
+// PackBits, horizontal differencing undone) turned row by row into RGB for the loaded image or
+// a device; files of five 16-bit samples a pixel into an array. Every value and array is taken
+// from the file's bytes in the file's byte order and only where the file holds it.
+#include "kernel/plot_context.h"
+#include "raster/image_bytes.h"
+#include "raster/loaded_image.h"
+#include "raster/tiff_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace kalvot {
+
+namespace {
+
+// The most bytes a decoded image or strip may take: larger sizes count as no memory.
+constexpr uint64_t MaxImageBytes = uint64_t{1} << 30;
+
+enum TiffTag : uint16_t {
+    ImageWidth = 256,
+    ImageLength = 257,
+    BitsPerSample = 258,
+    Compression = 259,
+    Photometric = 262,
+    StripOffsets = 273,
+    SamplesPerPixel = 277,
+    RowsPerStrip = 278,
+    StripByteCounts = 279,
+    PlanarConfiguration = 284,
+    Predictor = 317,
+    ColorMap = 320,
+};
+enum TiffCompression : uint32_t { NoCompression = 1, Lzw = 5, PackBits = 32773 };
+
+// The reader's record: what the first directory says of the image.
+struct TiffReader {
+    std::span<const uint8_t> file;
+    size_t position = 0; // advanced by every read
+    bool fileLittleEndian = true;
+    bool pastEnd = false; // a read went beyond the file
+    uint32_t width = 0, height = 0;
+    uint32_t compression = NoCompression;
+    int64_t rowsPerStrip = -1;
+    uint32_t samplesPerPixel = 1;
+    std::vector<uint32_t> stripOffsets, stripByteCounts;
+    uint32_t planarConfiguration = 1;
+    uint32_t photometric = 0;
+    uint32_t bitsPerSample = 1;
+    uint32_t predictor = 1;
+    bool byteCountsGiven = false;
+    std::vector<uint8_t> colourMap; // the high byte of each value: red, green, blue blocks
+    uint32_t colourMapEntries = 0;  // entries per colour
+};
+
+bool tryResize(std::vector<uint32_t>& v, size_t n) {
+    try {
+        v.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The 16-bit value at the position, in the file's order; 0 (and pastEnd) beyond the file.
+uint32_t tiffReadShort(TiffReader& r) {
+    if (r.position > r.file.size() || r.file.size() - r.position < 2) {
+        r.pastEnd = true;
+        return 0;
+    }
+    const uint8_t* b = r.file.data() + r.position;
+    r.position += 2;
+    return r.fileLittleEndian ? uint32_t{b[0]} | uint32_t{b[1]} << 8
+                              : uint32_t{b[0]} << 8 | uint32_t{b[1]};
+}
+
+uint32_t tiffReadLong(TiffReader& r) {
+    const uint32_t first = tiffReadShort(r);
+    const uint32_t second = tiffReadShort(r);
+    return r.fileLittleEndian ? first | second << 16 : first << 16 | second;
+}
+
+// Bytes of one value of the type: LONG, SLONG and IFD take 4, BYTE and the like 1, SHORT and
+// all else 2.
+size_t typeSize(uint32_t type) {
+    switch (type) {
+    case 4:
+    case 9:
+    case 13:
+        return 4;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+uint32_t readValue(TiffReader& r, uint32_t type) {
+    switch (typeSize(type)) {
+    case 4:
+        return tiffReadLong(r);
+    case 1:
+        if (r.position >= r.file.size()) {
+            r.pastEnd = true;
+            return 0;
+        }
+        return r.file[r.position++];
+    default:
+        return tiffReadShort(r);
+    }
+}
+
+// The count values of an entry whose value field lies at the position: in the field itself
+// when they fit into its 4 bytes, else at the offset it holds. Status 0, -3 when they are not
+// in the file, -2 without memory for them.
+int readArray(TiffReader& r, uint32_t type, uint32_t count, std::vector<uint32_t>& values) {
+    const uint64_t bytes = uint64_t{count} * typeSize(type);
+    if (bytes > 4) {
+        const uint32_t offset = tiffReadLong(r);
+        if (offset > r.file.size() || bytes > r.file.size() - offset) return TiffBadFile;
+        r.position = offset;
+    }
+    if (!tryResize(values, count)) return TiffNoMemory;
+    for (uint32_t& v : values) v = readValue(r, type);
+    return r.pastEnd ? TiffBadFile : TiffDone;
+}
+
+// The first value of an entry (the only one that counts for single values and bits per sample).
+int readFirst(TiffReader& r, uint32_t type, uint32_t count, uint32_t* value) {
+    if (count == 0) return TiffDone;
+    if (uint64_t{count} * typeSize(type) > 4) {
+        const uint32_t offset = tiffReadLong(r);
+        if (offset >= r.file.size()) return TiffBadFile;
+        r.position = offset;
+    }
+    *value = readValue(r, type);
+    return r.pastEnd ? TiffBadFile : TiffDone;
+}
+
+// The first image file directory into the record; what it leaves out takes its default.
+// Status 0, -3 (not in the file), -2, or -11 for a palette deeper than 8 bits.
+int tiffReadIfd(TiffReader& r) {
+    if (r.file.size() < 8) return TiffBadFile;
+    r.fileLittleEndian = r.file[0] == 'I';
+    r.position = 4;
+    r.position = tiffReadLong(r);
+    const uint32_t entries = tiffReadShort(r);
+    if (r.pastEnd) return TiffBadFile;
+    const size_t first = r.position;
+    for (uint32_t i = 0; i < entries; ++i) {
+        r.position = first + 12 * size_t{i};
+        const uint32_t tag = tiffReadShort(r);
+        const uint32_t type = tiffReadShort(r);
+        const uint32_t count = tiffReadLong(r);
+        if (r.pastEnd) return TiffBadFile;
+        int status = TiffDone;
+        std::vector<uint32_t> map;
+        switch (tag) {
+        case ImageWidth:
+            status = readFirst(r, type, count, &r.width);
+            break;
+        case ImageLength:
+            status = readFirst(r, type, count, &r.height);
+            break;
+        case RowsPerStrip: {
+            uint32_t rows = 0;
+            status = readFirst(r, type, count, &rows);
+            r.rowsPerStrip = rows;
+            break;
+        }
+        case BitsPerSample:
+            status = readFirst(r, type, count, &r.bitsPerSample);
+            break;
+        case Compression:
+            status = readFirst(r, type, count, &r.compression);
+            break;
+        case Photometric:
+            status = readFirst(r, type, count, &r.photometric);
+            break;
+        case SamplesPerPixel:
+            status = readFirst(r, type, count, &r.samplesPerPixel);
+            break;
+        case PlanarConfiguration:
+            status = readFirst(r, type, count, &r.planarConfiguration);
+            break;
+        case Predictor:
+            status = readFirst(r, type, count, &r.predictor);
+            break;
+        case StripOffsets:
+            status = readArray(r, type, count, r.stripOffsets);
+            break;
+        case StripByteCounts:
+            status = readArray(r, type, count, r.stripByteCounts);
+            r.byteCountsGiven = true;
+            break;
+        case ColorMap:
+            status = readArray(r, type, count, map);
+            if (status != TiffDone) break;
+            try {
+                r.colourMap.resize(map.size());
+            } catch (const std::bad_alloc&) {
+                return TiffNoMemory;
+            }
+            for (size_t k = 0; k < map.size(); ++k)
+                r.colourMap[k] = static_cast<uint8_t>(map[k] >> 8);
+            r.colourMapEntries = count / 3;
+            break;
+        default:
+            break;
+        }
+        if (status != TiffDone) return status;
+    }
+    // One uncompressed strip without its byte count holds the whole image.
+    if (!r.byteCountsGiven && r.stripOffsets.size() == 1 && r.compression == NoCompression) {
+        const uint64_t bits =
+            uint64_t{r.bitsPerSample} * r.width * r.height * std::max(r.samplesPerPixel, 1u);
+        r.stripByteCounts.assign(
+            1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
+    }
+    if (r.rowsPerStrip <= 0) r.rowsPerStrip = r.height;
+    if (r.photometric == 3 && r.bitsPerSample > 8) return TiffNotSupported;
+    return TiffDone;
+}
+
+// Whether the image's pixels are of a kind the rows are turned into RGB from.
+bool pixelsReadable(const TiffReader& r) {
+    const uint32_t b = r.bitsPerSample;
+    switch (r.photometric) {
+    case 0:
+    case 1:
+        return r.samplesPerPixel == 1 &&
+               (b == 1 || b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
+    case 2:
+        return r.samplesPerPixel == 3 &&
+               (b == 2 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
+    case 3:
+        return r.samplesPerPixel == 1 && (b == 2 || b == 4 || b == 8);
+    default:
+        return false;
+    }
+}
+
+// Sample k of a row as an 8-bit value: below 8 bits the raw value (most significant bits
+// first), from 8 bits on the most significant byte in the file's order.
+uint32_t sampleAt(const uint8_t* row, size_t k, uint32_t bits, bool littleEndian) {
+    if (bits >= 8) {
+        const size_t bytes = bits / 8;
+        return row[k * bytes + (littleEndian ? bytes - 1 : 0)];
+    }
+    const size_t bit = k * bits;
+    return static_cast<uint32_t>(row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+}
+
+// Scales a value of fewer than 8 bits to 0..255.
+uint8_t scaled(uint32_t v, uint32_t bits) {
+    switch (bits) {
+    case 1:
+        return static_cast<uint8_t>(v * 255);
+    case 2:
+        return static_cast<uint8_t>(v * 85);
+    case 4:
+        return static_cast<uint8_t>(v * 17);
+    default:
+        return static_cast<uint8_t>(v);
+    }
+}
+
+// A grey row: each value three times; white is zero with photometric 0.
+void tiffUnpackGrey(const TiffReader& r, const uint8_t* row, uint8_t* rgb) {
+    for (size_t i = 0; i < r.width; ++i) {
+        uint8_t v = scaled(sampleAt(row, i, r.bitsPerSample, r.fileLittleEndian), r.bitsPerSample);
+        if (r.photometric == 0) v = static_cast<uint8_t>(255 - v);
+        std::memset(rgb + 3 * i, v, 3);
+    }
+}
+
+void tiffUnpackRgb(const TiffReader& r, const uint8_t* row, uint8_t* rgb) {
+    for (size_t k = 0; k < 3 * size_t{r.width}; ++k)
+        rgb[k] = scaled(sampleAt(row, k, r.bitsPerSample, r.fileLittleEndian), r.bitsPerSample);
+}
+
+// A palette row; an index beyond the colour map takes entry 0 and is remembered.
+void tiffUnpackPalette(const TiffReader& r, const uint8_t* row, uint8_t* rgb, bool* beyond) {
+    const size_t n = r.colourMapEntries;
+    for (size_t i = 0; i < r.width; ++i) {
+        size_t index = sampleAt(row, i, r.bitsPerSample, r.fileLittleEndian);
+        if (index >= n) {
+            index = 0;
+            *beyond = true;
+        }
+        rgb[3 * i] = r.colourMap[index];
+        rgb[3 * i + 1] = r.colourMap[n + index];
+        rgb[3 * i + 2] = r.colourMap[2 * n + index];
+    }
+}
+
+// Undoes horizontal differencing of 8-bit samples in each whole row: every byte adds the one
+// a pixel before it, the first pixel of a row as it is.
+void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t samples) {
+    for (size_t at = 0; rowBytes > 0 && bytes - at >= rowBytes; at += rowBytes)
+        for (size_t i = samples; i < rowBytes; ++i)
+            data[at + i] = static_cast<uint8_t>(data[at + i] + data[at + i - samples]);
+}
+
+struct Target {
+    int device, width, height, x, y;
+};
+
+// Each strip's rows decoded into RGB and handed on at their image rows.
+int decodeRows(PlotContext* ctx, const TiffReader& r, const Target& target, uint64_t rowBytes,
+               uint64_t stripRows, uint8_t* rgb, uint8_t* strip) {
+    const bool decoded = strip != nullptr;
+    bool beyondMap = false;
+    uint64_t row = 0;
+    for (size_t s = 0; s < r.stripOffsets.size() && row < r.height; ++s) {
+        const uint64_t rows = std::min<uint64_t>(stripRows, r.height - row);
+        const size_t offset = std::min<size_t>(r.stripOffsets[s], r.file.size());
+        const size_t count = std::min<size_t>(r.stripByteCounts[s], r.file.size() - offset);
+        std::span<const uint8_t> data = r.file.subspan(offset, count);
+        if (decoded) {
+            const std::span<uint8_t> out(strip, rows * rowBytes);
+            int produced = static_cast<int>(std::min<size_t>(count, out.size()));
+            if (r.compression == Lzw)
+                produced = tiffLzwDecode(data, out);
+            else if (r.compression == PackBits)
+                produced = unpackBits(data, out);
+            else
+                std::memcpy(out.data(), data.data(), static_cast<size_t>(produced));
+            if (produced < 0) return produced;
+            if (r.predictor == 2)
+                undoPredictor(out.data(), static_cast<size_t>(produced), rowBytes,
+                              r.photometric == 2 ? 3 : 1);
+            data = std::span<const uint8_t>(out.data(), static_cast<size_t>(produced));
+        }
+        for (uint64_t k = 0; k < rows && (k + 1) * rowBytes <= data.size(); ++k) {
+            const uint8_t* bytes = data.data() + k * rowBytes;
+            if (r.photometric == 2)
+                tiffUnpackRgb(r, bytes, rgb);
+            else if (r.photometric == 3)
+                tiffUnpackPalette(r, bytes, rgb, &beyondMap);
+            else
+                tiffUnpackGrey(r, bytes, rgb);
+            const int64_t y = int64_t{target.y} + static_cast<int64_t>(row + k);
+            if (y > std::numeric_limits<int>::max()) break;
+            storeImageRow(target.width, ctx, rgb, nullptr, nullptr, target.x, static_cast<int>(y),
+                          static_cast<int>(r.width), target.height, target.device);
+        }
+        row += rows;
+    }
+    return beyondMap ? TiffPaletteIndex : TiffDone;
+}
+
+// The strips decoded and handed on row by row. Status as readTiff's.
+int decodeStrips(PlotContext* ctx, const TiffReader& r, const Target& target) {
+    const uint64_t rowBytes = (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
+    const uint64_t stripRows = std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
+    const bool decoded = r.compression != NoCompression || r.predictor == 2;
+    if (3 * uint64_t{r.width} > MaxImageBytes || (decoded && stripRows * rowBytes > MaxImageBytes))
+        return TiffNoMemory;
+    const ByteBuffer rgb = allocateBytes(3 * size_t{r.width});
+    const ByteBuffer strip = decoded ? allocateBytes(stripRows * rowBytes) : nullptr;
+    if (!rgb || (decoded && !strip)) return TiffNoMemory;
+    if (target.device == 0 &&
+        (3 * uint64_t{r.width} * r.height > MaxImageBytes ||
+         newLoadedImage(ctx, static_cast<int>(r.width), static_cast<int>(r.height), false,
+                        target.width, target.height) == nullptr))
+        return TiffNoMemory;
+    const int status = decodeRows(ctx, r, target, rowBytes, stripRows, rgb.get(), strip.get());
+    // A failed image is no loaded image.
+    if (status != TiffDone && target.device == 0) freeLoadedImage(ctx);
+    return status;
+}
+
+int readImage(PlotContext* ctx, std::span<const uint8_t> file, const Target& target) {
+    TiffReader r;
+    r.file = file;
+    if (const int status = tiffReadIfd(r); status != TiffDone) return status;
+    if ((r.compression != NoCompression && r.compression != Lzw && r.compression != PackBits) ||
+        r.planarConfiguration == 2 || r.samplesPerPixel > 3 || !pixelsReadable(r) ||
+        (r.predictor != 1 && r.predictor != 2) || (r.predictor == 2 && r.bitsPerSample != 8))
+        return TiffNotSupported;
+    if (r.stripOffsets.empty() || r.stripByteCounts.size() < r.stripOffsets.size())
+        return TiffBadFile;
+    if (r.photometric == 3 && r.colourMapEntries == 0) return TiffPaletteIndex;
+    if (r.width == 0 || r.height == 0) return TiffBadFile;
+    if (r.width > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
+        r.height > static_cast<uint32_t>(std::numeric_limits<int>::max()))
+        return TiffNoMemory;
+    return decodeStrips(ctx, r, target);
+}
+
+// The next code of width bits, most significant bit first; End of Information after the data.
+uint32_t tiffReadCode(std::span<const uint8_t> in, size_t& bit, uint32_t width) {
+    if (bit + width > 8 * in.size()) return 257;
+    uint32_t code = 0;
+    for (uint32_t i = 0; i < width; ++i, ++bit)
+        code = code << 1 | (in[bit / 8] >> (7 - bit % 8) & 1u);
+    return code;
+}
+
+} // namespace
+
+int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
+    constexpr uint32_t Clear = 256, End = 257, FirstFree = 258, TableSize = 4096;
+    uint16_t prefix[TableSize];
+    uint8_t suffix[TableSize];
+    uint8_t stack[TableSize];
+    size_t bit = 0, produced = 0;
+    uint32_t width = 9, next = FirstFree;
+    int64_t previous = -1; // -1: cleared
+    uint8_t previousFirst = 0;
+    for (;;) {
+        const uint32_t code = tiffReadCode(in, bit, width);
+        if (code == End) break;
+        if (code == Clear) {
+            width = 9;
+            next = FirstFree;
+            previous = -1;
+            continue;
+        }
+        if (previous < 0) {
+            // After Clear: a literal byte.
+            if (code > 255 || produced >= out.size()) return TiffOverrun;
+            out[produced++] = static_cast<uint8_t>(code);
+            previous = code;
+            previousFirst = static_cast<uint8_t>(code);
+            continue;
+        }
+        if (code > next) return TiffOverrun;
+        // The string of the code (of the previous one plus its first byte for the code about
+        // to be made), last byte first on the stack.
+        size_t depth = 0;
+        uint32_t c = code;
+        if (code == next) {
+            stack[depth++] = previousFirst;
+            c = static_cast<uint32_t>(previous);
+        }
+        while (c >= FirstFree) {
+            if (depth >= TableSize) return TiffOverrun;
+            stack[depth++] = suffix[c];
+            c = prefix[c];
+        }
+        if (c > 255 || depth >= TableSize) return TiffOverrun;
+        stack[depth++] = static_cast<uint8_t>(c);
+        const uint8_t first = static_cast<uint8_t>(c);
+        if (depth > out.size() - produced) return TiffOverrun;
+        while (depth > 0) out[produced++] = stack[--depth];
+        if (next >= TableSize) return TiffOverrun;
+        prefix[next] = static_cast<uint16_t>(previous);
+        suffix[next] = first;
+        ++next;
+        if ((next == 511 || next == 1023 || next == 2047) && width < 12) ++width;
+        previous = code;
+        previousFirst = first;
+    }
+    return static_cast<int>(produced);
+}
+
+int unpackBits(std::span<const uint8_t> in, std::span<uint8_t> out) {
+    size_t i = 0, o = 0;
+    while (o < out.size()) {
+        if (i >= in.size()) return TiffOverrun;
+        const int n = static_cast<int8_t>(in[i++]);
+        if (n >= 0) {
+            const size_t length = static_cast<size_t>(n) + 1;
+            if (length > in.size() - i || length > out.size() - o) return TiffOverrun;
+            std::memcpy(out.data() + o, in.data() + i, length);
+            i += length;
+            o += length;
+        } else if (n != -128) {
+            const size_t length = static_cast<size_t>(1 - n);
+            if (i >= in.size() || length > out.size() - o) return TiffOverrun;
+            std::memset(out.data() + o, in[i++], length);
+            o += length;
+        }
+    }
+    return static_cast<int>(o);
+}
+
+void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
+                   int targetHeight, int x, int y, int* status) {
+    *status = readImage(ctx, file, {deviceCode, targetWidth, targetHeight, x, y});
+}
+
+void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
+              int targetWidth, int targetHeight, int x, int y, int* status) {
+    size_t size = 0;
+    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    if (!bytes) return;
+    readTiffBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
+}
+
+void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,
+                              int selector, int* status) {
+    if (file.size() < 2 ||
+        !((file[0] == 'I' && file[1] == 'I') || (file[0] == 'M' && file[1] == 'M'))) {
+        *status = TiffBadFile;
+        return;
+    }
+    TiffReader r;
+    r.file = file;
+    if (const int s = tiffReadIfd(r); s != TiffDone) {
+        *status = s;
+        return;
+    }
+    if (r.compression != NoCompression || r.samplesPerPixel != 5 || r.bitsPerSample != 16 ||
+        r.planarConfiguration == 2 || selector < -1 || selector > 5) {
+        *status = TiffNotSupported;
+        return;
+    }
+    if (r.stripByteCounts.size() < r.stripOffsets.size()) {
+        *status = TiffBadFile;
+        return;
+    }
+    uint64_t largest = 0;
+    for (size_t s = 0; s < r.stripOffsets.size(); ++s)
+        largest = std::max<uint64_t>(largest, r.stripByteCounts[s]);
+    // T: the bytes of all strips as the largest one; a pixel is 10 of them.
+    const uint64_t total = r.stripOffsets.size() * largest;
+    if (total > MaxImageBytes) {
+        *status = TiffNoMemory;
+        return;
+    }
+    const uint64_t pixels = total / 10;
+    uint64_t elements = pixels;
+    if (selector == -1)
+        elements = (3 * total / 10) % 2 == 1 ? (3 * total / 10 + 1) / 2 : 3 * total / 20;
+    else if (selector == 0)
+        elements = total / 2;
+    if (size == 0) {
+        *status = static_cast<int>(elements);
+        return;
+    }
+    if (static_cast<uint64_t>(std::max(size, 0)) < elements) {
+        *status = TiffOverrun;
+        return;
+    }
+    const ByteBuffer data = allocateBytes(static_cast<size_t>(total));
+    if (!data) {
+        *status = TiffNoMemory;
+        return;
+    }
+    size_t filled = 0;
+    for (size_t s = 0; s < r.stripOffsets.size(); ++s) {
+        const size_t offset = std::min<size_t>(r.stripOffsets[s], file.size());
+        const size_t count = std::min<size_t>(r.stripByteCounts[s], file.size() - offset);
+        std::memcpy(data.get() + filled, file.data() + offset, count);
+        filled += count;
+    }
+    // Sample k (0 to 4) of pixel p in host order.
+    const auto sample = [&](uint64_t p, int k) -> uint16_t {
+        const uint8_t* b = data.get() + 10 * p + 2 * static_cast<size_t>(k);
+        return static_cast<uint16_t>(r.fileLittleEndian ? b[0] | b[1] << 8 : b[0] << 8 | b[1]);
+    };
+    auto* bytes = reinterpret_cast<uint8_t*>(array);
+    for (uint64_t p = 0; p < pixels; ++p) {
+        if (selector == -1) {
+            for (int k = 0; k < 3; ++k)
+                bytes[3 * p + k] = static_cast<uint8_t>(sample(p, 2 - k) >> 8);
+        } else if (selector == 0) {
+            for (int k = 0; k < 5; ++k) array[k * pixels + p] = sample(p, k);
+        } else {
+            array[p] = sample(p, selector - 1);
+        }
+    }
+    *status = static_cast<int>(elements);
+}
+
+void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int selector,
+                         int* status) {
+    size_t n = 0;
+    const ByteBuffer bytes = readFileBytes(fileName, &n, status);
+    if (!bytes) return;
+    readTiffFiveSamplesBytes({bytes.get(), n}, array, size, selector, status);
+}
+
+} // namespace kalvot

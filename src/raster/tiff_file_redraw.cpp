@@ -1,0 +1,204 @@
+// The TIFF device's own files read again for drawing them into the picture: little-endian, one
+// uncompressed row a strip, palette (with the ColorMap that becomes the colour table), RGB or
+// bilevel; the rows found through the strip offsets the file gives.
+#include "kalvot.h"
+#include "kernel/plot_context.h"
+#include "kernel/warnings.h"
+#include "raster/tiff_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kalvot {
+
+namespace {
+
+uint32_t little16(const uint8_t* b) {
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8;
+}
+uint32_t little32(const uint8_t* b) {
+    return little16(b) | little16(b + 2) << 16;
+}
+
+// What the directory says; false when it is not one of the TIFF device's directories.
+struct DeviceDirectory {
+    uint32_t width = 0, height = 0, bits = 0, compression = 1, photometric = 0;
+    uint32_t stripCount = 0, stripType = 0, stripOffsets = 0;
+    uint32_t mapCount = 0, mapOffset = 0;
+    uint32_t entries = 0, next = 0;
+};
+
+bool readDirectory(const uint8_t* file, size_t size, DeviceDirectory& d) {
+    if (size < 8) return false;
+    const uint32_t at = little32(file + 4);
+    if (at > size || size - at < 2) return false;
+    d.entries = little16(file + at);
+    if (d.entries != 10 && d.entries != 11 && d.entries != 13 && d.entries != 14) return false;
+    if (size - at < 2 + 12 * size_t{d.entries} + 4) return false;
+    for (uint32_t i = 0; i < d.entries; ++i) {
+        const uint8_t* e = file + at + 2 + 12 * i;
+        const uint32_t type = little16(e + 2);
+        const uint32_t count = little32(e + 4);
+        // A single SHORT lies in the low half of the value field.
+        const uint32_t value = type == 3 ? little16(e + 8) : little32(e + 8);
+        switch (little16(e)) {
+        case 256:
+            d.width = value;
+            break;
+        case 257:
+            d.height = value;
+            break;
+        case 258:
+            d.bits = count == 1 ? value : 8;
+            break;
+        case 259:
+            d.compression = value;
+            break;
+        case 262:
+            d.photometric = value;
+            break;
+        case 273:
+            d.stripCount = count;
+            d.stripType = type;
+            d.stripOffsets = value;
+            break;
+        case 320:
+            d.mapCount = count;
+            d.mapOffset = value;
+            break;
+        default:
+            break;
+        }
+    }
+    d.next = little32(file + at + 2 + 12 * d.entries);
+    return true;
+}
+
+// The image as the device wrote it: its kind, size and rows, each inside the file.
+bool imageOf(const DeviceDirectory& d, WtiffImage& image) {
+    switch (d.photometric) {
+    case 1:
+        image.kind = WtiffImage::Bilevel;
+        break;
+    case 2:
+        image.kind = WtiffImage::Rgb;
+        break;
+    case 3:
+        image.kind = WtiffImage::Palette;
+        break;
+    default:
+        return false;
+    }
+    const bool rgb = image.kind == WtiffImage::Rgb;
+    if (d.next != 0 || (rgb && (d.entries == 11 || d.entries == 14))) return false;
+    if (d.width == 0 || d.height == 0 || d.width > 0x7FFFFFFF || d.height > 0x7FFFFFFF ||
+        d.compression != 1 || d.stripCount != d.height || d.stripType != 4)
+        return false;
+    if (d.bits != (image.kind == WtiffImage::Bilevel ? 1u : 8u)) return false;
+    image.width = static_cast<int>(d.width);
+    image.height = static_cast<int>(d.height);
+    image.bytesPerRow = image.kind == WtiffImage::Bilevel ? (size_t{d.width} + 7) / 8
+                                                          : size_t{d.width} * (rgb ? 3 : 1);
+    const size_t size = image.size;
+    const uint8_t* file = image.bytes.get();
+    // The rows' offsets (the only offset of a one-row image is the value itself).
+    image.stripOffsets = d.stripOffsets;
+    if (d.height > 1 && (d.stripOffsets > size || (size - d.stripOffsets) / 4 < d.height))
+        return false;
+    for (uint32_t row = 0; row < d.height; ++row) {
+        const uint32_t offset =
+            d.height == 1 ? d.stripOffsets : little32(file + d.stripOffsets + 4 * size_t{row});
+        if (offset > size || size - offset < image.bytesPerRow) return false;
+    }
+    if (image.kind == WtiffImage::Palette &&
+        (d.mapCount != 768 || d.mapOffset > size || size - d.mapOffset < 2 * 768))
+        return false;
+    return true;
+}
+
+// The ColorMap as the colour table, through myvlt (the routine's name kept for its warnings).
+void setColourTableFrom(PlotContext* ctx, const uint8_t* map) {
+    float red[256], green[256], blue[256];
+    for (int i = 0; i < 256; ++i) {
+        red[i] = static_cast<float>(little16(map + 2 * i)) / 65535.0f;
+        green[i] = static_cast<float>(little16(map + 512 + 2 * i)) / 65535.0f;
+        blue[i] = static_cast<float>(little16(map + 1024 + 2 * i)) / 65535.0f;
+    }
+    char name[sizeof ctx->message.routineName];
+    std::memcpy(name, ctx->message.routineName, sizeof name);
+    myvlt(red, green, blue, 256);
+    std::memcpy(ctx->message.routineName, name, sizeof name);
+}
+
+// One file row: indices or RGB triples as they are, bits as black (0) and white (1).
+void decodeRow(const WtiffImage& image, int row, uint8_t* out) {
+    const uint8_t* file = image.bytes.get();
+    const uint32_t offset =
+        image.height == 1 ? image.stripOffsets
+                          : little32(file + image.stripOffsets + 4 * static_cast<size_t>(row));
+    const uint8_t* bytes = file + offset;
+    if (image.kind != WtiffImage::Bilevel) {
+        std::memcpy(out, bytes, image.bytesPerRow);
+        return;
+    }
+    for (int i = 0; i < image.width; ++i)
+        std::memset(out + 3 * i, (bytes[i / 8] >> (7 - i % 8) & 1) != 0 ? 255 : 0, 3);
+}
+
+} // namespace
+
+bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image) {
+    const int code = ctx->session.deviceCode;
+    if ((code >= 101 && code <= 500) || code > 700) {
+        warn(ctx, 40);
+        return false;
+    }
+    int status = 0;
+    image.bytes = readFileBytes(fileName, &image.size, &status);
+    if (!image.bytes) {
+        warn(ctx, status == -2 ? 53 : 36);
+        return false;
+    }
+    return wtiffTake(ctx, image);
+}
+
+bool wtiffTake(PlotContext* ctx, WtiffImage& image) {
+    DeviceDirectory d;
+    if (image.size < 4 || image.bytes[0] != 'I' ||
+        !readDirectory(image.bytes.get(), image.size, d) || !imageOf(d, image)) {
+        warn(ctx, 56);
+        return false;
+    }
+    if (image.kind == WtiffImage::Palette) setColourTableFrom(ctx, image.bytes.get() + d.mapOffset);
+    return true;
+}
+
+bool wtiffRows(PlotContext* ctx, const WtiffImage& image,
+               const std::function<void(const uint8_t*, int, int, int)>& row) {
+    const ImageFileOptions& f = ctx->output.imageFiles;
+    long long x0 = 0, y0 = 0, nx = image.width, ny = image.height;
+    if (f.wtiffWindowOn == 1) {
+        // A window starting before the image starts at its edge.
+        x0 = std::max(0, f.wtiffWindow[0]);
+        y0 = std::max(0, f.wtiffWindow[1]);
+        nx = f.wtiffWindow[2];
+        ny = f.wtiffWindow[3];
+    }
+    const long long yEnd = std::min<long long>(y0 + ny, image.height);
+    if (x0 + nx > image.width) nx = image.width - x0;
+    if (nx <= 0 || y0 >= yEnd) return true;
+    const size_t pixelBytes = image.rgbRows() ? 3 : 1;
+    const ByteBuffer buffer = allocateBytes(static_cast<size_t>(image.width) * pixelBytes);
+    if (!buffer) {
+        warn(ctx, 53);
+        return false;
+    }
+    for (long long r = y0; r < yEnd; ++r) {
+        decodeRow(image, static_cast<int>(r), buffer.get());
+        row(buffer.get() + x0 * pixelBytes, f.wtiffPosition[0],
+            static_cast<int>(f.wtiffPosition[1] + (r - y0)), static_cast<int>(nx));
+    }
+    return true;
+}
+
+} // namespace kalvot
