@@ -10,6 +10,7 @@
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
+#include "raster/bmp_file.h"
 #include "raster/memory_raster.h"
 #include "raster/png_file.h"
 
@@ -69,6 +70,7 @@ bool imageFormatWritten(int format) {
     case VirtualImage:
     case PngImage:
     case PpmImage:
+    case BmpImage:
     case PsRasterImage:
     case PdfRasterImage:
         return true;
@@ -196,6 +198,12 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
         writePpm(ctx, file, fileName, code, x, y, w, h, &writerStatus);
         status = writerStatus;
         break;
+    case BmpImage:
+        writeBmp(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
+                 ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
+                 f.bmpPixelsPerMetre, &writerStatus);
+        status = writerStatus;
+        break;
     case PsRasterImage:
         writePsRaster(ctx, file, fileName, code, x, y, w, h, o.paperSizeGiven, o.paperWidth,
                       o.paperHeight, o.psPlacementGiven, o.psOriginX, o.psOriginY, &writerStatus);
@@ -207,7 +215,6 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
         status = writerStatus;
         break;
     case TiffImage:
-    case BmpImage:
     case GifImage:
         // Formats whose writer is not part of the library: refused as dorude refuses their
         // devices.

@@ -35,7 +35,7 @@ void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x,
                     int h, int sizeGiven, int sizeW, int sizeH, int flags, int* status);
 
 // Whether the library writes the format: formats whose writer is not part of it yet (TIFF,
-// BMP, GIF) are refused.
+// GIF) are refused.
 bool imageFormatWritten(int format);
 
 // Writes the page (or the export window) into the open plot file in the format. Statuses of
