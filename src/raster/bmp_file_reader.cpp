@@ -268,9 +268,9 @@ int decodeBmp(PlotContext* ctx, std::FILE* file, const Target& target) {
     if (h.bits < 24 &&
         (!seekTo(file, paletteAt) || !readPalette(file, h.bits, h.coloursUsed, palette)))
         return BmpBadFile;
-    // The pixels start at the data offset; an offset inside the headers or the palette (as
-    // some writers leave it 0) means directly behind the palette.
-    const long long paletteEnd = paletteAt + 4 * palette.inFile;
+    // The pixels start at the data offset; an offset inside the headers or the palette read (as
+    // some writers leave it 0) means directly behind the palette read.
+    const long long paletteEnd = paletteAt + 4LL * palette.count;
     const long long dataAt = dataOffset >= paletteEnd ? dataOffset : paletteEnd;
     if (h.compression == 0 && (length < 0 || dataAt + rowBytesOf(h.bits, width) * height > length))
         return BmpBadFile;
