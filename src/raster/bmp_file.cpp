@@ -6,6 +6,7 @@
 #include "output/plot_stream.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
+#include "raster/octree_quantiser.h"
 
 #include <algorithm>
 
@@ -81,19 +82,17 @@ void writePixelRows(PlotStream* file, uint8_t* pixels, const BmpLayout& layout) 
     }
 }
 
-// The window's RGB pixels as indices into a palette made for them; null when there is no memory.
+// The window's RGB pixels as indices into a palette the octree quantiser makes for them; null
+// when there is no memory.
 ByteBuffer quantisedPixels(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
                            uint8_t* red, uint8_t* green, uint8_t* blue) {
-    // Until the quantiser is here: the nearest colour table entries.
-    ByteBuffer pixels = allocateBytes(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (pixels) readImagePixels(ctx, deviceCode, pixels.get(), x, y, w, h, 0);
-    for (int i = 0; i < 256; ++i) {
-        const uint32_t c = ctx->colour.colourTable[i];
-        red[i] = static_cast<uint8_t>(c >> 16);
-        green[i] = static_cast<uint8_t>(c >> 8);
-        blue[i] = static_cast<uint8_t>(c);
-    }
-    return pixels;
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    ByteBuffer indices = allocateBytes(pixels);
+    const ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
+    if (!rgb) return nullptr;
+    if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
+    quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
+    return indices;
 }
 
 } // namespace
@@ -103,10 +102,12 @@ void writeBmp(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
               const uint32_t* colourTable, int paletteSize, int colourMode, int colourDepthBits,
               int pixelsPerMetre, int* status) {
     *status = BmpDone;
+    w = std::max(w, 0);
+    h = std::max(h, 0);
     const bool rgb = colourMode == 1;
     BmpLayout layout;
-    layout.width = static_cast<uint32_t>(std::max(w, 0));
-    layout.height = static_cast<uint32_t>(std::max(h, 0));
+    layout.width = static_cast<uint32_t>(w);
+    layout.height = static_cast<uint32_t>(h);
     layout.bits = rgb ? 24 : 8;
     layout.paletteEntries = rgb ? 0 : static_cast<uint32_t>(std::clamp(paletteSize, 0, 256));
     layout.rowBytes = (layout.bits / 8 * layout.width + 3) / 4 * 4;

@@ -11,6 +11,7 @@
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
 #include "raster/bmp_file.h"
+#include "raster/gif_file.h"
 #include "raster/memory_raster.h"
 #include "raster/png_file.h"
 
@@ -71,6 +72,7 @@ bool imageFormatWritten(int format) {
     case PngImage:
     case PpmImage:
     case BmpImage:
+    case GifImage:
     case PsRasterImage:
     case PdfRasterImage:
         return true;
@@ -214,8 +216,13 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
                        o.pdfOutputMode, &writerStatus);
         status = writerStatus;
         break;
-    case TiffImage:
     case GifImage:
+        writeGif(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
+                 ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
+                 ctx->colour.backgroundIndex, f.gif89a, &writerStatus);
+        status = writerStatus;
+        break;
+    case TiffImage:
         // Formats whose writer is not part of the library: refused as dorude refuses their
         // devices.
         warn(ctx, 36);

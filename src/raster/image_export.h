@@ -34,8 +34,8 @@ enum ImageFormat : int {
 void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x, int y, int w,
                     int h, int sizeGiven, int sizeW, int sizeH, int flags, int* status);
 
-// Whether the library writes the format: formats whose writer is not part of it yet (TIFF,
-// GIF) are refused.
+// Whether the library writes the format: formats whose writer is not part of it yet (TIFF) are
+// refused.
 bool imageFormatWritten(int format);
 
 // Writes the page (or the export window) into the open plot file in the format. Statuses of

@@ -8,8 +8,10 @@
 #include "platform/png_writer.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
+#include "raster/octree_quantiser.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kalvot {
 
@@ -50,9 +52,8 @@ private:
 
 void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCode,
               int /*hostLittleEndian*/, int x, int y, int w, int h, int /*exportWindowOn*/,
-              const uint32_t* colourTable, int /*paletteSize*/, int colourMode,
-              int /*colourDepthBits*/, int transparency, int memoryMode, long long capacity,
-              long long* status) {
+              const uint32_t* colourTable, int /*paletteSize*/, int colourMode, int colourDepthBits,
+              int transparency, int memoryMode, long long capacity, long long* status) {
     *status = PngDone;
     PngOutput out(file, memory, capacity, memoryMode == 1);
     win::png::ImageLayout layout;
@@ -61,11 +62,33 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
     layout.palette = colourMode != 1;
     layout.paletteTable = colourTable;
     layout.transparent = transparency == 1;
-    // The rows read straight into place. A palette image of a device deeper than 8 bits takes
-    // the nearest entries of the colour table.
+    // A palette image of a device deeper than 8 bits is quantised: its index image and palette
+    // are made first, and the rows are taken from them.
+    const bool quantise = layout.palette && colourDepthBits > 8;
+    const size_t pixels = static_cast<size_t>(layout.width) * layout.height;
+    ByteBuffer indices;
+    uint32_t palette[256];
+    if (quantise) {
+        indices = allocateBytes(pixels);
+        ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
+        if (!rgb) {
+            *status = PngNoMemory;
+            return;
+        }
+        if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
+        uint8_t red[256], green[256], blue[256];
+        quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
+        for (int i = 0; i < 256; ++i)
+            palette[i] = static_cast<uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
+        layout.paletteTable = palette;
+    }
     const auto rows = [&](int row, uint8_t* bytes) {
-        readImagePixels(ctx, deviceCode, bytes, x, y + row, static_cast<int>(layout.width), 1,
-                        layout.palette ? 0 : 1);
+        if (quantise)
+            std::memcpy(bytes, indices.get() + static_cast<size_t>(row) * layout.width,
+                        layout.width);
+        else
+            readImagePixels(ctx, deviceCode, bytes, x, y + row, static_cast<int>(layout.width), 1,
+                            layout.palette ? 0 : 1);
     };
     const auto put = [&out](const uint8_t* bytes, size_t n) { out.put(bytes, n); };
     switch (win::png::writeImage(layout, rows, put)) {

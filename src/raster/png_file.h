@@ -26,11 +26,12 @@ enum PngFileStatus : int {
 };
 
 // Writes the window x, y, w x h of the page: colour type 2 (RGB) in colour mode 1, else colour
-// type 3 with the 256 entries of the colour table as palette; with transparency 1 a tRNS chunk
-// (palette entry 0, or white, transparent). Pixels come from the raster for device codes above
-// 100, else from the screen. With memoryMode 1 the file goes to `memory` (capacity bytes; 0 only
-// counts) instead of `file`, writing stops at the first piece that does not fit, and the status
-// is the byte count stored or counted (0 when a piece did not fit). hostLittleEndian,
+// type 3 with the 256 entries of the colour table as palette (on a device deeper than 8 bits,
+// colourDepthBits above 8, the pixels quantised to a palette of their own); with transparency 1 a
+// tRNS chunk (palette entry 0, or white, transparent). Pixels come from the raster for device codes
+// above 100, else from the screen. With memoryMode 1 the file goes to `memory` (capacity bytes; 0
+// only counts) instead of `file`, writing stops at the first piece that does not fit, and the
+// status is the byte count stored or counted (0 when a piece did not fit). hostLittleEndian,
 // exportWindowOn and paletteSize are the image writers' common arguments; the numbers of the
 // file are big-endian on any host.
 void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCode,

@@ -143,9 +143,9 @@ TEST_F(ImageExport, GhostscriptRendersThePostScriptRaster) {
 }
 
 TEST_F(ImageExport, FormatsWithoutWriterAreRefused) {
-    for (int format : {TiffImage, BmpImage, GifImage})
-        EXPECT_FALSE(imageFormatWritten(format)) << format;
-    for (int format : {DumpImage, VirtualImage, PngImage, PpmImage, PsRasterImage, PdfRasterImage})
+    EXPECT_FALSE(imageFormatWritten(TiffImage));
+    for (int format : {DumpImage, VirtualImage, PngImage, PpmImage, BmpImage, GifImage,
+                       PsRasterImage, PdfRasterImage})
         EXPECT_TRUE(imageFormatWritten(format)) << format;
     ASSERT_TRUE(openRaster("VIRT", false, 4, 4));
     const size_t before = captured().size();

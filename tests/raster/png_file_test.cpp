@@ -3,6 +3,7 @@
 // every colour type and bit depth, interlaced, transparent, with a background), which must
 // decode to the pixels ImageMagick gives, and on damaged files.
 #include "common/png_files.h"
+#include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "platform/png_reader.h"
 #include "raster/loaded_image.h"
@@ -196,6 +197,38 @@ TEST_F(PngFile, NoMemoryForTheImageIsReported) {
     rtl::clearAllocationFault();
     EXPECT_NE(captured().find("Warning  53: Not enough memory in kalfin", before),
               std::string::npos);
+}
+
+// A palette image of a device deeper than 8 bits is quantised: a page of few colours keeps them
+// exactly, in a palette of its own; without memory for the quantised image the status is -2.
+TEST_F(PngFile, PalettePagesOfDeepDevicesAreQuantised) {
+    REQUIRE_TOOL(CONVERT_PROGRAM, "imagemagick");
+    ASSERT_TRUE(openRaster("VIRT", true, 32, 18));
+    drawSomething();
+    rasterFillRect(ctx, 0, 14, 31, 17, 0x01123456);
+    const win::Surface page = picture();
+    const std::string path = dir.file("deep.png");
+    uint32_t grey[256];
+    for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010101;
+    for (const bool memory : {false, true}) {
+        PlotStream* file = openPlotStream(ctx, path.c_str());
+        ASSERT_NE(file, nullptr);
+        long long status = 1;
+        if (memory) rtl::failAllocation(1);
+        writePng(ctx, file, nullptr, 603, 1, 0, 0, 32, 18, 0, grey, 256, 0, 24, 0, 0, 0, &status);
+        rtl::clearAllocationFault();
+        EXPECT_EQ(closePlotStream(file), 0);
+        EXPECT_EQ(status, memory ? PngNoMemory : PngDone);
+        if (memory) break;
+        EXPECT_EQ(chunkNames(path), "IHDR PLTE IDAT IEND ");
+        const Bytes rgba = imageMagickRgba(path);
+        ASSERT_EQ(rgba.size(), 4u * 32 * 18);
+        for (int i = 0; i < 32 * 18; ++i)
+            EXPECT_EQ(
+                static_cast<uint32_t>(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]),
+                page.row(i / 32)[i % 32])
+                << i;
+    }
 }
 
 // Every committed fixture decodes to ImageMagick's pixels; with a bKGD chunk the pixels are
