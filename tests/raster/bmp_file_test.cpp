@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 using namespace kalvot;
@@ -93,18 +94,26 @@ protected:
         if (image == nullptr) return {};
         return pixelsOf(image->rgb, static_cast<size_t>(image->width) * image->height);
     }
-    // A tool's RGB bytes of an image file, through ImageMagick.
-    std::vector<uint32_t> magickPixels(const std::string& path, const std::string& options = "") {
-        const ToolRun run = runTool(std::string(CONVERT_PROGRAM) + " " + path + options +
-                                    " -depth 8 rgb:" + dir.file("magick.rgb"));
+    // ImageMagick's RGB pixels of the image files, one run for all (slow to start).
+    std::vector<std::vector<uint32_t>> magickPixels(const std::vector<std::string>& paths,
+                                                    const std::string& options = "") {
+        std::string command = CONVERT_PROGRAM;
+        for (const std::string& path : paths) command += " " + path;
+        const ToolRun run =
+            runTool(command + options + " -depth 8 +adjoin rgb:" + dir.file("magick-%d.rgb"));
         EXPECT_EQ(run.status, 0) << run.output;
-        const std::string rgb = dir.read("magick.rgb");
-        return pixelsOf(reinterpret_cast<const uint8_t*>(rgb.data()), rgb.size() / 3);
+        std::vector<std::vector<uint32_t>> images;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const std::string rgb = dir.read("magick-" + std::to_string(i) + ".rgb");
+            images.push_back(
+                pixelsOf(reinterpret_cast<const uint8_t*>(rgb.data()), rgb.size() / 3));
+        }
+        return images;
     }
     // netpbm's reading of a BMP file: the P6 header's size and the pixels.
     std::vector<uint32_t> netpbmPixels(const std::string& path, int w, int h) {
-        const ToolRun run =
-            runTool(std::string(BMPTOPNM_PROGRAM) + " " + path + " > " + dir.file("netpbm.ppm"));
+        const ToolRun run = runTool(std::string(BMPTOPNM_PROGRAM) + " -quiet " + path + " > " +
+                                    dir.file("netpbm.ppm"));
         EXPECT_EQ(run.status, 0) << run.output;
         const std::string ppm = dir.read("netpbm.ppm");
         const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
@@ -139,24 +148,29 @@ TEST_F(BmpFile, ToolFilesDecodeToImageMagicksPixels) {
                  {"bmp24.bmp", 13, 7}, {"v5.bmp", 13, 7},  {"rle8.bmp", 21, 6},
                  {"rle4.bmp", 9, 4}};
     saved("rle4.bmp", rle4File());
-    for (const Case& c : cases) {
-        const std::string path =
-            std::strcmp(c.name, "rle4.bmp") == 0 ? dir.file(c.name) : fixturePath("bmp/") + c.name;
-        ASSERT_EQ(load(path), BmpDone) << c.name;
+    std::vector<std::string> paths;
+    for (const Case& c : cases)
+        paths.push_back(std::strcmp(c.name, "rle4.bmp") == 0 ? dir.file(c.name)
+                                                             : fixturePath("bmp/") + c.name);
+    const std::vector<std::vector<uint32_t>> tool = magickPixels(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Case& c = cases[i];
+        ASSERT_EQ(load(paths[i]), BmpDone) << c.name;
         const LoadedImage* image = ctx->loadedImage;
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->width, c.width) << c.name;
         EXPECT_EQ(image->height, c.height) << c.name;
         EXPECT_EQ(image->alpha, nullptr);
         EXPECT_EQ(image->targetWidth, 640);
-        EXPECT_EQ(loaded(), magickPixels(path)) << c.name;
+        EXPECT_EQ(loaded(), tool[i]) << c.name;
     }
 }
 
 // Drawn onto the device, the rows land below the corner, bottom-up files and top-down ones
-// alike, cut to the target size; the pixels an RLE delta skips keep the device's colour.
+// alike, cut to the target size; the pixels an RLE delta skips keep the device's colour, and
+// runs that pass the image's width end at its edge.
 TEST_F(BmpFile, DrawsOntoTheDeviceAtTheCorner) {
-    ASSERT_TRUE(openRaster("VIRT", true, 20, 12));
+    ASSERT_TRUE(openRaster("VIRT", true, 30, 12));
     rasterFillRect(ctx, 0, 0, 19, 11, 0x01FFFFFF);
     ASSERT_EQ(load(fixturePath("bmp/bmp24.bmp")), BmpDone);
     const std::vector<uint32_t> image = loaded();
@@ -191,6 +205,13 @@ TEST_F(BmpFile, DrawsOntoTheDeviceAtTheCorner) {
         const bool skipped = (row == 2 && column >= 3) || (row == 1 && (column < 5 || column > 6));
         EXPECT_EQ(onDevice[i], skipped ? 0xFFFFFFu : rle[i]) << i;
     }
+
+    // ImageMagick's runs fill 24 pixels a row of the 21-pixel image.
+    rasterFillRect(ctx, 0, 0, 29, 11, 0x01FFFFFF);
+    readBmp(ctx, fixturePath("bmp/rle8.bmp").c_str(), 603, 0, 30, 12, 0, 0, &status);
+    EXPECT_EQ(status, BmpDone);
+    EXPECT_EQ(rasterPixels(21, 0, 9, 12), std::vector<uint32_t>(9 * 12, 0xFFFFFFu));
+    EXPECT_NE(rgbAt(20, 0), 0xFFFFFFu);
 }
 
 // Headers that other writers make: the palette capped at 2^bits, indices past the palette
@@ -281,22 +302,26 @@ TEST_F(BmpFile, RleReadByteHandsOutTheFilesBytes) {
 }
 
 // Pages of every colour mode: the headers' fields, netpbm's pixels and our reader's are the
-// page's.
+// page's: RGB, colour indices, and the quantised pixels of a device deeper than 8 bits.
 TEST_F(BmpFile, WrittenPagesAsNetpbmAndOurReaderSeeThem) {
     REQUIRE_TOOL(BMPTOPNM_PROGRAM, "netpbm");
     struct Case {
         bool rgb;
+        int depth;
         uint32_t bits, offset, colours;
-    } cases[] = {{true, 24, 54, 0}, {false, 8, 1078, 256}};
+    } cases[] = {{true, 24, 24, 54, 0}, {false, 8, 8, 1078, 256}, {false, 24, 8, 1078, 256}};
     int version = 0;
     for (const Case& c : cases) {
         ASSERT_TRUE(openRaster("BMP", c.rgb, 13, 7));
         ctx->output.imageFiles.bmpPixelsPerMetre = 3780;
+        ctx->session.colourDepthBits = c.depth;
         drawSomething();
         const win::Surface page = picture();
         const std::vector<uint32_t> pixels(page.pixels.begin(), page.pixels.end());
         kalfin();
-        const std::string name = version++ == 0 ? "kalvot.bmp" : "kalvot_1.bmp";
+        const std::string name =
+            version == 0 ? "kalvot.bmp" : "kalvot_" + std::to_string(version) + ".bmp";
+        ++version;
         const Bytes file = bytesOf(dir.read(name));
         ASSERT_GE(file.size(), 54u);
         const uint32_t rowBytes = (c.bits / 8 * 13 + 3) / 4 * 4;
@@ -310,6 +335,11 @@ TEST_F(BmpFile, WrittenPagesAsNetpbmAndOurReaderSeeThem) {
         EXPECT_EQ(get32(file, 34), rowBytes * 7);
         EXPECT_EQ(get32(file, 38), 3780u);
         EXPECT_EQ(get32(file, 46), c.colours);
+        if (!c.rgb && c.depth > 8) {
+            // The quantiser's palette: one entry a colour of the page, the rest 0.
+            const size_t colours = std::set<uint32_t>(pixels.begin(), pixels.end()).size();
+            for (size_t i = 54 + 4 * colours; i < 1078; ++i) ASSERT_EQ(file[i], 0) << i;
+        }
         EXPECT_EQ(netpbmPixels(dir.file(name), 13, 7), pixels) << name;
         ASSERT_EQ(load(dir.file(name)), BmpDone);
         EXPECT_EQ(loaded(), pixels) << name;
@@ -362,28 +392,34 @@ TEST_F(IconFile, IcotoolIconsDecodeToItsPixelsOnWhite) {
     struct Case {
         const char* name;
         int number, width, height;
-    } cases[] = {{"one.ico", 1, 16, 16},
-                 {"four.ico", 1, 16, 16},
-                 {"multi.ico", 1, 24, 24},
-                 {"multi.ico", 2, 20, 12},
-                 {"multi.ico", 3, 16, 16}};
-    for (const Case& c : cases) {
-        const std::string path = fixturePath("bmp/") + c.name;
-        ASSERT_EQ(read(path, c.number), IconDone) << c.name;
+        const char* png; // icotool's name of the image
+    } cases[] = {{"one.ico", 1, 16, 16, "one_1_16x16x1.png"},
+                 {"four.ico", 1, 16, 16, "four_1_16x16x4.png"},
+                 {"multi.ico", 1, 24, 24, "multi_1_24x24x32.png"},
+                 {"multi.ico", 2, 20, 12, "multi_2_20x12x24.png"},
+                 {"multi.ico", 3, 16, 16, "multi_3_16x16x8.png"}};
+    // icotool's images as PNG files, flattened on white by ImageMagick.
+    const std::string extract = std::string(ICOTOOL_PROGRAM) + " -x -o " + dir.path().string() +
+                                " " + fixturePath("bmp/one.ico") + " " +
+                                fixturePath("bmp/four.ico") + " " + fixturePath("bmp/multi.ico");
+    const ToolRun run = runTool(extract);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> pngs;
+    for (const Case& c : cases) pngs.push_back(dir.file(std::string(c.png)));
+    const std::vector<std::vector<uint32_t>> tool =
+        magickPixels(pngs, " -background white -alpha remove");
+    for (size_t k = 0; k < pngs.size(); ++k) {
+        const Case& c = cases[k];
+        ASSERT_EQ(read(fixturePath("bmp/") + c.name, c.number), IconDone) << c.name;
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
-        const std::string png = dir.file("icon.png");
-        const ToolRun run = runTool(std::string(ICOTOOL_PROGRAM) + " -x -i " +
-                                    std::to_string(c.number) + " -o " + png + " " + path);
-        ASSERT_EQ(run.status, 0) << run.output;
-        const std::vector<uint32_t> tool = magickPixels(png, " -background white -flatten");
         const std::vector<uint32_t> ours = decoded();
-        ASSERT_EQ(ours.size(), tool.size()) << c.name;
+        ASSERT_EQ(ours.size(), tool[k].size()) << c.png;
         // Blending over white may round the other way by one.
         for (size_t i = 0; i < ours.size(); ++i)
             for (int shift : {0, 8, 16})
-                EXPECT_NEAR(ours[i] >> shift & 255, tool[i] >> shift & 255, 1)
-                    << c.name << " " << c.number << " pixel " << i;
+                EXPECT_NEAR(ours[i] >> shift & 255, tool[k][i] >> shift & 255, 1)
+                    << c.png << " pixel " << i;
     }
 }
 
