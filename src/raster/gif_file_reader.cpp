@@ -8,10 +8,7 @@
 #include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,8 +17,8 @@ namespace kalvot {
 
 namespace {
 
-// The largest image held: 2^26 pixels (192 MiB of red, green, blue).
-constexpr uint64_t largestPixels = uint64_t{1} << 26;
+// The largest image held: 2^24 pixels (48 MiB of red, green, blue), as the PNG reader holds.
+constexpr uint64_t largestPixels = uint64_t{1} << 24;
 constexpr int imageSeparator = 0x2C;
 constexpr int extensionIntroducer = 0x21;
 constexpr int largestCodeWidth = 12;
@@ -118,9 +115,11 @@ int gifReadCode(GifReader& r) {
 void gifOutputPixel(GifReader& r, int index) {
     if (r.imageComplete) return;
     uint8_t* p = r.rowBuffer.get() + 3 * static_cast<size_t>(r.rowPos);
-    p[0] = r.red[index];
-    p[1] = r.green[index];
-    p[2] = r.blue[index];
+    // Codes of more than 8 bits name indices past any colour table: black.
+    const bool inTable = index < 256;
+    p[0] = inTable ? r.red[index] : 0;
+    p[1] = inTable ? r.green[index] : 0;
+    p[2] = inTable ? r.blue[index] : 0;
     if (++r.rowPos < r.imageWidth) return;
     r.rowPos = 0;
     if (r.y + static_cast<long long>(r.row) <= INT32_MAX)
@@ -139,12 +138,13 @@ void gifOutputPixel(GifReader& r, int index) {
 
 // The LZW decoder: the image's codes to indices. Each code is checked against the table before
 // it is used, so that every string is made of entries stored before it and the stack of one
-// string (at most 4096 bytes) cannot overflow.
+// string (at most 4096 entries) cannot overflow.
 int gifLzwDecode(GifReader& r) {
     const int minimumCodeSize = gifReadByte(r);
     if (minimumCodeSize < 2 || minimumCodeSize > 11) return GifBadData;
-    auto* stack = static_cast<uint8_t*>(rtl::allocateZeroed(tableCodes, 1));
-    auto* suffixes = static_cast<uint8_t*>(rtl::allocateZeroed(tableCodes, 1));
+    // Indices of up to 11 bits: 16-bit stack and suffixes.
+    auto* stack = static_cast<uint16_t*>(rtl::allocateZeroed(tableCodes, sizeof(uint16_t)));
+    auto* suffixes = static_cast<uint16_t*>(rtl::allocateZeroed(tableCodes, sizeof(uint16_t)));
     auto* prefixes = static_cast<int*>(rtl::allocateZeroed(tableCodes, sizeof(int)));
     const std::unique_ptr<void, void (*)(void*)> stackOwner(stack, std::free);
     const std::unique_ptr<void, void (*)(void*)> suffixOwner(suffixes, std::free);
@@ -181,7 +181,7 @@ int gifLzwDecode(GifReader& r) {
         int depth = 0;
         int c = code;
         if (c == next) {
-            stack[depth++] = static_cast<uint8_t>(firstChar);
+            stack[depth++] = static_cast<uint16_t>(firstChar);
             c = oldCode;
         }
         while (c > clear) {
@@ -189,11 +189,11 @@ int gifLzwDecode(GifReader& r) {
             c = prefixes[c];
         }
         firstChar = c;
-        stack[depth++] = static_cast<uint8_t>(c);
+        stack[depth++] = static_cast<uint16_t>(c);
         while (depth > 0) gifOutputPixel(r, stack[--depth]);
         if (next < tableCodes) {
             prefixes[next] = oldCode;
-            suffixes[next] = static_cast<uint8_t>(firstChar);
+            suffixes[next] = static_cast<uint16_t>(firstChar);
             ++next;
             if (next == limit && r.codeWidth < largestCodeWidth) {
                 ++r.codeWidth;
@@ -273,27 +273,10 @@ void readGifBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCod
 
 void readGif(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
              int targetWidth, int targetHeight, int x, int y, int* status) {
-    std::FILE* f = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
-    if (f == nullptr) {
-        *status = GifCannotOpen;
-        return;
-    }
-    struct stat info {};
-    long size = -1;
-    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    ByteBuffer bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
-    const bool read =
-        bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
-        std::fread(bytes.get(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-    std::fclose(f);
-    if (!read) {
-        *status = size >= 0 && !bytes ? GifNoMemory : GifCannotOpen;
-        return;
-    }
-    readGifBytes(ctx, {bytes.get(), static_cast<size_t>(size)}, deviceCode, targetWidth,
-                 targetHeight, x, y, status);
+    size_t size = 0;
+    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    if (bytes)
+        readGifBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }
 
 } // namespace kalvot

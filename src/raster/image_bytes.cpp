@@ -3,6 +3,9 @@
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -10,6 +13,33 @@ namespace kalvot {
 
 ByteBuffer allocateBytes(size_t n) {
     return ByteBuffer(static_cast<uint8_t*>(rtl::allocateZeroed(n > 0 ? n : 1, 1)));
+}
+
+ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status) {
+    *size = 0;
+    std::FILE* f = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
+    if (f == nullptr) {
+        *status = -1;
+        return nullptr;
+    }
+    // Only a regular file has the size it reports.
+    struct stat info {};
+    long length = -1;
+    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
+        std::fseek(f, 0, SEEK_END) == 0)
+        length = std::ftell(f);
+    ByteBuffer bytes = length >= 0 ? allocateBytes(static_cast<size_t>(length)) : nullptr;
+    const bool read =
+        bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
+        std::fread(bytes.get(), 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+    std::fclose(f);
+    if (!read) {
+        *status = length >= 0 && !bytes ? -2 : -1;
+        return nullptr;
+    }
+    *status = 0;
+    *size = static_cast<size_t>(length);
+    return bytes;
 }
 
 uint32_t computeCrc32(const uint8_t* bytes, long long n) {

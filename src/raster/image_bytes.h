@@ -1,6 +1,6 @@
-// Byte routines the image files share: the CRC of PNG chunks, byte-order swaps of 32-bit words
-// (16-bit words: swapBytes16 of the kernel) and the bounded append of the PNG writer's memory
-// output.
+// Byte routines the image files share: a whole file read for the readers, the CRC of PNG chunks,
+// byte-order swaps of 32-bit words (16-bit words: swapBytes16 of the kernel) and the bounded append
+// of the PNG writer's memory output.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,10 @@ struct FreeBytes {
 using ByteBuffer = std::unique_ptr<uint8_t[], FreeBytes>;
 // n zeroed bytes (at least one), or null when there is no memory (or a test's fault is due).
 ByteBuffer allocateBytes(size_t n);
+
+// The whole of a regular file, its length in size; status 0, -1 when it cannot be opened or read
+// (a directory opens, but has no bytes to read), -2 when there is no memory for it.
+ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status);
 
 // The CRC-32 of ISO 3309 as PNG uses it (reflected polynomial 0xEDB88320, preset and final
 // complement); 0 for n below 1.

@@ -9,10 +9,7 @@
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -112,29 +109,10 @@ void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCod
 
 void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
              int targetWidth, int targetHeight, int x, int y, int* status) {
-    std::FILE* f = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
-    if (f == nullptr) {
-        *status = PngCannotOpen;
-        return;
-    }
-    // Only a regular file has the size it reports: a directory opens, but its size is no
-    // number of bytes to read.
-    struct stat info {};
-    long size = -1;
-    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    ByteBuffer bytes = size >= 0 ? allocateBytes(static_cast<size_t>(size)) : nullptr;
-    const bool read =
-        bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
-        std::fread(bytes.get(), 1, static_cast<size_t>(size), f) == static_cast<size_t>(size);
-    std::fclose(f);
-    if (!read) {
-        *status = size >= 0 && !bytes ? PngNoMemory : PngCannotOpen;
-        return;
-    }
-    readPngBytes(ctx, {bytes.get(), static_cast<size_t>(size)}, deviceCode, targetWidth,
-                 targetHeight, x, y, status);
+    size_t size = 0;
+    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    if (bytes)
+        readPngBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }
 
 } // namespace kalvot

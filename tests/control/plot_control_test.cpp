@@ -270,7 +270,7 @@ TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"TIFF", "BMP", "GIF"};
+    const char* keywords[] = {"TIFF", "BMP"};
     for (const char* keyword : keywords) {
         size_t before = captured().size();
         EXPECT_FALSE(openPlot(keyword)) << keyword;

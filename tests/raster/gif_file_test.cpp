@@ -177,6 +177,42 @@ TEST_F(GifFile, PalettePagesAsGiflibNetpbmAndOurReaderSeeThem) {
     }
 }
 
+// The image data of pages of one colour: the clear code, strings growing by one pixel, the rest,
+// the end code, in 9-bit codes; 72 bits end on a byte boundary and leave one empty byte begun.
+// A page of many colours fills the code table again and again (12-bit codes, clear codes), as
+// netpbm and our reader read it.
+TEST_F(GifFile, LzwStreams) {
+    struct Case {
+        int w;
+        Bytes data;
+    } cases[] = {
+        {4, {8, 6, 0x00, 0x0B, 0x08, 0x2C, 0x10, 0x10, 0, 0x3B}},
+        {16, {8, 10, 0x00, 0x0B, 0x08, 0x1C, 0x48, 0xB0, 0x60, 0x81, 0x80, 0x00, 0, 0x3B}}};
+    int version = 0;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(openRaster("GIF", false, c.w, 1));
+        for (int x = 0; x < c.w; ++x) rasterWritePixel(ctx, x, 0, 5);
+        kalfin();
+        const Bytes file = readBytes(dir.file(version++ == 0 ? "kalvot.gif" : "kalvot_1.gif"));
+        ASSERT_EQ(file.size(), 13 + 768 + 10 + c.data.size());
+        EXPECT_EQ(Bytes(file.end() - static_cast<long>(c.data.size()), file.end()), c.data) << c.w;
+    }
+    ASSERT_TRUE(openRaster("GIF", false, 128, 96));
+    uint32_t seed = 7;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            rasterWritePixel(ctx, x, y, static_cast<int>(seed >> 16 & 255));
+        }
+    const Bytes page = rasterRgb();
+    kalfin();
+    const std::string path = dir.file("kalvot_2.gif");
+    int w = 0, h = 0;
+    EXPECT_EQ(netpbmPixels(path, &w, &h), page);
+    EXPECT_EQ(load(path), GifDone);
+    EXPECT_EQ(loadedRgb(), page);
+}
+
 // An RGB raster of at most 256 colours keeps them exactly; one of thousands of colours is
 // quantised, and giflib, netpbm, ImageMagick and our reader agree on every pixel of it.
 TEST_F(GifFile, RgbPagesAreQuantised) {
@@ -291,6 +327,8 @@ TEST_F(GifFile, DamagedAndUnusualStreams) {
          cat({e1, e1, e1})},
         {"past a short table", gifFile(2, 1, 1, {{4, 3}, {3, 3}, {1, 3}, {5, 3}}), GifDone,
          cat({black, e1})},
+        {"an index of 9 bits", gifFile(1, 1, 2, {{512, 10}, {300, 10}, {513, 10}}, 9), GifDone,
+         black},
         {"without any table", gifFile(1, 1, 0, {{4, 3}, {1, 3}, {5, 3}}), GifDone, black},
         {"an extension after the data", extensionAfter, GifDone, e1},
         {"more pixels than the image", gifFile(1, 1, 2, {{4, 3}, {1, 3}, {2, 3}, {5, 3}}), GifDone,
@@ -308,6 +346,7 @@ TEST_F(GifFile, DamagedAndUnusualStreams) {
         {"data cut short", truncated, GifBadData, {}},
         {"no block terminator", noTerminator, GifBadData, {}},
         {"an empty file", {}, GifBadData, {}},
+        {"a screen too large to hold", gifFile(5000, 4000, 2, {{4, 3}, {5, 3}}), GifNoMemory, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.file), c.status) << c.what;
