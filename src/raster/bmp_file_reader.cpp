@@ -17,9 +17,9 @@ namespace kalvot {
 
 namespace {
 
-// The most pixels an image may have: the RGB copy of a larger one is refused as not enough
-// memory rather than attempted.
-constexpr long long largestImagePixels = 1LL << 26;
+// The most pixels an image may have (48 MiB of red, green, blue), as the PNG and GIF readers
+// hold: a larger one is refused as not enough memory rather than attempted.
+constexpr long long largestImagePixels = 1LL << 24;
 constexpr long long fileHeaderBytes = 14;
 constexpr long long infoHeaderBytes = 40;
 

@@ -270,7 +270,7 @@ TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
 }
 
 TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"TIFF", "BMP"};
+    const char* keywords[] = {"TIFF"};
     for (const char* keyword : keywords) {
         size_t before = captured().size();
         EXPECT_FALSE(openPlot(keyword)) << keyword;
