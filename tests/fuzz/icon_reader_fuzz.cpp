@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* file = ::fmemopen(const_cast<uint8_t*>(data + 1), size - 1, "rb");
     FUZZ_CHECK(file != nullptr);
     // Exactly the room the caller gives, so that the sanitizer sees any write past it.
-    std::vector<uint8_t> rgb(3 * 256 * 256);
+    static std::vector<uint8_t> rgb(3 * 256 * 256);
     int width = -1, height = -1;
     const int result = readIconStream(file, rgb.data(), number, &width, &height);
     std::fclose(file);
