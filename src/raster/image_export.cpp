@@ -10,6 +10,7 @@
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
+#include "raster/bmp_file.h"
 #include "raster/gif_file.h"
 #include "raster/memory_raster.h"
 #include "raster/png_file.h"
@@ -72,6 +73,7 @@ bool imageFormatWritten(int format) {
     case VirtualImage:
     case PngImage:
     case PpmImage:
+    case BmpImage:
     case GifImage:
     case PsRasterImage:
     case PdfRasterImage:
@@ -200,6 +202,12 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
         writePpm(ctx, file, fileName, code, x, y, w, h, &writerStatus);
         status = writerStatus;
         break;
+    case BmpImage:
+        writeBmp(ctx, file, fileName, code, s.hostLittleEndian, x, y, w, h, f.exportWindowOn,
+                 ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
+                 f.bmpPixelsPerMetre, &writerStatus);
+        status = writerStatus;
+        break;
     case PsRasterImage:
         writePsRaster(ctx, file, fileName, code, x, y, w, h, o.paperSizeGiven, o.paperWidth,
                       o.paperHeight, o.psPlacementGiven, o.psOriginX, o.psOriginY, &writerStatus);
@@ -221,11 +229,6 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
                   ctx->colour.colourTable, 256, ctx->image.imageColourMode, s.colourDepthBits,
                   f.tiffResolution, f.tiffResolutionUnit, s.colourMode, &writerStatus);
         status = writerStatus;
-        break;
-    case BmpImage:
-        // Formats whose writer is not part of the library: refused as dorude refuses their
-        // devices.
-        warn(ctx, 36);
         break;
     default:
         break;

@@ -34,7 +34,7 @@ enum ImageFormat : int {
 void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x, int y, int w,
                     int h, int sizeGiven, int sizeW, int sizeH, int flags, int* status);
 
-// Whether the library writes the format: formats whose writer is not part of it yet (BMP) are
+// Whether the library writes the format: every image format 1 to 9; any other number is
 // refused.
 bool imageFormatWritten(int format);
 

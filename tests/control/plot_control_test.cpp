@@ -269,16 +269,17 @@ TEST_F(PlotControl, FailedStartKeepsTheFilesItDidNotMake) {
     }
 }
 
-TEST_F(PlotControl, DevicesWithoutWriterAreRefused) {
-    const char* keywords[] = {"BMP"};
-    for (const char* keyword : keywords) {
-        size_t before = captured().size();
-        EXPECT_FALSE(openPlot(keyword)) << keyword;
-        EXPECT_EQ(captured().substr(before),
-                  std::string(" <<<< Warning  36: File error in dorude!   (") + keyword + ")\n");
-        EXPECT_EQ(ctx->output.plotFile, nullptr);
+// The image devices whose writers came last open and write their files at kalfin.
+TEST_F(PlotControl, TiffBmpAndGifDevicesWriteTheirFiles) {
+    const std::pair<const char*, const char*> devices[] = {
+        {"TIFF", "kalvot.tif"}, {"BMP", "kalvot.bmp"}, {"GIF", "kalvot.gif"}};
+    for (const auto& [keyword, file] : devices) {
+        ASSERT_TRUE(openPlot(keyword)) << keyword;
+        kalfin();
+        EXPECT_TRUE(dir.exists(file)) << keyword;
+        EXPECT_GT(dir.read(file).size(), 54u) << keyword;
+        resetContext();
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // Every allocation of the opening fails in turn: the plot file, its line buffer, the

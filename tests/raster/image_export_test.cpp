@@ -142,15 +142,11 @@ TEST_F(ImageExport, GhostscriptRendersThePostScriptRaster) {
     EXPECT_EQ(page.row(10)[300], 0xFFFFFFu); // the margin above the image
 }
 
-TEST_F(ImageExport, FormatsWithoutWriterAreRefused) {
-    for (int format : {BmpImage}) EXPECT_FALSE(imageFormatWritten(format)) << format;
-    for (int format : {TiffImage, DumpImage, VirtualImage, PngImage, PpmImage, GifImage,
+TEST_F(ImageExport, EveryImageFormatIsWrittenAndNoOther) {
+    for (int format : {TiffImage, DumpImage, VirtualImage, PngImage, PpmImage, BmpImage, GifImage,
                        PsRasterImage, PdfRasterImage})
         EXPECT_TRUE(imageFormatWritten(format)) << format;
-    ASSERT_TRUE(openRaster("VIRT", false, 4, 4));
-    const size_t before = captured().size();
-    exportImageFile(ctx, nullptr, "", BmpImage);
-    EXPECT_NE(captured().find("Warning  36: File error", before), std::string::npos);
+    for (int format : {0, 10, -1}) EXPECT_FALSE(imageFormatWritten(format)) << format;
 }
 
 TEST_F(ImageExport, NoMemoryForThePixelsKeepsTheHeader) {
