@@ -5,7 +5,7 @@
  * y = sin(x) + 0.1 sin(40 x) at n evenly spaced x in [0, 10], made before the clock starts.
  * Prints "draw_seconds S": the time from the choice of the format to the closed plot file.
  *
- * Usage: plot_formats plot|line ps|png|ppm|pdf|svg|wmf|cgm N OUTFILE
+ * Usage: plot_formats plot|line ps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif N OUTFILE
  *
  * The build compiles each mode only when kalvot.h declares the routines it calls (the checks
  * in bench/CMakeLists.txt: KALVOT_PLOT_ROUTINES for both modes, KALVOT_LINE_ROUTINES for the
@@ -32,7 +32,8 @@ static double now(void) {
 static int knownFormat(const char* format) {
     return strcmp(format, "ps") == 0 || strcmp(format, "png") == 0 || strcmp(format, "ppm") == 0 ||
            strcmp(format, "pdf") == 0 || strcmp(format, "svg") == 0 || strcmp(format, "wmf") == 0 ||
-           strcmp(format, "cgm") == 0;
+           strcmp(format, "cgm") == 0 || strcmp(format, "gif") == 0 || strcmp(format, "bmp") == 0 ||
+           strcmp(format, "tif") == 0;
 }
 
 #if defined(KALVOT_PLOT_ROUTINES) || defined(KALVOT_LINE_ROUTINES)
@@ -40,9 +41,10 @@ static int knownFormat(const char* format) {
  * runner asked for once it is closed. */
 static int writePlot(int framed, const char* format, long n, const float* x, const float* y,
                      const char* out) {
-    char keyword[4] = {0};
+    char keyword[5] = {0};
     for (int i = 0; i < 3 && format[i] != '\0'; ++i)
         keyword[i] = (char)toupper((unsigned char)format[i]);
+    if (strcmp(format, "tif") == 0) keyword[3] = 'F'; /* the TIFF device writes kalvot.tif */
     char made[32];
     snprintf(made, sizeof made, "kalvot.%s", format);
 
@@ -69,7 +71,7 @@ static int writePlot(int framed, const char* format, long n, const float* x, con
 int main(int argc, char** argv) {
     if (argc != 5 || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0) ||
         !knownFormat(argv[2])) {
-        fprintf(stderr, "usage: %s plot|line ps|png|ppm|pdf|svg|wmf|cgm N OUTFILE\n", argv[0]);
+        fprintf(stderr, "usage: %s plot|line ps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif N OUTFILE\n", argv[0]);
         return 2;
     }
     const long n = strtol(argv[3], NULL, 10);

@@ -3,7 +3,8 @@
 
 Each program (bench/plot_formats.c for KALVOT, bench/peers.d/* for PLplot, gnuplot and
 matplotlib) writes a frame with ticks, numeric labels, axis names, a title and one curve of N
-points to a PostScript, PNG, PPM, PDF, SVG, WMF or CGM file (no peer writes WMF). For every
+points to a PostScript, PNG, PPM, PDF, SVG, WMF, CGM, GIF, BMP or TIFF file (no peer writes WMF
+or BMP; gnuplot writes GIF, matplotlib TIFF through Pillow). For every
 format and N the programs run in turn, once to warm up and then --reps times each, interleaved;
 the table shows the median and the fastest wall time of the whole process, the drawing time the
 program reports itself (from the opening of the plot to the closed file), the peak resident
@@ -19,7 +20,7 @@ own PostScript and SVG writers keep them all).
 KALVOT's row reads "not built yet" until its program draws, and is left out when its binary
 is absent. This is a benchmark, not a test: it checks only that every run writes a file.
 
-Usage: bench/plot_formats.py [--reps R] [--sizes N,N] [--formats ps,png,ppm,pdf,svg,wmf,cgm]
+Usage: bench/plot_formats.py [--reps R] [--sizes N,N] [--formats ps,png,ppm,pdf,svg,wmf,cgm,gif,bmp,tif]
                              [--programs NAME,...] [--line-points N] [--no-line | --line-only]
                              [--kalvot PATH] [--plplot PATH] [--keep DIR]
 bench/peers installs the peers, builds the PLplot program and runs this script.
@@ -38,7 +39,7 @@ from dataclasses import dataclass, field
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PEERS_DIR = os.path.join(ROOT, "bench", "peers.d")
 FORMAT_NAMES = {"ps": "PostScript", "png": "PNG", "ppm": "PPM", "pdf": "PDF", "svg": "SVG",
-                "wmf": "WMF", "cgm": "CGM"}
+                "wmf": "WMF", "cgm": "CGM", "gif": "GIF", "bmp": "BMP", "tif": "TIFF"}
 TIME = "/usr/bin/time"  # GNU time (Debian: time)
 NOT_BUILT_YET = 77  # the exit status of KALVOT's program before its routines exist
 
@@ -77,7 +78,7 @@ def programs(args):
                 lambda m, f, n, o, d: [args.plplot, m, f, str(n), o, d],
                 missing=absent(args.plplot)),
         Program("gnuplot", {"ps": "postscript", "png": "pngcairo", "ppm": "pbm", "pdf": "pdfcairo",
-                            "svg": "svg", "cgm": "cgm"},
+                            "svg": "svg", "cgm": "cgm", "gif": "gif"},
                 lambda m, f, n, o, d: [gnuplot, "-c", os.path.join(PEERS_DIR, "plot_gnuplot.gp"),
                                        m, f, str(n), o, d],
                 missing="" if gnuplot else "gnuplot not installed"),
@@ -85,7 +86,7 @@ def programs(args):
                 lambda m, f, n, o, d: [gnuplot, "-c", os.path.join(PEERS_DIR, "plot_gnuplot.gp"),
                                        m, f, str(n), o, d],
                 missing="" if gnuplot else "gnuplot not installed"),
-        Program("matplotlib", {"ps": "ps", "png": "agg", "pdf": "pdf", "svg": "svg"},
+        Program("matplotlib", {"ps": "ps", "png": "agg", "pdf": "pdf", "svg": "svg", "tif": "pil"},
                 lambda m, f, n, o, d: ["/usr/bin/python3",
                                        os.path.join(PEERS_DIR, "plot_matplotlib.py"), m, f, str(n), o],
                 missing=matplotlib_missing()),
@@ -266,7 +267,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--reps", type=int, default=5, help="timed runs of each program")
     parser.add_argument("--sizes", default="10000,1000000", help="points of the curve")
-    parser.add_argument("--formats", default="ps,png,ppm,pdf,svg,wmf,cgm")
+    parser.add_argument("--formats", default="ps,png,ppm,pdf,svg,wmf,cgm,gif,bmp,tif")
     parser.add_argument("--programs", default="", help="names to keep, e.g. KALVOT,PLplot")
     parser.add_argument("--line-points", type=int, default=1000000,
                         help="points of the bare PostScript polyline")
@@ -280,7 +281,7 @@ def main():
     formats = [f for f in args.formats.split(",") if f]
     sizes = [int(s) for s in args.sizes.split(",") if s]
     if any(f not in FORMAT_NAMES for f in formats) or args.reps < 1:
-        parser.error("formats are ps, png, ppm, pdf, svg, wmf, cgm; reps at least 1")
+        parser.error("formats are ps, png, ppm, pdf, svg, wmf, cgm, gif, bmp, tif; reps at least 1")
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 

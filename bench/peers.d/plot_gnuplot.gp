@@ -15,7 +15,7 @@ n = int(ARG3)
 out = ARG4
 terminal = ARGC >= 5 ? ARG5 : \
     format eq "ps" ? "postscript" : format eq "svg" ? "svg" : format eq "ppm" ? "pbm" : \
-    format eq "cgm" ? "cgm" : \
+    format eq "cgm" ? "cgm" : format eq "gif" ? "gif" : \
     format . "cairo"
 
 # A4 landscape: 29.7 x 21 cm on the page formats, 1123 x 794 pixels on PNG, 842 x 595 SVG units,
@@ -26,7 +26,7 @@ if (terminal eq "postscript") {
 if (terminal eq "pdfcairo") {
     set terminal pdfcairo size 29.7cm, 21cm
 }
-if (terminal eq "pngcairo" || terminal eq "png") {
+if (terminal eq "pngcairo" || terminal eq "png" || terminal eq "gif") {
     eval "set terminal " . terminal . " size 1123, 794"
 }
 if (terminal eq "pbm") {

@@ -6,7 +6,7 @@ made before the clock starts. Prints "draw_seconds S": the time from the making 
 to the closing of the file; the rest of the process is the start of Python and matplotlib.
 
 Usage: /usr/bin/python3 plot_matplotlib.py plot|line ps|png|pdf|svg N OUTFILE
-The format picks matplotlib's own backend: ps, agg (png), pdf or svg.
+The format picks matplotlib's own backend: ps, agg (png; tif through Pillow), pdf or svg.
 """
 import sys
 import time
