@@ -161,6 +161,25 @@ int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax);
    bytes, equal vertices once, and a face per polygon. Warning 191 when PLY output is not on. */
 void plyfin(const char* file, const char* object);
 
+/* Lighting of shaded 3-D surfaces (levels 1 to 3). light "ON" or "OFF" switches the lighting
+   model on for the surfaces drawn after it. litmod switches light n (1 to 8) "ON" or "OFF";
+   light 1 is on at the start of a plot. litpos places light n: "ABS" in box coordinates (the
+   box is centred at the origin), "USER" in user values of the 3-D axis system, "ANGL" by two
+   angles in degrees and a distance from the box centre; at the start every light is at box
+   point (4, -5, 4). litopt sets light n's "AMBI", "DIFF" or "SPEC" intensity (all three
+   colours) or its constant, linear or quadratic attenuation ("CONS", "LINE", "QUAD"; a constant
+   of 0 stands for a very small one); litop3 sets the intensity per colour. matopt sets the
+   ambient, diffuse or specular reflectance of the front side's material (all three colours) or
+   its specular exponent ("EXPO"); matop3 sets a reflectance per colour. A light number outside
+   1 to 8, an unknown keyword or a negative value is refused with a warning. */
+void light(const char* keyword);
+void litmod(int id, const char* keyword);
+void litpos(int id, float x, float y, float z, const char* keyword);
+void litopt(int id, float value, const char* keyword);
+void litop3(int id, float red, float green, float blue, const char* keyword);
+void matopt(float value, const char* keyword);
+void matop3(float red, float green, float blue, const char* keyword);
+
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.
    Points outside the axis scaling are listed with the warnings, one line each. A point that
