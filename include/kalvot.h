@@ -155,6 +155,14 @@ void grffin(void);
    once, and points all on one line give none. 0 after a warning: n < 1, a point that is not a finite number or
    nmax too small (2), no memory (53), collinear points met (102), too many edges (121). */
 int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax);
+/* The z-buffer of 3-D surfaces: between zbfini and zbffin surfaces, lines and points of the
+   3-D axis system are drawn with a depth per pixel into the page of a screen or an image file,
+   so that what lies in front hides what lies behind. zbfini returns 0 when the z-buffer runs,
+   else 1 after a warning: a device without pixels of its page (40), the z-buffer already
+   running (120), no memory for its page (53). zbffin warns 115 when it does not run; kalfin
+   ends a z-buffer left running. */
+int zbfini(void);
+void zbffin(void);
 /* Ends PLY output: writes the surfaces collected since it was switched on to an ASCII PLY file
    of the name (at most 256 characters; an existing file is handled as for plot files) with the
    object's name (at most 80 characters) in its header: one vertex list with red, green and blue

@@ -37,6 +37,9 @@ struct DeviceOperations {
     void (*fillPolygon)(PlotContext* ctx, float* x, float* y, int n) = nullptr;
     void (*fillRectangle)(PlotContext* ctx, float x1, float y1, float x2, float y2,
                           int colour) = nullptr;
+    // A triangle filled solid by the device in a colour value, already made current (plot units
+    // without the origin shift); the polygon fill draws it on a device without one.
+    void (*triangle)(PlotContext* ctx, const float x[3], const float y[3], int colour) = nullptr;
     // A symbol and a frame drawn by the device itself; false when it leaves them to vectors.
     bool (*symbol)(PlotContext* ctx, int n, float x, float y, int size) = nullptr;
     bool (*frame)(PlotContext* ctx, int x, int y, int w, int h, int thickness) = nullptr;

@@ -49,6 +49,17 @@ inline PixelPoint devicePixelOf(const SessionState& s, float x, float y) {
     return {deviceRound(p.x), deviceRound(p.y)};
 }
 
+// The three points of a triangle in plot units (without the origin shift) as device pixels.
+inline void trianglePixels(const SessionState& s, const float x[3], const float y[3], int px[3],
+                           int py[3]) {
+    for (int k = 0; k < 3; ++k) {
+        const PixelPoint p = devicePixelOf(s, x[k] + static_cast<float>(s.originShiftX),
+                                           y[k] + static_cast<float>(s.originShiftY));
+        px[k] = p.x;
+        py[k] = p.y;
+    }
+}
+
 // The n points of a polygon in plot units (without the origin shift) through toDevice, in
 // place.
 template <typename ToDevice>

@@ -10,6 +10,7 @@
 #include "kernel/clock_version.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
+#include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "output/output_buffer.h"
 #include "output/plot_stream.h"
@@ -464,6 +465,26 @@ void fillRectanglePostScript(PlotContext* ctx, float x1, float y1, float x2, flo
                     c.blue);
 }
 
+// The prolog's tri: "x1 y1 x2 y2 x3 y3 tri " in device units of the (turned) paper, rows from
+// the bottom, in the current colour.
+void trianglePostScript(PlotContext* ctx, const float x[3], const float y[3], int) {
+    const SessionState& s = ctx->session;
+    const bool turned = turnedOntoPortrait(s);
+    float xs[3] = {x[0], x[1], x[2]}, ys[3] = {y[0], y[1], y[2]};
+    polygonToDevice(s, xs, ys, 3,
+                    [&](float px, float py) { return bottomUpPoint(s, turned, px, py); });
+    flushPolyline(ctx);
+    psPolyline(ctx, 0.0f, 0.0f, 9);
+    constexpr int length = 80;
+    char text[length + 1] = "";
+    for (int k = 0; k < 3; ++k) {
+        appendInt(text, deviceRound(xs[k]), length);
+        appendInt(text, deviceRound(ys[k]), length);
+    }
+    appendText(text, " tri ", length);
+    writeWrappedText(ctx, text);
+}
+
 // Two device units of 1/20 mm per plot unit keep the width; at least 0.25 mm.
 bool lineWidthPostScript(PlotContext* ctx, int width) {
     const bool deviceWidths = ctx->axisSystem.deviceLineWidthOption == 1;
@@ -537,6 +558,7 @@ extern const DeviceOperations postScriptOperations = {
     .polygonFill = PolygonFill::Device,
     .fillPolygon = fillPolygonPostScript,
     .fillRectangle = fillRectanglePostScript,
+    .triangle = trianglePostScript,
     .lineWidth = lineWidthPostScript,
     .miterLimit = psMiterLimit,
     .clip = clipPostScript,

@@ -21,6 +21,12 @@ void fillPolygonRaster(PlotContext* ctx, float* x, float* y, int n) {
     if (status == 1) warn(ctx, 26);
 }
 
+void triangleRaster(PlotContext* ctx, const float x[3], const float y[3], int colour) {
+    int px[3], py[3];
+    trianglePixels(ctx->session, x, y, px, py);
+    rasterFillTriangle(ctx, px, py, colour);
+}
+
 void paletteRaster(PlotContext* ctx) {
     rasterPalette(ctx, ctx->colour.colourTableNumber, ctx->colour.colourTable);
 }
@@ -110,6 +116,7 @@ extern const DeviceOperations rasterOperations = {
     .polygonFill = PolygonFill::Device,
     .fillPolygon = fillPolygonRaster,
     .fillRectangle = fillRectangleRaster,
+    .triangle = triangleRaster,
     .symbol = symbolRaster,
     .frame = frameRaster,
     .clip = pixelDeviceClip,

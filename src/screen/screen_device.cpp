@@ -5,6 +5,7 @@
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
+#include "raster/memory_raster.h"
 #include "screen/screen_driver.h"
 #include "screen/screen_primitives.h"
 
@@ -45,6 +46,16 @@ void fillPolygonScreen(PlotContext* ctx, float* x, float* y, int n) {
     int status = 0;
     screenFillPolygon(ctx, x, y, n, &status);
     if (status == 1) warn(ctx, 53);
+}
+
+// Inside a transparency group the triangle goes to the raster that holds the group.
+void triangleScreen(PlotContext* ctx, const float x[3], const float y[3], int colour) {
+    int px[3], py[3];
+    trianglePixels(ctx->session, x, y, px, py);
+    if (ctx->image.transparencyNesting == 0)
+        screenTriangle(ctx, px, py, colour);
+    else
+        rasterFillTriangle(ctx, px, py, colour);
 }
 
 void fillRectangleScreen(PlotContext* ctx, float x1, float y1, float x2, float y2, int colour) {
@@ -126,6 +137,7 @@ extern const DeviceOperations screenOperations = {
     .polygonFill = PolygonFill::Device,
     .fillPolygon = fillPolygonScreen,
     .fillRectangle = fillRectangleScreen,
+    .triangle = triangleScreen,
     .symbol = symbolScreen,
     .frame = frameScreen,
     .lineWidth = lineWidthScreen,

@@ -6,12 +6,13 @@
 #include "threed/clipping_3d.h"
 #include "threed/object_transform_3d.h"
 #include "threed/projection_3d.h"
+#include "threed/surfaces_3d.h"
 
 namespace kalvot {
 
 namespace {
 
-// The pen's points go to the z-buffer or the image raster, which draw lines of their own.
+// In z-buffer or image mode the pen's lines go depth-tested into the raster.
 bool rasterLines(const PlotContext* ctx) {
     return ctx->view3d.zBufferActive == 1 || ctx->image.imageModeActive == 1;
 }
@@ -78,7 +79,9 @@ void drawLine3d(PlotContext* ctx, float bx, float by, float bz) {
     View3dState& v = ctx->view3d;
     objectPoint(ctx, &bx, &by, &bz);
     if (rasterLines(ctx)) {
-        // The z-buffer's own lines are not part of this pen: the point is kept.
+        // Depth-tested into the raster, in the current colour.
+        line3dClipped(ctx, v.penPoint3d[0], v.penPoint3d[1], v.penPoint3d[2], bx, by, bz,
+                      ctx->colour.currentColour);
         v.penPoint3d[0] = bx;
         v.penPoint3d[1] = by;
         v.penPoint3d[2] = bz;

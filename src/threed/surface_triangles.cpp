@@ -1,6 +1,7 @@
 #include "threed/surface_triangles.h"
 
-#include "devices/device_dispatch.h"
+#include "devices/device_operations.h"
+#include "devices/draw_observer.h"
 #include "draw/area_fill.h"
 #include "draw/pen_layer.h"
 #include "kernel/plot_context.h"
@@ -12,21 +13,11 @@ namespace kalvot {
 
 namespace {
 
-// The outline of a fetched polygon: with outlineEdge 0 the attribute is the outline's colour and
-// the whole polygon is stroked; otherwise it is an edge number k, and edge k - 1 -> k (k = n: the
-// closing edge) is drawn in outlineColour.
-void outlineSortedPolygon(PlotContext* ctx, const float* x, const float* y, int n, int attribute) {
-    if (ctx->plotOptions.outlineEdge == 0) {
-        setColourDispatch(ctx, attribute);
-        strokePolygon(ctx, x, y, n);
-    } else if (attribute >= 1 && attribute <= n) {
-        const int from = attribute - 1;
-        const int to = attribute == n ? 0 : attribute;
-        setColourDispatch(ctx, ctx->view3d.outlineColour);
-        penMove(ctx, x[from], y[from]);
-        penDraw(ctx, x[to], y[to]);
-    }
-    flushPolyline(ctx);
+// The device draws triangles itself only where nothing between the page and the device changes
+// them: no shielded regions, no plane in space, no map projection that bends lines.
+bool deviceDrawsTriangles(const PlotContext* ctx) {
+    return ctx->axisSystem.deviceSolidFillOption != 0 && ctx->shield.shieldRegionCount == 0 &&
+           ctx->view3d.planeProjection != 1 && ctx->map.projectionCode < 30;
 }
 
 void drawSortedPolygons(PlotContext* ctx) {
@@ -43,8 +34,11 @@ void drawSortedPolygons(PlotContext* ctx) {
         depthSortFetch(ctx, i, x, y, &colour, &attribute, &n);
         if (n >= 3) fillTriangleFan(ctx, x, y, n, colour);
         if (surfaceMode == 1 || surfaceMode == 2) {
+            // The attribute is the outline's colour with outlineEdge 0, else an edge number.
             depthSortFetch(ctx, i, x, y, &colour, &attribute, &n);
-            outlineSortedPolygon(ctx, x, y, n, attribute);
+            const bool whole = ctx->plotOptions.outlineEdge == 0;
+            strokePolygonOutline(ctx, x, y, n, whole ? 0 : attribute,
+                                 whole ? attribute : ctx->view3d.outlineColour);
         }
     }
 }
@@ -52,6 +46,18 @@ void drawSortedPolygons(PlotContext* ctx) {
 } // namespace
 
 void filledTriangle(PlotContext* ctx, const float x[3], const float y[3], int colour) {
+    const DeviceOperations& device = deviceOf(ctx);
+    if (device.triangle != nullptr && deviceDrawsTriangles(ctx)) {
+        setColourDispatch(ctx, colour);
+        device.triangle(ctx, x, y, colour);
+        const SessionState& s = ctx->session;
+        const float dx = static_cast<float>(s.originShiftX),
+                    dy = static_cast<float>(s.originShiftY);
+        const float xs[3] = {x[0] + dx, x[1] + dx, x[2] + dx};
+        const float ys[3] = {y[0] + dy, y[1] + dy, y[2] + dy};
+        observeFill(ctx, xs, ys, colour);
+        return;
+    }
     float xs[3] = {x[0], x[1], x[2]};
     float ys[3] = {y[0], y[1], y[2]};
     setColourDispatch(ctx, colour);
@@ -61,16 +67,25 @@ void filledTriangle(PlotContext* ctx, const float x[3], const float y[3], int co
     setShadingPattern(ctx, pattern);
 }
 
-void fillTriangleFan(PlotContext* ctx, const float* x, const float* y, int n, int colour) {
-    float tx[3] = {x[0], x[1], x[2]};
-    float ty[3] = {y[0], y[1], y[2]};
-    filledTriangle(ctx, tx, ty, colour);
-    for (int k = 3; k < n; ++k) {
-        const int slot = k % 2 == 1 ? 1 : 2;
-        tx[slot] = x[k];
-        ty[slot] = y[k];
-        filledTriangle(ctx, tx, ty, colour);
+void strokePolygonOutline(PlotContext* ctx, const float* x, const float* y, int n, int edge,
+                          int colour) {
+    if (edge == 0) {
+        setColourDispatch(ctx, colour);
+        strokePolygon(ctx, x, y, n);
+    } else if (edge >= 1 && edge <= n) {
+        setColourDispatch(ctx, colour);
+        penMove(ctx, x[edge - 1], y[edge - 1]);
+        penDraw(ctx, x[edge % n], y[edge % n]);
     }
+    flushPolyline(ctx);
+}
+
+void fillTriangleFan(PlotContext* ctx, const float* x, const float* y, int n, int colour) {
+    forEachFanTriangle(n, [&](int a, int b, int c) {
+        const float tx[3] = {x[a], x[b], x[c]};
+        const float ty[3] = {y[a], y[b], y[c]};
+        filledTriangle(ctx, tx, ty, colour);
+    });
 }
 
 void flushDepthSortedPolygons(PlotContext* ctx, int mode, int capacity, int* status) {
