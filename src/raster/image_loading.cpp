@@ -18,7 +18,7 @@ namespace {
 // The elements ldimg needs for a w x h image in the mode.
 long long elementsNeeded(int type, int mode, long long w, long long h) {
     const long long pixels = w * h;
-    if (mode == 0) return (type == TiffFiveSampleFile ? 5 : 3) * pixels;
+    if (mode == 0) return (type == FileTiffFiveSamples ? 5 : 3) * pixels;
     if (mode == -1) return (3 * pixels + 1) / 2;
     return pixels;
 }
@@ -56,7 +56,7 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
         warn(ctx, 36);
         return 0;
     }
-    if (checkRange(ctx, mode, -1, type == TiffFiveSampleFile ? 5 : 3) != 0) return 0;
+    if (checkRange(ctx, mode, -1, type == FileTiffFiveSamples ? 5 : 3) != 0) return 0;
     if (!imageFileType(type)) {
         warn(ctx, 56);
         return 0;
@@ -80,7 +80,7 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     auto* elements = reinterpret_cast<int16_t*>(array);
     std::memset(elements, 0, 2 * static_cast<size_t>(needed));
     int status = 0;
-    if (type == TiffFiveSampleFile) {
+    if (type == FileTiffFiveSamples) {
         readFiveSampleImage(ctx, file, elements, mode, &status);
         if (status != 0) warnImageReadStatus(ctx, status);
         return status == 0 ? static_cast<int>(needed) : 0;

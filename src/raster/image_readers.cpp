@@ -13,7 +13,7 @@ using ImageReader = void (*)(PlotContext* ctx, const char* name, int deviceCode,
 // The reader of each type that decodes into RGB rows.
 ImageReader readerOf(int type) {
     switch (type) {
-    case PngFile:
+    case FilePng:
         return readPng;
     default:
         return nullptr;
@@ -21,10 +21,6 @@ ImageReader readerOf(int type) {
 }
 
 } // namespace
-
-bool imageTypeRead(int type) {
-    return readerOf(type) != nullptr;
-}
 
 void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode, int targetWidth,
                    int targetHeight, int x, int y, int* status) {
@@ -45,8 +41,8 @@ void warnImageReadStatus(PlotContext* ctx, int status) {
 }
 
 bool imageFileType(int type) {
-    return type == BmpFile || type == GifFile || type == PngFile || type == TiffFile ||
-           type == TiffFiveSampleFile;
+    return type == FileBmp || type == FileGif || type == FilePng || type == FileTiff ||
+           type == FileTiffFiveSamples;
 }
 
 void readFiveSampleImage(PlotContext*, const char*, int16_t*, int, int* status) {

@@ -1,28 +1,14 @@
-// The image files read back into a plot: their types as file detection names them, and one
-// entry that hands a file to the reader of its type.
+// The image files read back into a plot: one entry that hands a file to the reader of its type
+// (as detectFileType tells it).
 #pragma once
+
+#include "raster/file_type.h"
 
 #include <cstdint>
 
 struct PlotContext;
 
 namespace kalvot {
-
-// File types of the images the readers decode.
-enum ImageFileType : int {
-    BmpFile = 3,
-    GifFile = 4,
-    PngFile = 8,
-    TiffFile = 9,
-    TiffFiveSampleFile = 10,
-};
-
-// The type of a file by its first bytes, and the width and height of an image; -1 when the
-// file cannot be opened.
-int detectFileType(PlotContext* ctx, const char* name, int* width, int* height);
-
-// Whether a reader decodes files of the type into RGB rows.
-bool imageTypeRead(int type);
 
 // Reads the image file of the type with the readers' common arguments: device 0 loads it into a
 // new loaded image, any other device draws its rows at (x, y) onward, cut to targetWidth x
