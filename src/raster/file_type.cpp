@@ -10,11 +10,6 @@ namespace kalvot {
 
 namespace {
 
-struct CloseFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
-
 // Reads n bytes; false when the file ends first.
 bool readBytes(std::FILE* f, uint8_t* bytes, size_t n) {
     return std::fread(bytes, 1, n, f) == n;
@@ -186,7 +181,7 @@ int detectFileType(PlotContext*, const char* name, int* width, int* height) {
     if (name == nullptr) return FileCannotOpen;
     int w = 0, h = 0;
     {
-        File f(std::fopen(name, "rb"));
+        OpenFile f(std::fopen(name, "rb"));
         if (!f) return FileCannotOpen;
         if (const int type = imageType(f.get(), &w, &h); type != 0) {
             *width = w;
@@ -195,11 +190,11 @@ int detectFileType(PlotContext*, const char* name, int* width, int* height) {
         }
     }
     {
-        File f(std::fopen(name, "rb"));
+        OpenFile f(std::fopen(name, "rb"));
         if (!f) return FileCannotOpen;
         if (beginsCgm(f.get())) return FileCgm;
     }
-    File f(std::fopen(name, "r"));
+    OpenFile f(std::fopen(name, "r"));
     if (!f) return FileCannotOpen;
     return textType(f.get());
 }

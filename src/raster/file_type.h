@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 
 struct PlotContext;
 
@@ -23,6 +25,12 @@ enum FileType : int {
     FileTiff = 9,
     FileTiffFiveSamples = 10, // photometric 1, compression 1, 5 samples per pixel
 };
+
+// A file open for reading, closed with its owner.
+struct ClosesFile {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using OpenFile = std::unique_ptr<std::FILE, ClosesFile>;
 
 // The file type of the named file; for images width and height receive the pixel size as the
 // file's header gives it (0 when the header is cut short or holds a size that an int cannot),
