@@ -88,7 +88,8 @@ bool portraitPage(const SessionState& s) {
 }
 
 // The raster's rows y1..y2, columns x1..x2, as red, green, blue bytes, one row at a time.
-template <typename Sink> bool forEachRasterRow(PlotContext* ctx, const RasterPlacement& p, Sink sink) {
+template <typename Sink>
+bool forEachRasterRow(PlotContext* ctx, const RasterPlacement& p, Sink sink) {
     const int iw = p.x2 - p.x1 + 1;
     std::unique_ptr<uint8_t, decltype(&std::free)> row(
         static_cast<uint8_t*>(std::calloc(static_cast<size_t>(iw), 3)), &std::free);
@@ -230,8 +231,8 @@ int openImageMode(PlotContext* ctx) {
         if (exchanged) exchangeOwnRasterSize(ctx);
         status = 1;
         if (imageSizeAllowed(s.windowWidth, s.windowHeight))
-            rasterOpen(ctx, s.pageWidthUnits, s.pageHeightUnits, &s.windowWidth, &s.windowHeight,
-                       1, static_cast<uint8_t>(s.colourMode), RasterRgba, &status);
+            rasterOpen(ctx, s.pageWidthUnits, s.pageHeightUnits, &s.windowWidth, &s.windowHeight, 1,
+                       static_cast<uint8_t>(s.colourMode), RasterRgba, &status);
         if (status == 0) {
             rasterPalette(ctx, ctx->colour.colourTableNumber, ctx->colour.colourTable);
         } else {

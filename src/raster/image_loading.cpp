@@ -30,7 +30,8 @@ void storeRow(int16_t* array, int mode, long long w, long long h, int r, const u
               int cw) {
     const long long first = r * w;
     if (mode == -1) {
-        std::memcpy(reinterpret_cast<uint8_t*>(array) + 3 * first, rgb, 3 * static_cast<size_t>(cw));
+        std::memcpy(reinterpret_cast<uint8_t*>(array) + 3 * first, rgb,
+                    3 * static_cast<size_t>(cw));
         return;
     }
     for (int k = 0; k < cw; ++k) {

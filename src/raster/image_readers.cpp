@@ -36,7 +36,8 @@ void warnImageReadStatus(PlotContext* ctx, int status) {
     if (status == 0) return;
     if (status == -1) return warn(ctx, 36);
     if (status == -2) return warn(ctx, 53);
-    setUserMessage(ctx, status == -11 ? "Not supported TIFF feature" : "Syntax error in image file");
+    setUserMessage(ctx,
+                   status == -11 ? "Not supported TIFF feature" : "Syntax error in image file");
     warn(ctx, 123);
 }
 

@@ -26,7 +26,6 @@ bool imageFileType(int type);
 
 // Reads a TIFF file of five samples a pixel straight into array (16-bit elements) as ldimg
 // lays it out in the mode; the status as readImageFile's.
-void readFiveSampleImage(PlotContext* ctx, const char* name, int16_t* array, int mode,
-                         int* status);
+void readFiveSampleImage(PlotContext* ctx, const char* name, int16_t* array, int mode, int* status);
 
 } // namespace kalvot

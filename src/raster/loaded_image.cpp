@@ -15,8 +15,7 @@ namespace kalvot {
 namespace {
 
 // An image of black, opaque pixels that no context holds yet; null without memory.
-LoadedImage* makeLoadedImage(int width, int height, bool alpha, int targetWidth,
-                             int targetHeight) {
+LoadedImage* makeLoadedImage(int width, int height, bool alpha, int targetWidth, int targetHeight) {
     if (!imageSizeAllowed(width, height)) return nullptr;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     auto* image = static_cast<LoadedImage*>(rtl::allocateZeroed(1, sizeof(LoadedImage)));
@@ -102,8 +101,8 @@ void copyLoadedImage(PlotContext* ctx, uint8_t* buffer, int x, int y, int n) {
 void cropLoadedImage(PlotContext* ctx, int x, int y, int w, int h, int* status) {
     *status = -3;
     const LoadedImage* old = ctx->loadedImage;
-    if (old == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x >= old->width ||
-        y >= old->height || w > old->width - x || h > old->height - y)
+    if (old == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x >= old->width || y >= old->height ||
+        w > old->width - x || h > old->height - y)
         return;
     const bool alpha = alphaUsed(*old);
     LoadedImage* image = makeLoadedImage(w, h, alpha, old->targetWidth, old->targetHeight);
@@ -112,8 +111,8 @@ void cropLoadedImage(PlotContext* ctx, int x, int y, int w, int h, int* status) 
         return;
     }
     for (int row = 0; row < h; ++row) {
-        const size_t from = static_cast<size_t>(y + row) * static_cast<size_t>(old->width) +
-                            static_cast<size_t>(x);
+        const size_t from =
+            static_cast<size_t>(y + row) * static_cast<size_t>(old->width) + static_cast<size_t>(x);
         const size_t to = static_cast<size_t>(row) * static_cast<size_t>(w);
         std::memcpy(image->rgb + 3 * to, old->rgb + 3 * from, 3 * static_cast<size_t>(w));
         if (alpha) std::memcpy(image->alpha + to, old->alpha + from, static_cast<size_t>(w));
@@ -152,8 +151,8 @@ void drawLoadedImageScaled(PlotContext* ctx, int device, int w, int h, int x, in
     if (source == nullptr) return;
     LoadedImage* drawn = source;
     if (w != source->width || h != source->height) {
-        drawn = makeLoadedImage(w, h, alphaUsed(*source), source->targetWidth,
-                                source->targetHeight);
+        drawn =
+            makeLoadedImage(w, h, alphaUsed(*source), source->targetWidth, source->targetHeight);
         if (drawn == nullptr) {
             // Nothing to draw at a size of no pixels; anything else needs the memory.
             if (w > 0 && h > 0) *status = -2;

@@ -1,6 +1,7 @@
 // The public pixel routines of image mode (wpixel, rpixel, wpixls, rpixls, wpxrow, rpxrow) and
 // the bitmap dump of the page (rimage, wimage): on the screens through the screen driver's
 // pixel copy, on every other device through the memory raster.
+#include "raster/pixel_routines.h"
 #include "devices/engine_hooks.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
@@ -10,7 +11,6 @@
 #include "kernel/warnings.h"
 #include "output/plot_stream.h"
 #include "raster/bitmap_dump.h"
-#include "raster/pixel_routines.h"
 #include "raster/memory_raster.h"
 
 #include <algorithm>
@@ -20,8 +20,7 @@ namespace kalvot {
 
 bool imageModeOnScreen(const PlotContext* ctx) {
     const ImageState& i = ctx->image;
-    return ctx->session.deviceCode < 101 ||
-           (i.transparencyNesting == 1 && i.savedDeviceCode < 101);
+    return ctx->session.deviceCode < 101 || (i.transparencyNesting == 1 && i.savedDeviceCode < 101);
 }
 
 namespace {

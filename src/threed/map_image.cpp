@@ -34,8 +34,7 @@ bool projected(PlotContext* ctx, float lon, float lat, float* x, float* y) {
 }
 
 // The cell of pixel (i, j) when the map shows it: its two diagonal corners projected.
-bool cellCorners(PlotContext* ctx, const Georeference& g, int i, int j, float px[2],
-                 float py[2]) {
+bool cellCorners(PlotContext* ctx, const Georeference& g, int i, int j, float px[2], float py[2]) {
     const int code = ctx->map.projectionCode;
     const float lons[4] = {g.lon(i - 0.5, j - 0.5), g.lon(i + 0.5, j + 0.5),
                            g.lon(i + 0.5, j - 0.5), g.lon(i - 0.5, j + 0.5)};
@@ -69,8 +68,8 @@ void drawMapImage(PlotContext* ctx, const LoadedImage& image, const Georeference
                 if (!projected(ctx, g.lon(i - 0.5, 0), g.lat(0, j - 0.5), &x[0], &y[0]) ||
                     !projected(ctx, g.lon(i + 0.5, 0), g.lat(0, j + 0.5), &x[1], &y[1]))
                     continue;
-                fillRectangle(ctx, std::min(x[0], x[1]), std::min(y[0], y[1]),
-                              std::max(x[0], x[1]), std::max(y[0], y[1]), colour);
+                fillRectangle(ctx, std::min(x[0], x[1]), std::min(y[0], y[1]), std::max(x[0], x[1]),
+                              std::max(y[0], y[1]), colour);
                 continue;
             }
             if (!cellCorners(ctx, g, i, j, x, y)) continue;

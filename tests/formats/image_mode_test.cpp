@@ -76,7 +76,8 @@ TEST_F(ImageMode, PostScriptImageText) {
               "/ImageMatrix [2 0 0 -1 0 1] \n/DataSource currentfile /ASCIIHexDecode filter \n"
               ">> image \nFFFFFF1200AB\n> grestore "})
             EXPECT_NE(ps.find(text), std::string::npos) << text << "\n" << ps;
-        const bool masked = ps.find("/ImageType 4 \n/MaskColor [255 255 255] \n") != std::string::npos;
+        const bool masked =
+            ps.find("/ImageType 4 \n/MaskColor [255 255 255] \n") != std::string::npos;
         EXPECT_EQ(masked, mask == 0);
         EXPECT_EQ(ps.find("/ImageType 1 \n") != std::string::npos, mask == -1);
     }
@@ -120,7 +121,7 @@ TEST_F(ImageMode, IncludedImagesOnTheRaster) {
         int x1, y1, x2, y2; // the pixels the image covers
     };
     const Case cases[] = {
-        {0, 0, 10, 5, 11, 6}, // own size at the corner (100, 50)
+        {0, 0, 10, 5, 11, 6},  // own size at the corner (100, 50)
         {1, 0, 10, 5, 29, 14}, // scaled into 200 x 100
         {2, 0, 0, 0, 39, 29},  // over the whole page
         {1, 1, 5, 10, 14, 29}, // rotated: columns from y, rows from the page width less x

@@ -174,7 +174,7 @@ TEST_F(ImageRoutines, DrawTheLoadedImageScaled) {
     EXPECT_EQ(rgbAt(2, 1), 0xC80000u);
     EXPECT_EQ(rgbAt(3, 2), 0x850042u); // a third of the way from red to blue
     EXPECT_EQ(rgbAt(4, 1), 0x420085u);
-    EXPECT_EQ(rgbAt(5, 1), 0u);        // cut at the target width of 5
+    EXPECT_EQ(rgbAt(5, 1), 0u); // cut at the target width of 5
 }
 
 // ldimg's layouts: three planes of w x h for mode 0, one component for 1 to 3, the bytes for
@@ -188,7 +188,7 @@ TEST_F(ImageRoutines, LoadImageIntoArrays) {
     std::vector<short> planes(18, -1);
     ASSERT_EQ(ldimg(png.c_str(), planes.data(), 18, 0), 18);
     EXPECT_EQ(planes, (std::vector<short>{0, 10, 20, 0, 10, 20,     // red
-                                          0, 0, 0, 10, 10, 10,       // green
+                                          0, 0, 0, 10, 10, 10,      // green
                                           0, 10, 20, 10, 20, 30})); // blue
     std::vector<short> green(6);
     ASSERT_EQ(ldimg(png.c_str(), green.data(), 6, 2), 6);
@@ -205,7 +205,10 @@ TEST_F(ImageRoutines, LoadImageIntoArrays) {
     };
     dir.write("text.met", "not an image\n");
     const Failure failures[] = {
-        {png, 17, 0, 123}, {png, 6, 4, 2}, {png, -1, 0, 2}, {dir.file("absent.png"), 6, 1, 36},
+        {png, 17, 0, 123},
+        {png, 6, 4, 2},
+        {png, -1, 0, 2},
+        {dir.file("absent.png"), 6, 1, 36},
         {dir.file("text.met"), 6, 1, 56},
     };
     for (const Failure& f : failures) {

@@ -17,8 +17,8 @@ protected:
         for (int j = 0; j < h; ++j) {
             rows.push_back(0);
             for (int i = 0; i < w; ++i)
-                rows.insert(rows.end(), {static_cast<uint8_t>(20 * i),
-                                         static_cast<uint8_t>(40 * j), uint8_t(128)});
+                rows.insert(rows.end(), {static_cast<uint8_t>(20 * i), static_cast<uint8_t>(40 * j),
+                                         uint8_t(128)});
         }
         const png_files::Bytes file = png_files::pngOf(
             {png_files::header(w, h), png_files::imageData(rows), png_files::iend});
