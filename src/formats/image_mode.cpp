@@ -18,6 +18,7 @@
 #include "raster/pixel_routines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -172,13 +173,16 @@ void writePsRaster(PlotContext* ctx, const RasterPlacement& p) {
     writeWrappedText(ctx, " ", -1);
     writePsLine(ctx, "/BitsPerComponent 8 ");
     writePsLine(ctx, "/Decode [0 1 0 1 0 1] ");
-    writeWrappedText(ctx, "/ImageMatrix [");
-    writeWrappedInt(ctx, iw);
-    writeWrappedText(ctx, "0 0 ");
-    writeWrappedInt(ctx, -ih);
-    writeWrappedText(ctx, "0 ");
-    writeWrappedInt(ctx, ih);
-    writePsLine(ctx, "] ");
+    // "/ImageMatrix [iw 0 0 -ih 0 ih] ": the image's rows from the top down.
+    char matrix[80] = "/ImageMatrix [";
+    char* at = matrix + 14;
+    at = std::to_chars(at, matrix + 40, iw).ptr;
+    at = std::copy_n(" 0 0 ", 5, at);
+    at = std::to_chars(at, matrix + 60, -ih).ptr;
+    at = std::copy_n(" 0 ", 3, at);
+    at = std::to_chars(at, matrix + 76, ih).ptr;
+    at = std::copy_n("] ", 2, at);
+    writePsLine(ctx, {matrix, static_cast<size_t>(at - matrix)});
     writePsLine(ctx, "/DataSource currentfile /ASCIIHexDecode filter ");
     writePsLine(ctx, ">> image ");
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -230,9 +234,11 @@ int openImageMode(PlotContext* ctx) {
         const bool exchanged = i.ownRasterSize == 1 && i.zBufferImage == 0;
         if (exchanged) exchangeOwnRasterSize(ctx);
         status = 1;
+        // The raster lies on the white paper: white is its background, the colour its content
+        // differs from and the colour a mask leaves out.
         if (imageSizeAllowed(s.windowWidth, s.windowHeight))
             rasterOpen(ctx, s.pageWidthUnits, s.pageHeightUnits, &s.windowWidth, &s.windowHeight, 1,
-                       static_cast<uint8_t>(s.colourMode), RasterRgba, &status);
+                       2, RasterRgba, &status);
         if (status == 0) {
             rasterPalette(ctx, ctx->colour.colourTableNumber, ctx->colour.colourTable);
         } else {

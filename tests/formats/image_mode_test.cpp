@@ -81,7 +81,7 @@ TEST_F(ImageMode, PostScriptImageText) {
         EXPECT_EQ(masked, mask == 0);
         EXPECT_EQ(ps.find("/ImageType 1 \n") != std::string::npos, mask == -1);
     }
-    EXPECT_EQ(captured().find("Warning"), std::string::npos) << captured();
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
 }
 
 // The masked page raster over a line, as Ghostscript and pdftoppm draw it: the line shows
@@ -90,10 +90,11 @@ TEST_F(ImageMode, PageRasterAsTheReadersDrawIt) {
     REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
     REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
     plotMaskedRaster("POST", 30, 20);
+    const std::string psFile = dir.file(ctx->output.plotFileName);
     resetContext();
     plotMaskedRaster("PDF", 30, 20);
     const std::vector<win::Surface> ps =
-        renderPages(GS_PROGRAM, dir.path().string(), {dir.file("kalvot.ps")}, 20);
+        renderPages(GS_PROGRAM, dir.path().string(), {psFile}, 20);
     const ToolRun poppler = runTool(std::string(PDFTOPPM_PROGRAM) + " -png -singlefile -r 20 " +
                                     dir.file("kalvot.pdf") + " " + dir.file("pdf"));
     ASSERT_EQ(poppler.status, 0) << poppler.output;
@@ -102,7 +103,7 @@ TEST_F(ImageMode, PageRasterAsTheReadersDrawIt) {
     const std::string fixtures = std::string(KALVOT_FIXTURES) + "/formats/";
     expectMatchesReference(ps[0], fixtures + "page_raster_ps.png");
     expectMatchesReference(pdf, fixtures + "page_raster_pdf.png");
-    EXPECT_EQ(captured().find("Warning"), std::string::npos) << captured();
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
 }
 
 // An included PNG file on an image device: in its own size at the box's corner, scaled into

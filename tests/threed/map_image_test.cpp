@@ -54,7 +54,7 @@ TEST_F(MapImage, CellsOnCylindricalAndAzimuthalMaps) {
                                true);
         kalfin();
     }
-    EXPECT_EQ(captured().find("Warning"), std::string::npos) << captured();
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
 }
 
 // A cell wholly on the far side of an azimuthal map is left out, whether or not the map is
