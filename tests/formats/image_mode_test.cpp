@@ -93,8 +93,7 @@ TEST_F(ImageMode, PageRasterAsTheReadersDrawIt) {
     const std::string psFile = dir.file(ctx->output.plotFileName);
     resetContext();
     plotMaskedRaster("PDF", 30, 20);
-    const std::vector<win::Surface> ps =
-        renderPages(GS_PROGRAM, dir.path().string(), {psFile}, 20);
+    const std::vector<win::Surface> ps = renderPages(GS_PROGRAM, dir.path().string(), {psFile}, 20);
     const ToolRun poppler = runTool(std::string(PDFTOPPM_PROGRAM) + " -png -singlefile -r 20 " +
                                     dir.file("kalvot.pdf") + " " + dir.file("pdf"));
     ASSERT_EQ(poppler.status, 0) << poppler.output;

@@ -1,24 +1,29 @@
-// mapimg: an image of 30-degree cells drawn onto a cylindrical map (upright cells as
+// mapimg: an image of 5-degree cells drawn onto a cylindrical map (upright cells as
 // rectangles) and an azimuthal one (cells as triangle pairs, those on the far side left out),
 // on the memory raster, compared with the reference pictures in tests/fixtures/threed.
 #include "common/png_files.h"
+#include "graphs/axis_clipping.h"
 #include "kalvot.h"
 #include "raster/raster_fixture.h"
 
+#include <algorithm>
 #include <string>
+
+using namespace kalvot;
 
 namespace {
 
 class MapImage : public RasterFixture {
 protected:
-    // A PNG file of w x h pixels, pixel (i, j) of red 20 i, green 40 j, blue 128.
+    // A PNG file of w x h pixels, red growing from left to right, green from top to bottom.
     std::string gradientFile(int w, int h) {
         png_files::Bytes rows;
         for (int j = 0; j < h; ++j) {
             rows.push_back(0);
             for (int i = 0; i < w; ++i)
-                rows.insert(rows.end(), {static_cast<uint8_t>(20 * i), static_cast<uint8_t>(40 * j),
-                                         uint8_t(128)});
+                rows.insert(rows.end(),
+                            {static_cast<uint8_t>(255 * i / std::max(w - 1, 1)),
+                             static_cast<uint8_t>(255 * j / std::max(h - 1, 1)), uint8_t(128)});
         }
         const png_files::Bytes file = png_files::pngOf(
             {png_files::header(w, h), png_files::imageData(rows), png_files::iend});
@@ -48,8 +53,9 @@ TEST_F(MapImage, CellsOnCylindricalAndAzimuthalMaps) {
         resetContext();
         ctx->message.warningUnit = 6;
         openMap(c.projection, c.ya, c.ye);
-        // Columns at longitudes -165 to 165, rows at latitudes 75 down to -75.
-        mapimg(gradientFile(12, 6).c_str(), 30.0f, 0.0f, 0.0f, -30.0f, -165.0f, 75.0f);
+        // Cells of 5 degrees: columns at longitudes -177.5 to 177.5, rows at latitudes 87.5
+        // down to -87.5.
+        mapimg(gradientFile(72, 36).c_str(), 5.0f, 0.0f, 0.0f, -5.0f, -177.5f, 87.5f);
         expectMatchesReference(picture(), std::string(KALVOT_FIXTURES) + "/threed/" + c.reference,
                                true);
         kalfin();
@@ -64,10 +70,21 @@ TEST_F(MapImage, FarSideCellsAreSkippedOnEveryAzimuthalMap) {
         resetContext();
         openMap("ORTH", -90.0f, 90.0f);
         ctx->axisSystem.mapCircularArea = circular;
+        // What the map has still to draw goes out first.
+        clipToAxisSystem(ctx, 0);
+        clipToAxisSystem(ctx, 1);
         const win::Surface before = picture();
         // One pixel 20 degrees wide at longitude 180, where the map shows the back of the globe.
         mapimg(gradientFile(1, 1).c_str(), 20.0f, 0.0f, 0.0f, -20.0f, 180.0f, 0.0f);
-        EXPECT_TRUE(picture().pixels == before.pixels) << "circular " << circular;
+        const win::Surface after = picture();
+        int changed = 0, first = -1;
+        for (size_t k = 0; k < after.pixels.size(); ++k)
+            if (after.pixels[k] != before.pixels[k]) {
+                ++changed;
+                if (first < 0) first = static_cast<int>(k);
+            }
+        EXPECT_EQ(changed, 0) << "circular " << circular << " first at " << first % after.width
+                              << "," << first / after.width;
         kalfin();
     }
 }
