@@ -157,7 +157,8 @@ void grffin(void);
 int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax);
 /* The z-buffer of 3-D surfaces: between zbfini and zbffin surfaces, lines and points of the
    3-D axis system are drawn with a depth per pixel into the page of a screen or an image file,
-   so that what lies in front hides what lies behind. zbfini returns 0 when the z-buffer runs,
+   or into a raster of a PostScript or PDF page that zbffin writes into the file as an image
+   (its white left out), so that what lies in front hides what lies behind. zbfini returns 0 when the z-buffer runs,
    else 1 after a warning: a device without pixels of its page (40), the z-buffer already
    running (120), no memory for its page (53). zbffin warns 115 when it does not run; kalfin
    ends a z-buffer left running. */
