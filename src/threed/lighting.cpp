@@ -221,7 +221,7 @@ void light(const char* keyword) {
 void litmod(int id, const char* keyword) {
     using namespace kalvot;
     PlotContext* ctx = enterRoutineTolerant("litmod");
-    if (checkRange(ctx, id, 1, 8) != 0) return;
+    if (ctx == nullptr || checkRange(ctx, id, 1, 8) != 0) return;
     const int n = matchKeyword(ctx, "OFF +ON  ", 2, keyword);
     if (n != 0) ctx->lighting.lightOn[id - 1] = n - 1;
 }
