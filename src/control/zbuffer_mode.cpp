@@ -2,6 +2,7 @@
 
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
+#include "formats/image_mode.h"
 #include "formats/pdf_writer.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
@@ -55,9 +56,7 @@ void startZBuffer(PlotContext* ctx, int* status) {
     const float zScale = s.zScale;
     image.zBufferImage = 1;
     if (pageRaster) usePageRaster(ctx);
-    int opened = 0;
-    imageModeControl(ctx, 0, &opened);
-    if (opened != 0) {
+    if (openImageMode(ctx) != 0) {
         if (pageRaster) leavePageRaster(ctx, zScale);
         image.zBufferImage = 0;
         *status = 1;
@@ -80,7 +79,7 @@ void endZBuffer(PlotContext* ctx, int* status) {
     }
     int ignored = 0;
     if (s.softwareZBufferAllowed == 1) zBufferControl(ctx, 1, s.deviceCode, &ignored);
-    imageModeControl(ctx, 1, &ignored);
+    closeImageMode(ctx);
     if (pageRasterDevice(s.deviceCode)) leavePageRaster(ctx, 1.0f);
     ctx->image.zBufferImage = 0;
     ctx->view3d.zBufferActive = 0;

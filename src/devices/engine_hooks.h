@@ -57,12 +57,6 @@ void screenReadPixels(PlotContext* ctx, uint8_t* bytes, int x, int y, int w, int
 void screenWritePixelRow(PlotContext* ctx, const uint8_t* bytes, int x, int y, int n, int rgb);
 void screenImageFile(PlotContext* ctx, PlotStream* file, const char* name, int read, int* status);
 
-// Image mode, the page's pixels open to the z-buffer and the pixel routines: mode 0 opens it (a
-// screen's pixel copy; the raster of an image device is the page itself), mode 1 closes it
-// (control/image_mode.cpp). Status 0, or 1 after a warning: already open (54) or not open (55),
-// a device without pixels (40), no memory (53).
-void imageModeControl(PlotContext* ctx, int mode, int* status);
-
 // At kalfin: closes open depth-sorted polygons, the z-buffer, image mode and transparency
 // groups, and ends the PLY collection (bannerMode 1 discards it).
 void endRenderStates(PlotContext* ctx, int bannerMode);

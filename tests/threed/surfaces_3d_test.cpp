@@ -5,6 +5,7 @@
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "draw/pen_layer.h"
+#include "platform/allocation.h"
 #include "platform/png_reader.h"
 #include "raster/raster_fixture.h"
 #include "threed/depth_sort.h"
@@ -229,26 +230,33 @@ TEST_F(Surfaces3d, TriangleTextOnAPortraitPageCountsUpFromTheBottom) {
     EXPECT_GT(widths.front(), 4 * widths.back());
 }
 
-// zbfini on the devices: a page raster opens image mode and the depths; a device without one
-// warns 40 and leaves everything as it was, also on PostScript and PDF, whose page raster would
-// take the window's size and scale until it ends.
+// zbfini on the devices: a page raster opens image mode and the depths (on PostScript and PDF
+// a raster of the page, whose size and scale stand for the window's until the z-buffer ends); a
+// device without one warns 40 and leaves everything as it was, and so does a page raster that
+// cannot be made (53).
 TEST_F(Surfaces3d, ZBufferStartsWhereThePageHasPixels) {
     const struct {
         const char* keyword;
+        bool noMemory;
         int result;
         const char* warning;
-    } cases[] = {{"PNG", 0, ""},
-                 {"VIRT", 0, ""},
-                 {"GKSM", 1, "Warning  40"},
-                 {"SVG", 1, "Warning  40"},
-                 {"POST", 1, "Warning  40"},
-                 {"PDF", 1, "Warning  40"}};
+        int rasterWidth; // the window's width while the z-buffer runs; 0 unchanged
+    } cases[] = {{"PNG", false, 0, "", 0},
+                 {"VIRT", false, 0, "", 0},
+                 {"GKSM", false, 1, "Warning  40", 0},
+                 {"SVG", false, 1, "Warning  40", 0},
+                 {"POST", false, 0, "", 1173},
+                 {"PDF", false, 0, "", 1173},
+                 {"POST", true, 1, "Warning  53", 0},
+                 {"PDF", true, 1, "Warning  53", 0}};
     for (const auto& c : cases) {
         resetContext();
         ASSERT_TRUE(openPlot(c.keyword)) << c.keyword;
         const SessionState before = ctx->session;
         const size_t seen = captured().size();
+        if (c.noMemory) rtl::failAllocation(0, true);
         EXPECT_EQ(zbfini(), c.result) << c.keyword;
+        rtl::clearAllocationFault();
         const std::string warnings = captured().substr(seen);
         if (*c.warning == '\0') {
             EXPECT_EQ(warnings, "") << c.keyword;
@@ -258,9 +266,17 @@ TEST_F(Surfaces3d, ZBufferStartsWhereThePageHasPixels) {
         EXPECT_EQ(ctx->view3d.zBufferActive, c.result == 0 ? 1 : 0) << c.keyword;
         EXPECT_EQ(ctx->image.imageModeActive, c.result == 0 ? 1 : 0) << c.keyword;
         EXPECT_EQ(ctx->image.zBufferImage, c.result == 0 ? 1 : 0) << c.keyword;
-        EXPECT_EQ(ctx->session.windowWidth, before.windowWidth) << c.keyword;
-        EXPECT_EQ(ctx->session.windowHeight, before.windowHeight) << c.keyword;
-        EXPECT_EQ(ctx->session.zScale, before.zScale) << c.keyword;
+        const SessionState& s = ctx->session;
+        EXPECT_EQ(s.windowWidth, c.rasterWidth != 0 ? c.rasterWidth : before.windowWidth)
+            << c.keyword;
+        if (c.rasterWidth == 0) {
+            EXPECT_EQ(s.windowHeight, before.windowHeight) << c.keyword;
+            EXPECT_EQ(s.zScale, before.zScale) << c.keyword;
+        }
+        zbffin();
+        EXPECT_EQ(s.windowWidth, before.windowWidth) << c.keyword;
+        EXPECT_EQ(s.windowHeight, before.windowHeight) << c.keyword;
+        EXPECT_EQ(s.zScale, before.zScale) << c.keyword;
         kalfin();
         EXPECT_EQ(ctx->view3d.zBufferActive, 0) << c.keyword;
         EXPECT_EQ(ctx->image.imageModeActive, 0) << c.keyword;
