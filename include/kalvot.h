@@ -161,6 +161,34 @@ int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax);
    bytes, equal vertices once, and a face per polygon. Warning 191 when PLY output is not on. */
 void plyfin(const char* file, const char* object);
 
+/* Pixel access to the picture being drawn (levels 1 to 3). imgini opens it and imgfin closes it:
+   on graphics windows a copy of the window's pixels, on the image formats their raster, and on
+   PostScript and PDF files a raster of the page that imgfin writes into the file as an image.
+   Pixels count from the top left. wpixel writes one pixel in a colour index (or a colour
+   value), rpixel reads one; wpixls and rpixls a rectangle of w x h pixels, wpxrow and rpxrow a
+   row of n pixels, as one colour index a pixel (bytes, row by row). Writes are cut at the edges;
+   a read outside the page warns (58) and reads nothing. Without imgini they warn (55). */
+void imgini(void);
+void imgfin(void);
+void wpixel(int x, int y, int colour);
+void rpixel(int x, int y, int* value);
+void wpixls(const unsigned char* array, int x, int y, int w, int h);
+void rpixls(unsigned char* array, int x, int y, int w, int h);
+void wpxrow(const unsigned char* array, int x, int y, int n);
+void rpxrow(unsigned char* array, int x, int y, int n);
+/* The pixels of the graphics window or image raster written to (rimage) or read back from
+   (wimage) a bitmap dump file; not on the vector formats (40). */
+void rimage(const char* file);
+void wimage(const char* file);
+/* Loads a BMP, GIF, PNG or TIFF file into array (n elements of 16 bits): mode 0 three planes
+   of width x height values (red, then green, then blue), mode 1, 2 or 3 the red, green or blue
+   plane alone, mode -1 the red, green, blue bytes of each pixel packed into the array. n = 0
+   returns the count needed. Returns the count stored, 0 after a warning. */
+int ldimg(const char* file, short* array, int n, int mode);
+/* Draws an image file on the current map: the centre of pixel column i and row j lies at
+   longitude c + a i + b j and latitude f + d i + e j (degrees). */
+void mapimg(const char* file, float a, float d, float b, float e, float c, float f);
+
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.
    Points outside the axis scaling are listed with the warnings, one line each. A point that

@@ -17,12 +17,40 @@ struct LoadedImage {
 
 namespace kalvot {
 
+// The most pixels the library decodes into one image or opens a page raster for: a file's
+// header may claim any size, and memory is touched for every pixel before any data arrive.
+inline constexpr long long maxImagePixels = 1LL << 26;
+
+// Whether width x height pixels are positive and within maxImagePixels.
+inline bool imageSizeAllowed(long long width, long long height) {
+    return width > 0 && height > 0 && width <= maxImagePixels && height <= maxImagePixels &&
+           width * height <= maxImagePixels;
+}
+
 // A new image of black, opaque pixels (with an alpha plane when asked), hung off the context in
 // place of any earlier one; null when there is no memory for it.
 LoadedImage* newLoadedImage(PlotContext* ctx, int width, int height, bool alpha, int targetWidth,
                             int targetHeight);
 // Frees the context's loaded image, if any.
 void freeLoadedImage(PlotContext* ctx);
+
+// n = -1 frees the loaded image; otherwise the n pixels from (x, y) onward, row after row, go
+// into buffer as red, green, blue triples (pixels beyond the image read as black).
+void copyLoadedImage(PlotContext* ctx, uint8_t* buffer, int x, int y, int n);
+
+// Replaces the loaded image by its window x, y, w x h (the alpha plane comes along when it is
+// used). Status 0, -2 no memory, -3 the window does not lie inside the image or there is none.
+void cropLoadedImage(PlotContext* ctx, int x, int y, int w, int h, int* status);
+
+// Fills destination (its size and planes given) from source by bilinear interpolation; a
+// source of one row or column repeats it, and a destination of one row or column takes the
+// first row or column of the source.
+void resampleBilinear(const LoadedImage& source, LoadedImage& destination);
+
+// Draws the loaded image at (x, y) on the device (through storeImageRow, cut to the image's
+// targetWidth x targetHeight), resampled to w x h pixels when it has another size, and frees it.
+// Status 0, or -2 when memory runs out.
+void drawLoadedImageScaled(PlotContext* ctx, int device, int w, int h, int x, int y, int* status);
 
 // One decoded row of n pixels at (x, y): device 0 stores it into the loaded image (cut to its
 // width and height); any other device draws it, cut to targetWidth x targetHeight, through the

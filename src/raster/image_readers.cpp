@@ -1,0 +1,53 @@
+#include "raster/image_readers.h"
+
+#include "kernel/warnings.h"
+#include "raster/png_file.h"
+
+namespace kalvot {
+
+namespace {
+
+using ImageReader = void (*)(PlotContext* ctx, const char* name, int deviceCode, int unused,
+                             int targetWidth, int targetHeight, int x, int y, int* status);
+
+// The reader of each type that decodes into RGB rows.
+ImageReader readerOf(int type) {
+    switch (type) {
+    case FilePng:
+        return readPng;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode, int targetWidth,
+                   int targetHeight, int x, int y, int* status) {
+    const ImageReader reader = readerOf(type);
+    if (reader == nullptr) {
+        *status = -3;
+        return;
+    }
+    reader(ctx, name, deviceCode, 0, targetWidth, targetHeight, x, y, status);
+}
+
+void warnImageReadStatus(PlotContext* ctx, int status) {
+    if (status == 0) return;
+    if (status == -1) return warn(ctx, 36);
+    if (status == -2) return warn(ctx, 53);
+    setUserMessage(ctx,
+                   status == -11 ? "Not supported TIFF feature" : "Syntax error in image file");
+    warn(ctx, 123);
+}
+
+bool imageFileType(int type) {
+    return type == FileBmp || type == FileGif || type == FilePng || type == FileTiff ||
+           type == FileTiffFiveSamples;
+}
+
+void readFiveSampleImage(PlotContext*, const char*, int16_t*, int, int* status) {
+    *status = -11; // no reader of five-sample files yet
+}
+
+} // namespace kalvot
