@@ -2,6 +2,7 @@
 #include "devices/device_codes.h"
 #include "draw/frames.h"
 #include "draw/pen_layer.h"
+#include "formats/image_mode.h"
 #include "formats/metafile_replay.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
@@ -74,6 +75,11 @@ extern "C" void incfil(const char* name) {
         default:
             break;
         }
+    } else {
+        // The image routines report their own failures.
+        if (includeImageFile(ctx, name, type, window[0], window[1], window[2], window[3],
+                             pixelWidth, pixelHeight) != 0)
+            return;
     }
     // A file that could not be taken leaves the page as it was; an incomplete one stays drawn.
     if (status != ReplayDone && status != ReplayIncomplete) return;

@@ -2,11 +2,13 @@
 // refuses.
 #include "common/ink_agreement.h"
 #include "common/page_pictures.h"
+#include "common/png_files.h"
 #include "common/recording_sink.h"
 #include "devices/plot_fixture.h"
 #include "draw/colour_tables.h"
 #include "formats/metafile_replay.h"
 #include "kalvot.h"
+#include "raster/memory_raster.h"
 
 #include <string>
 #include <vector>
@@ -180,6 +182,48 @@ TEST_F(FileInclude, RefusedFiles) {
         incfil(c.file);
         EXPECT_EQ(sink.steps, std::vector<RecordedStep>{}) << c.file;
         EXPECT_NE(captured().find(c.warning), std::string::npos) << c.file << "\n" << captured();
+    }
+}
+
+// A PNG image of 2 x 2 red pixels goes into the include window (100, 50) 200 x 100 on the memory
+// raster, scaled into it, with a frame round it; over the whole page the frame is left out (it is
+// drawn there only on PostScript and PDF).
+TEST_F(FileInclude, AnImageInTheWindowWithItsFrame) {
+    png_files::Bytes rows;
+    for (int y = 0; y < 2; ++y) rows.insert(rows.end(), {0, 200, 0, 0, 200, 0, 0});
+    const png_files::Bytes png =
+        png_files::pngOf({png_files::header(2, 2), png_files::imageData(rows), png_files::iend});
+    dir.write("red.png", std::string(png.begin(), png.end()));
+    for (const int mode : {1, 2}) {
+        resetContext();
+        ctx->image.imageColourMode = 1;
+        ctx->session.windowGeometryMode = 2;
+        ctx->session.userWindowGeometry[2] = 40;
+        ctx->session.userWindowGeometry[3] = 30;
+        ctx->session.keepDeviceScale = 1;
+        ASSERT_TRUE(openPlot("VIRT"));
+        ctx->session.deviceScale = 0.1f;
+        ctx->session.pageWidthUnits = 400;
+        ctx->session.pageHeightUnits = 300;
+        ctx->axisSystem.includeImageMode = static_cast<uint8_t>(mode);
+        ctx->axisSystem.frameThickness = 1;
+        ImageFileOptions& o = ctx->output.imageFiles;
+        o.includeWindowOn = 1;
+        const int window[4] = {100, 50, 200, 100};
+        std::copy(window, window + 4, o.includeWindow);
+        incfil("red.png");
+        EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
+        auto rgb = [&](int x, int y) {
+            int value = 0;
+            rasterReadPixel(ctx, x, y, &value, 1);
+            return value & 0xFFFFFF;
+        };
+        EXPECT_EQ(rgb(20, 10), 200) << mode;                       // inside: the image's red
+        EXPECT_EQ(rgb(10, 5), mode == 1 ? 0xFFFFFF : 200) << mode; // the frame's corner
+        if (mode == 1) {
+            EXPECT_EQ(rgb(30, 15), 0xFFFFFF); // its far corner, outside the image
+        }
+        kalfin();
     }
 }
 
