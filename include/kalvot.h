@@ -262,6 +262,12 @@ void shlrec(int nx, int ny, int nw, int nh);
 void shlrct(int nx, int ny, int nw, int nh, float angle);
 void shlres(int n);
 
+/* Puts a file into the plot (levels 1 to 3): a GKSMET or CGM metafile that the library wrote is
+   drawn again, scaled into the page or the include window; a BMP, GIF, PNG or TIFF image is
+   placed there on screens, PostScript, PDF and the image devices. The frame thickness of the
+   axis systems draws a frame round it. */
+void incfil(const char* name);
+
 /* Widget toolkit. Widget identifiers are positive; creators return -1 on failure.
    Texts are NUL-terminated in the encoding chosen with swgopt(.., "CODI"). */
 
