@@ -108,9 +108,10 @@ TEST_F(ImageMode, PageRasterAsTheReadersDrawIt) {
 }
 
 // A z-buffered lit surface over the 3-D axes on PostScript and PDF pages, as Ghostscript and
-// pdftoppm draw them: the page raster's white is left out, so the axes drawn before it show
-// around the surface; the two pictures agree (blocks of 3 x 3 pixels: mean channel difference
-// at most 2, at most 2 % of the blocks with a channel off by more than 48; 0.8 and 0.3 % seen).
+// pdftoppm draw them (the PDF plot's z-buffer ended by kalfin): the page raster's white is left
+// out, so the axes drawn before it show around the surface; the two pictures agree (blocks of 3 x 3
+// pixels: mean channel difference at most 2, at most 2 % of the blocks with a channel off by more
+// than 48; 0.8 and 0.3 % seen).
 TEST_F(ImageMode, ZBufferedSurfaceOnThePageRaster) {
     REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
     REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
@@ -127,7 +128,8 @@ TEST_F(ImageMode, ZBufferedSurfaceOnThePageRaster) {
         ctx->curve.zBufferShading = 1;
         ASSERT_EQ(zbfini(), 0) << keyword;
         drawLitSurface(ctx);
-        zbffin();
+        // kalfin ends a z-buffer left running as zbffin does: the page raster is written.
+        if (files.empty()) zbffin();
         files.push_back(dir.file(ctx->output.plotFileName));
         kalfin();
     }
