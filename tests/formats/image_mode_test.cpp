@@ -1,6 +1,7 @@
 // Image mode on PostScript and PDF files: the page raster written into the file as an image
 // (its text, its place, the white mask), drawn by Ghostscript and pdftoppm; and images included
 // into a plot on the raster devices, at their place, scaled, and on a rotated page.
+#include "common/lit_surface.h"
 #include "common/page_pictures.h"
 #include "common/png_files.h"
 #include "devices/external_tools.h"
@@ -12,6 +13,7 @@
 #include "raster/screen_driver_state.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 using namespace kalvot;
@@ -103,6 +105,50 @@ TEST_F(ImageMode, PageRasterAsTheReadersDrawIt) {
     expectMatchesReference(ps[0], fixtures + "page_raster_ps.png");
     expectMatchesReference(pdf, fixtures + "page_raster_pdf.png");
     EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
+}
+
+// A z-buffered lit surface over the 3-D axes on PostScript and PDF pages, as Ghostscript and
+// pdftoppm draw them (the PDF plot's z-buffer ended by kalfin): the page raster's white is left
+// out, so the axes drawn before it show around the surface; the two pictures agree (blocks of 3 x 3
+// pixels: mean channel difference at most 2, at most 2 % of the blocks with a channel off by more
+// than 48; 0.8 and 0.3 % seen).
+TEST_F(ImageMode, ZBufferedSurfaceOnThePageRaster) {
+    REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
+    REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
+    std::vector<std::string> files;
+    float scales[2] = {};
+    int pageSize[2] = {};
+    for (const char* keyword : {"POST", "PDF"}) {
+        resetContext();
+        ASSERT_TRUE(openPlot(keyword));
+        scales[files.size()] = ctx->session.deviceScale;
+        pageSize[0] = ctx->session.pageWidthUnits;
+        pageSize[1] = ctx->session.pageHeightUnits;
+        litSurfaceAxes(ctx, true);
+        ctx->curve.zBufferShading = 1;
+        ASSERT_EQ(zbfini(), 0) << keyword;
+        drawLitSurface(ctx);
+        // kalfin ends a z-buffer left running as zbffin does: the page raster is written.
+        if (files.empty()) zbffin();
+        files.push_back(dir.file(ctx->output.plotFileName));
+        kalfin();
+    }
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
+    const std::string psText = dir.read(std::filesystem::path(files[0]).filename().string());
+    EXPECT_NE(psText.find("/ImageType 4 \n/MaskColor [255 255 255] \n"), std::string::npos);
+    // Both pages at 0.15 pixels a plot unit.
+    constexpr double pixelsPerUnit = 0.15;
+    const int w = static_cast<int>(pageSize[0] * pixelsPerUnit);
+    const int h = static_cast<int>(pageSize[1] * pixelsPerUnit);
+    const std::string d = dir.path().string();
+    const win::Surface ps = postScriptPage(GS_PROGRAM, files[0], d, scales[0], pixelsPerUnit, w, h);
+    const win::Surface pdf = pdfPage(PDFTOPPM_PROGRAM, files[1], d, scales[1], pixelsPerUnit, w, h);
+    const std::string fixtures = std::string(KALVOT_FIXTURES) + "/formats/";
+    expectMatchesReference(ps, fixtures + "zbuffer_surface_ps.png");
+    expectMatchesReference(pdf, fixtures + "zbuffer_surface_pdf.png");
+    const ColourAgreement agreement = colourAgreement(ps, pdf, 3, 48);
+    EXPECT_LE(agreement.meanDifference, 2.0);
+    EXPECT_LE(agreement.shareOff, 0.02);
 }
 
 // An included PNG file on an image device: in its own size at the box's corner, scaled into
