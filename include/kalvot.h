@@ -216,6 +216,10 @@ int ldimg(const char* file, short* array, int n, int mode);
 /* Draws an image file on the current map: the centre of pixel column i and row j lies at
    longitude c + a i + b j and latitude f + d i + e j (degrees). */
 void mapimg(const char* file, float a, float d, float b, float e, float c, float f);
+/* Draws a TIFF file written by the TIFF device back into the picture through image mode
+   (levels 1 to 3): a palette file's colour map becomes the colour table. Warnings 36 (cannot be
+   read), 40 (not on this device), 53 (no memory), 56 (not a file of the TIFF device). */
+void wtiff(const char* file);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
    current colour, line style and width and clipped to the axis system; n must be at least 2.

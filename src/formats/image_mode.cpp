@@ -16,6 +16,7 @@
 #include "raster/loaded_image.h"
 #include "raster/memory_raster.h"
 #include "raster/pixel_routines.h"
+#include "raster/tiff_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -369,6 +370,27 @@ void imgini(void) {
 void imgfin(void) {
     PlotContext* ctx = kalvot::enterRoutine(1, 3, "imgfin");
     if (ctx != nullptr) kalvot::closeImageMode(ctx);
+}
+
+// A file of the TIFF device drawn back into the picture through image mode: palette files as
+// colour indices (their ColorMap becomes the colour table), RGB and bilevel files as red, green,
+// blue triples.
+void wtiff(const char* file) {
+    using namespace kalvot;
+    PlotContext* ctx = enterRoutine(1, 3, "wtiff");
+    if (ctx == nullptr) return;
+    WtiffImage image;
+    if (!wtiffOpen(ctx, file, image)) return;
+    ImageState& im = ctx->image;
+    const int32_t rgbMode = im.pixelRgbMode;
+    if (image.rgbRows()) im.pixelRgbMode = 1;
+    if (openImageMode(ctx) == 0) {
+        wtiffRows(ctx, image, [ctx](const uint8_t* pixels, int x, int y, int n) {
+            writeRowCut(ctx, pixels, x, y, n);
+        });
+        closeImageMode(ctx);
+    }
+    im.pixelRgbMode = rgbMode;
 }
 
 } // extern "C"

@@ -23,6 +23,23 @@ bool imageModeOnScreen(const PlotContext* ctx) {
     return ctx->session.deviceCode < 101 || (i.transparencyNesting == 1 && i.savedDeviceCode < 101);
 }
 
+void writeRowCut(PlotContext* ctx, const uint8_t* array, int x, int y, long long n) {
+    const SessionState& s = ctx->session;
+    if (y < 0 || y >= s.windowHeight || x >= s.windowWidth) return;
+    const long long first = std::max(0LL, -static_cast<long long>(x));
+    const long long end = std::min(n, static_cast<long long>(s.windowWidth) - x);
+    if (first >= end) return;
+    const int b = ctx->image.pixelRgbMode == 1 ? 3 : 1;
+    const uint8_t* from = array + first * b;
+    const int count = static_cast<int>(end - first);
+    const int at = static_cast<int>(x + first);
+    const int rgb = ctx->image.pixelRgbMode == 1 ? 1 : 0;
+    if (imageModeOnScreen(ctx))
+        screenWritePixelRow(ctx, from, at, y, count, rgb);
+    else
+        rasterWriteRow(ctx, from, at, y, count, rgb);
+}
+
 namespace {
 
 // The routine's context when image mode is open; null after warning 55 or a wrong level.
@@ -37,25 +54,6 @@ PlotContext* enterImageRoutine(const char* name) {
 
 int bytesPerPixel(const PlotContext* ctx) {
     return ctx->image.pixelRgbMode == 1 ? 3 : 1;
-}
-
-// Pixels x .. x + n - 1 of row y, from array, cut to the page: columns left of 0 and from the
-// width on are dropped, a row outside the page is skipped.
-void writeRowCut(PlotContext* ctx, const uint8_t* array, int x, int y, long long n) {
-    const SessionState& s = ctx->session;
-    if (y < 0 || y >= s.windowHeight || x >= s.windowWidth) return;
-    const long long first = std::max(0LL, -static_cast<long long>(x));
-    const long long end = std::min(n, static_cast<long long>(s.windowWidth) - x);
-    if (first >= end) return;
-    const int b = bytesPerPixel(ctx);
-    const uint8_t* from = array + first * b;
-    const int count = static_cast<int>(end - first);
-    const int at = static_cast<int>(x + first);
-    const int rgb = ctx->image.pixelRgbMode == 1 ? 1 : 0;
-    if (imageModeOnScreen(ctx))
-        screenWritePixelRow(ctx, from, at, y, count, rgb);
-    else
-        rasterWriteRow(ctx, from, at, y, count, rgb);
 }
 
 // The rectangle read when it lies wholly inside the page; warning 58 otherwise.

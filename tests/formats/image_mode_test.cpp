@@ -6,6 +6,7 @@
 #include "common/png_files.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
+#include "draw/pen_layer.h"
 #include "formats/image_mode.h"
 #include "kalvot.h"
 #include "raster/file_type.h"
@@ -208,3 +209,50 @@ TEST_F(ImageMode, IncludedImagesOnTheRaster) {
 }
 
 } // namespace
+
+// A page of the TIFF device drawn back by wtiff onto a PNG page of the same size gives the
+// page's pixels again, and moved by wtiffPosition; off the pixel devices and for a missing file
+// it warns and draws nothing.
+TEST_F(ImageMode, WtiffDrawsTheTiffDevicesPageAgain) {
+    ASSERT_TRUE(openPlot("TIFF"));
+    color("red");
+    const int pw = ctx->session.pageWidthUnits, ph = ctx->session.pageHeightUnits;
+    const int nx[4] = {pw / 4, pw / 2, pw / 2, pw / 4}, ny[4] = {ph / 4, ph / 4, ph / 2, ph / 2};
+    areaf(nx, ny, 4);
+    color("blue");
+    line(0, ph / 2, pw, ph - 1);
+    flushPolyline(ctx);
+    const int w = ctx->session.windowWidth, h = ctx->session.windowHeight;
+    std::vector<uint8_t> page(3 * static_cast<size_t>(w) * h);
+    rasterReadRect(ctx, page.data(), 0, 0, w, h, 1);
+    kalfin();
+    const std::string tiff = dir.file("kalvot.tif");
+    ASSERT_TRUE(std::filesystem::exists(tiff));
+    resetContext();
+
+    ASSERT_TRUE(openPlot("PNG"));
+    ASSERT_EQ(ctx->session.windowWidth, w);
+    ASSERT_EQ(ctx->session.windowHeight, h);
+    wtiff(tiff.c_str());
+    std::vector<uint8_t> drawn(page.size());
+    rasterReadRect(ctx, drawn.data(), 0, 0, w, h, 1);
+    EXPECT_TRUE(drawn == page);
+    EXPECT_EQ(ctx->image.imageModeActive, 0);
+    // Moved by (5, 3): page pixel (x, y) lands at (x + 5, y + 3).
+    ctx->output.imageFiles.wtiffPosition[0] = 5;
+    ctx->output.imageFiles.wtiffPosition[1] = 3;
+    wtiff(tiff.c_str());
+    rasterReadRect(ctx, drawn.data(), 0, 0, w, h, 1);
+    const size_t at = (static_cast<size_t>(h / 2 + 3) * w + w / 2 + 5) * 3;
+    const size_t from = (static_cast<size_t>(h / 2) * w + w / 2) * 3;
+    EXPECT_TRUE(std::equal(drawn.begin() + at, drawn.begin() + at + 3, page.begin() + from));
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
+    wtiff(dir.file("missing.tif").c_str());
+    EXPECT_NE(captured().find("Warning  36"), std::string::npos) << captured();
+    kalfin();
+    resetContext();
+
+    ASSERT_TRUE(openPlot("GKSM"));
+    wtiff(tiff.c_str());
+    EXPECT_NE(captured().find("Warning  40"), std::string::npos) << captured();
+}
