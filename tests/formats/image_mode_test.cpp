@@ -225,6 +225,14 @@ TEST_F(ImageMode, WtiffDrawsTheTiffDevicesPageAgain) {
     const int w = ctx->session.windowWidth, h = ctx->session.windowHeight;
     std::vector<uint8_t> page(3 * static_cast<size_t>(w) * h);
     rasterReadRect(ctx, page.data(), 0, 0, w, h, 1);
+    // The page holds both colours' pixels, so the comparison below sees a drawing.
+    int red = 0, blue = 0;
+    for (size_t p = 0; p < page.size(); p += 3) {
+        red += page[p] == 255 && page[p + 1] == 0 && page[p + 2] == 0;
+        blue += page[p] == 0 && page[p + 1] == 0 && page[p + 2] == 255;
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
     kalfin();
     const std::string tiff = dir.file("kalvot.tif");
     ASSERT_TRUE(std::filesystem::exists(tiff));
