@@ -82,7 +82,7 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     std::memset(elements, 0, 2 * static_cast<size_t>(needed));
     int status = 0;
     if (type == FileTiffFiveSamples) {
-        readFiveSampleImage(ctx, file, elements, mode, &status);
+        readFiveSampleImage(ctx, file, elements, static_cast<int>(needed), mode, &status);
         if (status != 0) warnImageReadStatus(ctx, status);
         return status == 0 ? static_cast<int>(needed) : 0;
     }

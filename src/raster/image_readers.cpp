@@ -1,7 +1,10 @@
 #include "raster/image_readers.h"
 
 #include "kernel/warnings.h"
+#include "raster/bmp_file.h"
+#include "raster/gif_file.h"
 #include "raster/png_file.h"
+#include "raster/tiff_file.h"
 
 namespace kalvot {
 
@@ -13,8 +16,14 @@ using ImageReader = void (*)(PlotContext* ctx, const char* name, int deviceCode,
 // The reader of each type that decodes into RGB rows.
 ImageReader readerOf(int type) {
     switch (type) {
+    case FileBmp:
+        return readBmp;
+    case FileGif:
+        return readGif;
     case FilePng:
         return readPng;
+    case FileTiff:
+        return readTiff;
     default:
         return nullptr;
     }
@@ -46,8 +55,11 @@ bool imageFileType(int type) {
            type == FileTiffFiveSamples;
 }
 
-void readFiveSampleImage(PlotContext*, const char*, int16_t*, int, int* status) {
-    *status = -11; // no reader of five-sample files yet
+void readFiveSampleImage(PlotContext*, const char* name, int16_t* array, int size, int mode,
+                         int* status) {
+    int count = 0;
+    readTiffFiveSamples(name, reinterpret_cast<uint16_t*>(array), size, mode, &count);
+    *status = count < 0 ? count : 0;
 }
 
 } // namespace kalvot

@@ -24,8 +24,9 @@ void warnImageReadStatus(PlotContext* ctx, int status);
 // Whether the image routines read files of the type (BMP, GIF, PNG, TIFF).
 bool imageFileType(int type);
 
-// Reads a TIFF file of five samples a pixel straight into array (16-bit elements) as ldimg
-// lays it out in the mode; the status as readImageFile's.
-void readFiveSampleImage(PlotContext* ctx, const char* name, int16_t* array, int mode, int* status);
+// Reads a TIFF file of five samples a pixel straight into array (size 16-bit elements) as ldimg
+// lays it out in the mode; the status as readImageFile's (0, or the reader's negative status).
+void readFiveSampleImage(PlotContext* ctx, const char* name, int16_t* array, int size, int mode,
+                         int* status);
 
 } // namespace kalvot

@@ -24,12 +24,15 @@ namespace {
 
 const std::vector<std::string> examples = {"line_plot",      "curve_styles", "nan_gaps",
                                            "calendar",       "window_plot",  "map_routes",
-                                           "plane_in_space", "file_formats"};
+                                           "plane_in_space", "file_formats", "image_pixels"};
 
 // What an example is given on its command line here: window_plot draws in a graphics window
-// unless it is sent to PostScript, file_formats writes CGM unless told otherwise.
+// unless it is sent to PostScript, file_formats writes CGM and image_pixels PNG unless told
+// otherwise.
 std::string argumentsOf(const std::string& example) {
-    return example == "window_plot" || example == "file_formats" ? " PS" : "";
+    return example == "window_plot" || example == "file_formats" || example == "image_pixels"
+               ? " PS"
+               : "";
 }
 
 std::string readFile(const std::string& path) {

@@ -2,6 +2,7 @@
 // with rectangles cut at the page's edges, the loaded image's copy, crop, resampling and
 // scaled drawing, and ldimg's layouts of a PNG file's pixels.
 #include "common/png_files.h"
+#include "devices/external_tools.h"
 #include "kalvot.h"
 #include "raster/loaded_image.h"
 #include "raster_fixture.h"
@@ -179,6 +180,31 @@ TEST_F(ImageRoutines, DrawTheLoadedImageScaled) {
 
 // ldimg's layouts: three planes of w x h for mode 0, one component for 1 to 3, the bytes for
 // -1; the counts asked with n = 0; the warnings of its failures.
+// ldimg reads GIF, BMP and TIFF files through their readers: the packed bytes are
+// ImageMagick's pixels of the same files (one run for all three).
+TEST_F(ImageRoutines, LoadsEveryImageFormat) {
+    REQUIRE_TOOL(CONVERT_PROGRAM, "imagemagick");
+    const std::string fixtures = std::string(KALVOT_FIXTURES) + "/raster/";
+    const std::vector<std::string> files = {fixtures + "gif/interlaced.gif",
+                                            fixtures + "bmp/bmp8.bmp",
+                                            fixtures + "tiff/rgb_lzw_strips.tif"};
+    std::string command = CONVERT_PROGRAM;
+    for (const std::string& file : files) command += " " + file;
+    const ToolRun run = runTool(command + " -depth 8 +adjoin rgb:" + dir.file("magick-%d.rgb"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::string theirs = dir.read("magick-" + std::to_string(i) + ".rgb");
+        const int n = ldimg(files[i].c_str(), nullptr, 0, -1);
+        ASSERT_EQ(static_cast<size_t>(n), (theirs.size() + 1) / 2);
+        std::vector<short> packed(n);
+        ASSERT_EQ(ldimg(files[i].c_str(), packed.data(), n, -1), n);
+        const auto* bytes = reinterpret_cast<const char*>(packed.data());
+        EXPECT_TRUE(std::string(bytes, theirs.size()) == theirs);
+    }
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
+}
+
 TEST_F(ImageRoutines, LoadImageIntoArrays) {
     ctx->message.warningUnit = 6;
     const std::string png = pngFile("three.png", 3, 2);

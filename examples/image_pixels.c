@@ -1,0 +1,74 @@
+/* Pixels in and out of a plot. A GIF plot (kalvot.gif) gets a band of the rainbow colour table
+   written pixel by pixel in image mode (imgini, wpixls, imgfin) under its title; ldimg then
+   loads that file back into arrays of red, green and blue values, and a second plot, in the
+   format named on the command line ("PNG" by default, kalvot.png), shows the three components
+   along the band's middle row as curves. */
+#include <kalvot.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+enum { bandWidth = 512, bandHeight = 60, bandX = 40, bandY = 200 };
+
+static int writeBandPlot(void) {
+    static unsigned char band[bandHeight][bandWidth];
+    for (int y = 0; y < bandHeight; ++y)
+        for (int x = 0; x < bandWidth; ++x) band[y][x] = (unsigned char)(x / 2); /* index 0..255 */
+    metafl("GIF");
+    dorude();
+    height(40);
+    messag("The rainbow colour table, pixel by pixel", 100, 100);
+    imgini();
+    wpixls(&band[0][0], bandX, bandY, bandWidth, bandHeight);
+    imgfin();
+    kalfin();
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    const char* format = argc > 1 ? argv[1] : "PNG";
+    writeBandPlot();
+
+    /* The size query first, then the three planes: red, green, blue of every pixel. */
+    const int needed = ldimg("kalvot.gif", NULL, 0, 0);
+    if (needed == 0) return 1;
+    short* planes = malloc((size_t)needed * sizeof *planes);
+    if (planes == NULL || ldimg("kalvot.gif", planes, needed, 0) != needed) return 1;
+    const int pixels = needed / 3;
+    /* The page's width in pixels stands in the GIF file's screen descriptor (bytes 6 and 7). */
+    FILE* gif = fopen("kalvot.gif", "rb");
+    unsigned char header[8] = {0};
+    if (gif == NULL || fread(header, 1, 8, gif) != 8) return 1;
+    fclose(gif);
+    const int width = header[6] | header[7] << 8;
+    if (width < bandX + bandWidth || pixels / width <= bandY + bandHeight) return 1;
+
+    enum { n = bandWidth };
+    float x[n], red[n], green[n], blue[n];
+    const int row = bandY + bandHeight / 2;
+    for (int i = 0; i < n; ++i) {
+        x[i] = (float)i / 2.0f;
+        red[i] = planes[row * width + bandX + i];
+        green[i] = planes[pixels + row * width + bandX + i];
+        blue[i] = planes[2 * pixels + row * width + bandX + i];
+    }
+    printf("kalvot.gif: %d pixels, %d values loaded\n", pixels, needed);
+
+    metafl(format);
+    dorude();
+    pagera();
+    height(40);
+    messag("Red, green and blue along the band of kalvot.gif", 500, 150);
+    graf(0.0f, 256.0f, 0.0f, 32.0f, 0.0f, 256.0f, 0.0f, 64.0f);
+    color("RED");
+    curve(x, red, n);
+    color("GREEN");
+    curve(x, green, n);
+    color("BLUE");
+    curve(x, blue, n);
+    color("FORE");
+    messag("colour index", 1300, 1930);
+    endgrf();
+    kalfin();
+    free(planes);
+    return 0;
+}
