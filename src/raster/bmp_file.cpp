@@ -6,7 +6,6 @@
 #include "output/plot_stream.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
-#include "raster/octree_quantiser.h"
 
 #include <algorithm>
 
@@ -82,19 +81,6 @@ void writePixelRows(PlotStream* file, uint8_t* pixels, const BmpLayout& layout) 
     }
 }
 
-// The window's RGB pixels as indices into a palette the octree quantiser makes for them; null
-// when there is no memory.
-ByteBuffer quantisedPixels(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
-                           uint8_t* red, uint8_t* green, uint8_t* blue) {
-    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-    ByteBuffer indices = allocateBytes(pixels);
-    const ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
-    if (!rgb) return nullptr;
-    if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
-    quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
-    return indices;
-}
-
 } // namespace
 
 void writeBmp(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int deviceCode,
@@ -129,7 +115,7 @@ void writeBmp(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
         }
     } else {
         // A deeper device: its RGB pixels quantised to a palette of their own.
-        pixels = quantisedPixels(ctx, deviceCode, x, y, w, h, red, green, blue);
+        pixels = quantisedWindow(ctx, deviceCode, x, y, w, h, red, green, blue);
     }
     if (!pixels) {
         *status = BmpNoMemory;

@@ -6,7 +6,6 @@
 #include "platform/allocation.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
-#include "raster/octree_quantiser.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -206,21 +205,14 @@ void writeGif(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int 
     }
     writeHeader(file, gif89a == 1);
     writeLogicalScreenDescriptor(file, w, h, backgroundIndex);
-    ByteBuffer indices = allocateBytes(pixels);
     uint8_t red[256], green[256], blue[256];
+    ByteBuffer indices = quantise ? quantisedWindow(ctx, deviceCode, x, y, w, h, red, green, blue)
+                                  : allocateBytes(pixels);
     if (!indices) {
         *status = GifNoMemory;
         return;
     }
-    if (quantise) {
-        ByteBuffer rgb = allocateBytes(3 * pixels);
-        if (!rgb) {
-            *status = GifNoMemory;
-            return;
-        }
-        if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
-        quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
-    } else {
+    if (!quantise) {
         if (pixels > 0) readImagePixels(ctx, deviceCode, indices.get(), x, y, w, h, 0);
         for (int i = 0; i < 256; ++i) {
             red[i] = static_cast<uint8_t>(colourTable[i] >> 16);

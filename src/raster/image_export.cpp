@@ -13,6 +13,7 @@
 #include "raster/bmp_file.h"
 #include "raster/gif_file.h"
 #include "raster/memory_raster.h"
+#include "raster/octree_quantiser.h"
 #include "raster/png_file.h"
 #include "raster/tiff_file.h"
 
@@ -89,6 +90,17 @@ void readImagePixels(PlotContext* ctx, int deviceCode, uint8_t* buffer, int x, i
         rasterReadRect(ctx, buffer, x, y, w, h, rgb);
     else
         screenReadPixels(ctx, buffer, x, y, w, h, rgb);
+}
+
+ByteBuffer quantisedWindow(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
+                           uint8_t* red, uint8_t* green, uint8_t* blue) {
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    ByteBuffer indices = allocateBytes(pixels);
+    const ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
+    if (!rgb) return nullptr;
+    if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
+    quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
+    return indices;
 }
 
 void writePpm(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int deviceCode, int x,

@@ -3,6 +3,8 @@
 // The two simplest writers are here: PPM (P6) and the one-page PostScript raster file.
 #pragma once
 
+#include "raster/image_bytes.h"
+
 #include <cstdint>
 
 struct PlotContext;
@@ -47,6 +49,12 @@ void exportImageFile(PlotContext* ctx, PlotStream* file, const char* fileName, i
 // triples when rgb is not 0, else one colour index a pixel.
 void readImagePixels(PlotContext* ctx, int deviceCode, uint8_t* buffer, int x, int y, int w, int h,
                      int rgb);
+
+// The window's RGB pixels as indices into a palette of at most 256 colours that the octree
+// quantiser makes for them (red, green, blue: 256 entries each, past the used ones 0); null when
+// there is no memory. The palette writers of devices deeper than 8 bits take their pixels so.
+ByteBuffer quantisedWindow(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
+                           uint8_t* red, uint8_t* green, uint8_t* blue);
 
 // P6, the size and 255 in text, then the window's red, green, blue bytes. Status 0, or -2 when
 // the pixel buffer cannot be had (the header stays written).

@@ -8,7 +8,6 @@
 #include "platform/png_writer.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
-#include "raster/octree_quantiser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,19 +64,15 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
     // A palette image of a device deeper than 8 bits is quantised: its index image and palette
     // are made first, and the rows are taken from them.
     const bool quantise = layout.palette && colourDepthBits > 8;
-    const size_t pixels = static_cast<size_t>(layout.width) * layout.height;
     ByteBuffer indices;
     uint32_t palette[256];
     if (quantise) {
-        indices = allocateBytes(pixels);
-        ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
-        if (!rgb) {
+        uint8_t red[256], green[256], blue[256];
+        indices = quantisedWindow(ctx, deviceCode, x, y, w, h, red, green, blue);
+        if (!indices) {
             *status = PngNoMemory;
             return;
         }
-        if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
-        uint8_t red[256], green[256], blue[256];
-        quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
         for (int i = 0; i < 256; ++i)
             palette[i] = static_cast<uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
         layout.paletteTable = palette;

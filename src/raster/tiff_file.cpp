@@ -7,7 +7,6 @@
 #include "output/plot_stream.h"
 #include "raster/image_bytes.h"
 #include "raster/image_export.h"
-#include "raster/octree_quantiser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -187,19 +186,15 @@ void writeTiff(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int
     // A palette image of a device deeper than 8 bits is quantised: its indices and palette are
     // made first, and the rows and the ColorMap are taken from them.
     const bool quantise = mode == PaletteMode && colourDepthBits > 8;
-    const size_t pixels = size_t{l.width} * l.height;
     ByteBuffer indices;
     uint32_t palette[256];
     if (quantise) {
-        indices = allocateBytes(pixels);
-        const ByteBuffer rgb = indices ? allocateBytes(3 * pixels) : nullptr;
-        if (!rgb) {
+        uint8_t red[256], green[256], blue[256];
+        indices = quantisedWindow(ctx, deviceCode, x, y, w, h, red, green, blue);
+        if (!indices) {
             *status = TiffNoMemory;
             return;
         }
-        if (pixels > 0) readImagePixels(ctx, deviceCode, rgb.get(), x, y, w, h, 1);
-        uint8_t red[256], green[256], blue[256];
-        quantizeOctree(rgb.get(), w, h, indices.get(), red, green, blue);
         for (int i = 0; i < 256; ++i)
             palette[i] = static_cast<uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
     }
