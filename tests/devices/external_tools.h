@@ -41,3 +41,10 @@ inline ToolRun runTool(const std::string& command) {
         if (std::string(path).empty() || std::string(path).ends_with("NOTFOUND"))                  \
             FAIL() << package << " is missing: scripts/install-deps installs it";                  \
     } while (false)
+
+// A tool's path, or a failure and an empty result from the function.
+#define REQUIRE_TOOL_VALUE(path)                                                                   \
+    if (std::string(path).empty() || std::string(path).ends_with("NOTFOUND")) {                    \
+        ADD_FAILURE() << "a tool is missing: scripts/install-deps installs it";                    \
+        return {};                                                                                 \
+    }

@@ -2,6 +2,7 @@
 // them back, in both colour modes of the raster, GIF87a and GIF89a; the reader on the committed
 // fixtures (made with netpbm, ImageMagick and giflib: interlaced, GIF89a with extensions, a full
 // code table, a local colour table), which must decode to netpbm's pixels, and on damaged files.
+#include "devices/external_tools.h"
 #include "platform/allocation.h"
 #include "raster/gif_file.h"
 #include "raster/loaded_image.h"
@@ -16,13 +17,6 @@ using namespace kalvot;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A tool's path, or a failure and an empty result from the function.
-#define REQUIRE_TOOL_VALUE(path)                                                                   \
-    if (std::string(path).empty() || std::string(path).ends_with("NOTFOUND")) {                    \
-        ADD_FAILURE() << "a tool is missing: scripts/install-deps installs it";                    \
-        return {};                                                                                 \
-    }
 
 Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -3,6 +3,7 @@
 // every colour type and bit depth, interlaced, transparent, with a background), which must
 // decode to the pixels ImageMagick gives, and on damaged files.
 #include "common/png_files.h"
+#include "devices/external_tools.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "platform/png_reader.h"
@@ -20,13 +21,6 @@ using namespace kalvot;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A tool's path, or a failure and an empty result from the function.
-#define REQUIRE_TOOL_VALUE(path)                                                                   \
-    if (std::string(path).empty() || std::string(path).ends_with("NOTFOUND")) {                    \
-        ADD_FAILURE() << "a tool is missing: scripts/install-deps installs it";                    \
-        return {};                                                                                 \
-    }
 
 class PngFile : public RasterFixture {
 protected:
