@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -120,6 +122,24 @@ TEST_F(TrueTypeFonts, BrokenFontsWarnAndThePreviousFontStillDraws) {
         EXPECT_EQ(after.points, before.points);
         EXPECT_EQ(after.alongMax, before.alongMax);
     }
+}
+
+TEST_F(TrueTypeFonts, FontFileIsFoundByNameAmongSystemFontsOrInTheFontsFolder) {
+    makeFonts();
+    const std::filesystem::path base = dir.path() / "base";
+    std::filesystem::create_directories(base / "fonts");
+    std::filesystem::rename(dir.path() / "good.ttf", base / "fonts" / "own.ttf");
+    ::setenv("KALVOT", base.c_str(), 1);
+    tffont("own.ttf");
+    ::unsetenv("KALVOT");
+    EXPECT_EQ(std::string(ctx->font.fontName), (base / "fonts" / "own.ttf").string());
+    tffont("DejaVuSans.ttf");
+    EXPECT_TRUE(std::string(ctx->font.fontName).ends_with("/DejaVuSans.ttf"));
+    EXPECT_TRUE(std::filesystem::exists(ctx->font.fontName));
+    EXPECT_EQ(ctx->message.warningCount, 0) << captured();
+    tffont(std::string(300, 'x').c_str());
+    EXPECT_NE(captured().find("Warning  36: File error"), std::string::npos);
+    EXPECT_TRUE(std::string(ctx->font.fontName).ends_with("/DejaVuSans.ttf"));
 }
 
 } // namespace
