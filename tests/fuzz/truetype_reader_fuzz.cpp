@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                (status >= 11 && status <= 15) || (status >= 21 && status <= 24));
     if (!font) return 0;
     FUZZ_CHECK(font->capitalHeight > 0);
-    for (int code : {'A', 'B', 'g', 32, 0, 127, 187, 255, 0x3A9, 0xFFFF, 70000}) {
+    const int codes[] = {'A', 'B', 'g', 32, 0, 127, 187, 255, 0x3A9, 0xFFFF, 70000};
+    for (int code : codes) {
         GlyphOutlineTarget counted;
         status = loadGlyphOutline(*font, code, 12.0f, counted);
         FUZZ_CHECK(status == 0 || status == 2 || status == 3 || status == 7 || status == 8);
