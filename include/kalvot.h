@@ -249,6 +249,10 @@ void complx(void);
    "Times New Roman"; "Bold" and "Italic" in the name choose those styles); the complex font
    draws what it lacks. */
 void winfnt(const char* name);
+/* A TrueType font file for the texts that follow, found by its name as given, then among the
+   system's fonts by file name, then in the "fonts" folder of the directory in the environment
+   variable KALVOT (else the program's directory, else the installation directory). */
+void tffont(const char* name);
 
 /* A filled area: the polygon of n points (at least 3) in plot units, its outline stroked, filled
    with the current shading pattern (none at the start of a plot) in the current colour. */
