@@ -10,10 +10,6 @@ void drawTrueTypeCharacter(PlotContext*, int, float, float, float* width) {
     *width = 0.0f;
 }
 
-void selectStandardFont(PlotContext*, const char*) {}
-const char* italicPartnerFont(int) {
-    return nullptr;
-}
 void recreateBitmapFont(PlotContext*) {}
 
 int detectAlphabetShift(PlotContext*, int, int*) {
