@@ -10,7 +10,6 @@ void drawTrueTypeCharacter(PlotContext*, int, float, float, float* width) {
     *width = 0.0f;
 }
 
-void recreateBitmapFont(PlotContext*) {}
 
 int detectAlphabetShift(PlotContext*, int, int*) {
     return 0;
