@@ -25,6 +25,9 @@ constexpr int lineLimit = 512;     // bytes of a line read, its line end include
 constexpr int rowTextLimit = 1023; // characters of a glyph's bitmap text
 constexpr int pathLimit = 256;     // characters of a font file's path
 constexpr int missingGlyphPosition = 32;
+// More glyphs than 16-bit codes cannot be told apart; a larger count is a broken file, refused
+// as memory that cannot be had.
+constexpr int glyphLimit = 65536;
 // mapSpecialChar's mode for the codes of the fonts' ENCODING values.
 constexpr int bdfCodes = 11;
 
@@ -80,6 +83,7 @@ template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine)
             int count = 0;
             readInts(line, &count, 1);
             if (charsSeen || count < 0) continue;
+            if (count > glyphLimit) return 2;
             try {
                 font.glyphs.resize(static_cast<size_t>(count));
             } catch (const std::bad_alloc&) {
