@@ -180,3 +180,35 @@ TEST_F(BdfFonts, TextOnThePngRaster) {
 }
 
 } // namespace
+
+namespace {
+
+// The committed Helvetica font: a text at 12 pixels on the PNG raster.
+TEST_F(BdfFonts, HelveticaOnThePngRaster) {
+    ::setenv("KALVOT", (std::filesystem::path(KALVOT_FONTS) / "..").c_str(), 1);
+    ASSERT_TRUE(openPlot("PNG"));
+    height(heightFor(12));
+    BMPFNT("HELV");
+    ASSERT_EQ(ctx->font.fontKind, 3) << captured();
+    // Helvetica at 12 pixels: H 9, e 7, l 3, o 7 pixels wide.
+    EXPECT_EQ(ctx->font.fontCharWidths['H' - 32], 90);
+    EXPECT_EQ(ctx->font.fontCharWidths['l' - 32], 30);
+    EXPECT_GT(ctx->font.fontCharWidths[127 - 32], 0); // Ä
+    color("RED");
+    messag("Hello", 100, 100);
+    const ScreenDriverState* s = ctx->screenDriver;
+    int left = s->pageWidthPx, right = -1, count = 0;
+    for (int y = 0; y < s->pageHeightPx; ++y)
+        for (int x = 0; x < s->pageWidthPx; ++x)
+            if (s->mainBuffer[static_cast<size_t>(y) * s->rowBytes + x] != 0) {
+                ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(count, 40);
+    // At least the glyphs' advances, 9 + 7 + 3 + 3 + 7 less the last blank columns.
+    EXPECT_GE(right - left, 25);
+    EXPECT_LE(right - left, 40);
+}
+
+} // namespace
