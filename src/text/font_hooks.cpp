@@ -6,11 +6,6 @@
 
 namespace kalvot {
 
-void selectStandardFont(PlotContext*, const char*) {}
-const char* italicPartnerFont(int) {
-    return nullptr;
-}
-void recreateBitmapFont(PlotContext*) {}
 
 int detectAlphabetShift(PlotContext*, int, int*) {
     return 0;

@@ -24,6 +24,8 @@ const char* italicPartnerFont(int fontNumber);
 // angle.
 void recreateWindowFont(PlotContext* ctx);
 void recreateBitmapFont(PlotContext* ctx);
+// One character of the BDF font with its base point at the device pixel (x, y).
+void drawBdfCharacter(PlotContext* ctx, int code, int x, int y);
 
 // 1 when the code was a user alphabet's shift, terminator or instruction character and is
 // not drawn; the shift may change alphabet.
