@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const BdfGlyph& g : font.glyphs) FUZZ_CHECK(g.rows.size() <= 1023);
     ScreenDriverState* s = ctx->screenDriver;
     s->bdfFontCache.current = &font;
-    for (const int code : {65, 'g', 200, 300})
+    for (const int code : {int{'A'}, int{'g'}, 200, 300})
         for (const int angle : {0, 90, 33})
             drawBdfGlyph(ctx, code, 20, 30, angle, ctx->session.deviceCode);
     s->bdfFontCache.current = nullptr;

@@ -1,5 +1,6 @@
 // Bitmap fonts in BDF files: the reader and its faults, the glyphs drawn pixel by pixel on a
 // graphics window and on the PNG raster, and BMPFNT's choice of file by size.
+#include "common/page_pictures.h"
 #include "screen/bdf_fonts.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_primitives.h"
@@ -163,6 +164,35 @@ TEST_F(BdfFonts, GlyphsOnAWindowUprightAndTurned) {
     EXPECT_EQ(lit(), (Pixels{{19, 30}, {20, 30}, {21, 30}, {21, 29}, {21, 28}}));
 }
 
+// Each character advances by its DWIDTH in pixels and the text gap of bitmap fonts, trunc(0.18 h)
+// plot units on this page (its scale is below 0.3): the three L-shaped 'A's of a text begin at
+// those positions.
+TEST_F(BdfFonts, AdvanceIsTheWidthAndTheGap) {
+    writeFont("complx12.bdf", smallFont(2, 5));
+    ASSERT_TRUE(openPlot("PNG"));
+    const int h = heightFor(12);
+    height(h);
+    BMPFNT("COMP");
+    color("RED");
+    messag("AAA", 100, 100);
+    const ScreenDriverState* s = ctx->screenDriver;
+    const float scale = ctx->session.deviceScale;
+    ASSERT_LT(scale, 0.3f);
+    // The lowest row of an 'A' lies one pixel below the base line, three pixels wide.
+    const int baseLine = static_cast<int>(static_cast<float>(100 + h - 1) * scale + 0.5f);
+    std::vector<int> starts;
+    for (int x = 0; x < s->pageWidthPx; ++x)
+        if (s->mainBuffer[static_cast<size_t>(baseLine + 1) * s->rowBytes + x] != 0 &&
+            (x == 0 || s->mainBuffer[static_cast<size_t>(baseLine + 1) * s->rowBytes + x - 1] == 0))
+            starts.push_back(x);
+    const float advance = 5.0f / scale + std::trunc(0.18f * static_cast<float>(h));
+    std::vector<int> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.push_back(
+            static_cast<int>((100.0f + static_cast<float>(i) * advance) * scale + 0.5f));
+    EXPECT_EQ(starts, expected);
+}
+
 // A text in the bitmap font on the PNG raster: pixels appear where the characters stand.
 TEST_F(BdfFonts, TextOnThePngRaster) {
     writeFont("complx12.bdf", smallFont(2));
@@ -206,9 +236,65 @@ TEST_F(BdfFonts, HelveticaOnThePngRaster) {
                 right = std::max(right, x);
             }
     EXPECT_GT(count, 40);
-    // At least the glyphs' advances, 9 + 7 + 3 + 3 + 7 less the last blank columns.
-    EXPECT_GE(right - left, 25);
-    EXPECT_LE(right - left, 40);
+    // The advances 9 + 7 + 3 + 3 with a gap of trunc(0.18 h) plot units after each, then the
+    // 'o' up to its last column, from the 'H''s first column.
+    EXPECT_EQ(right - left, 33);
+}
+
+// The committed COMP and SIMP fonts: a glyph for every library code 32 to 264 under the code
+// BMPFNT looks it up by, capitals three quarters of the size tall on the base line.
+TEST(BdfFiles, ComplexAndSimplexFontsHoldEveryCode) {
+    const struct {
+        const char* file;
+        int size;
+    } files[] = {{"complx10", 10}, {"complx12", 12}, {"complx14", 14}, {"complx18", 18},
+                 {"simplx8", 8},   {"simplx10", 10}, {"simplx12", 12}, {"simplx14", 14}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        BdfFont font;
+        const std::string path = std::string(KALVOT_FONTS) + "/" + f.file + ".bdf";
+        ASSERT_EQ(parseBdfFile(font, path.c_str()), 0);
+        EXPECT_EQ(font.size[0], f.size);
+        for (int code = 32; code <= 264; ++code) {
+            const BdfGlyph* g = bdfGlyphFor(font, code);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->encoding, mapSpecialChar(code, 0, 11)) << code;
+            EXPECT_GT(g->dwidthX, 0) << code;
+        }
+        const BdfGlyph* capital = bdfGlyphFor(font, 'H');
+        EXPECT_EQ(capital->yOffset, 0);
+        EXPECT_EQ(capital->height, static_cast<int>(0.75 * f.size + 0.5));
+    }
+}
+
+// The committed fonts of the three families at two sizes each on the PNG raster, compared with
+// their reference picture (KALVOT_UPDATE_SNAPSHOTS=1 writes it anew, to be looked at).
+TEST_F(BdfFonts, EveryFamilyAtTwoSizesOnPng) {
+    ::setenv("KALVOT", (std::filesystem::path(KALVOT_FONTS) / "..").c_str(), 1);
+    ctx->session.requestedColourMode = 2; // a white page
+    ASSERT_TRUE(openPlot("PNG"));
+    const char* const families[3] = {"HELV", "COMP", "SIMP"};
+    int y = 60;
+    for (const char* family : families) {
+        for (const int size : {12, 18}) {
+            height(heightFor(size));
+            BMPFNT(family);
+            color(size == 12 ? "FORE" : "BLUE");
+            messag(family, 60, y);
+            messag("Sphinx of black quartz, judge my vow! 0123456789", 300, y);
+            messag("Gr\x83\x85"
+                   "e d\x9A"
+                   "j\xA3 vu: {[(a@b)]} & 50% \xB9"
+                   "Ol\xA8 \xB2\xBB\xBA!",
+                   300, y + 90);
+            y += 220;
+        }
+    }
+    kalfin();
+    EXPECT_EQ(ctx->message.warningCount, 0) << captured();
+    const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
+    ASSERT_GT(png.width, 0);
+    expectMatchesReference(png, std::string(KALVOT_FIXTURES) + "/screen/bdf_fonts_png.png", true);
 }
 
 } // namespace
