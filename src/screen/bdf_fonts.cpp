@@ -2,6 +2,7 @@
 
 #include "kalvot.h"
 #include "kernel/install_directory.h"
+#include "kernel/keywords.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -348,7 +349,11 @@ void selectBitmapFont(PlotContext* ctx, const char* family) {
     float height = static_cast<float>(ctx->text.charHeight);
     if (scale < 0.3f) height *= 1.2f;
     const int size = static_cast<int>(height * scale);
-    if (familyIndex(family) < 0) return;
+    // The family is a keyword like every other: four characters, any case; an unknown one
+    // is reported as an incorrect parameter and changes nothing.
+    const int k = matchKeyword(ctx, "COMP+SIMP+HELV", 3, family);
+    if (k == 0) return;
+    family = familyFiles[k - 1].keyword;
     loadComplexFont(ctx);
     FontState& f = ctx->font;
     const OutputState& o = ctx->output;

@@ -127,6 +127,14 @@ TEST_F(BdfFonts, SizeChoosesTheFileAndAFileIsReadOnce) {
               std::string::npos)
         << captured();
     EXPECT_EQ(ctx->font.fontKind, 0); // the complex stroked font
+
+    // The family is a keyword: any case; an unknown one is refused and changes nothing.
+    BMPFNT("complex");
+    EXPECT_EQ(ctx->font.fontKind, 3);
+    EXPECT_STREQ(ctx->font.fontName, "COMP");
+    BMPFNT("TIMES");
+    EXPECT_NE(captured().find("Incorrect parameter in BMPFNT"), std::string::npos) << captured();
+    EXPECT_EQ(ctx->font.fontKind, 3);
 }
 
 TEST_F(BdfFonts, WrongDevice) {
