@@ -249,6 +249,19 @@ void complx(void);
    "Times New Roman"; "Bold" and "Italic" in the name choose those styles); the complex font
    draws what it lacks. */
 void winfnt(const char* name);
+/* A TrueType font file for the texts that follow, found by its name as given, then among the
+   system's fonts by file name, then in the "fonts" folder of the directory in the environment
+   variable KALVOT (else the program's directory, else the installation directory). */
+void tffont(const char* name);
+/* One of the 35 standard PostScript fonts ("Times-Roman", "Helvetica-Bold", "Courier", "Symbol",
+   case does not matter) for the texts of PostScript, PDF, SVG and IPE output (IPE: the four
+   Times fonts); the complex font draws what it lacks. */
+void psfont(const char* name);
+/* X11 fonts are not available: warning 154. */
+void X11FNT(const char* name, const char* name2);
+/* A bitmap font ("COMP", "SIMP" or "HELV") for the texts of graphics windows and raster image
+   output, in the size nearest the character height. */
+void BMPFNT(const char* family);
 
 /* A filled area: the polygon of n points (at least 3) in plot units, its outline stroked, filled
    with the current shading pattern (none at the start of a plot) in the current colour. */

@@ -1,6 +1,5 @@
 // The steps of plot control whose layers have little to do yet: of the 3-D and image states
-// depth sorting, the z-buffer, image mode, transparency groups and PLY collections exist, and
-// no TrueType fonts.
+// depth sorting, the z-buffer, image mode, transparency groups and PLY collections exist.
 #include "devices/engine_hooks.h"
 
 #include "control/zbuffer_mode.h"
@@ -23,6 +22,5 @@ void endRenderStates(PlotContext* ctx, int) {
     if (ctx->image.transparencyNesting != 0) enterLeaveTransparency(ctx, 2);
     freePlyStore(ctx);
 }
-void freeTrueTypeFont(PlotContext*) {}
 
 } // namespace kalvot

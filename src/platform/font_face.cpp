@@ -380,4 +380,27 @@ std::shared_ptr<FontFace> openFont(const FontRequest& request) {
     return std::make_shared<FreeTypeFace>(face, *located, request.height, weight, bold, italic);
 }
 
+std::string systemFontFile(const std::string& fileName) {
+    std::lock_guard<std::recursive_mutex> lock(fontMutex());
+    FcConfig* config = fontConfig();
+    if (!config || fileName.empty() || fileName.find('/') != std::string::npos) return {};
+    const std::string wanted = lowerAscii(fileName);
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(config, pattern, objects);
+    std::string found;
+    for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        const std::string path = reinterpret_cast<const char*>(file);
+        const size_t slash = path.rfind('/');
+        if (lowerAscii(path.substr(slash == std::string::npos ? 0 : slash + 1)) == wanted)
+            found = path;
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 } // namespace win::font

@@ -86,4 +86,8 @@ public:
     virtual std::string family() const = 0;
 };
 
+// The path of an installed font file whose file name is fileName (letter case ignored), as the
+// system's font folder holds it; empty when fontconfig knows none.
+std::string systemFontFile(const std::string& fileName);
+
 } // namespace win::font

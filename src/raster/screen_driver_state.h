@@ -10,6 +10,16 @@
 struct PlotContext;
 struct ScreenWindowBlock;
 struct SavedWindowRecord;
+struct BdfFont;
+
+// The BDF fonts loaded for BMPFNT: the current one and one per (family, size) slot, each kept
+// for the life of the block once loaded.
+constexpr int bdfFontSlots = 12;
+struct BdfFontCache {
+    BdfFont* current;
+    BdfFont* slots[bdfFontSlots];
+    uint8_t loaded[bdfFontSlots];
+};
 
 // A routine of the program (a user callback), with the convention it was registered in: its
 // arguments by value or as addresses. It is called through the type of that convention.
@@ -67,6 +77,7 @@ struct ScreenDriverState {
     uint8_t openGl;          // 1: the screen draws with OpenGL
     uint8_t* glRowBuffer;    // pageWidthPx x 4 bytes for OpenGL pixel rows, made on first use
     UserRoutine projectionCallback, pieCallback, windowCallback;
+    BdfFontCache bdfFontCache;
 };
 
 namespace kalvot {

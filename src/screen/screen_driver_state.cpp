@@ -4,6 +4,7 @@
 #include "draw/colour_tables.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
+#include "screen/bdf_fonts.h"
 #include "screen/screen_driver.h"
 
 #include <cstdlib>
@@ -74,6 +75,7 @@ void freeScreenDriverState(PlotContext* ctx) {
     ScreenDriverState* state = ctx->screenDriver;
     if (state == nullptr) return;
     freeScreenWindows(state);
+    freeBdfFonts(state);
     std::free(state->mainBuffer);
     std::free(state->layerBuffer);
     std::free(state->zBuffer);

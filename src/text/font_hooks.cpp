@@ -1,20 +1,10 @@
-// The bitmap and TrueType font back ends, user alphabets and the formula typesetter are not part
-// of this build: characters of those fonts draw nothing (no such font can be selected), no code
-// is a shift character, and a formula measures and draws nothing. Window fonts are in
-// window_fonts.cpp.
+// User alphabets and the formula typesetter are not part of this build: no code is a shift
+// character, and a formula measures and draws nothing. Window fonts are in window_fonts.cpp,
+// TrueType fonts in truetype_fonts.cpp, the standard PostScript fonts in postscript_fonts.cpp,
+// bitmap fonts in screen/bdf_fonts.cpp.
 #include "text/font_hooks.h"
 
 namespace kalvot {
-
-void drawTrueTypeCharacter(PlotContext*, int, float, float, float* width) {
-    *width = 0.0f;
-}
-
-void selectStandardFont(PlotContext*, const char*) {}
-const char* italicPartnerFont(int) {
-    return nullptr;
-}
-void recreateBitmapFont(PlotContext*) {}
 
 int detectAlphabetShift(PlotContext*, int, int*) {
     return 0;

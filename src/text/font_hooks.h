@@ -1,7 +1,9 @@
 // What the text layer asks of the layers that draw bitmap and TrueType fonts, of user alphabets
-// and of the formula typesetter. Each is defined in text/font_hooks.cpp, doing nothing, until its
-// layer defines it: no bitmap or TrueType font can be selected, no user alphabet defined and no
-// formula mode switched on in this build. The window fonts' are in text/window_fonts.cpp.
+// and of the formula typesetter. Those not yet built are defined in text/font_hooks.cpp, doing
+// nothing: no user alphabet defined and no formula mode switched on in this build. The window
+// fonts' are in text/window_fonts.cpp, the TrueType font's in text/truetype_fonts.cpp, the
+// standard PostScript fonts' in text/postscript_fonts.cpp, the bitmap fonts' in
+// screen/bdf_fonts.cpp.
 #pragma once
 
 struct PlotContext;
@@ -23,6 +25,8 @@ const char* italicPartnerFont(int fontNumber);
 // angle.
 void recreateWindowFont(PlotContext* ctx);
 void recreateBitmapFont(PlotContext* ctx);
+// One character of the BDF font with its base point at the device pixel (x, y).
+void drawBdfCharacter(PlotContext* ctx, int code, int x, int y);
 
 // 1 when the code was a user alphabet's shift, terminator or instruction character and is
 // not drawn; the shift may change alphabet.

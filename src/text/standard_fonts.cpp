@@ -9,44 +9,46 @@ namespace {
 struct StandardFont {
     const char* name;
     int capHeight;
+    int widthGroup;    // 0 the Courier family, else 1 to 25 of standardFontWidthWords
+    int italicPartner; // the font of alphabet 4, -1 for none
 };
 
 constexpr StandardFont standardFonts[standardFontCount] = {
-    {"Times-Roman", 683},
-    {"Times-Bold", 676},
-    {"Times-Italic", 683},
-    {"Times-BoldItalic", 699},
-    {"Helvetica", 718},
-    {"Helvetica-Bold", 718},
-    {"Helvetica-Oblique", 718},
-    {"Helvetica-BoldOblique", 718},
-    {"Helvetica-Narrow", 718},
-    {"Helvetica-Narrow-Bold", 718},
-    {"Helvetica-Narrow-Oblique", 718},
-    {"Helvetica-Narrow-BoldOblique", 718},
-    {"NewCenturySchlbk-Roman", 737},
-    {"NewCenturySchlbk-Italic", 737},
-    {"NewCenturySchlbk-Bold", 737},
-    {"NewCenturySchlbk-BoldItalic", 737},
-    {"ZapfChancery-MediumItalic", 748},
-    {"ZapfDingbats", 685},
-    {"Courier", 629},
-    {"Courier-Bold", 626},
-    {"Courier-Oblique", 629},
-    {"Courier-BoldOblique", 626},
-    {"AvantGarde-Book", 740},
-    {"AvantGarde-Demi", 740},
-    {"AvantGarde-BookOblique", 740},
-    {"AvantGarde-DemiOblique", 740},
-    {"Bookman-Light", 717},
-    {"Bookman-LightItalic", 717},
-    {"Bookman-Demi", 725},
-    {"Bookman-DemiItalic", 732},
-    {"Palatino-Roman", 726},
-    {"Palatino-Italic", 733},
-    {"Palatino-Bold", 720},
-    {"Palatino-BoldItalic", 726},
-    {"Symbol", 685},
+    {"Times-Roman", 683, 1, 2},
+    {"Times-Bold", 676, 2, 3},
+    {"Times-Italic", 683, 3, -1},
+    {"Times-BoldItalic", 699, 4, -1},
+    {"Helvetica", 718, 5, 6},
+    {"Helvetica-Bold", 718, 6, 7},
+    {"Helvetica-Oblique", 718, 5, -1},
+    {"Helvetica-BoldOblique", 718, 6, -1},
+    {"Helvetica-Narrow", 718, 7, 10},
+    {"Helvetica-Narrow-Bold", 718, 8, 11},
+    {"Helvetica-Narrow-Oblique", 718, 7, -1},
+    {"Helvetica-Narrow-BoldOblique", 718, 8, -1},
+    {"NewCenturySchlbk-Roman", 737, 9, 13},
+    {"NewCenturySchlbk-Italic", 737, 10, -1},
+    {"NewCenturySchlbk-Bold", 737, 11, 15},
+    {"NewCenturySchlbk-BoldItalic", 737, 12, -1},
+    {"ZapfChancery-MediumItalic", 748, 13, -1},
+    {"ZapfDingbats", 685, 14, -1},
+    {"Courier", 629, 0, 20},
+    {"Courier-Bold", 626, 0, 21},
+    {"Courier-Oblique", 629, 0, -1},
+    {"Courier-BoldOblique", 626, 0, -1},
+    {"AvantGarde-Book", 740, 15, 24},
+    {"AvantGarde-Demi", 740, 16, 25},
+    {"AvantGarde-BookOblique", 740, 15, -1},
+    {"AvantGarde-DemiOblique", 740, 16, -1},
+    {"Bookman-Light", 717, 22, 27},
+    {"Bookman-LightItalic", 717, 23, -1},
+    {"Bookman-Demi", 725, 24, 29},
+    {"Bookman-DemiItalic", 732, 25, -1},
+    {"Palatino-Roman", 726, 17, 31},
+    {"Palatino-Italic", 733, 18, -1},
+    {"Palatino-Bold", 720, 19, 33},
+    {"Palatino-BoldItalic", 726, 20, -1},
+    {"Symbol", 685, 21, -1},
 };
 
 int validFont(int number) {
@@ -61,6 +63,15 @@ const char* standardFontName(int number) {
 
 int standardFontCapHeight(int number) {
     return standardFonts[validFont(number)].capHeight;
+}
+
+int standardFontWidthGroup(int number) {
+    return standardFonts[validFont(number)].widthGroup;
+}
+
+const char* italicPartnerFont(int number) {
+    const int partner = standardFonts[validFont(number)].italicPartner;
+    return partner >= 0 ? standardFonts[partner].name : nullptr;
 }
 
 PaperCharacter placeStandardCharacter(const PlotContext* ctx, float x, float y, float w,

@@ -13,6 +13,9 @@ inline constexpr int standardFontCount = 35;
 // in thousandths of the em (the size unit psFontUnits).
 const char* standardFontName(int number);
 int standardFontCapHeight(int number);
+// The font's width group: 0 for the Courier family, whose characters are all 84 wide, else
+// 1 to 25.
+int standardFontWidthGroup(int number);
 
 // A character of the selected standard font on the paper of PostScript and PDF: its point in plot
 // units from the bottom of the page and its angle, a landscape page turned onto the portrait

@@ -53,9 +53,11 @@ void windowFontCharacter(PlotContext* ctx, int code, float x, float y, float w) 
     const SessionState& s = ctx->session;
     // With fixed width the character sits in the middle of its cell.
     const float shift = t.fixedWidth != 0 ? (fixedCell(ctx) - w) / 2.0f : 0.0f;
-    // Window fonts are placed by the top of their cell, OpenGL outlines by their base line.
+    // Window fonts are placed by the top of their cell, BDF fonts and OpenGL outlines by their
+    // base line.
+    const bool bdf = ctx->font.fontKind == 3;
     float raise = t.instructionRaise + t.instructionRaise2;
-    if (s.deviceCode != OpenGlWindow) raise += static_cast<float>(t.charHeight);
+    if (s.deviceCode != OpenGlWindow && !bdf) raise += static_cast<float>(t.charHeight);
     const float px = x - raise * t.textSin + shift * t.textCos;
     const float py = y - raise * t.textCos - shift * t.textSin;
     const float scale = s.deviceScale;
@@ -64,6 +66,10 @@ void windowFontCharacter(PlotContext* ctx, int code, float x, float y, float w) 
     if (s.pageRotated == 1) {
         dx = truncateToInt(py * scale + 0.5f);
         dy = truncateToInt((static_cast<float>(s.pageWidthUnits) - px) * scale + 0.5f);
+    }
+    if (bdf) {
+        drawBdfCharacter(ctx, code, dx, dy);
+        return;
     }
     windowCharacterDispatch(ctx, code, dx, dy, ctx->font.characterSet);
 }
