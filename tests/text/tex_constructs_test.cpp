@@ -219,3 +219,23 @@ TEST_F(TexConstructs, TheTwentyFirstOperatorSetsItsLimitsBesideIt) {
 }
 
 } // namespace
+
+class TexOnPostScript : public PlotFixture {};
+
+// With a standard PostScript font the brackets are set at the full height of their contents and
+// 0.09 of it higher; with stroked glyphs at trunc(0.9 H + 0.5).
+TEST_F(TexOnPostScript, BracketsOfHardwareFontsTakeTheFullHeight) {
+    ASSERT_TRUE(openPlot("PS"));
+    ctx->text.texMode = 1;
+    height(36);
+    TexSize stroked{}, hardware{};
+    kalvot::measureText(ctx, "$\\left(x\\right)$", &stroked.height, &stroked.depth, &stroked.width);
+    psfont("Times-Roman");
+    height(36);
+    kalvot::measureText(ctx, "$\\left(x\\right)$", &hardware.height, &hardware.depth,
+                        &hardware.width);
+    EXPECT_EQ(stroked.height, 36);
+    EXPECT_EQ(hardware.height, 39); // 36 + 0.09 * 36
+    EXPECT_EQ(hardware.depth, 0);
+    EXPECT_EQ(ctx->message.warningCount, 0) << captured();
+}

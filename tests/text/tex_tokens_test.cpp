@@ -79,7 +79,7 @@ TEST_F(TexTokens, SplitsMessagesIntoTokens) {
     for (const Case& c : cases) EXPECT_EQ(tokens(c.text), c.tokens) << c.text;
 }
 
-TEST_F(TexTokens, MathModeRoundBracketsAndTheEndOfTheMessage) {
+TEST_F(TexTokens, MathModeSquareBracketsAndTheEndOfTheMessage) {
     EXPECT_EQ(tokens("$"), "");
     EXPECT_EQ(ctx->text.texMathMode, 1);
 
