@@ -294,6 +294,29 @@ DeviceColour decodeColour(const PlotContext* ctx, int colour) {
     return c;
 }
 
+void colourByName(PlotContext* ctx, const char* name) {
+    int n = matchKeyword(ctx, "WHIT+RED +GREE+YELL+BLUE+ORAN+CYAN+MAGE+BLAC+FORE+BACK+GRAY+HALF",
+                         13, name);
+    if (n == 0) return;
+    const ColourState& c = ctx->colour;
+    int32_t value;
+    if (n <= 9) {
+        value = c.namedColours[n - 1];
+    } else if (n == 10) {
+        value = c.foregroundIndex;
+    } else if (n == 11) {
+        value = c.backgroundIndex;
+    } else if (n == 12) {
+        value = rgbToColour(0.5f, 0.5f, 0.5f);
+    } else {
+        float r1, g1, b1, r2, g2, b2;
+        colourToRgb(ctx, c.currentColour, &r1, &g1, &b1);
+        colourToRgb(ctx, c.backgroundIndex, &r2, &g2, &b2);
+        value = rgbToColour((r1 + r2) / 2.0f, (g1 + g2) / 2.0f, (b1 + b2) / 2.0f);
+    }
+    setColourDispatch(ctx, value);
+}
+
 } // namespace kalvot
 
 using namespace kalvot;
@@ -331,27 +354,7 @@ void myvlt(const float* red, const float* green, const float* blue, int n) {
 
 void color(const char* name) {
     PlotContext* ctx = enterRoutine(1, 3, "color");
-    if (ctx == nullptr) return;
-    int n = matchKeyword(ctx, "WHIT+RED +GREE+YELL+BLUE+ORAN+CYAN+MAGE+BLAC+FORE+BACK+GRAY+HALF",
-                         13, name);
-    if (n == 0) return;
-    const ColourState& c = ctx->colour;
-    int32_t value;
-    if (n <= 9) {
-        value = c.namedColours[n - 1];
-    } else if (n == 10) {
-        value = c.foregroundIndex;
-    } else if (n == 11) {
-        value = c.backgroundIndex;
-    } else if (n == 12) {
-        value = rgbToColour(0.5f, 0.5f, 0.5f);
-    } else {
-        float r1, g1, b1, r2, g2, b2;
-        colourToRgb(ctx, c.currentColour, &r1, &g1, &b1);
-        colourToRgb(ctx, c.backgroundIndex, &r2, &g2, &b2);
-        value = rgbToColour((r1 + r2) / 2.0f, (g1 + g2) / 2.0f, (b1 + b2) / 2.0f);
-    }
-    setColourDispatch(ctx, value);
+    if (ctx != nullptr) colourByName(ctx, name);
 }
 
 void setrgb(float red, float green, float blue) {

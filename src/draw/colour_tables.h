@@ -29,6 +29,9 @@ void loadColourTable(PlotContext* ctx, int number);
 // Entries of a loaded table that a colour search looks at: 9, 16 or 256.
 int colourTableSize(int number);
 
+// Sets the colour of a keyword of color ("RED", "FORE", "HALF" and the others).
+void colourByName(PlotContext* ctx, const char* name);
+
 // The explicit colour of three fractions, or -1 when one lies outside -0.001 to 1.001.
 int32_t rgbToColour(float red, float green, float blue);
 // The fractions of a colour value: an index reads the loaded table.

@@ -1,5 +1,5 @@
-// User alphabets and the formula typesetter are not part of this build: no code is a shift
-// character, and a formula measures and draws nothing. Window fonts are in window_fonts.cpp,
+// User alphabets are not part of this build: no code is a shift character. The formula
+// typesetter is in tex_typesetting.cpp. Window fonts are in window_fonts.cpp,
 // TrueType fonts in truetype_fonts.cpp, the standard PostScript fonts in postscript_fonts.cpp,
 // bitmap fonts in screen/bdf_fonts.cpp.
 #include "text/font_hooks.h"
@@ -7,10 +7,6 @@
 namespace kalvot {
 
 int detectAlphabetShift(PlotContext*, int, int*) {
-    return 0;
-}
-
-int typesetTex(PlotContext*, int) {
     return 0;
 }
 
