@@ -1,14 +1,10 @@
-// User alphabets and the formula typesetter are not part of this build: no code is a shift
-// character, and a formula measures and draws nothing. Window fonts are in window_fonts.cpp,
+// The formula typesetter is not part of this build: a formula measures and draws nothing.
+// User alphabets are in instruction_alphabet.cpp, window fonts in window_fonts.cpp,
 // TrueType fonts in truetype_fonts.cpp, the standard PostScript fonts in postscript_fonts.cpp,
 // bitmap fonts in screen/bdf_fonts.cpp.
 #include "text/font_hooks.h"
 
 namespace kalvot {
-
-int detectAlphabetShift(PlotContext*, int, int*) {
-    return 0;
-}
 
 int typesetTex(PlotContext*, int) {
     return 0;
