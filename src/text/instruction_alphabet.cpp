@@ -350,16 +350,18 @@ private:
         if (const std::optional<int> i = integer(1, 0, 255, incorrectParameter))
             setColourDispatch(ctx_, *i);
     }
-    // A plot symbol of the character height in the cell of one character, turned with the text.
+    // A plot symbol of the character height in the cell of one character, turned with the text;
+    // none where the cell is on no page.
     void symbol() {
         const std::optional<int> i = integer(0, 0, 21, incorrectParameter);
         if (!i) return;
         selectAlphabet(ctx_, t_.shiftReturnAlphabet);
-        if (t_.measureOnly == 0) {
-            const float c = h_ / 2.0f;
-            const float r = t_.instructionRaise + t_.instructionRaise2;
-            const float cx = f_.textX + c * t_.textCos - (c + r) * t_.textSin;
-            const float cy = f_.textY - c * t_.textSin - (c + r) * t_.textCos;
+        const float c = h_ / 2.0f;
+        const float r = t_.instructionRaise + t_.instructionRaise2;
+        const float cx = f_.textX + c * t_.textCos - (c + r) * t_.textSin;
+        const float cy = f_.textY - c * t_.textSin - (c + r) * t_.textCos;
+        if (t_.measureOnly == 0 && std::fabs(cx) < farthestSymbolCentre &&
+            std::fabs(cy) < farthestSymbolCentre) {
             int& size = ctx_->curve.symbolSize;
             float& angle = ctx_->pen.symbolAngle;
             const int keptSize = size;

@@ -339,6 +339,12 @@ TEST_F(InstructionAlphabet, SymbolsTakeACellOfTheText) {
     EXPECT_FLOAT_EQ(ctx->pen.symbolAngle, 12.0f);
 }
 
+// A symbol on no page, far beyond the range of whole plot units, is left out; the text goes on.
+TEST_F(InstructionAlphabet, SymbolsOnNoPageAreLeftOut) {
+    EXPECT_TRUE(strokesOf("{A99999999999S3}", x0, y0).empty());
+    EXPECT_NEAR(ctx->font.textX, ctx->font.messageStartX + 99999999999.0f * h + h + gap, 1e7f);
+}
+
 // --- Measuring -------------------------------------------------------------------------------
 
 // nlmess follows the commands that move the text position and draws nothing.
