@@ -174,11 +174,9 @@ void drawCurveSymbols(PlotContext* ctx, const float* x, const float* y, int n) {
     if (every == 0 || n < 1) return;
     const int keptColour = ctx->colour.currentColour;
     if (c.symbolColour != -1) setColourDispatch(ctx, c.symbolColour);
-    // Points beyond this are on no page; their symbols could not be placed in whole units.
-    constexpr float farthest = 1.0e9f;
     for (long long i = 0; i < n; i += every) {
         const float px = x[i] + 0.5f, py = y[i] + 0.5f;
-        if (std::fabs(px) < farthest && std::fabs(py) < farthest)
+        if (std::fabs(px) < farthestSymbolCentre && std::fabs(py) < farthestSymbolCentre)
             drawSymbol(ctx, c.symbolNumber, static_cast<int>(px), static_cast<int>(py));
     }
     if (ctx->colour.currentColour != keptColour) setColourDispatch(ctx, keptColour);

@@ -9,6 +9,10 @@ namespace kalvot {
 
 inline constexpr int builtInSymbols = 24;
 
+// Symbol centres farther than this from the origin, in plot units, are on no page: their
+// symbols could not be placed in whole units and are not drawn.
+inline constexpr float farthestSymbolCentre = 1.0e9f;
+
 // Symbol n (0 to 23, or the user symbol's number; -1 draws nothing) of symbolSize plot units,
 // turned by symbolAngle, centred at the plot point (x, y). With symbol shielding on, the symbol
 // then shields a square of 1.2 symbol sizes around itself.

@@ -1,9 +1,8 @@
 // What the text layer asks of the layers that draw bitmap and TrueType fonts, of user alphabets
-// and of the formula typesetter. Those not yet built are defined in text/font_hooks.cpp, doing
-// nothing: no user alphabet defined in this build. The formula typesetter's is in
-// text/tex_typesetting.cpp, the window fonts' in text/window_fonts.cpp, the TrueType font's in
-// text/truetype_fonts.cpp, the standard PostScript fonts' in text/postscript_fonts.cpp, the
-// bitmap fonts' in screen/bdf_fonts.cpp.
+// and of the formula typesetter. The formula typesetter's are in text/tex_typesetting.cpp, the
+// user alphabets' in text/instruction_alphabet.cpp, the window fonts' in text/window_fonts.cpp,
+// the TrueType font's in text/truetype_fonts.cpp, the standard PostScript fonts' in
+// text/postscript_fonts.cpp, the bitmap fonts' in screen/bdf_fonts.cpp.
 #pragma once
 
 struct PlotContext;
