@@ -36,8 +36,10 @@ endif()
 string(REGEX REPLACE "\n$" "" symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 set(exported "")
+# The fuzzing build's coverage counters add the linker's bounds of their sections; they are
+# no routine of the library.
 foreach(line IN LISTS symbols)
-  if(line MATCHES "([^ ]+)$")
+  if(line MATCHES "([^ ]+)$" AND NOT CMAKE_MATCH_1 MATCHES "^__(start|stop)___sancov_")
     list(APPEND exported ${CMAKE_MATCH_1})
   endif()
 endforeach()
