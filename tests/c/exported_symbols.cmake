@@ -39,8 +39,11 @@ set(exported "")
 # The fuzzing build's coverage counters add the linker's bounds of their sections; they are
 # no routine of the library.
 foreach(line IN LISTS symbols)
-  if(line MATCHES "([^ ]+)$" AND NOT CMAKE_MATCH_1 MATCHES "^__(start|stop)___sancov_")
-    list(APPEND exported ${CMAKE_MATCH_1})
+  if(line MATCHES "([^ ]+)$")
+    set(symbol ${CMAKE_MATCH_1})
+    if(NOT symbol MATCHES "^__(start|stop)___sancov_")
+      list(APPEND exported ${symbol})
+    endif()
   endif()
 endforeach()
 list(SORT exported)
