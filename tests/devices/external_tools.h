@@ -26,15 +26,6 @@ inline ToolRun runTool(const std::string& command) {
     return run;
 }
 
-// The slowest outside judges (javac over a million lines, LibreOffice's start) take a minute or
-// more and read bytes that do not depend on the build: the normal build's run of a test judges
-// them, the sanitizer build's run writes and checks them itself and stops before the judge.
-#ifdef KALVOT_SANITIZED_TESTS
-#define SLOW_JUDGE_IN_NORMAL_BUILD_ONLY() return
-#else
-#define SLOW_JUDGE_IN_NORMAL_BUILD_ONLY() static_cast<void>(0)
-#endif
-
 // The path of a program CMake found, or a failure that says how to get it.
 #define REQUIRE_TOOL(path, package)                                                                \
     do {                                                                                           \

@@ -369,7 +369,6 @@ TEST_F(CgmFile, LibreOfficeDrawsThePlot) {
     ASSERT_TRUE(openPlot("CGM"));
     drawLibreOfficePlot(ctx);
     kalfin();
-    SLOW_JUDGE_IN_NORMAL_BUILD_ONLY();
 
     // A profile of its own in the build tree, so that LibreOffice starts as root too, and beside
     // the other build trees' runs.

@@ -291,7 +291,6 @@ TEST_F(JavaFile, JavacCompilesAMillionLines) {
                                  "}\n"
                                  "}\n"))
         << source.substr(source.size() - 300);
-    SLOW_JUDGE_IN_NORMAL_BUILD_ONLY();
     const ToolRun run =
         runTool(std::string(JAVAC_PROGRAM) +
                 " -J-XX:TieredStopAtLevel=1 -J-XX:+UseSerialGC -nowarn -d classes kalvot.java");
