@@ -28,8 +28,8 @@ const char* const formulas[] = {
     "$\\alpha + \\beta \\le \\gamma , \\quad \\Omega \\neq \\Delta , \\quad \\phi \\in \\Phi$",
     "$\\vec{v} = \\overline{AB} + \\underline{w}, \\quad \\sin^2 x + \\cos^2 x = 1$",
     "Text {\\red red} {\\blue blue} $\\Big( x_i^2 \\Big)$ and {\\large large}",
-    "$\\frac{\\frac{1}{a} + \\frac{1}{b}}{\\frac{c}{d}} \\quad \\sqrt{1 + \\sqrt{x}} \\quad "
-    "\\overline{\\overline{t}} \\quad \\left\\{ x \\right .$",
+    ("$\\frac{\\frac{1}{a} + \\frac{1}{b}}{\\frac{c}{d}} \\quad \\sqrt{1 + \\sqrt{x}} \\quad "
+     "\\overline{\\overline{t}} \\quad \\left\\{ x \\right .$"),
 };
 
 void drawFormulaPage(PlotContext* ctx) {
