@@ -275,6 +275,22 @@ TEST(BdfFiles, ComplexAndSimplexFontsHoldEveryCode) {
     }
 }
 
+// SIMP at 14 pixels: its own letters for ASCII, the complex font's glyphs from code 127 on.
+TEST(BdfFiles, SimplexTakesTheComplexFontsGlyphsBeyondAscii) {
+    BdfFont simplex, complex;
+    ASSERT_EQ(parseBdfFile(simplex, KALVOT_FONTS "/simplx14.bdf"), 0);
+    ASSERT_EQ(parseBdfFile(complex, KALVOT_FONTS "/complx14.bdf"), 0);
+    auto same = [&](int code) {
+        const BdfGlyph* s = bdfGlyphFor(simplex, code);
+        const BdfGlyph* c = bdfGlyphFor(complex, code);
+        return s->dwidthX == c->dwidthX && s->rows == c->rows;
+    };
+    int differing = 0;
+    for (int code = 'A'; code <= 'z'; ++code) differing += same(code) ? 0 : 1;
+    EXPECT_GT(differing, 40);
+    for (int code = 127; code <= 264; ++code) EXPECT_TRUE(same(code)) << code;
+}
+
 // The committed fonts of the three families at two sizes each on the PNG raster, compared with
 // their reference picture (KALVOT_UPDATE_SNAPSHOTS=1 writes it anew, to be looked at).
 TEST_F(BdfFonts, EveryFamilyAtTwoSizesOnPng) {

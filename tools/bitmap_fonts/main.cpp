@@ -1,33 +1,40 @@
 // Makes the COMP and SIMP bitmap fonts of BMPFNT (fonts/complx10, 12, 14, 18 and simplx8, 10,
-// 12, 14 .bdf): every character of the complex stroked font (COMP) or the default stroked font
-// (SIMP) is drawn by the library's own text drawing into the memory raster of a VIRT plot, and
-// its pixels become the glyph's bitmap.
+// 12, 14 .bdf): every character of the complex stroked font (COMP) or of Hershey's simplex Roman
+// (SIMP, rowmans.jhf of hershey-fonts-data, registered as an alphabet on the complex font's grid)
+// is drawn by the library's own text drawing into the memory raster of a VIRT plot, and its
+// pixels become the glyph's bitmap. Both are drawn with the same pen and scale, so that they
+// differ in their letters only.
 //
 // A font of size s pixels has capitals three quarters of s tall, as Helvetica's of the same size
 // (helve*.bdf): 6, 8, 9, 11 and 14 pixels for 8, 10, 12, 14 and 18. Each library code 32 to 264
 // is written once under the code that BMPFNT looks it up by (ASCII, Latin-1 and the 16-bit codes
-// of the Central European letters). Characters beyond the default font's alphabet are taken
-// from the complex font in the SIMP files too, as the library lets the complex font draw what a
-// font lacks. DWIDTH is the advance of the stroked character without its gap (the text drawing
-// adds a gap of its own), at least up to the column after its last pixel.
+// of the Central European letters). The simplex Roman holds ASCII only: the accented letters
+// and the other codes from 127 on are the complex font's in the SIMP files too. DWIDTH is the
+// advance of the stroked character without its gap (the text drawing adds a gap of its own), at
+// least up to the column after its last pixel.
 //
-//   bitmap_fonts FONTS_DIR            writes the eight files
-//   bitmap_fonts --check FONTS_DIR    fails when a file is not what it would write
+//   bitmap_fonts HERSHEY_DIR FONTS_DIR            writes the eight files
+//   bitmap_fonts --check HERSHEY_DIR FONTS_DIR    fails when a file is not what it would write
 #include "devices/device_dispatch.h"
 #include "draw/pen_layer.h"
+#include "hershey_font.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "raster/memory_raster.h"
 #include "raster/screen_driver_state.h"
 #include "screen/screen_primitives.h"
 #include "text/characters.h"
+#include "text/stroked_fonts.h"
+#include "text/stroked_glyph_records.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,11 +47,15 @@ constexpr float pixelsPerUnit = 0.125f;
 // The base point of every character, in pixels.
 constexpr int originX = 100, originY = 200;
 constexpr int firstCode = 32, lastCode = 264;
+// The simplex Roman's codes: ASCII 33 to 126, glyph indices 2 to 95 (the blank is index 1).
+constexpr int simplexLastCode = 126;
+// The complex font's set: glyphs on a grid of 20 x 21 units, as Hershey's (capitals 21 tall).
+constexpr int complexFontSet = 3;
 
 struct FontFile {
     const char* name;   // file name without ".bdf"
     const char* family; // XLFD family
-    bool complexFont;   // COMP: complx; SIMP: kalalf
+    bool complexFont;   // COMP: complx; SIMP: the simplex Roman
     int size;           // pixels
 };
 
@@ -61,6 +72,42 @@ struct Glyph {
     int width = 0, height = 0, xOffset = 0, yOffset = 0; // BBX
     std::vector<std::string> rows;                       // hexadecimal, top row first
 };
+
+// Hershey's simplex Roman as an alphabet of the stroked fonts: packed points in glyph units and
+// one record per glyph index from 2 on, each stroke a run of its own points.
+struct SimplexAlphabet {
+    std::vector<std::int16_t> coordinates;
+    std::vector<std::int16_t> strokes;
+};
+
+std::optional<SimplexAlphabet> readSimplexAlphabet(const std::string& hersheyDirectory,
+                                                   std::string& error) {
+    const auto font = glyphs::readHersheyFont(hersheyDirectory + "/rowmans.jhf", error);
+    if (!font) return std::nullopt;
+    SimplexAlphabet alphabet;
+    for (int code = firstCode + 1; code <= simplexLastCode; ++code) {
+        const std::size_t record = alphabet.strokes.size();
+        alphabet.strokes.push_back(0);
+        for (const glyphs::Stroke& stroke : font->glyphs[static_cast<std::size_t>(code - 32)]) {
+            alphabet.strokes.push_back(static_cast<std::int16_t>(stroke.size()));
+            alphabet.strokes.push_back(static_cast<std::int16_t>(alphabet.coordinates.size() + 1));
+            // The reader's half units are whole units here: Hershey's points are whole.
+            for (const glyphs::Point p : stroke)
+                alphabet.coordinates.push_back(kalvot::packGlyphPoint(p.x / 2, p.y / 2));
+        }
+        alphabet.strokes[record] = static_cast<std::int16_t>(alphabet.strokes.size() - record);
+    }
+    return alphabet;
+}
+
+// Makes the simplex Roman the current stroked font: the complex font's set (design units, gap
+// and blank) with the simplex alphabet as its first and only alphabet.
+void selectSimplexFont(PlotContext* ctx, const SimplexAlphabet& simplex) {
+    kalvot::setupStrokedFont(ctx, complexFontSet);
+    kalvot::registerAlphabet(ctx, simplex.coordinates.data(), nullptr,
+                             static_cast<int>(simplex.coordinates.size()), simplex.strokes.data(),
+                             static_cast<int>(simplex.strokes.size()), simplexLastCode - 31);
+}
 
 int capitalPixels(int size) {
     return static_cast<int>(std::floor(0.75 * size + 0.5));
@@ -120,18 +167,18 @@ Glyph drawGlyph(PlotContext* ctx, int code, int size) {
     return g;
 }
 
-std::vector<Glyph> drawFont(PlotContext* ctx, const FontFile& font) {
+std::vector<Glyph> drawFont(PlotContext* ctx, const FontFile& font,
+                            const SimplexAlphabet& simplex) {
     // Capitals span capitalPixels rows: their top lies that many less one above the base row.
     const int unitsHigh = static_cast<int>((capitalPixels(font.size) - 1) / pixelsPerUnit) + 1;
     std::vector<Glyph> glyphs;
     std::set<int> encodings;
     for (int code = firstCode; code <= lastCode; ++code) {
-        // The complex font draws what the default font's Latin alphabet does not hold.
-        if (font.complexFont)
+        // The complex font draws what the simplex Roman does not hold.
+        if (font.complexFont || code > simplexLastCode)
             complx();
         else
-            kalalf();
-        if (!font.complexFont && code - 31 > ctx->font.glyphCount[0]) complx();
+            selectSimplexFont(ctx, simplex);
         height(unitsHigh);
         Glyph g = drawGlyph(ctx, code, font.size);
         if (encodings.insert(g.encoding).second) glyphs.push_back(std::move(g));
@@ -166,8 +213,10 @@ std::string bdfText(const FontFile& font, const std::vector<Glyph>& glyphs) {
         static_cast<int>(std::lround(10.0 * dwidths / static_cast<double>(glyphs.size())));
     std::ostringstream out;
     out << "STARTFONT 2.1\n"
-        << "COMMENT The " << (font.complexFont ? "complex" : "default")
-        << " stroked font of KALVOT drawn at " << s << " pixels by tools/bitmap_fonts.\n"
+        << (font.complexFont ? "COMMENT The complex stroked font of KALVOT"
+                             : "COMMENT Hershey's simplex Roman, with the complex stroked font "
+                               "of KALVOT from code 127 on,\nCOMMENT")
+        << " drawn at " << s << " pixels by tools/bitmap_fonts.\n"
         << "COMMENT The Hershey Fonts were originally created by Dr. A. V. Hershey while working\n"
         << "COMMENT at the U. S. National Bureau of Standards. See FONTS.txt.\n"
         << "FONT -KALVOT-" << font.family << "-Medium-R-Normal--" << s << '-' << 10 * s
@@ -214,12 +263,19 @@ std::string bdfText(const FontFile& font, const std::vector<Glyph>& glyphs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-    if (argc != 2 && !check) {
-        std::cerr << "usage: bitmap_fonts [--check] FONTS_DIR\n";
+    const bool check = argc == 4 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 3 && !check) {
+        std::cerr << "usage: bitmap_fonts [--check] HERSHEY_DIR FONTS_DIR\n";
         return 2;
     }
-    const std::string directory = argv[check ? 2 : 1];
+    const std::string hersheyDirectory = argv[check ? 2 : 1];
+    const std::string directory = argv[check ? 3 : 2];
+    std::string error;
+    const std::optional<SimplexAlphabet> simplex = readSimplexAlphabet(hersheyDirectory, error);
+    if (!simplex) {
+        std::cerr << "bitmap_fonts: " << error << '\n';
+        return 1;
+    }
     metafl("VIRT");
     dorude();
     PlotContext* ctx = kalvot::currentPlotContext();
@@ -234,7 +290,7 @@ int main(int argc, char** argv) {
     color("FORE");
     bool ok = true;
     for (const FontFile& font : fontFiles) {
-        const std::string text = bdfText(font, drawFont(ctx, font));
+        const std::string text = bdfText(font, drawFont(ctx, font, *simplex));
         const std::string path = directory + "/" + font.name + ".bdf";
         if (check) {
             std::ifstream in(path);

@@ -1,5 +1,5 @@
-// Glyph shapes while the tables are made: strokes of points in half glyph units, so that a
-// stroke can be shifted by half a unit (the run offsets of the tables are in half units).
+// Glyph shapes of the Hershey reader and the table generator: strokes of points in half glyph
+// units, so that a stroke can be shifted by half a unit (the tables' run offsets are in halves).
 #pragma once
 
 #include <vector>
