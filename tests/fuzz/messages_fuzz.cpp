@@ -1,10 +1,12 @@
 // Texts of any bytes through the message pipeline, in any character set, with accents, index
-// mode, fixed width, heights and angles, in both stroked fonts: decoding gives codes within
-// their range or an error, the codes encode back to UTF-8 and decode to themselves, composing
-// accents only shortens the codes, and drawing and measuring a text leave the height and the
-// alphabet as they were and give a length of 0 or more.
-// Input: character set, accent group and escape, switches, height, angle (a byte each), then
-// the text.
+// mode, formula mode, user alphabets shifting to the instruction alphabet, fixed width, heights
+// and angles, in both stroked fonts: decoding gives codes within their range or an error, the
+// codes encode back to UTF-8 and decode to themselves, composing accents only shortens the
+// codes, and drawing and measuring a text leave the height and the colour (and, without formula
+// mode and user alphabets, the alphabet) as they were and give a length of 0 or more. No routine
+// switches formula mode, index mode or user alphabets on; the harness sets their fields.
+// Input: character set, accent group and escape, switches, height, angle, modes (a byte each),
+// then the text.
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t switches = input.byte();
     const int height = 1 + input.byte() * 4;
     const int angle = static_cast<int8_t>(input.byte()) * 3;
+    const uint8_t modes = input.byte();
     const std::string text(input.rest());
 
     // Decoding and encoding.
@@ -69,14 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.defaultFixedWidthFactor = 1.0f;
     f.defaultAlphabet = 1 + (switches >> 4) % 6;
     t.textAlignH = (switches >> 7) & 1;
+    // Formula mode with its options; user alphabets: "{" shifts to the instruction alphabet and
+    // "}" back, "|" does both, "<" shifts to alphabet 2 and ">" back.
+    t.texMode = modes & 1;
+    t.texOption = 1 + ((modes >> 1) & 1);
+    f.texFontOption = (modes >> 2) & 1;
+    t.texBracketsFromSymbols = (modes >> 3) & 1;
+    f.userAlphabetsOn = (modes >> 4) & 1;
+    const int alphabets[3] = {7, 2, 7};
+    const char starts[3] = {'{', '<', '|'}, ends[3] = {'}', '>', '|'};
+    for (int k = 0; k < 3; ++k) {
+        f.userAlphabet[k] = alphabets[k];
+        f.shiftChar[k] = starts[k];
+        f.shiftEndChar[k] = ends[k];
+    }
     ::height(height);
     ::angle(angle);
+    const int colour = ctx->colour.currentColour;
     messag(text.c_str(), 1000, 1000);
     messag(text.c_str(), 999, 999);
     const int length = nlmess(text.c_str());
     FUZZ_CHECK(length >= 0);
     FUZZ_CHECK(t.charHeight == height);
+    FUZZ_CHECK(ctx->colour.currentColour == colour);
     // A text with codes starts in the default alphabet, and each character shifts for itself.
-    if (length > 0) FUZZ_CHECK(f.currentAlphabet == f.defaultAlphabet);
+    if (length > 0 && t.texMode == 0 && f.userAlphabetsOn == 0)
+        FUZZ_CHECK(f.currentAlphabet == f.defaultAlphabet);
     return 0;
 }
