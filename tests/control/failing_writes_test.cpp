@@ -100,6 +100,10 @@ struct FailingWrites : PlotFixture {
     // One plot that writes the writer's file, ended by kalfin whatever failed.
     void writeOnce(const Writer& w) {
         resetContext();
+        // A small raster keeps the pixel formats quick.
+        ctx->session.windowGeometryMode = 2;
+        ctx->session.userWindowGeometry[2] = 240;
+        ctx->session.userWindowGeometry[3] = 170;
         w.setup(ctx);
         const bool onDevice = w.made == Made::PlotFile || w.keyword[0] == 'X';
         if (openPlot(onDevice ? w.keyword : "VIRT")) {
