@@ -106,7 +106,7 @@ void addPlaceableHeader(PlotContext* ctx, const WmfState& w) {
         for (int k = 0; to < 0; ++k) {
             std::snprintf(temporary, length + suffixRoom, "%s.%ld-%d.tmp", w.fileName,
                           static_cast<long>(::getpid()), k);
-            to = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            to = rtl::openForWriting(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
             if (to < 0 && errno != EEXIST) break;
         }
         if (to >= 0) from = ::open(w.fileName, O_RDONLY | O_CLOEXEC);
@@ -122,7 +122,7 @@ void addPlaceableHeader(PlotContext* ctx, const WmfState& w) {
     std::free(temporary);
     std::free(block);
     if (written) return;
-    if (writeFailed) warn(ctx, 36);
+    if (writeFailed) warnText(ctx, 36, w.fileName);
     win::MessageBoxA(nullptr, "Open error for WMF file", "dorude", win::MB_OK);
 }
 
@@ -258,7 +258,7 @@ bool wmfClose(PlotContext* ctx) {
     if (w->penCreated == 1) win::DeleteObject(w->pen);
     const bool whole = metafile != nullptr;
     win::DeleteMetaFile(metafile);
-    if (!whole) warn(ctx, 36);
+    if (!whole) warnText(ctx, 36, w->fileName);
     if (whole && w->placeableWanted == 1) addPlaceableHeader(ctx, *w);
     freeWmfState(ctx);
     return whole;

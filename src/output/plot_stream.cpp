@@ -22,7 +22,11 @@ void fail(PlotStream* s, int error) {
     s->error = error;
     if (s->errorReported || s->owner == nullptr) return;
     s->errorReported = true;
-    warn(s->owner, error == ENOMEM ? 53 : 36);
+    // A file that could not be written is named: the end banner no longer names it.
+    if (error != ENOMEM && s->path != nullptr)
+        warnText(s->owner, 36, s->path);
+    else
+        warn(s->owner, error == ENOMEM ? 53 : 36);
 }
 
 void writeToFile(PlotStream* s, const char* bytes, size_t count) {
@@ -88,7 +92,8 @@ PlotStream* openPlotStream(PlotContext* owner, const char* path, bool newFile) {
     }
     std::memcpy(copy, path, length);
     s->path = copy;
-    s->fd = ::open(path, O_WRONLY | O_CREAT | (newFile ? O_EXCL : O_TRUNC) | O_CLOEXEC, 0666);
+    s->fd =
+        rtl::openForWriting(path, O_WRONLY | O_CREAT | (newFile ? O_EXCL : O_TRUNC) | O_CLOEXEC);
     if (s->fd < 0) {
         int error = errno;
         freeStream(s);

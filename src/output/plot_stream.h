@@ -1,7 +1,8 @@
 // The plot-file stream: every writer of a plot file writes through it. It keeps a buffer in
 // front of the file (or the whole document, in memory mode), the position, and the first
 // error: after a failed write nothing more reaches the file, the failure is reported once
-// (warning 36 "File error", or 53 "Not enough memory" when a memory document cannot grow)
+// (warning 36 "File error" naming the file, or 53 "Not enough memory" when a memory document
+// cannot grow)
 // and closing the stream removes the unfinished file.
 #pragma once
 

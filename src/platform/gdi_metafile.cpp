@@ -271,7 +271,7 @@ HDC CreateMetaFileA(LPCSTR fileName) {
         return nullptr;
     }
     // The name is one the caller chose as free: a file made meanwhile is not written over.
-    const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = rtl::openForWriting(fileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         std::free(block);

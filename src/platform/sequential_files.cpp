@@ -691,6 +691,11 @@ long writeFile(int fd, const void* data, size_t size) {
     return n;
 }
 
+int openForWriting(const char* path, int flags) {
+    std::lock_guard lock(unitsMutex);
+    return openPath(path, flags);
+}
+
 void failWritesAfter(long long bytes, int error) {
     std::lock_guard lock(unitsMutex);
     writeBudget = std::max(bytes, 0LL);

@@ -113,6 +113,9 @@ int writeValues(int unit, std::span<const float> values);
 // Writes to a file of the library's own (a plot file) through the same injected write faults
 // as the units: like POSIX write, the bytes written or -1 with errno set.
 long writeFile(int fd, const void* data, size_t size);
+// Opens a file of the library's own for writing (flags as for POSIX open, mode 0666) through the
+// same injected refusals as the units: the descriptor, or -1 with errno set.
+int openForWriting(const char* path, int flags);
 
 // Gives the file from the name to; a file of that name is replaced. 0, or the errno of the
 // failure (the injected one included).

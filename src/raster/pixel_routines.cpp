@@ -208,7 +208,9 @@ void rimage(const char* file) {
     } else {
         rasterImageFile(ctx, out, name, 0, &status);
     }
-    if (closePlotStream(out) != 0 && status == DumpDone) status = DumpCannotOpen;
+    // A failed write has been reported by the stream, which removed the file; a dump its writer
+    // gave up on is not left looking whole either.
+    if (closePlotStream(out) == 0 && status != DumpDone) std::remove(name);
     if (status == DumpCannotOpen) warn(ctx, 36);
     if (status == DumpNoMemory) warn(ctx, 51);
 }

@@ -319,7 +319,8 @@ TEST_F(PlotControl, FailedWriteIsReportedOnceAndLeavesNoFile) {
         kalfin();
         rtl::clearFileFaults();
         std::string out = captured().substr(before);
-        EXPECT_EQ(out.find(" <<<< Warning  36: File error in kalfin!\n"), 0u) << bytes;
+        EXPECT_EQ(out.find(" <<<< Warning  36: File error in kalfin!   (kalvot.met)\n"), 0u)
+            << bytes;
         EXPECT_EQ(ctx->message.warningCount, 1);
         EXPECT_NE(out.find("Metafile: " + std::string(48, ' ') + "  <<"), std::string::npos) << out;
         EXPECT_FALSE(dir.exists("kalvot.met")) << bytes;

@@ -326,7 +326,9 @@ TEST_F(CgmFile, FailedWriteIsReportedOnceAndLeavesNoFile) {
         kalfin();
         rtl::clearFileFaults();
         const std::string out = captured().substr(before);
-        EXPECT_EQ(out.find(std::string(" <<<< Warning  36: File error in ") + c.where + "!\n"), 0u)
+        EXPECT_EQ(out.find(std::string(" <<<< Warning  36: File error in ") + c.where +
+                           "!   (kalvot.cgm)\n"),
+                  0u)
             << c.bytes << "\n"
             << out;
         EXPECT_EQ(ctx->message.warningCount, 1) << c.bytes;

@@ -66,7 +66,8 @@ TEST_F(PlotStreamTest, FullDiskIsReportedOnceAndRemovesTheFile) {
         EXPECT_EQ(closePlotStream(s), ENOSPC) << budget;
         rtl::clearFileFaults();
         EXPECT_FALSE(dir.exists("plot.txt")) << budget;
-        EXPECT_EQ(captured().substr(before), " <<<< Warning  36: File error in fixture!\n")
+        EXPECT_EQ(captured().substr(before),
+                  " <<<< Warning  36: File error in fixture!   (plot.txt)\n")
             << budget;
     }
 }
