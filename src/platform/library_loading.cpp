@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <cwctype>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -46,6 +47,10 @@ std::vector<Library>& libraries() {
 std::set<std::wstring> failedLibraries;
 std::set<std::pair<std::wstring, std::string>> failedProcedures;
 
+// The loader's lock: threads plotting at once load and free libraries (the installation
+// directory's look-up in the registry); it guards the load counts and the injected failures.
+std::mutex loaderMutex;
+
 // The library's name without a ".DLL" ending, in capitals.
 std::wstring baseName(std::wstring_view name) {
     std::wstring base;
@@ -79,6 +84,7 @@ namespace detail {
 
 // Loaded libraries stay loaded, as they would in a process: a caller may keep its handle.
 void resetLibraries() {
+    std::lock_guard lock(loaderMutex);
     failedLibraries.clear();
     failedProcedures.clear();
 }
@@ -88,6 +94,7 @@ void resetLibraries() {
 HMODULE LoadLibraryW(LPCWSTR name) {
     if (name == nullptr) return nullptr;
     Library* library = findLibrary(name);
+    std::lock_guard lock(loaderMutex);
     if (library == nullptr || failedLibraries.count(baseName(name)) != 0) return nullptr;
     ++library->loads;
     return handleOf(library);
@@ -100,6 +107,7 @@ HMODULE LoadLibraryA(LPCSTR name) {
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     Library* library = libraryOf(module);
+    std::lock_guard lock(loaderMutex);
     if (library == nullptr || library->loads == 0 || name == nullptr) return nullptr;
     if (failedProcedures.count({library->name, name}) != 0) return nullptr;
     for (const Entry& e : library->entries)
@@ -109,6 +117,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 
 BOOL FreeLibrary(HMODULE module) {
     Library* library = libraryOf(module);
+    std::lock_guard lock(loaderMutex);
     if (library == nullptr || library->loads == 0) return FALSE;
     --library->loads;
     return TRUE;
@@ -135,21 +144,25 @@ LSTATUS RegCloseKey(HKEY key) {
 }
 
 void failLibrary(LPCWSTR name) {
+    std::lock_guard lock(loaderMutex);
     if (name != nullptr) failedLibraries.insert(baseName(name));
 }
 
 void failProcedure(LPCWSTR library, LPCSTR procedure) {
+    std::lock_guard lock(loaderMutex);
     if (library != nullptr && procedure != nullptr)
         failedProcedures.insert({baseName(library), procedure});
 }
 
 void clearLibraryFaults() {
+    std::lock_guard lock(loaderMutex);
     failedLibraries.clear();
     failedProcedures.clear();
 }
 
 int libraryLoadCount(LPCWSTR name) {
     Library* library = name != nullptr ? findLibrary(name) : nullptr;
+    std::lock_guard lock(loaderMutex);
     return library == nullptr ? 0 : library->loads;
 }
 

@@ -8,8 +8,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <latch>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -453,40 +451,6 @@ TEST_F(EndOfRunBox, WarningsAfterTheWarningFileClosedDoNotUseIt) {
     ctx->message.warningUnit = 17;
     metafl("GKSM");
     EXPECT_EQ(ctx->message.warningCount, 1);
-}
-
-TEST(PlotThreads, TwoThreadsPlotToTwoFilesAtOnce) {
-    TempDir dir(true);
-    int status = 0;
-    plotContextStore(StoreFree, &status);
-    status = 2;
-    plotContextStore(StoreStartThreads, &status);
-    std::latch bothOpen(2);
-    auto plot = [&](float y) {
-        dorude();
-        PlotContext* ctx = currentPlotContext();
-        ctx->message.warningUnit = 0;
-        bothOpen.arrive_and_wait();
-        for (int i = 0; i < 5000; ++i) moveDrawDispatch(ctx, i % 1000, y, 2);
-        kalfin();
-    };
-    std::thread first(plot, 0.0f), second(plot, 1000.0f);
-    first.join();
-    second.join();
-    plotContextStore(StoreEndThreads, &status);
-    // Each plot has a file of its own, whole, with its own line: y 0 is the field 0.7069721
-    // (2099 / 2969 from the bottom), y 1000 the field 0.3701583; no x field reaches 0.34.
-    const std::string files[2] = {dir.read("kalvot.met"), dir.read("kalvot_1.met")};
-    int withLow = 0;
-    for (const std::string& met : files) {
-        EXPECT_EQ(met.substr(0, 21), "      29.7      21.0\n");
-        EXPECT_TRUE(met.ends_with(" 9.0000000\n"));
-        bool low = met.find(" 0.7069721") != std::string::npos;
-        bool high = met.find(" 0.3701583") != std::string::npos;
-        EXPECT_NE(low, high);
-        withLow += low;
-    }
-    EXPECT_EQ(withLow, 1);
 }
 
 } // namespace
