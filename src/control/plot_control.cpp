@@ -8,14 +8,15 @@
 #include "devices/device_state.h"
 #include "devices/engine_hooks.h"
 #include "draw/pen_layer.h"
+#include "formats/wmf_writer.h"
 #include "kalvot.h"
 #include "kernel/device_services.h"
 #include "kernel/keywords.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "output/plot_file.h"
-#include "formats/wmf_writer.h"
 #include "raster/loaded_image.h"
 #include "raster/screen_driver_state.h"
 #include "screen/user_callbacks.h"
@@ -36,14 +37,14 @@ constexpr int callbacksByValueOption = 31;
 // The page in plot units, the default axis lengths and corner, one page.
 void setPageUnits(PlotContext* ctx) {
     SessionState& s = ctx->session;
-    s.pageWidthUnits = static_cast<int>(s.pageWidth / s.plotScale + 0.5f);
-    s.pageHeightUnits = static_cast<int>(s.pageHeight / s.plotScale + 0.5f);
+    s.pageWidthUnits = truncateToInt(s.pageWidth / s.plotScale + 0.5f);
+    s.pageHeightUnits = truncateToInt(s.pageHeight / s.plotScale + 0.5f);
     AxisSettings& a = ctx->axisSettings;
     a.defaultAxisLengthX = static_cast<int>((s.pageWidthUnits + 1) * 2 / 3.0 + 0.5);
     a.defaultAxisLengthY = static_cast<int>((s.pageHeightUnits + 1) * 2 / 3.0 + 0.5);
     AxisSystemState& axes = ctx->axisSystem;
     axes.defaultCornerX = (s.pageWidthUnits - a.defaultAxisLengthX) / 2;
-    axes.defaultCornerY = s.pageHeightUnits - static_cast<int>(0.5f + 300.0f / s.plotScale);
+    axes.defaultCornerY = s.pageHeightUnits - truncateToInt(0.5f + 300.0f / s.plotScale);
     ctx->output.pageCount = 1;
 }
 

@@ -220,12 +220,12 @@ void setShadingParams(PlotContext* ctx, int angle, int type, int density, int cr
     case 3:
         spacing = type == 2 ? 20.0f : 15.0f;
         p.hatchBandOnLimit = type;
-        p.hatchBandOffLimit = static_cast<int>(d + 0.9999f);
+        p.hatchBandOffLimit = truncateToInt(d + 0.9999f);
         break;
     case 4:
         spacing = 1.0f;
         p.hatchBandOnLimit = 8;
-        p.hatchBandOffLimit = static_cast<int>(5.0f * d + 4.9999f);
+        p.hatchBandOffLimit = truncateToInt(5.0f * d + 4.9999f);
         break;
     default:
         spacing = density == 0 ? solidSpacing(ctx) : 5.0f * d + 1.9999f;

@@ -7,6 +7,7 @@
 #include "devices/device_utilities.h"
 #include "kalvot.h"
 #include "kernel/keywords.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
@@ -206,7 +207,7 @@ void reverseColourMode(PlotContext* ctx, int number) {
 
 // Fraction to channel byte: round(255 v).
 int channel(float fraction) {
-    return static_cast<int>(static_cast<double>(255.0f * fraction) + 0.5);
+    return truncateToInt(static_cast<double>(255.0f * fraction) + 0.5);
 }
 
 bool isFraction(float v, float lo, float hi) {

@@ -2,6 +2,7 @@
 
 #include "devices/device_dispatch.h"
 #include "draw/pen_layer.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ void drawFrameLines(PlotContext* ctx, float x, float y, int w, int h, int thickn
     const float a = angle * ctx->session.degreesToRadiansFactor;
     const float sa = std::sin(a), ca = std::cos(a);
     int lines =
-        static_cast<int>(static_cast<float>(std::abs(thickness)) * ctx->session.plotScale + 0.5f);
+        truncateToInt(std::fabs(static_cast<float>(thickness)) * ctx->session.plotScale + 0.5f);
     if (lines < 1) lines = 1;
     for (int i = 0; i < lines; ++i) {
         const auto d = static_cast<float>(thickness > 0 ? i : -i);

@@ -6,6 +6,7 @@
 #include "draw/line_outlines.h"
 #include "draw/segment_geometry.h"
 #include "kalvot.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 
 #include <algorithm>
@@ -235,8 +236,7 @@ void flushPolyline(PlotContext* ctx) {
     s.polylineFlushed = 1;
     drawCentreLine(ctx, n);
     if (p.lineWidth >= 2) {
-        const auto pageWidth =
-            static_cast<int>(static_cast<float>(p.lineWidth) * s.plotScale + 0.5f);
+        const auto pageWidth = truncateToInt(static_cast<float>(p.lineWidth) * s.plotScale + 0.5f);
         if (pageWidth >= 2) drawLineOutlines(ctx, n, pageWidth);
     }
     p.penBufferX[0] = p.penBufferX[n - 1];

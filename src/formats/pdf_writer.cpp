@@ -734,7 +734,7 @@ void writeLine(PdfWriter* pdf, float x, float y, std::string_view op) {
 void setClip(PdfWriter* pdf, float mode) {
     if (pdf->clipOn == 1) pdfWrite(pdf, "Q\n");
     pdf->clipOn = 0;
-    if (static_cast<int>(mode + 0.5f) != 0) return;
+    if (truncateToInt(mode + 0.5f) != 0) return;
     const float* c1 = pdf->clipCorner1;
     const float* c2 = pdf->clipCorner2;
     pdfWrite(pdf, "q\n");
@@ -779,7 +779,7 @@ void writeNumberOp(PdfWriter* pdf, double value, int decimals, std::string_view 
 
 void writeIntegerOp(PdfWriter* pdf, float value, std::string_view op) {
     Line line;
-    pdfWrite(pdf, line.integer(static_cast<long long>(value + 0.5f)).text(op));
+    pdfWrite(pdf, line.integer(truncateToInt(value + 0.5f)).text(op));
 }
 
 // The opening of a document on its stream: "%PDF-1.3" and the first content stream with the
@@ -861,8 +861,8 @@ void pdfStart(PlotContext* ctx) {
     if (s.keepDeviceScale != 1)
         scale = std::min(scale, s.plotScale * s.hardwareSizeFactor * 72.0f / 254.0f);
     s.deviceScale = scale;
-    const auto across = static_cast<int>((landscape ? h : w) * scale + 1.0f);
-    const auto up = static_cast<int>((landscape ? w : h) * scale + 1.0f);
+    const auto across = truncateToInt((landscape ? h : w) * scale + 1.0f);
+    const auto up = truncateToInt((landscape ? w : h) * scale + 1.0f);
     // A document in memory leaves the files of that name alone.
     const bool inMemory = o.pdfOutputMode / 2 != 0;
     int status = 0;
@@ -957,8 +957,8 @@ void pdfPrimitive(PlotContext* ctx, float x, float y, int op) {
         break;
     case 10:
         endContentStream(pdf);
-        pdf->imageWidth = std::max(static_cast<int>(x), 0);
-        pdf->imageHeight = std::max(static_cast<int>(y), 0);
+        pdf->imageWidth = std::max(truncateToInt(x), 0);
+        pdf->imageHeight = std::max(truncateToInt(y), 0);
         beginImageStream(pdf);
         break;
     case 11:
@@ -980,7 +980,7 @@ void pdfPrimitive(PlotContext* ctx, float x, float y, int op) {
         break;
     }
     case 15:
-        pdf->imageMask = static_cast<int>(x + 0.5f);
+        pdf->imageMask = truncateToInt(x + 0.5f);
         break;
     case 16:
         pdf->clipCorner1[0] = x;
@@ -1045,7 +1045,7 @@ void pdfText(PlotContext* ctx, int code, const float matrix[7], int angle, int f
         Line line;
         line.text("BT\n/F").integer(font + 1).text(" ").integer(size / 10).text(".");
         line.integer(std::abs(size % 10)).text(" Tf\n");
-        pdfWrite(pdf, line.integer(static_cast<long long>(matrix[6] * 100.0f)).text(" Tz\n"));
+        pdfWrite(pdf, line.integer(truncateToInt(matrix[6] * 100.0f)).text(" Tz\n"));
         pdf->textOpen = 1;
     }
     Line line;
@@ -1098,10 +1098,10 @@ void writePdfForm(PlotContext* ctx, const char* data, int length, float x0, floa
     ++pdf->formCount;
     Line head;
     head.text("<< /Type /XObject /Subtype /Form\n   /FormType 1\n   /BBox [");
-    head.integer(static_cast<long long>(x0 + 0.5f)).text(" ");
-    head.integer(static_cast<long long>(y0 + 0.5f)).text(" ");
-    head.integer(static_cast<long long>(x0 + w + 0.5f)).text(" ");
-    head.integer(static_cast<long long>(y0 + h + 0.5f)).text("]\n");
+    head.integer(truncateToInt(x0 + 0.5f)).text(" ");
+    head.integer(truncateToInt(y0 + 0.5f)).text(" ");
+    head.integer(truncateToInt(x0 + w + 0.5f)).text(" ");
+    head.integer(truncateToInt(y0 + h + 0.5f)).text("]\n");
     head.text("   /Matrix [1 0 0 1 0 0]\n   /Resources << /ProcSet [/PDF] >>\n");
     pdfWrite(pdf, head);
     const auto size = static_cast<size_t>(length);
@@ -1150,7 +1150,7 @@ void writeRasterPdf(PlotContext* ctx, PlotStream* stream, int deviceCode, int x,
     const double paperW = sizeGiven == 1 ? 2.0 * sizeW : 3900.0;
     const double paperH = sizeGiven == 1 ? 2.0 * sizeH : 5600.0;
     const bool landscape = w > h;
-    if (startDocument(pdf, static_cast<int>(paperW * k + 0.5), static_cast<int>(paperH * k + 0.5),
+    if (startDocument(pdf, truncateToInt(paperW * k + 0.5), truncateToInt(paperH * k + 0.5),
                       flags & 1, landscape ? 1 : 0)) {
         *status = 0;
         endContentStream(pdf);

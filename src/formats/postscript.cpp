@@ -175,7 +175,7 @@ void putFixed(PlotStream* file, double value, int width, int decimals) {
 // One corner of the bounding box in points: trunc((extent + origin) cm + 1).
 long long boxCorner(int units, float scale, float k, int origin) {
     const float extent = static_cast<float>(units) * scale * k + static_cast<float>(origin);
-    return static_cast<long long>(std::trunc(extent * pointsPerUnit + 1.0));
+    return truncateToInt(extent * pointsPerUnit + 1.0);
 }
 
 void boundingBoxComment(PlotContext* ctx) {
@@ -188,9 +188,9 @@ void boundingBoxComment(PlotContext* ctx) {
     const int across = landscape ? s.pageHeightUnits : s.pageWidthUnits;
     const int up = landscape ? s.pageWidthUnits : s.pageHeightUnits;
     put(file, "%%BoundingBox:  ");
-    putInt(file, static_cast<long long>(std::trunc(ox * pointsPerUnit)));
+    putInt(file, truncateToInt(ox * pointsPerUnit));
     put(file, " ");
-    putInt(file, static_cast<long long>(std::trunc(oy * pointsPerUnit)));
+    putInt(file, truncateToInt(oy * pointsPerUnit));
     put(file, " ");
     putInt(file, boxCorner(across, s.deviceScale, k, ox));
     put(file, " ");
@@ -241,8 +241,8 @@ void background(PlotContext* ctx) {
         if (!isEps(ctx)) put(file, "erasepage\n");
         return;
     }
-    const auto h = static_cast<int>(static_cast<float>(s.pageHeightUnits) * s.deviceScale + 0.5f);
-    const auto w = static_cast<int>(static_cast<float>(s.pageWidthUnits) * s.deviceScale + 0.5f);
+    const auto h = truncateToInt(static_cast<float>(s.pageHeightUnits) * s.deviceScale + 0.5f);
+    const auto w = truncateToInt(static_cast<float>(s.pageWidthUnits) * s.deviceScale + 0.5f);
     put(file, isLandscape(s) ? "0 0 " : "0 ");
     putInt(file, h);
     put(file, " ");
@@ -540,10 +540,9 @@ void fontCharacterPostScript(PlotContext* ctx, int glyph, float x, float y, floa
     const float scale = ctx->session.deviceScale;
     flushPolyline(ctx);
     psPolyline(ctx, 0.0f, 0.0f, 9);
-    const std::string command = std::to_string(glyph) + " " +
-                                std::to_string(truncateToInt(scale * c.u + 0.5f)) + " " +
-                                std::to_string(truncateToInt(scale * c.v + 0.5f)) + " " +
-                                std::to_string(c.angle) + " c ";
+    const std::string command =
+        std::to_string(glyph) + " " + std::to_string(truncateToInt(scale * c.u + 0.5f)) + " " +
+        std::to_string(truncateToInt(scale * c.v + 0.5f)) + " " + std::to_string(c.angle) + " c ";
     writeWrappedText(ctx, command);
 }
 

@@ -7,6 +7,7 @@
 #include "draw/pen_layer.h"
 #include "formats/vector_path.h"
 #include "kernel/clock_version.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "output/plot_stream.h"
@@ -86,9 +87,9 @@ void writeHeader(PlotContext* ctx, float x, float y) {
     put(file, " ");
     put(file, timeString());
     put(file, "\n-->\n<svg width=\"");
-    streamInt(file, static_cast<long long>(x + 1.5f));
+    streamInt(file, truncateToInt(x + 1.5f));
     put(file, "\" height=\"");
-    streamInt(file, static_cast<long long>(y + 1.5f));
+    streamInt(file, truncateToInt(y + 1.5f));
     put(file, "\"\n  xmlns=\"http://www.w3.org/2000/svg\"\n"
               "  xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n\n");
 }
@@ -180,7 +181,7 @@ void svgGroup(PlotContext* ctx, int mode) {
         put(file, "\"\nfont-size=\"");
         const float size =
             static_cast<float>(ctx->text.charHeight) * 22.0f * ctx->session.deviceScale / 15.0f;
-        streamInt(file, static_cast<long long>(size + 0.5f));
+        streamInt(file, truncateToInt(size + 0.5f));
         put(file, "\" stroke=\"none\" fill=\"");
         putColour(file, o.vectorRgb);
         put(file, "\">\n");

@@ -220,7 +220,7 @@ void drawAxisName(PlotContext* ctx, const char* name, int length, int sideFlag, 
 
     int offset = 0;
     if (s.namePosition[ax] == 0)
-        offset = static_cast<int>(static_cast<float>(length - w) * 0.5f);
+        offset = truncateToInt(static_cast<float>(length - w) * 0.5f);
     else if (s.namePosition[ax] == 2)
         offset = length - w;
 

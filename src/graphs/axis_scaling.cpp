@@ -17,8 +17,9 @@ namespace {
 // (the begin itself when it is one). False when the ratio does not fit 32 bits.
 bool firstMultiple(float begin, float step, float* first) {
     const float t = begin / step;
-    if (!(t >= -2147483647.0 && t <= 2147483647.0)) return false;
-    int k = static_cast<int>(t);
+    const std::optional<int> whole = checkedInt(t);
+    if (!whole) return false;
+    int k = *whole;
     const double fraction = std::fabs(t - static_cast<float>(k));
     if (fraction >= 1e-15 && begin >= 0) ++k;
     *first = fraction < 1e-15 ? begin : static_cast<float>(k) * step;

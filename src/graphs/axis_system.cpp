@@ -174,7 +174,9 @@ int checkLabelSpacing(PlotContext* ctx, float a, float e, float firstLabel, floa
             steps = std::max(steps, span);
         else if (minor > 1 && code != 0)
             steps = std::max(steps, monthSteps(minor - 1));
-    }
+    } else if (settings.ticksPerLabel[index] > 1)
+        // Linear ticks divide each step into ticksPerLabel intervals.
+        steps *= settings.ticksPerLabel[index];
     if (steps <= static_cast<double>(length)) return 0;
     warn(ctx, 2);
     return 1;
@@ -514,19 +516,19 @@ void graf(float xa, float xe, float xor_, float xstp, float ya, float ye, float 
             return abandonAxisSystem(ctx);
         }
         if (ax.crossingGiven == 1) {
-            ax.cornerX = static_cast<int>(static_cast<double>(lengthX - 1) * xa /
-                                          (static_cast<double>(xe) - xa)) +
+            ax.cornerX = truncateToInt(static_cast<double>(lengthX - 1) * xa /
+                                       (static_cast<double>(xe) - xa)) +
                          ax.crossingX;
-            ax.cornerY = static_cast<int>(lengthY - static_cast<double>(lengthY - 1) * ye /
-                                                        (static_cast<double>(ye) - ya)) -
+            ax.cornerY = truncateToInt(lengthY - static_cast<double>(lengthY - 1) * ye /
+                                                     (static_cast<double>(ye) - ya)) -
                          1 + ax.crossingY;
             ax.cornerXf = static_cast<float>(ax.cornerX);
             ax.cornerYf = static_cast<float>(ax.cornerY);
         } else {
             float px, py;
             userToPlot(ctx, 0.0f, 0.0f, &px, &py);
-            ax.crossingX = static_cast<int>(px + 0.5f);
-            ax.crossingY = static_cast<int>(py + 0.5f);
+            ax.crossingX = truncateToInt(px + 0.5f);
+            ax.crossingY = truncateToInt(py + 0.5f);
         }
     }
     if (ax.centringState == 1 && ctx->view3d.planeProjection != 1) {

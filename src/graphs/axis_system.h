@@ -17,8 +17,9 @@ int checkAxisScaling(PlotContext* ctx, float a, float e, float firstLabel, float
 
 // 1, with warning 2, when the labels and ticks of an axis (1 x, 2 y, 3 z) of the given length
 // would stand closer than one plot unit: counted from the begin a to the first label and on to
-// the end e, so that a first label far outside the axis counts too; date axes count their
-// month steps and daily minor ticks; 0 otherwise.
+// the end e, so that a first label far outside the axis counts too, each step as many tick
+// intervals as ticks per label; date axes count their month steps and daily minor ticks; 0
+// otherwise. Every loop over the ticks and labels of an axis is bounded by this check.
 int checkLabelSpacing(PlotContext* ctx, float a, float e, float firstLabel, float step, int length,
                       int axis);
 

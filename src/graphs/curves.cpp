@@ -11,6 +11,7 @@
 #include "graphs/axis_system.h"
 #include "graphs/splines.h"
 #include "kalvot.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
@@ -328,7 +329,7 @@ void drawCurvePasses(PlotContext* ctx, const std::function<void()>& pass) {
     CurveState& c = ctx->curve;
     const float scale = ctx->session.plotScale;
     const int passes =
-        std::max(1, static_cast<int>(static_cast<float>(c.curveThickness) * scale + 0.5f));
+        std::max(1, truncateToInt(static_cast<float>(c.curveThickness) * scale + 0.5f));
     for (int j = 1; j <= passes; ++j) {
         const int step = j / 2;
         c.curveOffset = static_cast<float>(j % 2 == 1 ? -step : step) / scale;
@@ -387,9 +388,8 @@ void storeLegendCurve(PlotContext* ctx, int curveNumber) {
         int x = l.legendPosition[0], y = l.legendPosition[1];
         if (l.legendAutoPlace == 1) {
             const float margin = static_cast<float>(ctx->text.charHeight) * l.legendMarginFactor;
-            x = static_cast<int>(static_cast<float>(l.axisUpperRight[0] - l.legendSize[0]) -
-                                 margin);
-            y = static_cast<int>(margin + static_cast<float>(l.axisUpperRight[1]));
+            x = truncateToInt(static_cast<float>(l.axisUpperRight[0] - l.legendSize[0]) - margin);
+            y = truncateToInt(margin + static_cast<float>(l.axisUpperRight[1]));
         }
         shieldElement(ctx, LegendShield, x, y, l.legendSize[0], l.legendSize[1], 0.0f);
     }

@@ -63,8 +63,9 @@ constexpr long long cycleDays = 146097;
 // values that hold no 32-bit day number.
 bool wholeDayNumber(float value, int* n) {
     double v = value >= 0 ? static_cast<double>(value) + 0.1 : static_cast<double>(value) - 0.1;
-    if (!(v > -2147483648.0 && v < 2147483648.0)) return false;
-    *n = static_cast<int>(v);
+    const std::optional<int> whole = checkedInt(v);
+    if (!whole) return false;
+    *n = *whole;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "graphs/curves.h"
 #include "graphs/map_projections.h"
 #include "kalvot.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 
@@ -95,7 +96,7 @@ void drawMapCurveLine(PlotContext* ctx, const float* xs, const float* ys, int n)
 // Steps of about a degree along the straight line in longitude and latitude.
 void drawDegreeSteps(PlotContext* ctx, float lon0, float lat0, float lon, float lat) {
     const double dx = static_cast<double>(lon) - lon0, dy = static_cast<double>(lat) - lat0;
-    const int m = static_cast<int>(std::min(std::sqrt(dx * dx + dy * dy), mostDegreeSteps));
+    const int m = truncateToInt(std::min(std::sqrt(dx * dx + dy * dy), mostDegreeSteps));
     for (int j = 1; j < m; ++j) {
         const double f = static_cast<double>(j) / m;
         drawMapSegment(ctx, static_cast<float>(lon0 + f * dx), static_cast<float>(lat0 + f * dy));
@@ -112,7 +113,7 @@ void drawGreatCircle(PlotContext* ctx, float lon0, float lat0, float lon, float 
     const double sl = std::sin((l0 - l1) / 2.0), sp = std::sin((p0 - p1) / 2.0);
     const double h = std::clamp(std::cos(p0) * std::cos(p1) * sl * sl + sp * sp, 0.0, 1.0);
     const double d = 2.0 * std::asin(std::sqrt(h));
-    const int m = static_cast<int>(d / greatCircleStep);
+    const int m = truncateToInt(d / greatCircleStep);
     const double sinD = std::sin(d);
     if (m > 2 && std::fabs(sinD) > 1e-6) {
         double previous = lon0;

@@ -4,6 +4,7 @@
 #include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
 #include "draw/pen_layer.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -132,9 +133,9 @@ void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/,
     const double ah = paperSizeGiven == 1 ? 2.0 * paperHeight : 5600.0;
     writeLine(file, "%!PS-Adobe-2.0");
     char line[160];
-    std::snprintf(line, sizeof line, "%s %d %d %d %d\n",
-                  "%%BoundingBox: ", static_cast<int>(ox * k), static_cast<int>(oy * k),
-                  static_cast<int>((ox + aw) * k + 1), static_cast<int>((oy + ah) * k + 1));
+    std::snprintf(line, sizeof line, "%s %d %d %d %d\n", "%%BoundingBox: ", truncateToInt(ox * k),
+                  truncateToInt(oy * k), truncateToInt((ox + aw) * k + 1),
+                  truncateToInt((oy + ah) * k + 1));
     streamWrite(file, line);
     std::snprintf(line, sizeof line, "%s %4.1f\n", "%%Creator: KALVOT ", 10.3);
     streamWrite(file, line);

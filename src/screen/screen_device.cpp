@@ -3,6 +3,7 @@
 #include "devices/device_operations.h"
 #include "devices/device_units.h"
 #include "draw/pen_layer.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "raster/memory_raster.h"
@@ -93,8 +94,7 @@ bool lineWidthScreen(PlotContext* ctx, int width) {
     const bool wide =
         ctx->axisSystem.deviceLineWidthOption == 1 && ctx->output.windowFontAvailable == 1;
     const int pixels =
-        wide ? std::max(1, static_cast<int>(ctx->session.deviceScale * static_cast<float>(width)))
-             : 1;
+        wide ? std::max(1, truncateToInt(ctx->session.deviceScale * static_cast<float>(width))) : 1;
     setWindowOption(ctx, lineWidthOption, pixels);
     return wide;
 }

@@ -1,6 +1,7 @@
 // The graphics windows: the window class "vedodad", opening the screen device, the placement,
 // creation, titles, selection and closing of up to eight windows and their back buffers.
 #include "devices/engine_hooks.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "platform/allocation.h"
@@ -105,10 +106,10 @@ Placement placeWindow(const ScreenDriverState* s, int code, int pageW, int pageH
         const float aspect = static_cast<float>(pageW) / static_cast<float>(pageH);
         if (pageW <= pageH) {
             p.h = code == 80 ? SH - C - 2 * FY + 1 : SH * 2 / 3;
-            p.w = static_cast<int>(static_cast<float>(p.h) * aspect + 0.5f);
+            p.w = truncateToInt(static_cast<float>(p.h) * aspect + 0.5f);
         } else {
             p.w = code == 80 ? SW - 2 * FX : SW * 2 / 3;
-            p.h = static_cast<int>(static_cast<float>(p.w) / aspect + 0.5f);
+            p.h = truncateToInt(static_cast<float>(p.w) / aspect + 0.5f);
         }
     }
     if (geometryMode == 1) return p;

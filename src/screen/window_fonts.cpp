@@ -2,6 +2,7 @@
 // angle, characters drawn one at a time (with OpenGL from the font's outlines in display
 // lists), their widths, and the codes of the window system's fonts for the library's codes.
 #include "devices/device_utilities.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "screen/screen_driver.h"
 #include "screen/screen_primitives.h"
@@ -182,8 +183,8 @@ void screenText(PlotContext* ctx, int code, int x, int y, int unicodeFlag) {
     }
     // The cell's top left moves up by the leading, along the text direction.
     const float a = static_cast<float>(b->fontAngle) * 3.1415927f / 180.0f;
-    const int tx = x - static_cast<int>(static_cast<float>(b->fontLeading) * std::sin(a));
-    const int ty = y - static_cast<int>(static_cast<float>(b->fontLeading) * std::cos(a));
+    const int tx = x - truncateToInt(static_cast<float>(b->fontLeading) * std::sin(a));
+    const int ty = y - truncateToInt(static_cast<float>(b->fontLeading) * std::cos(a));
     if (c >= 256) {
         const wchar_t character = static_cast<wchar_t>(c);
         win::TextOutW(b->drawingDc, tx, ty, &character, 1);

@@ -5,6 +5,7 @@
 
 #include "devices/device_codes.h"
 #include "draw/pen_layer.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "text/messages.h"
 #include "text/tex_tokens.h"
@@ -46,10 +47,6 @@ void raiseHighest(TextState& t, float v) {
 void lowerLowest(TextState& t, float v) {
     t.texLowest = std::min(t.texLowest, v);
     t.texBracketLowest = std::min(t.texBracketLowest, v);
-}
-
-int truncated(float v) {
-    return static_cast<int>(std::trunc(v));
 }
 
 bool isOpeningDelimiter(int c) {
@@ -369,8 +366,8 @@ int rightBracket(TexPass& p) {
     bracket.bottom = std::min(bracket.bottom, t.texBracketLowest - bracket.base);
     const float f = p.hardware ? 1.0f : 0.9f;
     const float scale = t.texBracketScale;
-    const int content = truncated(bracket.top - bracket.bottom + 0.5f);
-    const int newH = std::max(1, truncated(f * scale * static_cast<float>(content) + 0.5f));
+    const int content = truncateToInt(bracket.top - bracket.bottom + 0.5f);
+    const int newH = std::max(1, truncateToInt(f * scale * static_cast<float>(content) + 0.5f));
     if (std::fabs(bracket.bottom) >= ctx->session.tinyValue)
         t.texBaseline += f * scale * bracket.bottom;
     else
@@ -417,7 +414,7 @@ int bigBracket(TexPass& p, float factor) {
     if (kind != 3) t.texBaseline -= (f - 1) * h / 2;
     if (kind == 1 || kind == 2) t.texBaseline += 0.09f * h;
     useBracketWidthFactor(t);
-    setCharacterHeight(ctx, std::max(1, truncated(h * f)));
+    setCharacterHeight(ctx, std::max(1, truncateToInt(h * f)));
     chooseBracketAlphabet(p);
     p.keptMeasureOnly = t.measureOnly;
     typesetTexCharacter(p, c);

@@ -7,6 +7,7 @@
 #include "devices/device_dispatch.h"
 #include "draw/colour_tables.h"
 #include "draw/pen_layer.h"
+#include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "text/characters.h"
@@ -25,10 +26,6 @@ namespace {
 
 // Height factors of the display, text, script and scriptscript styles.
 constexpr float styleFactor[4] = {1.0f, 1.0f, 0.6f, 0.5f};
-
-int truncated(float v) {
-    return static_cast<int>(std::trunc(v));
-}
 
 bool isScriptSign(int token) {
     return token == TexSuperscript || token == TexSubscript;
@@ -382,7 +379,7 @@ int command(TexPass& p) {
         return 0;
     }
     if (lookupTexCommand(name, TexSizeTable, &value) >= 0) {
-        t.texBaseHeight = truncated(static_cast<float>(p.startHeight) * value + 0.5f);
+        t.texBaseHeight = truncateToInt(static_cast<float>(p.startHeight) * value + 0.5f);
         setTexHeight(ctx, t.texBaseHeight);
         return 0;
     }
@@ -473,7 +470,7 @@ void setTexStyle(PlotContext* ctx, int style) {
     if (style != t.texStyle) {
         if (style >= 2 || t.texStyle >= 2) {
             const int h =
-                truncated(static_cast<float>(t.texBaseHeight) * styleFactor[style] + 0.5f);
+                truncateToInt(static_cast<float>(t.texBaseHeight) * styleFactor[style] + 0.5f);
             if (h != t.charHeight) setCharacterHeight(ctx, h);
         }
         t.texStyle = style;
@@ -489,7 +486,7 @@ void enterScriptStyle(PlotContext* ctx, int kind) {
     if (kind <= 2 && style == 1) style = 2;
     if (style != old && style != 1) {
         const int h =
-            truncated(static_cast<float>(t.texBaseHeight) * styleFactor[style] * factor + 0.5f);
+            truncateToInt(static_cast<float>(t.texBaseHeight) * styleFactor[style] * factor + 0.5f);
         if (h != t.charHeight) setCharacterHeight(ctx, h);
     }
     t.texStyle = style;
@@ -499,7 +496,7 @@ void enterScriptStyle(PlotContext* ctx, int kind) {
 
 void shiftScriptBaseline(PlotContext* ctx, int kind) {
     TextState& t = ctx->text;
-    const auto d = static_cast<float>(truncated(
+    const auto d = static_cast<float>(truncateToInt(
         static_cast<float>(t.texBaseHeight) * styleFactor[t.texStyle] * t.texScriptFactor + 0.5f));
     switch (kind) {
     case 1:

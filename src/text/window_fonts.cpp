@@ -23,8 +23,8 @@ namespace {
 int windowFontHeight(const PlotContext* ctx) {
     const float h = static_cast<float>(ctx->text.charHeight);
     const float scale = ctx->session.deviceScale;
-    if (h >= 30.0f && scale >= 0.25f) return static_cast<int>(12.5f * h * scale / 8.0f + 0.5f);
-    return static_cast<int>(16.0f * h * scale / 8.0f + 0.5f);
+    if (h >= 30.0f && scale >= 0.25f) return truncateToInt(12.5f * h * scale / 8.0f + 0.5f);
+    return truncateToInt(16.0f * h * scale / 8.0f + 0.5f);
 }
 
 void selectWindowFont(PlotContext* ctx, const char* name) {

@@ -225,35 +225,39 @@ void ticks3dAxis(PlotContext* ctx, const EdgeAxis& a, int minorLength, int major
         const int code = s.dateStepCode[ax], minor = s.dateMinorCode[ax];
         int nominal = 0;
         const int count = countDateSteps(ctx, firstLabel, end, code);
-        for (int i = 0; i <= count; ++i)
-            tick3d(ctx, a, f, advanceDateSteps(ctx, firstLabel, end, &nominal, i, code),
+        for (long long i = 0; i <= count; ++i)
+            tick3d(ctx, a, f,
+                   advanceDateSteps(ctx, firstLabel, end, &nominal, static_cast<int>(i), code),
                    majorLength);
         if (minor == 1) {
             const float day = step > 0 ? 1.0f : -1.0f;
-            for (int i = -labelSteps(firstLabel, begin, day); i <= labelSteps(end, firstLabel, day);
-                 ++i)
+            const long long from = -static_cast<long long>(labelSteps(firstLabel, begin, day));
+            for (long long i = from; i <= labelSteps(end, firstLabel, day); ++i)
                 tick3d(ctx, a, f, firstLabel + static_cast<float>(i) * day, minorLength);
         } else if (minor > 1) {
             const int before = countDateSteps(ctx, firstLabel, begin, minor - 1);
             const int after = countDateSteps(ctx, firstLabel, end, minor - 1);
-            for (int i = -before; i <= after; ++i)
+            for (long long i = -static_cast<long long>(before); i <= after; ++i)
                 tick3d(ctx, a, f,
-                       advanceDateSteps(ctx, firstLabel, i < 0 ? begin : end, &nominal, std::abs(i),
-                                        minor - 1),
+                       advanceDateSteps(ctx, firstLabel, i < 0 ? begin : end, &nominal,
+                                        static_cast<int>(i < 0 ? -i : i), minor - 1),
                        minorLength);
         }
         return;
     }
     if (s.labelMode[ax] == 3) ticks = 1;
     const float m = step / static_cast<float>(ticks);
-    for (int i = -labelSteps(firstLabel, begin, m); i <= labelSteps(end, firstLabel, m); ++i)
+    // 64-bit indices: a saturated count ends the loop (the scaling check keeps it short).
+    const long long from = -static_cast<long long>(labelSteps(firstLabel, begin, m));
+    for (long long i = from; i <= labelSteps(end, firstLabel, m); ++i)
         tick3d(ctx, a, f, firstLabel + static_cast<float>(i) * m,
                i % ticks == 0 ? majorLength : minorLength);
     if (!logMinor) return;
-    const int from = -truncateToInt(1 + 1e-4 + (firstLabel - begin) / step);
-    const int to = truncateToInt(1 + 1e-4 + (end - firstLabel) / step);
+    const long long lowest =
+        -static_cast<long long>(truncateToInt(1 + 1e-4 + (firstLabel - begin) / step));
+    const long long highest = truncateToInt(1 + 1e-4 + (end - firstLabel) / step);
     const float lo = std::min(begin, end), hi = std::max(begin, end);
-    for (int p = from; p <= to; ++p)
+    for (long long p = lowest; p <= highest; ++p)
         for (int j = 2; j <= 9; ++j) {
             const auto value = static_cast<float>(
                 std::log10(j * std::pow(10.0, firstLabel + static_cast<float>(p) * step)));

@@ -161,7 +161,7 @@ void graf3d(float xa, float xe, float xor_, float xstep, float ya, float ye, flo
         return;
     }
     const int charHeight = ctx->text.charHeight, nameHeight = a.nameHeight;
-    setHeights(ctx, static_cast<int>(1.5 * charHeight), static_cast<int>(1.5 * nameHeight));
+    setHeights(ctx, truncateToInt(1.5 * charHeight), truncateToInt(1.5 * nameHeight));
     drawBackPlanes3d(ctx, xa, xe, xor_, xstep, ya, ye, yor, ystep, za, ze, zor, zstep);
     setHeights(ctx, charHeight, nameHeight);
 }

@@ -1,6 +1,6 @@
 // The file type and the two metafile replays on any bytes, written to a file of the target's
 // directory and drawn onto a memory raster: the type is one of the codes, an image's size is not
-// negative, and each replay ends with one of its statuses.
+// negative, and each replay ends with one of its statuses; then incfil on the same file.
 #include "formats/metafile_replay.h"
 #include "fuzz_input.h"
 #include "raster/file_type.h"
@@ -30,5 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int cgm = replayCgm(ctx, name.c_str(), -5.0f, 0.0f, 3000.0f, 2000.0f);
     FUZZ_CHECK(cgm >= ReplayCutShort && cgm <= ReplayDone && cgm != ReplayCannotOpen &&
                cgm != ReplayIncomplete);
+    // The same file through incfil, which tells its kind and puts images and metafiles alike
+    // into the plot, or warns.
+    incfil(name.c_str());
     return 0;
 }

@@ -293,8 +293,10 @@ TEST_F(AxisSystem, ScalingsThatCannotBeDrawnAreRefused) {
          1,
          " <<<< Warning  12: Startlabel out of scaling in graf!\n"
          " <<<< Warning   2: Incorrect parameter in graf!\n"},
-        // One label per plot unit of the 1980-unit x axis is still drawn.
-        {"labels one unit apart", {0, 1979, 0, 1, 0, 5, 0, 1}, 2, ""},
+        // Two ticks per label: labels one unit apart put ticks half a unit apart; ticks one
+        // unit apart on the 1980-unit x axis are still drawn.
+        {"ticks half a unit apart", {0, 1979, 0, 1, 0, 5, 0, 1}, 1, incorrect},
+        {"ticks one unit apart", {0, 1979, 0, 2, 0, 5, 0, 1}, 2, ""},
         {"tiny span, tiny step", {0, 10, 0, 2, -1e-30f, 1e-30f, -1e-30f, 5e-31f}, 2, ""},
     };
     for (const Case& c : cases) {
@@ -331,6 +333,9 @@ TEST_F(AxisSystem, FirstLabelsFarBeyondTheAxes) {
          " <<<< Warning: Endpoint   (  446/ 3214) in MESSAG out of page - (30000000).\n"
          " <<<< Warning: Startpoint (-1024/  381) in MESSAG out of page - (-3000000).\n"},
     };
+    // One tick per label: the count from a far first label over the axis stays within the
+    // axis lengths.
+    ctx->axisSettings.ticksPerLabel[0] = ctx->axisSettings.ticksPerLabel[1] = 1;
     for (const Case& c : cases) {
         EXPECT_EQ(grafWarnings(c.values), c.warnings) << c.values[0];
         EXPECT_EQ(ctx->session.plotLevel, 2) << c.values[0];

@@ -123,6 +123,51 @@ TEST_F(MapAxes, TooFinelySteppedScalingsAreRefused) {
     EXPECT_TRUE(recording->lines().empty());
 }
 
+// Ticks count as labels do: a scaling whose ticks (ticks per label in each step) would stand
+// closer than one plot unit is refused with warning 2 by graf, grafmp and xaxmap alike, also
+// where the labels alone would fit; within one unit it is drawn.
+TEST_F(MapAxes, TicksCloserThanOnePlotUnitAreRefused) {
+    enum Routine { Graf, Grafmp, Xaxmap };
+    struct Case {
+        Routine routine;
+        float a, e, step;
+        int ticks;
+        bool refused;
+    };
+    constexpr int most = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {Graf, 0, 10, 2, 2, false},          {Graf, 0, 1979, 2, 2, false}, // ticks a unit apart
+        {Graf, 0, 1979, 1, 2, true},         {Graf, 0, 10, 2, 1000, true},
+        {Graf, 0, 10, 2, most, true},        {Graf, 0, 1e30f, 1e27f, 2, true},
+        {Graf, 0, 10, notANumber, 2, true},  {Grafmp, -180, 180, 1, 2, false},
+        {Grafmp, -180, 180, 1, 10, true},    {Grafmp, -180, 180, 60, 1000000, true},
+        {Grafmp, -180, 180, 60, most, true}, {Xaxmap, -180, 180, 1, 10, true},
+        {Xaxmap, -180, 180, 30, most, true}, {Xaxmap, -180, 180, 30, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.routine << " " << c.step << " " << c.ticks);
+        ctx->session.plotLevel = 1;
+        ctx->axisSettings.ticksPerLabel[0] = 2;
+        if (c.routine == Xaxmap) ASSERT_TRUE(map("MERC", -180, 180, 60, -80, 80, 20));
+        newWarnings();
+        recording->steps.clear();
+        ctx->axisSettings.ticksPerLabel[0] = c.ticks;
+        ctx->axisSystem.axesSuppressed = 0;
+        if (c.routine == Graf) graf(c.a, c.e, c.a, c.step, 0, 5, 0, 1);
+        if (c.routine == Grafmp) {
+            projct("MERC");
+            grafmp(c.a, c.e, c.a, c.step, -80, 80, -80, 20);
+        }
+        if (c.routine == Xaxmap) xaxmap(c.a, c.e, c.a, c.step, "", 0, ctx->axisSystem.cornerY);
+        const bool incorrect =
+            newWarnings().find("Warning   2: Incorrect parameter") != std::string::npos;
+        EXPECT_EQ(incorrect, c.refused);
+        flushPolyline(ctx);
+        EXPECT_EQ(recording->lines().empty(), c.refused);
+        if (ctx->session.plotLevel == 2) endgrf();
+    }
+}
+
 // A conical map from 20 to 70 degrees has its standard parallels at 32.5 and 57.5 degrees;
 // one centred south of the equator measures colatitudes from the south pole and is mirrored,
 // so that in both the begin of the range lies on the lower axis end.

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -158,6 +160,36 @@ void setViewCodes(View3dState& v, const int codes[3]) {
     v.viewPoint[0] = x[codes[0] - 1];
     v.viewPoint[1] = y[codes[1] - 1];
     v.viewPoint[2] = z[codes[2] - 1];
+}
+
+// graf3d counts ticks as graf does: ticks per label that would put ticks closer than one plot
+// unit on the 700-unit axes, a step that is no number or a span beyond the floats refuse the
+// axis system with warning 2; within one unit the axes and their ticks are drawn.
+TEST_F(Axes3d, TicksCloserThanOnePlotUnitAreRefused) {
+    struct Case {
+        float span, step;
+        int ticks;
+        bool refused;
+    };
+    const Case cases[] = {
+        {10, 5, 2, false},      {10, 0.1f, 7, false},     {10, 0.1f, 8, true},
+        {10, 5, 1000000, true}, {10, 5, INT32_MAX, true}, {10, NAN, 2, true},
+        {INFINITY, 5, 2, true}, {1e30f, 1e27f, 2, true},
+    };
+    showOnly(true, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.span << " " << c.step << " " << c.ticks);
+        ctx->axisSettings.ticksPerLabel[2] = c.ticks;
+        newWarnings();
+        recording->steps.clear();
+        graf3d(0, 10, 0, 5, 0, 10, 0, 5, 0, c.span, 0, c.step);
+        flushPolyline(ctx);
+        const bool incorrect =
+            newWarnings().find("Warning   2: Incorrect parameter in graf3d") != std::string::npos;
+        EXPECT_EQ(incorrect, c.refused);
+        EXPECT_EQ(recording->lines().empty(), c.refused);
+        if (ctx->session.plotLevel == 3) endgrf();
+    }
 }
 
 // Each axis line lies on its plane's edge: the x and y axes along the first two corners (the
