@@ -290,7 +290,9 @@ private:
         } else if (v() > 0.0f) {
             setHeightChecked(roundToInt(h_ * v()));
         } else {
-            setHeightChecked(-roundToInt(hm_ * v()));
+            // Negated before rounding: a huge factor rounds to the end of int, whose negation
+            // has no int.
+            setHeightChecked(roundToInt(-(hm_ * v())));
         }
     }
     void raiseOverlay() {

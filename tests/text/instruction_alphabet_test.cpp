@@ -207,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         Invalid{"C-4294967296", 43, "C-4294967296"},
         // A height outside 1 to 10000.
         Invalid{"H0", 43, "H0"}, Invalid{"H0.001", 43, "H0.001"}, Invalid{"H-200", 43, "H-200"},
-        Invalid{"H99999999999999999999", 43, "H99999999999999999999"}));
+        Invalid{"H99999999999999999999", 43, "H99999999999999999999"},
+        Invalid{"H-9999999999999999999", 43, "H-9999999999999999999"}));
 
 // A character beyond 7-bit ASCII is no command letter, even where its low byte is one.
 TEST_F(InstructionAlphabet, WideCharacterIsAnUnknownCommand) {
