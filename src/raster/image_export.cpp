@@ -104,6 +104,16 @@ ByteBuffer quantisedWindow(PlotContext* ctx, int deviceCode, int x, int y, int w
     return indices;
 }
 
+ByteBuffer quantisedWindow(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
+                           uint32_t* palette) {
+    uint8_t red[256], green[256], blue[256];
+    ByteBuffer indices = quantisedWindow(ctx, deviceCode, x, y, w, h, red, green, blue);
+    if (indices)
+        for (int i = 0; i < 256; ++i)
+            palette[i] = static_cast<uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
+    return indices;
+}
+
 void writePpm(PlotContext* ctx, PlotStream* file, const char* /*fileName*/, int deviceCode, int x,
               int y, int w, int h, int* status) {
     *status = 0;

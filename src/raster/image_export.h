@@ -55,6 +55,9 @@ void readImagePixels(PlotContext* ctx, int deviceCode, uint8_t* buffer, int x, i
 // there is no memory. The palette writers of devices deeper than 8 bits take their pixels so.
 ByteBuffer quantisedWindow(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
                            uint8_t* red, uint8_t* green, uint8_t* blue);
+// The same with the palette packed as 0xRRGGBB, as the PNG and TIFF writers keep it.
+ByteBuffer quantisedWindow(PlotContext* ctx, int deviceCode, int x, int y, int w, int h,
+                           uint32_t* palette);
 
 // P6, the size and 255 in text, then the window's red, green, blue bytes. Status 0, or -2 when
 // the pixel buffer cannot be had (the header stays written).

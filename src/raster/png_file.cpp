@@ -67,14 +67,11 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
     ByteBuffer indices;
     uint32_t palette[256];
     if (quantise) {
-        uint8_t red[256], green[256], blue[256];
-        indices = quantisedWindow(ctx, deviceCode, x, y, w, h, red, green, blue);
+        indices = quantisedWindow(ctx, deviceCode, x, y, w, h, palette);
         if (!indices) {
             *status = PngNoMemory;
             return;
         }
-        for (int i = 0; i < 256; ++i)
-            palette[i] = static_cast<uint32_t>(red[i]) << 16 | green[i] << 8 | blue[i];
         layout.paletteTable = palette;
     }
     const auto rows = [&](int row, uint8_t* bytes) {
