@@ -9,6 +9,7 @@
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "quiet_plot.h"
+#include "user_alphabets.h"
 
 #include <string>
 
@@ -33,13 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.defaultFixedWidthFactor = 1.0f;
     t.textAlignH = (switches >> 6) & 1;
     f.userAlphabetsOn = 1;
-    const int alphabets[3] = {7, shifted, 7};
-    const char starts[3] = {'{', '<', '|'}, ends[3] = {'}', '>', '|'};
-    for (int k = 0; k < 3; ++k) {
-        f.userAlphabet[k] = alphabets[k];
-        f.shiftChar[k] = starts[k];
-        f.shiftEndChar[k] = ends[k];
-    }
+    setFuzzShifts(f, shifted);
     ::height(height);
     ::angle(angle);
     ctx->curve.symbolSize = 17;

@@ -12,6 +12,7 @@
 #include "kernel/plot_context.h"
 #include "quiet_plot.h"
 #include "text/text_codes.h"
+#include "user_alphabets.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -79,13 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.texFontOption = (modes >> 2) & 1;
     t.texBracketsFromSymbols = (modes >> 3) & 1;
     f.userAlphabetsOn = (modes >> 4) & 1;
-    const int alphabets[3] = {7, 2, 7};
-    const char starts[3] = {'{', '<', '|'}, ends[3] = {'}', '>', '|'};
-    for (int k = 0; k < 3; ++k) {
-        f.userAlphabet[k] = alphabets[k];
-        f.shiftChar[k] = starts[k];
-        f.shiftEndChar[k] = ends[k];
-    }
+    setFuzzShifts(f, 2);
     ::height(height);
     ::angle(angle);
     const int colour = ctx->colour.currentColour;
