@@ -93,11 +93,6 @@ protected:
         readGif(ctx, path.c_str(), 0, 0, 64, 48, 0, 0, &status);
         return status;
     }
-    Bytes loadedRgb() const {
-        const LoadedImage* image = ctx->loadedImage;
-        if (image == nullptr) return {};
-        return Bytes(image->rgb, image->rgb + 3 * image->width * image->height);
-    }
     // netpbm's pixels of a GIF file.
     Bytes netpbmPixels(const std::string& gif, int* w, int* h) {
         REQUIRE_TOOL_VALUE(GIFTOPNM_PROGRAM);
@@ -116,15 +111,6 @@ protected:
                 for (int shift : {16, 8, 0})
                     rgb.push_back(static_cast<uint8_t>(page.row(y)[x] >> shift));
         return rgb;
-    }
-    // Lines, areas and symbols in table colours and explicit colours.
-    void drawSomething() {
-        setColourDispatch(ctx, 255);
-        rasterLine(ctx, 0, 0, 30, 17);
-        rasterFillRect(ctx, 5, 5, 12, 9, 0x010000FF);
-        rasterFillRect(ctx, 20, 2, 26, 6, 0x01FFFFFF);
-        setColourDispatch(ctx, 120);
-        rasterSymbol(ctx, 1, 15, 12, 7);
     }
 };
 

@@ -46,15 +46,6 @@ protected:
         }
         return rgba;
     }
-    // A page of every kind of primitive in a few table colours and explicit colours.
-    void drawSomething() {
-        setColourDispatch(ctx, 255);
-        rasterLine(ctx, 0, 0, 30, 17);
-        rasterFillRect(ctx, 5, 5, 12, 9, 0x010000FF);
-        rasterFillRect(ctx, 20, 2, 26, 6, 0x01FFFFFF);
-        setColourDispatch(ctx, 120);
-        rasterSymbol(ctx, 1, 15, 12, 7);
-    }
     std::string chunkNames(const std::string& file) {
         REQUIRE_TOOL_VALUE(PNGCHECK_PROGRAM);
         const ToolRun run = runTool(std::string(PNGCHECK_PROGRAM) + " -v " + file);

@@ -3,13 +3,17 @@
 #pragma once
 
 #include "common/page_pictures.h"
+#include "devices/device_dispatch.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "platform/png_reader.h"
+#include "raster/loaded_image.h"
 #include "raster/memory_raster.h"
 #include "raster/screen_driver_state.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class RasterFixture : public PlotFixture {
 protected:
@@ -40,6 +44,24 @@ protected:
         int value = 0;
         kalvot::rasterReadPixel(ctx, x, y, &value, 0);
         return value;
+    }
+
+    // A line, two filled rectangles in explicit colours and a symbol, in two table colours:
+    // a page of every kind of primitive for the image writers.
+    void drawSomething() {
+        kalvot::setColourDispatch(ctx, 255);
+        kalvot::rasterLine(ctx, 0, 0, 30, 17);
+        kalvot::rasterFillRect(ctx, 5, 5, 12, 9, 0x010000FF);
+        kalvot::rasterFillRect(ctx, 20, 2, 26, 6, 0x01FFFFFF);
+        kalvot::setColourDispatch(ctx, 120);
+        kalvot::rasterSymbol(ctx, 1, 15, 12, 7);
+    }
+
+    // The loaded image's red, green and blue bytes, row by row; none without an image.
+    std::vector<uint8_t> loadedRgb() const {
+        const LoadedImage* image = ctx->loadedImage;
+        if (image == nullptr) return {};
+        return std::vector<uint8_t>(image->rgb, image->rgb + 3 * image->width * image->height);
     }
 
     // The whole raster as a picture.

@@ -108,11 +108,6 @@ protected:
         readTiffBytes(ctx, file, device, 64, 64, 0, 0, &status);
         return status;
     }
-    Bytes loadedRgb() const {
-        const LoadedImage* image = ctx->loadedImage;
-        if (image == nullptr) return {};
-        return Bytes(image->rgb, image->rgb + 3 * image->width * image->height);
-    }
     // Opens the TIFF device on a w x h raster in the image colour mode (0 palette, 1 RGB, 2
     // bilevel); the default raster for w 0.
     bool openTiff(int mode, int w, int h) {
@@ -123,15 +118,6 @@ protected:
         }
         ctx->image.imageColourMode = mode;
         return openPlot("TIFF");
-    }
-    // A page of lines, rectangles and a symbol in table colours and explicit colours.
-    void drawSomething() {
-        setColourDispatch(ctx, 255);
-        rasterLine(ctx, 0, 0, 30, 17);
-        rasterFillRect(ctx, 5, 5, 12, 9, 0x010000FF);
-        rasterFillRect(ctx, 20, 2, 26, 6, 0x01FFFFFF);
-        setColourDispatch(ctx, 120);
-        rasterSymbol(ctx, 1, 15, 12, 7);
     }
     // The page's pixels as RGB bytes, row by row.
     Bytes pageRgb() const {
