@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kalvot {
 
@@ -99,13 +100,22 @@ void rasterFillTriangle(PlotContext* ctx, const int x[3], const int y[3], int co
         return;
     }
     double xa, xb, slopeA, slopeB;
-    // Rows from..to with the two edges, each advanced after its row.
+    // Rows from..to with the two edges, each advanced after its row. Rows above the clip rows
+    // are stepped over at once and those below it not walked: a triangle's corners may lie
+    // anywhere in the range of int.
     auto rows = [&](int from, int to) {
-        for (int r = from; r <= to; ++r) {
+        const int64_t first = std::max<int64_t>(from, clip.y1);
+        const int64_t last = std::min<int64_t>(to, clip.y2);
+        const int64_t skipped = std::min<int64_t>(first, int64_t{to} + 1) - from;
+        if (skipped > 0) {
+            xa += slopeA * static_cast<double>(skipped);
+            xb += slopeB * static_cast<double>(skipped);
+        }
+        for (int64_t r = first; r <= last; ++r) {
             const int a = raster::truncatedPixel(xa + 0.5), b = raster::truncatedPixel(xb + 0.5);
             xa += slopeA;
             xb += slopeB;
-            if (r >= clip.y1 && r <= clip.y2) fillClippedSpan(s, clip, r, a, b, p);
+            fillClippedSpan(s, clip, static_cast<int>(r), a, b, p);
         }
     };
     const double dHi = x[hi], dMid = x[mid], dLo = x[lo];

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,8 +107,8 @@ template <typename T> bool anyNaN(const T* v, int n) {
 
 // The steps from..to of a walk whose first kept step is the first within lo..hi: how many
 // steps to skip before it and the last step; none when the walk misses lo..hi.
-bool stepsWithin(int from, int to, int lo, int hi, int* skip, int* last) {
-    *skip = std::max(0, lo - from);
+bool stepsWithin(int from, int to, int lo, int hi, int64_t* skip, int* last) {
+    *skip = std::max<int64_t>(0, int64_t{lo} - from);
     *last = std::min(to, hi);
     return from + *skip <= *last;
 }
@@ -130,11 +131,12 @@ void digitalLine(ScreenDriverState* s, bool screen, const Box& clip, int ua, int
     const int n = ub - ua;
     const double dv = (vb - va) / n, dz = (zb - za) / n;
     const int lo = alongRows ? clip.y1 : clip.x1, hi = alongRows ? clip.y2 : clip.x2;
-    int skip, last;
+    int64_t skip;
+    int last;
     if (!stepsWithin(ua, ub, lo, hi, &skip, &last)) return;
     double v = va, z = za;
-    if (skip > 0) v += dv * skip, z += dz * skip;
-    for (int u = ua + skip; u <= last; ++u) {
+    if (skip > 0) v += dv * static_cast<double>(skip), z += dz * static_cast<double>(skip);
+    for (auto u = static_cast<int>(ua + skip); u <= last; ++u) {
         const int w = truncatedPixel(v + 0.5);
         if (alongRows)
             linePixel(s, screen, clip, w, u, z, c);
@@ -226,9 +228,10 @@ struct ShadedEdge {
         x += dx, z += dz;
         for (int k = 0; k < 3; ++k) c[k] += dc[k];
     }
-    void advanceBy(int steps) {
-        x += dx * steps, z += dz * steps;
-        for (int k = 0; k < 3; ++k) c[k] += dc[k] * steps;
+    void advanceBy(int64_t steps) {
+        const auto n = static_cast<double>(steps);
+        x += dx * n, z += dz * n;
+        for (int k = 0; k < 3; ++k) c[k] += dc[k] * n;
     }
 };
 
@@ -239,16 +242,20 @@ struct IndexEdge {
         dx = (toX - fromX) / rows, dc = (toC - fromC) / rows;
     }
     void advance() { x += dx, c += dc; }
-    void advanceBy(int steps) { x += dx * steps, c += dc * steps; }
+    void advanceBy(int64_t steps) {
+        const auto n = static_cast<double>(steps);
+        x += dx * n, c += dc * n;
+    }
 };
 
 // Rows from..to of two edges, each drawn and then both edges advanced; rows above the clip
 // rows are stepped over at once, those below it not walked.
 template <typename Edge, typename Row>
 void walkRows(const Box& clip, int from, int to, Edge& a, Edge& b, Row row) {
-    int skip, last;
+    int64_t skip;
+    int last;
     if (!stepsWithin(from, to, clip.y1, clip.y2, &skip, &last)) {
-        const int steps = std::max(0, to - from + 1);
+        const int64_t steps = std::max<int64_t>(0, int64_t{to} - from + 1);
         a.advanceBy(steps);
         b.advanceBy(steps);
         return;
@@ -257,7 +264,7 @@ void walkRows(const Box& clip, int from, int to, Edge& a, Edge& b, Row row) {
         a.advanceBy(skip);
         b.advanceBy(skip);
     }
-    for (int r = from + skip; r <= last; ++r) {
+    for (auto r = static_cast<int>(from + skip); r <= last; ++r) {
         row(r);
         a.advance();
         b.advance();

@@ -268,6 +268,24 @@ TEST_F(MemoryRaster, TriangleRowsAndColour) {
     EXPECT_EQ(drawnPixels(), (Pixels{{2, 3}, {3, 3}, {4, 3}, {5, 3}}));
 }
 
+// Corners anywhere in the range of int: only the raster's rows are walked (once all four
+// thousand million of them were), and the edges there are where they would have been.
+TEST_F(MemoryRaster, TriangleReachingFarBeyondTheRasterFillsOnlyItsRows) {
+    ASSERT_TRUE(openRaster("VIRT", false, 8, 8));
+    const int x[3] = {1, 1, 6}, y[3] = {-2'000'000'000, 2'000'000'000, 3};
+    rasterFillTriangle(ctx, x, y, 7);
+    for (int row = 0; row < 8; ++row) {
+        int first = -1, n = 0;
+        for (int col = 0; col < 8; ++col) {
+            if (indexAt(col, row) != 7) continue;
+            if (first < 0) first = col;
+            ++n;
+        }
+        EXPECT_EQ(first, 1) << "row " << row;
+        EXPECT_EQ(n, 6) << "row " << row;
+    }
+}
+
 TEST_F(MemoryRaster, RowsSkipTheTransparentColour) {
     ASSERT_TRUE(openRaster("VIRT", false, 6, 2));
     windowOption(ctx, 32, 3);
