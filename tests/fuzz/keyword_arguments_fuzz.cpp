@@ -74,17 +74,19 @@ float pickFloat(uint8_t b) {
 // The widgets the table and attribute routines act on, one of each kind they treat apart.
 class WidgetTree {
 public:
-    // The tree of this input, made at the first call that needs it.
-    void open() {
+    // The tree of this input, made at the first call that needs it. The bits of shape choose
+    // the two tables' header modes, the first's rows and the second's columns.
+    void open(uint8_t shape) {
         if (state_ != State::None) return;
         state_ = State::Open;
         ids_.clear();
+        static const char* const heads[] = {"NONE", "COLU", "ROWS", "BOTH"};
         const int main = wgini("VERT");
-        swgopt("BOTH", "HEAD");
         swgopt("ON", "EDIT");
-        ids_.push_back(wgtbl(main, 3, 2));
-        swgopt("NONE", "HEAD");
-        ids_.push_back(wgtbl(main, 2, 4));
+        swgopt(heads[shape & 3], "HEAD");
+        ids_.push_back(wgtbl(main, 1 + (shape >> 4 & 3), 2));
+        swgopt(heads[shape >> 2 & 3], "HEAD");
+        ids_.push_back(wgtbl(main, 2, 1 + (shape >> 6)));
         ids_.push_back(main);
         ids_.push_back(wglab(main, "label"));
         ids_.push_back(wgtxt(main, "12"));
@@ -123,17 +125,16 @@ public:
         state_ = State::None;
     }
     // Closes an open tree, or opens a new one after a closed one.
-    void toggle() {
+    void toggle(uint8_t shape) {
         if (state_ == State::Open)
             close();
         else {
             state_ = State::None;
-            open();
+            open(shape);
         }
     }
     // A widget of the tree, or an identifier that names none.
-    int pick(uint8_t b) {
-        open();
+    int pick(uint8_t b) const {
         static constexpr int wrong[] = {0, -1, 1000, INT_MAX, INT_MIN};
         constexpr size_t wrongCount = sizeof wrong / sizeof wrong[0];
         const size_t k = b % (ids_.size() + wrongCount);
@@ -212,6 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* b = k2.c_str();
         const int id = 1 + value % 9;
         const float v = static_cast<float>(value) / 64.0f;
+        // The widget routines' tree is made in the shape of the first one's value.
+        if (routine % 40 >= 30 && routine % 40 < 39) tree.open(value);
         switch (routine % 40) {
         case 0:
             chooseDevice(ctx, a);
@@ -275,7 +278,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             swgmrg(value - 128, a);
             break;
         case 18: {
-            const std::vector<float> values(value % 40, v);
+            // Column widths of the next table among them: any numbers, NaN and infinities too.
+            std::vector<float> values(value % 40);
+            for (float& x : values) x = pickFloat(input.byte());
             swgray(values.data(), static_cast<int>(values.size()), a);
             break;
         }
@@ -352,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default:
-            tree.toggle();
+            tree.toggle(value);
             break;
         }
         FUZZ_CHECK(ctx->session.plotLevel == 1);
