@@ -11,7 +11,7 @@ extern "C" int wgdraw(int parent) {
     WidgetState* s = widgetContext("wgdraw");
     if (s == nullptr || checkLeafParent(s, parent) != 0) return -1;
     s->drawWidgetPresent = 1;
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     int i = addLeafRecord(s, parent, TypeDraw);
     bool scrolling = s->drawScrolling == 1;
     s->records[i].value = scrolling ? 1 : 0;

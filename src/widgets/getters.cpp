@@ -19,7 +19,7 @@ namespace {
 // names a widget of one of the types (any type when none are given), else -1 after the box.
 int checkedIndex(WidgetState* s, int id, std::initializer_list<int> types) {
     if (s == nullptr || checkWginiCalled(s) != 0) return -1;
-    int i = id - 1;
+    int i = indexOfWidget(id);
     if (i < 0 || i >= s->recordCount) {
         widgetError(types.size() == 0 ? "Not allowed widget ID" : "Not allowed ID", s->routineName);
         return -1;
@@ -54,9 +54,10 @@ int gwgxid(int id) {
 
 int gwgatt(int id, const char* keyword) {
     WidgetState* s = widgetContext("gwgatt");
-    if (s == nullptr || checkBetweenWginiWgfin(s) != 0 || checkWidgetId(s, id - 1) != 0) return -1;
+    if (s == nullptr || checkBetweenWginiWgfin(s) != 0 || checkWidgetId(s, indexOfWidget(id)) != 0)
+        return -1;
     if (widgetKeyword("STAT", 1, keyword, "gwgatt") == 0) return -1;
-    return s->records[id - 1].status;
+    return s->records[indexOfWidget(id)].status;
 }
 
 int gwgbut(int id) {
@@ -79,7 +80,8 @@ int gwgbox(int id) {
 
 float gwgscl(int id) {
     WidgetState* s = widgetContext("gwgscl");
-    int i = checkedIndex(s, std::abs(id), {TypeScaleHorizontal, TypeScaleVertical, TypeDraw});
+    int i =
+        checkedIndex(s, unsignedWidgetId(id), {TypeScaleHorizontal, TypeScaleVertical, TypeDraw});
     if (i < 0) return -1.0f;
     const WidgetRecord& r = s->records[i];
     if (r.type != TypeDraw) return floatOf(r.value);
@@ -91,7 +93,7 @@ float gwgscl(int id) {
 void gwgsiz(int id, int* width, int* height) {
     WidgetState* s = widgetContext("gwgsiz");
     if (s == nullptr || checkWginiCalled(s) != 0) return;
-    int i = id - 1;
+    int i = indexOfWidget(id);
     if (i < 0 || i >= s->recordCount || s->records[i].type == TypeMain ||
         s->records[i].type == TypeContainer || s->records[i].type == TypePopup ||
         s->records[i].type == TypeMenuEntry) {

@@ -106,7 +106,7 @@ using namespace kalvot;
 extern "C" int wgbas(int parent, const char* layout) {
     WidgetState* s = widgetContext("wgbas");
     if (s == nullptr) return -1;
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     if (checkParent(s, p) != 0 || ensureWidgetCapacity(s, 1) != 0) return -1;
     int n = widgetKeyword(keywords::layouts, 3, layout, "wgbas");
     if (n == 0) return -1;

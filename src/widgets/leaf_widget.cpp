@@ -9,13 +9,13 @@
 namespace kalvot {
 
 int checkLeafParent(WidgetState* s, int parentId, int count) {
-    if (checkParent(s, parentId - 1) != 0) return -1;
+    if (checkParent(s, indexOfWidget(parentId)) != 0) return -1;
     return ensureWidgetCapacity(s, count);
 }
 
 int addLeafRecord(WidgetState* s, int parentId, int type) {
     int index = s->recordCount;
-    newWidgetRecord(s, parentId - 1, type);
+    newWidgetRecord(s, indexOfWidget(parentId), type);
     s->recordCount++;
     return index;
 }

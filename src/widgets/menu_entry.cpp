@@ -27,7 +27,7 @@ int wgapp(int parent, const char* label) {
     WidgetState* s = widgetContext("wgapp");
     if (s == nullptr) return -1;
     auto text = toWideString(s, s->encoding, label);
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     if (!text || checkMenuParent(s, p, TypePopup, TypePopup) != 0 ||
         ensureWidgetCapacity(s, 1) != 0)
         return -1;
@@ -38,7 +38,7 @@ int wgapp(int parent, const char* label) {
 
 int wgappb(int parent, const unsigned char* data, int width, int height) {
     WidgetState* s = widgetContext("wgappb");
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     if (s == nullptr || checkMenuParent(s, p, TypePopup, TypePopup) != 0) return -1;
     win::HBITMAP bitmap = makeRgbBitmap(s, data, width, height);
     if (bitmap == nullptr) {

@@ -45,7 +45,7 @@ int wgpop(int parent, const char* label) {
     WidgetState* s = widgetContext("wgpop");
     if (s == nullptr) return -1;
     auto text = toWideString(s, s->encoding, label);
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     if (!text || checkMenuParent(s, p, TypeMain, TypePopup) != 0 || ensureWidgetCapacity(s, 1) != 0)
         return -1;
     int i = addPopupRecord(s, p);
@@ -56,7 +56,7 @@ int wgpop(int parent, const char* label) {
 
 int wgpopb(int parent, const unsigned char* data, int width, int height) {
     WidgetState* s = widgetContext("wgpopb");
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     if (s == nullptr || checkMenuParent(s, p, TypeMain, TypePopup) != 0 ||
         ensureWidgetCapacity(s, 1) != 0)
         return -1;

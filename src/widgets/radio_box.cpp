@@ -35,8 +35,8 @@ int gridColumns(WidgetState* s, int p, const std::vector<std::wstring>& items) {
 
 extern "C" int wgbox(int parent, const char* list, int selected) {
     WidgetState* s = widgetContext("wgbox");
-    if (s == nullptr || checkParent(s, parent - 1) != 0) return -1;
-    int p = parent - 1;
+    if (s == nullptr || checkParent(s, indexOfWidget(parent)) != 0) return -1;
+    int p = indexOfWidget(parent);
     std::vector<std::wstring> items = listItemsOrNone(s, list);
     int n = static_cast<int>(items.size());
     // A list that cannot be converted has no items to make.

@@ -118,7 +118,7 @@ void swgbox(int id, int item) {
 
 void swgscl(int id, float value) {
     WidgetState* s = widgetContext("swgscl");
-    int i = setterIndex(s, std::abs(id), {TypeScaleHorizontal, TypeScaleVertical, TypeDraw},
+    int i = setterIndex(s, unsignedWidgetId(id), {TypeScaleHorizontal, TypeScaleVertical, TypeDraw},
                         "Not allowed ID", Inactive::Change);
     if (i < 0) return;
     if (s->records[i].type == TypeDraw)

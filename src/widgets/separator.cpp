@@ -83,7 +83,7 @@ extern "C" int wgsep(int parent) {
         widgetError("No call to wgini before", "wgsep");
         return -1;
     }
-    int p = parent - 1;
+    int p = indexOfWidget(parent);
     if (p < 0 || p >= s->recordCount) {
         widgetError("Not allowed parent ID", "wgsep");
         return -1;

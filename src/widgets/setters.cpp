@@ -7,7 +7,7 @@ namespace kalvot {
 int setterIndex(WidgetState* s, int id, std::initializer_list<int> types, const char* idMessage,
                 Inactive inactive) {
     if (s == nullptr || checkBetweenWginiWgfin(s) != 0) return -1;
-    int i = id - 1;
+    int i = indexOfWidget(id);
     bool known = i >= 0 && i < s->recordCount;
     bool typed = types.size() == 0;
     for (int t : types)

@@ -2,6 +2,7 @@
 #include "widgets/table.h"
 
 #include "kalvot.h"
+#include "kernel/number_format.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/main_widget.h"
 #include "widgets/widget_state.h"
@@ -39,27 +40,36 @@ int scrollOffset(int total, int clientPlusOne, int position) {
     return std::max(0, total - clientPlusOne + 1) * position / 100;
 }
 
+// The widest column: a width the program gives as any number, infinities and huge values
+// included, stays where the sums of the grid's widths and offsets can be counted.
+constexpr int maxColumnWidth = 0x7FFF;
+
+int columnPixels(float v) {
+    return std::clamp(truncateToInt(std::trunc(static_cast<double>(v))), 0, maxColumnWidth);
+}
+
 // Column widths from swgray "TABL": positive values are characters, negative ones percent
-// of the inner width, values near 0 the default width. Returns the sum of the percentages.
+// of the inner width, values near 0 (and NaN) the default width. Returns the sum of the
+// percentages.
 int explicitColumnWidths(const WidgetState* s, TableData* t, int inner) {
     int n = std::min(s->columnSizeCount, t->gridColumns());
     if (n <= 0) return 0;
     t->columnWidths = allocateBuffer<int32_t>(static_cast<size_t>(n));
     if (t->columnWidths == nullptr) return -1;
     t->columnWidthCount = n;
-    int percent = 0;
+    long long percent = 0;
     for (int k = 0; k < n; ++k) {
         float v = s->columnSizes[static_cast<size_t>(k)];
         int width = t->defaultColumnWidth;
         if (v > 0.001f) {
-            width = static_cast<int>(std::trunc(v * static_cast<float>(s->charWidth) + 0.5f));
+            width = columnPixels(v * static_cast<float>(s->charWidth) + 0.5f);
         } else if (v < -0.001f) {
-            width = static_cast<int>(std::trunc(-v * static_cast<float>(inner) / 100.0f + 0.5f));
-            percent += static_cast<int>(std::trunc(0.5f - v));
+            width = columnPixels(-v * static_cast<float>(inner) / 100.0f + 0.5f);
+            percent += truncateToInt(std::trunc(static_cast<double>(0.5f - v)));
         }
         t->columnWidths[static_cast<size_t>(k)] = width;
     }
-    return percent;
+    return static_cast<int>(std::min<long long>(percent, INT_MAX));
 }
 
 win::DWORD cellStyle(const TableCell* cell) {
@@ -259,6 +269,17 @@ using namespace kalvot;
 
 namespace {
 
+// Whether a grid of rows x columns data cells, with the headers that the options add, can be
+// held: its cells and its height in pixels are counted in 32 bits.
+bool gridFits(const WidgetState* s, int rows, int columns) {
+    const bool headerRow = s->tableHeaders == HeaderRow || s->tableHeaders == HeaderBoth;
+    const bool headerColumn = s->tableHeaders == HeaderColumn || s->tableHeaders == HeaderBoth;
+    const long long gridRows = rows + (headerRow ? 1LL : 0LL);
+    const long long gridColumns = columns + (headerColumn ? 1LL : 0LL);
+    const long long rowHeight = s->charHeight * 4 / 3;
+    return gridRows * gridColumns <= INT_MAX && gridRows * rowHeight <= INT_MAX;
+}
+
 // Builds the table block of record i, its window and its cells; false after the box
 // "Not enough memory" (or without one when a window cannot be made).
 bool buildTable(WidgetState* s, int parent, int i, TableData* t) {
@@ -344,6 +365,10 @@ extern "C" int wgtbl(int parent, int rows, int columns) {
     if (s == nullptr || checkLeafParent(s, parent) != 0) return -1;
     if (rows < 1 || columns < 1) {
         widgetError("Bad parameter", "wgtbl");
+        return -1;
+    }
+    if (!gridFits(s, rows, columns)) {
+        widgetError("Not enough memory", "wgtbl");
         return -1;
     }
     int i = addLeafRecord(s, parent, TypeTable);

@@ -18,7 +18,7 @@ namespace {
 // The table of a getter after wgini, or -1 after the box.
 int getterTable(WidgetState* s, int id) {
     if (s == nullptr || checkWginiCalled(s) != 0) return -1;
-    int i = id - 1;
+    int i = indexOfWidget(id);
     if (i < 0 || i >= s->recordCount) {
         widgetError("Not allowed ID", s->routineName);
         return -1;

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +81,17 @@ inline int controlIdOf(int index) {
 // The record index for a control or command identifier, or -1 for the menu bar's commands.
 inline int recordIndexOf(int controlId) {
     return controlId >= controlIdBase ? controlId - controlIdBase : -1;
+}
+
+// The record index of a widget's ID (index + 1), or -1 for an ID that names no record; the
+// most negative integer included, which has no predecessor.
+inline int indexOfWidget(int id) {
+    return id > 0 ? id - 1 : -1;
+}
+// The ID of a routine whose sign selects a draw widget's scroll bar; the most negative integer,
+// which has no positive counterpart, names no widget.
+inline int unsignedWidgetId(int id) {
+    return id == std::numeric_limits<int>::min() ? 0 : std::abs(id);
 }
 
 // Position and size of a main widget or container, and where its next child goes.

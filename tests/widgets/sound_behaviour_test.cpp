@@ -7,6 +7,7 @@
 #include "widgets/progress_bar.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace kalvot;
 namespace script = win::script;
@@ -99,6 +100,53 @@ TEST_F(SoundBehaviour, ARefusedTextFieldLeavesNothingBehind) {
               [&] { EXPECT_EQ(wgtxt(main, "\xC3"), -1); });
     EXPECT_EQ(state()->recordCount, count);
     EXPECT_EQ(state()->brushes[count], nullptr);
+}
+
+// The most negative integer as a widget or parent ID is refused like any other ID that names
+// no widget: it has no predecessor (ID - 1) and no positive counterpart (a scale's |ID|).
+struct ForeignId {
+    const wchar_t* caption;
+    const wchar_t* message;
+    void (*call)();
+};
+
+const ForeignId foreignIds[] = {
+    {L"swgtbs", L"Not allowed ID", [] { swgtbs(INT_MIN, "1", 1, 1, "VALU"); }},
+    {L"gwgtbs", L"Not allowed ID",
+     [] {
+         char text[81];
+         gwgtbs(INT_MIN, 1, 1, text);
+     }},
+    {L"gwgtbl", L"Not allowed ID",
+     [] {
+         float values[2];
+         gwgtbl(INT_MIN, values, 2, 1, "ROW");
+     }},
+    {L"swgatt", L"Not allowed widget ID", [] { swgatt(INT_MIN, "INAC", "STAT"); }},
+    {L"gwgatt", L"Not allowed widget ID", [] { gwgatt(INT_MIN, "STAT"); }},
+    {L"gwgtxt", L"Not allowed ID",
+     [] {
+         char text[257];
+         gwgtxt(INT_MIN, text);
+     }},
+    {L"swgscl", L"Not allowed ID", [] { swgscl(INT_MIN, 1.0f); }},
+    {L"gwgscl", L"Not allowed ID", [] { gwgscl(INT_MIN); }},
+    {L"wglab", L"Not allowed parent ID", [] { wglab(INT_MIN, "a"); }},
+    {L"wgbox", L"Not allowed parent ID", [] { wgbox(INT_MIN, "a|b", 1); }},
+    {L"wgbas", L"Not allowed parent ID", [] { wgbas(INT_MIN, "VERT"); }},
+    {L"wgpop", L"Not allowed parent ID", [] { wgpop(INT_MIN, "Menu"); }},
+};
+
+TEST_F(SoundBehaviour, TheMostNegativeIdNamesNoWidget) {
+    int main = wgini("VERT");
+    int table = wgtbl(main, 2, 2);
+    ASSERT_GT(table, 0);
+    const int count = state()->recordCount;
+    for (const ForeignId& c : foreignIds) {
+        SCOPED_TRACE(testing::Message() << c.caption);
+        expectBox(c.caption, (std::wstring(L">>>> ") + c.message + L"!").c_str(), c.call);
+    }
+    EXPECT_EQ(state()->recordCount, count);
 }
 
 // Progress bars painted on their main widget's window: the pixels of the bar colour on the

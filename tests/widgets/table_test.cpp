@@ -9,8 +9,12 @@
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kalvot;
@@ -163,6 +167,24 @@ TEST_F(Tables, ColumnWidthsInCharactersPercentOrDefault) {
     EXPECT_EQ(t->scrollBarMode, ScrollNone);
     // Cells are one pixel narrower and lower than their column and row: the grid lines.
     EXPECT_EQ(placeOf(cellWindow(id, 1, 2)), (win::RECT{60, 0, 118, 19}));
+}
+
+// Widths given as infinities, NaN or numbers past any screen: NaN is the default width, the
+// others the widest column, and the grid's sums stay countable.
+TEST_F(Tables, ColumnWidthsOfAnyNumberStayCountable) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float sizes[] = {inf, -inf, std::nanf(""), 1e30f, -1e30f};
+    int main = wgini("VERT");
+    swgray(sizes, 5, "TABL");
+    swgopt("NONE", "HEAD");
+    int id = wgtbl(main, 1, 5);
+    ASSERT_GT(id, 0);
+    TableData* t = table(id);
+    const int widest = 0x7FFF;
+    const int widths[] = {widest, widest, t->defaultColumnWidth, widest, widest};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(t->columnWidth(c), widths[c]) << c;
+    EXPECT_EQ(t->totalWidth, 4 * widest + t->defaultColumnWidth);
+    EXPECT_EQ(t->scrollBarMode, ScrollNone); // every column has a width of its own
 }
 
 TEST_F(Tables, AColumnWiderThanTheTableGivesAHorizontalBar) {
@@ -685,6 +707,16 @@ TEST_F(Tables, BadSizesAreRefused) {
     int main = wgini("VERT");
     expectBox(L"wgtbl", L">>>> Bad parameter!", [&] { EXPECT_EQ(wgtbl(main, 0, 2), -1); });
     expectBox(L"wgtbl", L">>>> Bad parameter!", [&] { EXPECT_EQ(wgtbl(main, 2, -1), -1); });
+    // A grid whose cells or height in pixels 32 bits cannot count is more than memory holds;
+    // no record is made for it.
+    const int count = state()->recordCount;
+    swgopt("BOTH", "HEAD");
+    const std::pair<int, int> sizes[] = {
+        {INT_MAX, 1}, {1, INT_MAX}, {65536, 32768}, {INT_MAX / 20, 1}};
+    for (const auto& size : sizes)
+        expectBox(L"wgtbl", L">>>> Not enough memory!",
+                  [&] { EXPECT_EQ(wgtbl(main, size.first, size.second), -1); });
+    EXPECT_EQ(state()->recordCount, count);
 }
 
 // No memory for the block, the cell array, a cell or a cell's text: nothing is left, not
