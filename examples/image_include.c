@@ -1,7 +1,8 @@
 /* A picture file put into a plot. The first plot draws measurements as a GIF picture
    (kalvot.gif); the second, a PostScript page, puts that picture into the page with incfil,
-   where it fills the page as it filled its own, and draws the fitted model over it in the same
-   axis system, so the thin vector curve runs through the thick curve of pixels. */
+   where it fills the page as it filled its own, and draws the model the measurements follow
+   over it in the same axis system: the thin vector curve runs through the thick curve of
+   pixels. */
 #include <kalvot.h>
 #include <math.h>
 
@@ -16,11 +17,11 @@ static void axisSystem(void) {
 }
 
 int main(void) {
-    float t[n], measured[n], fitted[n];
+    float t[n], measured[n], modelled[n];
     for (int i = 0; i < n; ++i) {
         t[i] = 0.25f * (float)i;
         measured[i] = model(t[i]) + 0.4f * sinf(7.0f * t[i]); /* the model and a disturbance */
-        fitted[i] = model(t[i]);
+        modelled[i] = model(t[i]);
     }
 
     metafl("GIF"); /* the measurements as a picture of pixels */
@@ -44,7 +45,7 @@ int main(void) {
     messag("and the model, drawn over it", 1620, 150);
     axisSystem();
     linwid(3);
-    curve(t, fitted, n);
+    curve(t, modelled, n);
     color("FORE");
     endgrf();
     kalfin();

@@ -3,7 +3,6 @@
    grafmp draw a hemisphere in its round outline; curvmp clips every curve at its rim. The
    meridians and parallels every 15 degrees, the equator, the tropics and the polar circles. */
 #include <kalvot.h>
-#include <math.h>
 
 int main(void) {
     float lon[2], lat[2];
