@@ -22,9 +22,10 @@
 
 namespace {
 
-const std::vector<std::string> examples = {"line_plot",      "curve_styles", "nan_gaps",
-                                           "calendar",       "window_plot",  "map_routes",
-                                           "plane_in_space", "file_formats", "image_pixels"};
+const std::vector<std::string> examples = {
+    "line_plot",     "curve_styles", "nan_gaps",     "calendar",      "window_plot",
+    "map_routes",    "map_mercator", "map_world",    "map_globe",     "plane_in_space",
+    "delaunay_mesh", "file_formats", "image_pixels", "image_include", "text_fonts"};
 
 // What an example is given on its command line here: window_plot draws in a graphics window
 // unless it is sent to PostScript, file_formats writes CGM and image_pixels PNG unless told
@@ -46,11 +47,12 @@ std::string sourceOf(const std::string& example) {
     return readFile(std::string(KALVOT_SOURCE_DIR) + "/examples/" + example + ".c");
 }
 
-// Runs an example in a directory of its own; what it printed.
+// Runs an example in a directory of its own, with the bitmap fonts of the source tree; what it
+// printed.
 std::string runExample(const TempDir& dir, const std::string& example) {
-    const ToolRun run =
-        runTool("cd " + dir.path().string() + " && mkdir " + example + " && cd " + example +
-                " && " + EXAMPLES_DIR + "/" + example + argumentsOf(example));
+    const ToolRun run = runTool("cd " + dir.path().string() + " && mkdir " + example + " && cd " +
+                                example + " && KALVOT=" + KALVOT_SOURCE_DIR + " " + EXAMPLES_DIR +
+                                "/" + example + argumentsOf(example));
     EXPECT_EQ(run.status, 0) << example << ": " << run.output;
     EXPECT_TRUE(dir.exists(example + "/kalvot.ps")) << example;
     return run.output;
@@ -74,10 +76,14 @@ long long inkedPixels(const win::Surface& picture) {
 
 // The gallery of docs/: every example's code beside the picture of what it draws.
 std::string gallery() {
-    std::string text = "# Gallery\n\nThe example programs of examples/: each is a C program on "
-                       "kalvot.h alone, linked to the shared\nlibrary, and draws one plot, shown "
-                       "here as Ghostscript renders its PostScript (window_plot.c\ndraws in a "
-                       "graphics window, and here is given PS on its command line).\n";
+    std::string text =
+        "# Gallery\n\nThe example programs of examples/: each is a C program on kalvot.h alone, "
+        "linked to the shared\nlibrary, and draws one plot, shown here as Ghostscript renders its "
+        "PostScript (window_plot.c\ndraws in a graphics window, and here is given PS on its "
+        "command line). Log and date axes, bars\nand splines, shading patterns and symbols, lit "
+        "surfaces, transparency, PLY output, formulas and\nuser alphabets exist in the library "
+        "too, but kalvot.h has no routine that sets them up, so the\ngallery does not show "
+        "them.\n";
     for (const std::string& example : examples)
         text += "\n## " + example + ".c\n\n![" + example + ".c](" + example + ".png)\n\n```c\n" +
                 sourceOf(example) + "```\n";
