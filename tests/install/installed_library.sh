@@ -5,7 +5,8 @@
 # installed_fonts.c against the installed library twice, through pkg-config and through a CMake
 # project doing find_package(kalvot); runs each without the environment variable KALVOT, on the
 # installed library. Each must write its plot and find its bitmap and TrueType fonts, warning of
-# nothing; without the prefix's "fonts" folder each must warn that it found neither.
+# nothing; without the prefix's "fonts" folder the program must warn that it found neither.
+# The prefix is emptied: it is one of the tests' own, never a system or home directory.
 #
 #   tests/install/installed_library.sh BUILD_DIR PREFIX
 set -euo pipefail
@@ -19,6 +20,9 @@ fail() {
 
 configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 [ "$configured" = "$prefix" ] || fail "$build is configured for the prefix '$configured', not $prefix"
+case $prefix in
+/ | /usr | /usr/local | /opt | "$HOME" | "") fail "will not empty the prefix '$prefix'" ;;
+esac
 rm -rf "$prefix"
 cmake --install "$build" >/dev/null
 for file in bin/enf include/kalvot.h share/doc/kalvot/LICENSE share/doc/kalvot/HERSHEY_FONTS.txt \
