@@ -2,7 +2,8 @@
 //
 // The widths are derived from the font metrics of the URW base 35 fonts,
 // Copyright 2015 URW Software, 2013, 2014 (URW)++ Design & Development, as packaged by
-// Debian (fonts-urw-base35), rounded to 0.14 of their thousandths of the em.
+// Debian (fonts-urw-base35), rounded to 0.14 of their thousandths of the em; their
+// notice is in URW_FONT_METRICS.txt.
 #include "text/standard_font_widths.h"
 
 namespace kalvot {

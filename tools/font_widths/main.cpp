@@ -94,7 +94,8 @@ std::string makeTable(const std::string& afmDir, bool* ok) {
            "// The widths are derived from the font metrics of the URW base 35 fonts,\n"
            "// Copyright 2015 URW Software, 2013, 2014 (URW)++ Design & Development, as packaged "
            "by\n"
-           "// Debian (fonts-urw-base35), rounded to 0.14 of their thousandths of the em.\n"
+           "// Debian (fonts-urw-base35), rounded to 0.14 of their thousandths of the em; their\n"
+           "// notice is in URW_FONT_METRICS.txt.\n"
            "#include \"text/standard_font_widths.h\"\n\n"
            "namespace kalvot {\n\n"
            "const uint16_t standardFontWidthWords[25][51] = {\n";
