@@ -7,7 +7,8 @@
 
 namespace enf {
 
-LineReader::LineReader(kalvot::FixedText stringa) : text_(stringa) {
+LineReader::LineReader(kalvot::FixedText stringa, int keptFields)
+    : text_(stringa), kept_(keptFields) {
     text_.fill();
 }
 
@@ -21,6 +22,7 @@ int LineReader::next(int unit) {
     if (filled_ > length)
         std::fill(text_.data() + length, text_.data() + filled_, kalvot::blankChar);
     filled_ = length;
+    fields_.split(line(), kept_);
     return status;
 }
 

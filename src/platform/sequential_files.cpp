@@ -25,9 +25,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr size_t readChunk = 64 * 1024;
-// Lines written behind reach the file in blocks of about this size.
-constexpr size_t writeBlock = 64 * 1024;
+constexpr size_t readChunk = readChunkBytes;
+constexpr size_t writeBlock = writeBlockBytes;
 constexpr int tabWidth = 8;
 
 struct Unit {
@@ -621,11 +620,15 @@ int readChars(int unit, std::span<char> chars) {
 }
 
 int writeLine(int unit, std::string_view line) {
+    return writeLine(unit, line, {});
+}
+
+int writeLine(int unit, std::string_view line, std::string_view rest) {
     std::lock_guard lock(unitsMutex);
     int status;
     Unit* u = formattedUnit(unit, status);
     if (u == nullptr) return status;
-    return writeBytes(*u, {line, "\r\n"});
+    return writeBytes(*u, {line, rest, "\r\n"});
 }
 
 int readRecord(int unit, std::span<std::byte> bytes, int* recordLength) {

@@ -94,6 +94,13 @@ int readLine(int unit, std::string& line, size_t most, bool& longer);
 // shorter line gives statusShortRecord after copying what it holds.
 int readChars(int unit, std::span<char> chars);
 int writeLine(int unit, std::string_view line);
+// The line made of line followed by rest, without joining them first.
+int writeLine(int unit, std::string_view line, std::string_view rest);
+
+// A unit reads its file in chunks of readChunkBytes; lines written behind reach the file in
+// blocks of about writeBlockBytes.
+inline constexpr size_t readChunkBytes = 64 * 1024;
+inline constexpr size_t writeBlockBytes = 64 * 1024;
 
 // Write-behind, for a unit that writes many lines in a row: its records collect in memory
 // and reach the file in blocks of 64 KiB. A failure to write a block is reported by the
