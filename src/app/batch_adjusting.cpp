@@ -39,25 +39,33 @@ constexpr int dotChosen = 3;
 // Length of the one-decimal texts.
 constexpr size_t textLength = 6;
 
-// The one-decimal text of the value edited last in one of the seven places: the values at
-// the reference age and sex are the same on every line, and are edited once.
+// The one-decimal texts of the values edited last in one of the seven places, kept by the
+// value's bits: the values at the reference age and sex are the same on every line, and those
+// at the subject's age and sex take as many values as there are ages and sexes in the file, so
+// most of them are edited once.
 class EditedValue {
 public:
     void edit(float value, FixedText field, bool leftAdjusted) {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
-        if (!valid_ || bits != bits_) {
-            editOneDecimal(value, text_);
-            if (leftAdjusted) text_.text().leftAdjust();
-            bits_ = bits;
-            valid_ = true;
+        Entry& entry = entries_[(bits ^ (bits >> 13)) % entries_.size()];
+        if (!entry.valid || entry.bits != bits) {
+            FixedField<6> text;
+            editOneDecimal(value, text);
+            if (leftAdjusted) text.text().leftAdjust();
+            std::memcpy(entry.text.data(), text.data(), textLength);
+            entry.bits = bits;
+            entry.valid = true;
         }
-        std::memcpy(field.data(), text_.data(), textLength);
+        std::memcpy(field.data(), entry.text.data(), textLength);
     }
 
 private:
-    FixedField<6> text_;
-    uint32_t bits_ = 0;
-    bool valid_ = false;
+    struct Entry {
+        uint32_t bits = 0;
+        bool valid = false;
+        std::array<char, textLength> text;
+    };
+    std::array<Entry, 256> entries_{};
 };
 
 // The seven appended texts of a line, in the order written: the adjusted value and the two

@@ -5,7 +5,6 @@
 #include "kernel/fixed_text.h"
 #include "support/csv_records.h"
 
-#include <string>
 #include <string_view>
 
 namespace enf {
@@ -50,7 +49,6 @@ private:
     bool fieldFits(size_t start, size_t whole, size_t room) const;
 
     kalvot::FixedText text_;
-    std::string read_;
     CsvFields fields_;
     int kept_ = 0;
     int filled_ = 0;

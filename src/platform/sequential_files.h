@@ -90,6 +90,9 @@ int readLine(int unit, std::string& line);
 // without being kept, and longer tells that there was more. However long the line, the
 // memory used stays within `most`.
 int readLine(int unit, std::string& line, size_t most, bool& longer);
+// The same into the caller's characters, line.size() of them at most: length receives the
+// number of characters placed, and the rest of line is left as it was.
+int readLine(int unit, std::span<char> line, size_t& length, bool& longer);
 // The first chars.size() characters of the next line; the rest of the line is skipped. A
 // shorter line gives statusShortRecord after copying what it holds.
 int readChars(int unit, std::span<char> chars);

@@ -89,7 +89,10 @@ void pickWalked(std::string_view cdata, const FieldWalk& walk, std::span<char> c
     while (first < field.size() && (field[first] == ' ' || field[first] == '\t')) ++first;
     const std::string_view text = field.substr(first);
     const std::size_t n = std::min(text.size(), car_out.size());
-    std::replace_copy(text.begin(), text.begin() + n, car_out.begin(), '\t', ' ');
+    // copy_n, unlike memcpy, accepts the null pointer of an empty text.
+    std::copy_n(text.data(), n, car_out.data());
+    if (std::memchr(text.data(), '\t', n) != nullptr)
+        std::replace(car_out.begin(), car_out.begin() + n, '\t', ' ');
     std::fill(car_out.begin() + n, car_out.end(), ' ');
     f1 = static_cast<int>(walk.begin + 1);
     whole = walk.end - walk.begin;
