@@ -136,7 +136,9 @@ void CsvFields::split(std::string_view line, int most) {
                 return;
             }
             end_ = {false, false, n + 1, n + 1};
-            if (kept_ < most) {
+            // The last field, when it is not kept, is walked to.
+            complete_ = kept_ < most;
+            if (complete_) {
                 starts_[static_cast<std::size_t>(kept_)] = j;
                 ends_[static_cast<std::size_t>(kept_++)] = n;
             }
