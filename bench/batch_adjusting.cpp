@@ -10,6 +10,7 @@
 #include "app/input_file_scan.h"
 #include "app/reference_model.h"
 #include "app/shared_block.h"
+#include "platform/sequential_files.h"
 #include "support/number_parsing.h"
 
 #include <algorithm>
@@ -80,14 +81,29 @@ void setUpBlock(enf::Cbalvetri& b, const std::string& in, const std::string& out
     b.col_sex = 4;
 }
 
+// The I/O floor: the input read in the chunks that the run reads it in, and written in the
+// blocks that the run writes in.
 double plainReadAndWrite(const std::string& in, const std::string& out) {
     const Clock::time_point start = Clock::now();
     int from = open(in.c_str(), O_RDONLY);
     int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> chunk(rtl::readChunkBytes), block;
+    block.reserve(rtl::writeBlockBytes);
     ssize_t n;
-    while ((n = read(from, buffer.data(), buffer.size())) > 0)
-        if (write(to, buffer.data(), static_cast<size_t>(n)) != n) break;
+    bool failed = false;
+    while (!failed && (n = read(from, chunk.data(), chunk.size())) > 0) {
+        for (size_t done = 0; done < static_cast<size_t>(n);) {
+            const size_t part =
+                std::min(static_cast<size_t>(n) - done, rtl::writeBlockBytes - block.size());
+            block.insert(block.end(), chunk.data() + done, chunk.data() + done + part);
+            done += part;
+            if (block.size() < rtl::writeBlockBytes) continue;
+            failed = write(to, block.data(), block.size()) != static_cast<ssize_t>(block.size());
+            block.clear();
+        }
+    }
+    if (!block.empty()) failed = write(to, block.data(), block.size()) < 0;
+    if (failed) std::cerr << "the plain copy failed\n";
     close(from);
     close(to);
     return secondsSince(start);

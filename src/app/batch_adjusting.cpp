@@ -11,6 +11,7 @@
 #include "support/file_deletion.h"
 #include "support/number_parsing.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -38,25 +39,33 @@ constexpr int dotChosen = 3;
 // Length of the one-decimal texts.
 constexpr size_t textLength = 6;
 
-// The one-decimal text of the value edited last in one of the seven places: the values at
-// the reference age and sex are the same on every line, and are edited once.
+// The one-decimal texts of the values edited last in one of the seven places, kept by the
+// value's bits: the values at the reference age and sex are the same on every line, and those
+// at the subject's age and sex take as many values as there are ages and sexes in the file, so
+// most of them are edited once.
 class EditedValue {
 public:
     void edit(float value, FixedText field, bool leftAdjusted) {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
-        if (!valid_ || bits != bits_) {
-            editOneDecimal(value, text_);
-            if (leftAdjusted) text_.text().leftAdjust();
-            bits_ = bits;
-            valid_ = true;
+        Entry& entry = entries_[(bits ^ (bits >> 13)) % entries_.size()];
+        if (!entry.valid || entry.bits != bits) {
+            FixedField<6> text;
+            editOneDecimal(value, text);
+            if (leftAdjusted) text.text().leftAdjust();
+            std::memcpy(entry.text.data(), text.data(), textLength);
+            entry.bits = bits;
+            entry.valid = true;
         }
-        std::memcpy(field.data(), text_.data(), textLength);
+        std::memcpy(field.data(), entry.text.data(), textLength);
     }
 
 private:
-    FixedField<6> text_;
-    uint32_t bits_ = 0;
-    bool valid_ = false;
+    struct Entry {
+        uint32_t bits = 0;
+        bool valid = false;
+        std::array<char, textLength> text;
+    };
+    std::array<Entry, 256> entries_{};
 };
 
 // The seven appended texts of a line, in the order written: the adjusted value and the two
@@ -71,7 +80,9 @@ struct LineTexts {
 
 class BatchRun {
 public:
-    explicit BatchRun(Cbalvetri& b) : b_(b), reader_(b.stringa) {}
+    // Only the fields up to the last chosen one are looked for in each line.
+    explicit BatchRun(Cbalvetri& b)
+        : b_(b), reader_(b.stringa, std::max({b.col_enf, b.col_age, b.col_sex})) {}
     // A run left by an exception writes no output.
     ~BatchRun() {
         rtl::closeUnit(in_);
@@ -89,7 +100,8 @@ private:
     void examineSeparator(FixedText field);
     void computeTexts();
     bool applySeparatorRule();
-    int writeOutput();
+    // The line as read, followed by the appended fields: its end is never cut.
+    int writeOutput(std::string_view appended);
     // Closes both files; a failure to send the output's last lines is a write failure.
     RunOutcome finish(RunOutcome outcome);
 
@@ -97,10 +109,6 @@ private:
     LineReader reader_;
     LineTexts texts_;
     std::array<EditedValue, 7> edited_;
-    // The line to be written: the line as read and the seven fields, or the header and the
-    // seven names; never cut.
-    std::array<char, longestLine + columnNames.size()> output_;
-    size_t outputLength_ = 0;
     int in_ = -1;
     int out_ = -1;
     int lineNumber_ = 0;
@@ -128,11 +136,7 @@ RunOutcome BatchRun::run() {
         return finish({RunStop::OutputOpenFailed, status});
     }
     rtl::setWriteBehind(out_, true);
-    const std::string_view header = reader_.line();
-    std::memcpy(output_.data(), header.data(), header.size());
-    std::memcpy(output_.data() + header.size(), columnNames.data(), columnNames.size());
-    outputLength_ = header.size() + columnNames.size();
-    if ((status = writeOutput())) return finish({RunStop::WriteFailed, status});
+    if ((status = writeOutput(columnNames))) return finish({RunStop::WriteFailed, status});
 
     bool anyData = false;
     while ((status = reader_.next(in_)) == rtl::statusOk) {
@@ -165,19 +169,17 @@ RunOutcome BatchRun::adjustLine() {
     }
     computeTexts();
     if (!applySeparatorRule()) return {RunStop::MixedSeparators};
-    // Each text is copied whole (a fixed six characters, quick to copy) and the line then
-    // ends after its last character that is not a blank.
-    const std::string_view line = reader_.line();
-    char* p = output_.data();
-    std::memcpy(p, line.data(), line.size());
-    p += line.size();
+    // Each text is copied whole (a fixed six characters, quick to copy) and the fields then
+    // end after its last character that is not a blank.
+    std::array<char, 7 * (1 + textLength)> appended;
+    char* p = appended.data();
     for (FixedText text : texts_.inOrder(b_)) {
         *p++ = ';';
         std::memcpy(p, text.data(), textLength);
         p += text.trimmedLength();
     }
-    outputLength_ = static_cast<size_t>(p - output_.data());
-    if (int status = writeOutput()) return {RunStop::WriteFailed, status};
+    if (int status = writeOutput({appended.data(), static_cast<size_t>(p - appended.data())}))
+        return {RunStop::WriteFailed, status};
     return {RunStop::Completed};
 }
 
@@ -253,10 +255,10 @@ bool BatchRun::applySeparatorRule() {
     return true;
 }
 
-int BatchRun::writeOutput() {
-    std::string_view line(output_.data(), outputLength_);
-    while (!line.empty() && line.back() == kalvot::blankChar) line.remove_suffix(1);
-    return rtl::writeLine(out_, line);
+// Both the names and the fields end in a character that is not a blank, so the line has no
+// trailing blanks to drop.
+int BatchRun::writeOutput(std::string_view appended) {
+    return rtl::writeLine(out_, reader_.line(), appended);
 }
 
 // A run that stops on a line of the input keeps the lines written before it; one whose input

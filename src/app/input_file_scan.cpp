@@ -14,16 +14,12 @@ using kalvot::FixedText;
 constexpr int dot = 0;
 constexpr int comma = 1;
 
-// A field counts when a copy of it with ',' as the point passes "FLOAT" quietly; its
-// separators are then counted in the field as it stands.
+// A field counts when it passes "FLOAT" quietly with ',' taken as the point; its separators
+// are then counted in the field as it stands.
 void countSeparators(Cbalvetri& b, FixedText field) {
-    FixedField<20> copy(field.view());
-    copy.text().replace(',', '.');
-    FixedField<5> key("FLOAT");
-    int out = formatQuiet;
-    format_CHECK(copy, key, out);
-    if (out != formatFits) return;
-    for (char c : field.trimmed()) {
+    const std::string_view text = field.trimmed();
+    if (!fitsFloatKey(text, ',')) return;
+    for (char c : text) {
         if (c == ',') {
             if (b.comma_def == dot) ++b.comma_in_change;
             b.comma_def = comma;
@@ -77,6 +73,7 @@ ScanOutcome InputScan::readHeader() {
     if (count > mostColumns) return {ScanStop::TooManyColumns, 0, 0, count};
     if (count < fewestColumns) return {ScanStop::TooFewColumns, 0, 0, count};
     b_.ng = count;
+    reader_.keepFields(count);
     for (int i = 1; i <= b_.ng; ++i) {
         reader_.takeField(i, b_.ch20);
         b_.col_label[i] = b_.ch20;

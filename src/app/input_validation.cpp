@@ -36,10 +36,10 @@ constexpr std::string_view anyKey = "ANY";
 constexpr std::string_view characterKey = "CHARACTER:";
 constexpr int firstFreeUnit = 11;
 
-bool fitsNumericKey(const NumericKey& key, std::string_view text) {
+bool fitsNumericKey(const NumericKey& key, std::string_view text, char point = '.') {
     int points = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+        const char c = text[i] == point ? '.' : text[i];
         if (is_not_digit(c)) return false;
         if (c == '.') ++points;
         if (c == '+' && (i != 0 || key.sign == SignRule::MinusRequired)) return false;
@@ -115,6 +115,10 @@ void format_CHECK(FixedText in, FixedText key, int& out) {
         rtl::consoleLine({"    Lunghezza attuale della stringa '", text, "'  ->",
                           static_cast<int>(text.size())});
     }
+}
+
+bool fitsFloatKey(std::string_view text, char point) {
+    return fitsNumericKey(numericKeys[0], text, point);
 }
 
 void check_sex(FixedText sesso, int& f1) {

@@ -3,6 +3,8 @@
 
 #include "kernel/fixed_text.h"
 
+#include <string_view>
+
 namespace enf {
 
 using kalvot::FixedText;
@@ -18,6 +20,10 @@ inline constexpr int formatQuiet = 99;
 // "INTEGER+", "INTEGER-", "CHARACTER:n"). in is left-adjusted and key upper-cased in place.
 // out holding 99 on entry silences the console messages of a mismatch.
 void format_CHECK(FixedText in, FixedText key, int& out);
+
+// The verdict of format_CHECK with the key "FLOAT" in quiet mode on a left-adjusted text, with
+// the character point read as '.' too.
+bool fitsFloatKey(std::string_view text, char point = '.');
 
 // Keeps only the first non-blank character of sesso and rewrites "m"/"M" as "0" and "f"/"F"
 // as "1"; f1 is 0 for a valid code ("0", "1", or those letters), else 1.

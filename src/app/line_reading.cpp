@@ -3,24 +3,28 @@
 #include "platform/sequential_files.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace enf {
 
-LineReader::LineReader(kalvot::FixedText stringa) : text_(stringa) {
+LineReader::LineReader(kalvot::FixedText stringa, int keptFields)
+    : text_(stringa), kept_(keptFields) {
     text_.fill();
 }
 
 int LineReader::next(int unit) {
     bool longer = false;
-    int status = rtl::readLine(unit, read_, static_cast<size_t>(text_.length()), longer);
+    size_t read = 0;
+    const int status =
+        rtl::readLine(unit, {text_.data(), static_cast<size_t>(text_.length())}, read, longer);
     fits_ = !longer;
-    const int length = status == rtl::statusOk ? static_cast<int>(read_.size()) : 0;
-    if (length > 0) std::memcpy(text_.data(), read_.data(), read_.size());
-    // The rest of the block's text is blank, as far as the last line filled it.
-    if (filled_ > length)
-        std::fill(text_.data() + length, text_.data() + filled_, kalvot::blankChar);
+    const int length = status == rtl::statusOk ? static_cast<int>(read) : 0;
+    // The rest of the block's text is blank, as far as the last line, or a read that failed
+    // on its way, filled it.
+    const int written = std::max(filled_, static_cast<int>(read));
+    if (written > length)
+        std::fill(text_.data() + length, text_.data() + written, kalvot::blankChar);
     filled_ = length;
+    fields_.split(line(), kept_);
     return status;
 }
 

@@ -5,7 +5,6 @@
 #include "kernel/fixed_text.h"
 #include "support/csv_records.h"
 
-#include <string>
 #include <string_view>
 
 namespace enf {
@@ -13,8 +12,16 @@ namespace enf {
 class LineReader {
 public:
     // Blanks stringa; the reader then keeps track of how much of it a line filled, so that
-    // blanking before the next line touches only that part.
-    explicit LineReader(kalvot::FixedText stringa);
+    // blanking before the next line touches only that part. The fields up to keptFields of
+    // each line are found as it is read (see keepFields).
+    explicit LineReader(kalvot::FixedText stringa, int keptFields = 0);
+
+    // The fields up to `most` of the line read last, and of every line after it, are found in
+    // one pass over the line; any other field is walked to when it is taken.
+    void keepFields(int most) {
+        kept_ = most;
+        fields_.split(line(), kept_);
+    }
 
     // Reads the next line of the unit into stringa: 0, -1 at the end of the file, or the file
     // layer's status. A line longer than stringa fills it, and the rest of it is passed over
@@ -31,7 +38,7 @@ public:
         int ier = 0, f1 = 0;
         size_t whole = 0;
         const size_t room = static_cast<size_t>(field.length());
-        pickchar_csv(k, line(), {field.data(), room}, ier, f1, whole);
+        fields_.pick(k, {field.data(), room}, ier, f1, whole);
         // Only a field longer than the room can hold more text than fits.
         return whole <= room || fieldFits(static_cast<size_t>(f1 - 1), whole, room);
     }
@@ -42,7 +49,8 @@ private:
     bool fieldFits(size_t start, size_t whole, size_t room) const;
 
     kalvot::FixedText text_;
-    std::string read_;
+    CsvFields fields_;
+    int kept_ = 0;
     int filled_ = 0;
     bool fits_ = true;
 };

@@ -25,9 +25,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr size_t readChunk = 64 * 1024;
-// Lines written behind reach the file in blocks of about this size.
-constexpr size_t writeBlock = 64 * 1024;
+constexpr size_t readChunk = readChunkBytes;
+constexpr size_t writeBlock = writeBlockBytes;
 constexpr int tabWidth = 8;
 
 struct Unit {
@@ -366,13 +365,38 @@ const char* specialCharacter(const char* p, const char* end) {
     return p;
 }
 
+// Where a line is read to: a string, or a caller's characters.
+struct StringLine {
+    std::string& text;
+    void clear() { text.clear(); }
+    size_t size() const { return text.size(); }
+    void append(const char* p, size_t n) { text.append(p, n); }
+    void appendBlanks(size_t n) { text.append(n, ' '); }
+};
+
+struct CharsLine {
+    std::span<char> chars;
+    size_t& length;
+    void clear() { length = 0; }
+    size_t size() const { return length; }
+    // The builder never appends more than fits.
+    void append(const char* p, size_t n) {
+        std::copy_n(p, n, chars.data() + length);
+        length += n;
+    }
+    void appendBlanks(size_t n) {
+        std::fill_n(chars.data() + length, n, ' ');
+        length += n;
+    }
+};
+
 // A line as it is read: CR and LF gone, TABs expanded to the next multiple of 8 columns,
 // and at most `most` characters kept, so that a line without end costs no more memory than
 // that. The text between such characters is copied in one piece (most lines hold none, or
 // end in one CR).
-class LineBuilder {
+template <class Line> class LineBuilder {
 public:
-    LineBuilder(std::string& line, size_t most) : line_(line), most_(most) { line_.clear(); }
+    LineBuilder(Line line, size_t most) : line_(line), most_(most) { line_.clear(); }
 
     // Adds [p, end), which holds no LF; stops at a CR, which ends the line, and returns it
     // (else end).
@@ -381,7 +405,7 @@ public:
             const char* q = specialCharacter(p, end);
             line_.append(p, fitting(static_cast<size_t>(q - p)));
             if (q == end || *q == '\r') return q;
-            line_.append(fitting(tabWidth - line_.size() % tabWidth), ' ');
+            line_.appendBlanks(fitting(tabWidth - line_.size() % tabWidth));
             p = q + 1;
         }
         return end;
@@ -397,7 +421,7 @@ private:
         return room;
     }
 
-    std::string& line_;
+    Line line_;
     size_t most_;
     bool longer_ = false;
 };
@@ -420,12 +444,12 @@ Unit* unformattedUnit(int unit, int& status) {
 
 // A line ends at LF, at CR LF, or at a CR alone (as old spreadsheet files end them); a last
 // line without end is still a line.
-int readLineLocked(int unit, std::string& line, size_t most, bool& longer) {
+template <class Line> int readLineLocked(int unit, Line line, size_t most, bool& longer) {
     int status;
     Unit* u = formattedUnit(unit, status);
     if (u == nullptr) return status;
     if ((status = flushPending(*u))) return status;
-    LineBuilder builder(line, most);
+    LineBuilder<Line> builder(line, most);
     off_t offset = u->position;
     bool any = false;
     for (bool ended = false; !ended;) {
@@ -607,7 +631,14 @@ int readLine(int unit, std::string& line) {
 int readLine(int unit, std::string& line, size_t most, bool& longer) {
     std::lock_guard lock(unitsMutex);
     longer = false;
-    return readLineLocked(unit, line, most, longer);
+    return readLineLocked(unit, StringLine{line}, most, longer);
+}
+
+int readLine(int unit, std::span<char> line, size_t& length, bool& longer) {
+    std::lock_guard lock(unitsMutex);
+    longer = false;
+    length = 0;
+    return readLineLocked(unit, CharsLine{line, length}, line.size(), longer);
 }
 
 int readChars(int unit, std::span<char> chars) {
@@ -621,11 +652,15 @@ int readChars(int unit, std::span<char> chars) {
 }
 
 int writeLine(int unit, std::string_view line) {
+    return writeLine(unit, line, {});
+}
+
+int writeLine(int unit, std::string_view line, std::string_view rest) {
     std::lock_guard lock(unitsMutex);
     int status;
     Unit* u = formattedUnit(unit, status);
     if (u == nullptr) return status;
-    return writeBytes(*u, {line, "\r\n"});
+    return writeBytes(*u, {line, rest, "\r\n"});
 }
 
 int readRecord(int unit, std::span<std::byte> bytes, int* recordLength) {

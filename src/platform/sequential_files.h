@@ -90,10 +90,20 @@ int readLine(int unit, std::string& line);
 // without being kept, and longer tells that there was more. However long the line, the
 // memory used stays within `most`.
 int readLine(int unit, std::string& line, size_t most, bool& longer);
+// The same into the caller's characters, line.size() of them at most: length receives the
+// number of characters placed, and the rest of line is left as it was.
+int readLine(int unit, std::span<char> line, size_t& length, bool& longer);
 // The first chars.size() characters of the next line; the rest of the line is skipped. A
 // shorter line gives statusShortRecord after copying what it holds.
 int readChars(int unit, std::span<char> chars);
 int writeLine(int unit, std::string_view line);
+// The line made of line followed by rest, without joining them first.
+int writeLine(int unit, std::string_view line, std::string_view rest);
+
+// A unit reads its file in chunks of readChunkBytes; lines written behind reach the file in
+// blocks of about writeBlockBytes.
+inline constexpr size_t readChunkBytes = 64 * 1024;
+inline constexpr size_t writeBlockBytes = 64 * 1024;
 
 // Write-behind, for a unit that writes many lines in a row: its records collect in memory
 // and reach the file in blocks of 64 KiB. A failure to write a block is reported by the

@@ -23,16 +23,6 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(0, trimmedLength(text));
 }
 
-// Where the field walk stopped: field k as [begin, end) (0-based, end at its closing ';' or the
-// trimmed end), or, when the walk ended first, begin = end = the position behind the last
-// field's closing ';' or 1 past the trimmed end. blankLine: the line has no field at all.
-struct FieldWalk {
-    bool found;
-    bool blankLine;
-    std::size_t begin;
-    std::size_t end;
-};
-
 // Position of the first ';' of line from j on, or npos. Fields are mostly short: the first
 // characters are looked at a word of eight at a time (a byte equal to ';' becomes a zero
 // byte, whose lowest one is found exactly), the rest (a long field or the blank padding) by
@@ -76,6 +66,38 @@ void fillBlanks(std::span<char> text) {
     std::fill(text.begin(), text.end(), ' ');
 }
 
+// Field k as the walk found it, into car_out: cut to 256 characters first, then TABs count as
+// the blanks that left-adjusting passes over.
+void pickWalked(std::string_view cdata, const FieldWalk& walk, std::span<char> car_out, int& ier,
+                int& f1, std::size_t& whole) {
+    ier = 0;
+    whole = 0;
+    if (walk.blankLine) {
+        fillBlanks(car_out);
+        f1 = 1;
+        return;
+    }
+    if (!walk.found) {
+        rtl::consoleLine({" Sub Pickchar_csv Errore: raggiunta la fine della stringa"});
+        fillBlanks(car_out);
+        ier = 1;
+        return;
+    }
+    const std::string_view field =
+        cdata.substr(walk.begin, std::min(walk.end - walk.begin, csvFieldMaxLength));
+    std::size_t first = 0;
+    while (first < field.size() && (field[first] == ' ' || field[first] == '\t')) ++first;
+    const std::string_view text = field.substr(first);
+    const std::size_t n = std::min(text.size(), car_out.size());
+    // copy_n, unlike memcpy, accepts the null pointer of an empty text.
+    std::copy_n(text.data(), n, car_out.data());
+    if (std::memchr(text.data(), '\t', n) != nullptr)
+        std::replace(car_out.begin(), car_out.begin() + n, '\t', ' ');
+    std::fill(car_out.begin() + n, car_out.end(), ' ');
+    f1 = static_cast<int>(walk.begin + 1);
+    whole = walk.end - walk.begin;
+}
+
 } // namespace
 
 void parse_line_csv(std::string_view cdata, int& k) {
@@ -95,31 +117,54 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
 
 void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1,
                   std::size_t& whole) {
-    ier = 0;
-    whole = 0;
-    const FieldWalk walk = walkToField(cdata, k);
-    if (walk.blankLine) {
-        fillBlanks(car_out);
-        f1 = 1;
-        return;
+    pickWalked(cdata, walkToField(cdata, k), car_out, ier, f1, whole);
+}
+
+// The same walk as walkToField's, kept for the first fields instead of stopped at one.
+void CsvFields::split(std::string_view line, int most) {
+    line_ = line;
+    kept_ = 0;
+    most = std::clamp(most, 0, capacity);
+    std::size_t j = 0;
+    for (;;) {
+        const std::size_t end = nextSemicolon(line, j);
+        if (end == std::string_view::npos) {
+            const std::size_t n = j + trimmedLength(line.substr(j));
+            complete_ = true;
+            if (j == n) {
+                end_ = {false, n == 0, j, j};
+                return;
+            }
+            end_ = {false, false, n + 1, n + 1};
+            // The last field, when it is not kept, is walked to.
+            complete_ = kept_ < most;
+            if (complete_) {
+                starts_[static_cast<std::size_t>(kept_)] = j;
+                ends_[static_cast<std::size_t>(kept_++)] = n;
+            }
+            return;
+        }
+        if (kept_ == most) {
+            complete_ = false;
+            return;
+        }
+        starts_[static_cast<std::size_t>(kept_)] = j;
+        ends_[static_cast<std::size_t>(kept_++)] = end;
+        j = end + 1;
     }
-    if (!walk.found) {
-        rtl::consoleLine({" Sub Pickchar_csv Errore: raggiunta la fine della stringa"});
-        fillBlanks(car_out);
-        ier = 1;
-        return;
+}
+
+FieldWalk CsvFields::walk(int k) const {
+    if (k >= 1 && k <= kept_) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        return {true, false, starts_[i], ends_[i]};
     }
-    // Cut to 256 first, then TABs count as the blanks that left-adjusting passes over.
-    const std::string_view field =
-        cdata.substr(walk.begin, std::min(walk.end - walk.begin, csvFieldMaxLength));
-    std::size_t first = 0;
-    while (first < field.size() && (field[first] == ' ' || field[first] == '\t')) ++first;
-    const std::string_view text = field.substr(first);
-    const std::size_t n = std::min(text.size(), car_out.size());
-    std::replace_copy(text.begin(), text.begin() + n, car_out.begin(), '\t', ' ');
-    std::fill(car_out.begin() + n, car_out.end(), ' ');
-    f1 = static_cast<int>(walk.begin + 1);
-    whole = walk.end - walk.begin;
+    // Past the kept fields: the line ended there, or it has to be walked on.
+    return complete_ && k > 0 ? end_ : walkToField(line_, k);
+}
+
+void CsvFields::pick(int k, std::span<char> car_out, int& ier, int& f1, std::size_t& whole) const {
+    pickWalked(line_, walk(k), car_out, ier, f1, whole);
 }
 
 void count_csv_col(std::string_view cdata, int& ncol) {

@@ -8,6 +8,7 @@
 // reported as console lines of the "Input/Output" window.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,40 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
 // is cut (0 for a missing field), so that a caller can tell a field cut to car_out.
 void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& ier, int& f1,
                   std::size_t& whole);
+
+// Where the walk over a line's fields stopped for field k: field k as [begin, end) (0-based, end
+// at its closing ';' or the trimmed end), or, when the walk ended first, begin = end = the
+// position behind the last field's closing ';' or 1 past the trimmed end. blankLine: the line
+// has no field at all.
+struct FieldWalk {
+    bool found;
+    bool blankLine;
+    std::size_t begin;
+    std::size_t end;
+};
+
+// The fields of one line found in one pass, so that taking several of them does not walk the
+// line again for each: fields 1 to `most` (at most `capacity`) are kept, any other field is
+// walked to as pickchar_csv walks. The line's characters must outlive the split.
+class CsvFields {
+public:
+    static constexpr int capacity = 100;
+
+    void split(std::string_view line, int most);
+    // Field k of the split line into car_out, exactly as pickchar_csv takes it.
+    void pick(int k, std::span<char> car_out, int& ier, int& f1, std::size_t& whole) const;
+
+private:
+    FieldWalk walk(int k) const;
+
+    std::string_view line_;
+    std::array<std::size_t, capacity> starts_{};
+    std::array<std::size_t, capacity> ends_{};
+    int kept_ = 0;
+    // Whether the pass reached the line's end, and where the walk stops there.
+    bool complete_ = false;
+    FieldWalk end_{false, true, 0, 0};
+};
 
 // ncol = the number of ';' plus 1 (a final ';' adds a column); 1 for a non-blank line without
 // ';', 0 for an all-blank line.

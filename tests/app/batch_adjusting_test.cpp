@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -145,6 +146,124 @@ TEST_F(BatchFile, NumbersLongerThanTheirFieldAreNoNumbers) {
                                                      "(FLOAT+)"}
                           : std::vector<std::string>{})
             << c.line;
+    }
+}
+
+// A large file of every kind of line a spreadsheet or a person leaves: CR LF, LF and lone CR
+// line ends, quoted texts (one holding ';'), TABs, blank lines, lines short of the chosen
+// fields, missing values, blanks around numbers, every sex code, lines of nearly 4096
+// characters and no line end after the last line. Columns: Subject;ENF;Note;Age;Sex;Comment.
+std::string subjectsFile(char point, int lines) {
+    uint64_t state = 2026;
+    auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<int>((state >> 33) % n);
+    };
+    const char* sexes[] = {"0", "1", "M", "F", "m", "f", "Female", " male ", "1;x"};
+    const char* ends[] = {"\r\n", "\n", "\r", "\r\n"};
+    std::string file = "Subject;\"ENF, counts/mm\";Note;Age;Sex;Comment\r\n";
+    for (int k = 1; k <= lines; ++k) {
+        const int kind = next(40);
+        std::string line = "P" + std::to_string(k) + ";";
+        if (kind == 0) {
+            line = "";
+        } else if (kind == 1) {
+            line = "      ";
+        } else if (kind == 2) {
+            line += std::to_string(next(300) / 10) + point + "5";
+        } else {
+            const int enf = next(350);
+            line += (kind == 3 ? "  " : "") + std::to_string(enf / 10) + point +
+                    std::to_string(enf % 10) + (kind == 4 ? "   " : "") + ";";
+            line += kind == 5 ? "\"Rossi, Mario\"" : kind == 6 ? "a\tb" : "";
+            line += ";";
+            if (kind != 7) line += std::to_string(18 + next(73));
+            if (kind == 8) line += std::string(1, point) + "5";
+            line += ";";
+            line += kind == 9 ? "" : sexes[next(9)];
+            if (kind == 10) line += ";" + std::string(3900 + next(150), 'x');
+            if (kind == 11) line += ";\"Rossi; Mario\";;";
+        }
+        file += line + ends[next(4)];
+    }
+    file += "P0;10" + std::string(1, point) + "5;;40;F";
+    return file;
+}
+
+uint64_t digest(std::string_view bytes) {
+    uint64_t h = 14695981039346656037u;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211u;
+    return h;
+}
+
+// The scan and the run over that file, and over it with one line changed so that the run
+// stops there: the outcomes, the separator states, the output and the console lines are those
+// that the road has always given.
+TEST_F(BatchFile, LargeFilesGiveTheOutputTheyAlwaysGave) {
+    struct Case {
+        const char* name;
+        char point;
+        int changedLine; // 0: none; an empty text: a line of 5000 characters
+        const char* changed;
+        ScanStop scanStop;
+        int comma_def, comma_in_change; // as the scan leaves them
+        RunStop stop;
+        int stopLine, comma_out;
+        size_t outputSize;
+        uint64_t outputDigest;
+        size_t consoleLines;
+        uint64_t consoleDigest;
+    } cases[] = {
+        {"dot", '.', 0, "", ScanStop::Scanned, 0, 0, RunStop::Completed, 0, 0, 1848585,
+         0x2a7ebc20eb1a6f47u, 11836, 0x56fc8be4a54fab65u},
+        {"comma", ',', 0, "", ScanStop::Scanned, 1, 0, RunStop::Completed, 0, 1, 1848585,
+         0xb6ddcd3871af9689u, 11836, 0x56fc8be4a54fab65u},
+        {"bad ENF", '.', 9000, "P;\"12.5\";;40;1", ScanStop::Scanned, 0, 0, RunStop::EnfNotNumeric,
+         0, 0, 1003927, 0x708b4646ab78f487u, 11402, 0x3d9bd9f3f17e5e93u},
+        {"bad age", ',', 7000, "P;12;;40 years;1", ScanStop::Scanned, 1, 0, RunStop::AgeNotNumeric,
+         0, 1, 779102, 0xbf7380742faef248u, 11303, 0x93253ad5adab7c03u},
+        {"bad sex", '.', 5000, "P;12;;40;2", ScanStop::Scanned, 0, 0, RunStop::SexNotCoded, 0, 0,
+         530851, 0x390032e3897b8125u, 11187, 0x4c3749d860f84ab5u},
+        {"long line", '.', 11000, "", ScanStop::LineTooLong, 0, 0, RunStop::LineTooLong, 7315, 0,
+         1176649, 0x50e7d8173f63d876u, 7290, 0x440caf0b07dac1c5u},
+        {"mixed", '.', 3000, "P;12,5;;40;1", ScanStop::Scanned, 0, 2, RunStop::MixedSeparators, 0,
+         0, 0, 0xcbf29ce484222325u, 11081, 0x8ea64619df32d6d5u},
+    };
+    for (const Case& c : cases) {
+        std::string file = subjectsFile(c.point, 12000);
+        if (c.changedLine > 0) {
+            size_t at = 0;
+            for (int n = 0; n < c.changedLine; ++n) at = file.find_first_of("\r\n", at) + 1;
+            if (file[at] == '\n') ++at;
+            const size_t end = file.find_first_of("\r\n", at);
+            file.replace(at, end - at,
+                         *c.changed ? std::string(c.changed) : std::string(5000, 'y'));
+        }
+        dir.write("in.csv", file);
+        std::filesystem::remove(dir.path() / "in_ADJUSTED.csv");
+        console.clear();
+        Cbalvetri& b = cbalvetri;
+        b.col_enf = 2;
+        b.col_age = 4;
+        b.col_sex = 5;
+        const ScanOutcome s = scan();
+        EXPECT_EQ(s.stop, c.scanStop) << c.name;
+        EXPECT_EQ(b.ng, 6) << c.name;
+        EXPECT_EQ(b.col_label[2].trimmed(), "\"ENF, counts/mm\"") << c.name;
+        EXPECT_EQ(b.comma_def, c.comma_def) << c.name;
+        EXPECT_EQ(b.comma_in_change, c.comma_in_change) << c.name;
+        b.comma_out = -1;
+        const RunOutcome r = adjustFile(b);
+        EXPECT_EQ(r.stop, c.stop) << c.name;
+        EXPECT_EQ(r.line, c.stopLine) << c.name;
+        EXPECT_EQ(b.comma_out, c.comma_out) << c.name;
+        const std::string out = output().value_or("");
+        EXPECT_EQ(out.size(), c.outputSize) << c.name;
+        EXPECT_EQ(digest(out), c.outputDigest) << c.name;
+        std::string shown;
+        for (const std::string& line : console.lines()) shown += line + '\n';
+        EXPECT_EQ(console.lines().size(), c.consoleLines) << c.name;
+        EXPECT_EQ(digest(shown), c.consoleDigest) << c.name;
     }
 }
 

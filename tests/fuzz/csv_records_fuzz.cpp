@@ -1,5 +1,6 @@
 // The ';' record routines on any line.
-// Input: a field number (signed byte), a result length (byte), the line, LF, a new field text.
+// Input: a field number (signed byte, also the fields that a split keeps), a result length
+// (byte), the line, LF, a new field text.
 #include "fuzz_input.h"
 #include "support/csv_records.h"
 
@@ -61,13 +62,19 @@ void checkCounters(std::string_view line) {
     FUZZ_CHECK(k >= 0 && k <= std::count(head.begin(), head.end(), ';') + 1);
 }
 
-void checkReader(std::string_view line, size_t length) {
+// most: the fields that a split of the line keeps, which take the same text as the walk's.
+void checkReader(std::string_view line, size_t length, int most) {
     const std::vector<Field> fields = fieldsOf(line);
     const int count = static_cast<int>(fields.size());
+    CsvFields split;
+    split.split(line, most);
     for (int k = -1; k <= count + 1; ++k) {
-        std::vector<char> out(length, '?');
-        int ier = -1, f1 = -7;
-        pickchar_csv(k, line, out, ier, f1);
+        std::vector<char> out(length, '?'), picked(length, '?');
+        int ier = -1, f1 = -7, ier2 = -1, f12 = -7;
+        size_t whole = 0, whole2 = 0;
+        pickchar_csv(k, line, out, ier, f1, whole);
+        split.pick(k, picked, ier2, f12, whole2);
+        FUZZ_CHECK(picked == out && ier2 == ier && f12 == f1 && whole2 == whole);
         const std::string_view got(out.data(), out.size());
         if (count == 0) {
             FUZZ_CHECK(ier == 0 && f1 == 1 && got == std::string(length, ' '));
@@ -126,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view line = input.line();
     const std::string_view newText = input.rest();
     checkCounters(line);
-    checkReader(line, length);
+    checkReader(line, length, k);
     checkEditor(k, line, newText);
     return 0;
 }

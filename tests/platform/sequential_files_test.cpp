@@ -197,6 +197,18 @@ TEST_F(SequentialFiles, ReadingAtMostSomeCharacters) {
         std::string line;
         bool longer = false;
         EXPECT_EQ(readLine(11, line, c.most, longer), statusEndOfFile) << c.name;
+        // The same reads into characters of the caller's, whose rest stays as it was.
+        ASSERT_EQ(rewindUnit(11), statusOk);
+        for (const Read& r : c.reads) {
+            std::string chars(c.most + 2, '#');
+            size_t length = 99;
+            longer = !r.longer;
+            EXPECT_EQ(readLine(11, std::span(chars.data(), c.most), length, longer), statusOk)
+                << c.name;
+            EXPECT_EQ(chars, r.line + std::string(c.most + 2 - r.line.size(), '#')) << c.name;
+            EXPECT_EQ(length, r.line.size()) << c.name;
+            EXPECT_EQ(longer, r.longer) << c.name;
+        }
         EXPECT_EQ(closeUnit(11), statusOk);
     }
 }

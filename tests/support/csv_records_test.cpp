@@ -91,6 +91,37 @@ TEST_F(CsvRecords, CountAndReadFields) {
     }
 }
 
+// A line split once gives every field, kept or not, as pickchar_csv takes it from the line.
+TEST_F(CsvRecords, SplitLinesGiveTheFieldsOfTheWalk) {
+    const std::string lines[] = {
+        "",  "   ",  "a",           "a;",  ";a",        "a;;b",       "a;b;  ",
+        ";", "  a;", "x;\t7.5\t;y", "a\t", "1;2;3;4;5", "a;b;c;;;  ", std::string(300, 'z') + ";q"};
+    for (const std::string& text : lines) {
+        const std::string line = padded(text, 400);
+        for (int most = 0; most <= 7; ++most) {
+            CsvFields fields;
+            fields.split(line, most);
+            for (int k = -1; k <= 8; ++k) {
+                SCOPED_TRACE("line '" + text + "' kept " + std::to_string(most) + " field " +
+                             std::to_string(k));
+                std::string walked(20, '#'), picked(20, '#');
+                int ier = -1, f1 = -1, ier2 = -1, f12 = -1;
+                std::size_t whole = 9, whole2 = 9;
+                console_.clear();
+                pickchar_csv(k, line, walked, ier, f1, whole);
+                const std::vector<std::string> walkLines = consoleLines();
+                console_.clear();
+                fields.pick(k, picked, ier2, f12, whole2);
+                EXPECT_EQ(picked, walked);
+                EXPECT_EQ(ier2, ier);
+                EXPECT_EQ(f12, f1);
+                EXPECT_EQ(whole2, whole);
+                EXPECT_EQ(consoleLines(), walkLines);
+            }
+        }
+    }
+}
+
 // Separators at every place of the words that the walk looks at together.
 TEST_F(CsvRecords, FieldsOfEveryLengthAreFound) {
     for (std::size_t first = 0; first <= 40; ++first) {
