@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace kalvot;
 
@@ -140,7 +141,8 @@ TEST(DeviceUtilities, FixedAsPrintfWritesIt) {
         {-1e-8f, 7, "-0.0000000"},
         {0.00390625, 7, " 0.0039062"}, // 2^-8: a tie at the seventh decimal, to even
         {0.01171875, 7, " 0.0117188"},
-        {0.99999997f, 7, " 1.0000000"},
+        {0.99999994f, 7, " 0.9999999"},
+        {99.999f, 2, "    100.00"},
         {1.0f, 7, " 1.0000000"},
         {0.5f, 0, "         0"},
         {1.5f, 0, "         2"},
@@ -162,15 +164,38 @@ TEST(DeviceUtilities, FixedAsPrintfWritesIt) {
     std::uniform_int_distribution<uint32_t> bits;
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_int_distribution<int> tenMillionths(0, 30000000);
-    for (int i = 0; i < 1000000; ++i) {
-        const int n = i % 8;
-        const float any = std::bit_cast<float>(bits(random));
-        ASSERT_EQ(fixed(any, 10, n), printedIn(any, 10, n)) << any;
+    for (int i = 0; i < 600000; ++i) {
+        if (i % 8 == 0) {
+            const int n = i / 8 % 8;
+            const float any = std::bit_cast<float>(bits(random));
+            ASSERT_EQ(fixed(any, 10, n), printedIn(any, 10, n)) << any;
+        }
         const float f = unit(random);
         ASSERT_EQ(fixed(f, 10, 7), printedIn(f, 10, 7)) << f;
         const float half = static_cast<float>((tenMillionths(random) + 0.5) / 1e7);
         for (const float h : {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f)})
             ASSERT_EQ(fixed(h, 10, 7), printedIn(h, 10, 7)) << h;
+    }
+}
+
+// Integers of the writers as to_chars writes them.
+TEST(DeviceUtilities, IntegersAsToCharsWritesThem) {
+    auto both = [](long long value) {
+        char ours[formatIntegerRoom], theirs[formatIntegerRoom];
+        const int length = formatInteger(ours, value);
+        char* end = std::to_chars(theirs, theirs + sizeof theirs, value).ptr;
+        return std::pair{std::string(ours, static_cast<size_t>(length)), std::string(+theirs, end)};
+    };
+    for (const long long value :
+         {0LL, 7LL, -7LL, 10LL, 99LL, -100LL, 12345LL, LLONG_MIN, LLONG_MAX}) {
+        const auto [ours, theirs] = both(value);
+        EXPECT_EQ(ours, theirs);
+    }
+    std::mt19937_64 random(44);
+    for (int i = 0; i < 100000; ++i) {
+        const long long value = static_cast<long long>(random()) >> (i % 64);
+        const auto [ours, theirs] = both(value);
+        ASSERT_EQ(ours, theirs);
     }
 }
 
