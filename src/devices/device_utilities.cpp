@@ -4,6 +4,7 @@
 #include "kernel/plot_context.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -38,10 +39,6 @@ namespace {
 
 constexpr double powersOfTen[8] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 1e5, 1e6, 1e7};
 
-// The digits of units / 10^decimals, with a point before the last `decimals` of them, a zero
-// before the point when no digit stands there and "-" in front when negative (what to_chars
-// writes for that value), placed to end at `end`; returns where they start. At most 29
-// characters.
 constexpr char digitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233"
                               "34353637383940414243444546474849505152535455565758596061626364656667"
                               "6869707172737475767778798081828384858687888990919293949596979899";
@@ -53,67 +50,99 @@ char* pairBefore(char* at, unsigned pair) {
     return at;
 }
 
-// The digits of units (count of them, leading zeros included, or as many as it has when count
-// is 0) placed to end at `end`; returns where they start.
-template <typename Unsigned> char* digitsBefore(char* at, Unsigned units, int count) {
-    if (count > 0) {
-        for (; count >= 2; count -= 2, units /= 100) at = pairBefore(at, units % 100);
-        if (count == 1) *--at = static_cast<char>('0' + units % 10);
-        return at;
-    }
+// The digits of units placed to end at `at`; returns where they start.
+template <typename Unsigned> char* digitsBefore(char* at, Unsigned units) {
     for (; units >= 100; units /= 100) at = pairBefore(at, units % 100);
     if (units >= 10) return pairBefore(at, static_cast<unsigned>(units));
     *--at = static_cast<char>('0' + units);
     return at;
 }
 
-template <typename Unsigned> char* unitsBefore(char* end, Unsigned units, int decimals) {
-    static constexpr uint32_t powers[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-    if (decimals == 0) return digitsBefore(end, units, 0);
-    const Unsigned whole = units / powers[decimals];
-    char* at = digitsBefore(end, units - whole * powers[decimals], decimals);
-    *--at = '.';
-    return digitsBefore(at, whole, 0);
+// The digits of units with a point before the last `decimals` of them, placed to end at `end`
+// (every divisor a constant, which the compiler turns into a multiplication).
+template <typename Unsigned> void unitsBefore(char* end, Unsigned units, int decimals) {
+    char* at = end;
+    if (decimals > 0) {
+        int count = decimals;
+        for (; count >= 2; count -= 2, units /= 100) at = pairBefore(at, units % 100);
+        if (count == 1) {
+            *--at = static_cast<char>('0' + units % 10);
+            units /= 10;
+        }
+        *--at = '.';
+    }
+    digitsBefore(at, units);
 }
 
-char* unitsBefore(char* end, bool negative, uint64_t units, int decimals) {
+// The number of decimal digits of units (none for 0).
+int digitCount(uint64_t units) {
+    static constexpr uint64_t powers[20] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000,
+                                            10000000000000000,
+                                            100000000000000000,
+                                            1000000000000000000,
+                                            10000000000000000000u};
+    // log10(2) is about 1233 / 4096.
+    const int estimate = static_cast<int>((std::bit_width(units | 1) * 1233) >> 12);
+    return estimate + (units >= powers[estimate] ? 1 : 0);
+}
+
+// A number of units / 10^decimals as to_chars writes it: the digits with a point before the last
+// `decimals` of them, a zero before the point when no digit stands there and "-" in front when
+// negative. Its length, and the number written to out (which holds that many bytes).
+int unitsLength(bool negative, uint64_t units, int decimals) {
+    return (negative ? 1 : 0) + std::max(digitCount(units), decimals + 1) + (decimals > 0 ? 1 : 0);
+}
+void writeUnits(char* out, int length, bool negative, uint64_t units, int decimals) {
+    if (negative) *out = '-';
     // 32-bit divisions, which are cheaper, for the usual numbers.
-    char* at = units <= UINT32_MAX ? unitsBefore(end, static_cast<uint32_t>(units), decimals)
-                                   : unitsBefore(end, units, decimals);
-    if (negative) *--at = '-';
-    return at;
+    if (units <= UINT32_MAX)
+        unitsBefore(out + length, static_cast<uint32_t>(units), decimals);
+    else
+        unitsBefore(out + length, units, decimals);
 }
 
-// The value with 0 to 7 decimals as to_chars writes it, when the value is a float and not too
-// large, placed to end at `end`; returns where it starts, or null for any other value. A float
-// has at most 24 significant bits and 5^7 17, so the float times 10^decimals is exact in a
-// double and the rounding (to nearest, ties to even, as to_chars rounds the binary value) is
-// made on exact integers.
-char* exactFloatBefore(char* end, double value, int decimals) {
+// The value rounded to 0 to 7 decimals as to_chars rounds it, in units of the last decimal,
+// when the value is a float and not too large; false for any other value. A float has at most
+// 24 significant bits and 5^7 17, so the float times 10^decimals is exact in a double and the
+// rounding (to nearest, ties to even, as to_chars rounds the binary value) is made on exact
+// integers.
+bool exactFloatUnits(double value, int decimals, uint64_t* units) {
     if (decimals < 0 || decimals > 7 || static_cast<double>(static_cast<float>(value)) != value)
-        return nullptr;
+        return false;
     const double scaled = std::fabs(value) * powersOfTen[decimals];
-    if (!(scaled < 0x1p63)) return nullptr; // infinite, or more digits than 64 bits hold
-    auto units = static_cast<uint64_t>(scaled);
-    const double fraction = scaled - static_cast<double>(units); // exact
-    if (fraction > 0.5 || (fraction == 0.5 && (units & 1) != 0)) ++units;
-    return unitsBefore(end, std::signbit(value), units, decimals);
+    if (!(scaled < 0x1p63)) return false; // infinite, or more digits than 64 bits hold
+    *units = static_cast<uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(*units); // exact
+    if (fraction > 0.5 || (fraction == 0.5 && (*units & 1) != 0)) ++*units;
+    return true;
 }
 
 } // namespace
 
 int formatFixed(char* out, int width, double value, int decimals) {
-    // A field of blanks whose first half ends in the number: a number of at most 32 characters
-    // in at most 32 is copied with its blanks at one stroke (out holds 64 bytes).
-    constexpr int half = 32;
-    char field[2 * half];
-    std::memset(field, ' ', sizeof field);
-    if (const char* start = exactFloatBefore(field + half, value, decimals)) {
-        const int length = std::max(width, static_cast<int>(field + half - start));
-        if (length <= half) {
-            std::memcpy(out, field + half - length, half);
-            return length;
-        }
+    uint64_t units = 0;
+    if (exactFloatUnits(value, decimals, &units)) {
+        const bool negative = std::signbit(value);
+        const int length = unitsLength(negative, units, decimals);
+        const int pad = std::max(0, width - length);
+        for (int i = 0; i < pad; ++i) out[i] = ' ';
+        writeUnits(out + pad, length, negative, units, decimals);
+        return pad + length;
     }
     char digits[64];
     auto result =
@@ -141,22 +170,19 @@ int formatDecimals(char* out, double value, int decimals) {
         return static_cast<int>(result.ptr - out);
     }
     const uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
-    // At most 18 characters (16 digits), copied with what follows them as one block.
-    char text[2 * formatDecimalsRoom];
-    char* const end = text + formatDecimalsRoom;
-    const char* start = unitsBefore(end, std::signbit(value), units, decimals);
-    std::memcpy(out, start, formatDecimalsRoom);
-    return static_cast<int>(end - start);
+    const bool negative = std::signbit(value);
+    const int length = unitsLength(negative, units, decimals); // at most 18: 16 digits
+    writeUnits(out, length, negative, units, decimals);
+    return length;
 }
 
 int formatInteger(char* out, long long value) {
-    char text[2 * formatIntegerRoom];
-    char* const end = text + formatIntegerRoom;
-    const auto magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
-                                     : static_cast<unsigned long long>(value);
-    const char* start = unitsBefore(end, value < 0, magnitude, 0);
-    std::memcpy(out, start, formatIntegerRoom);
-    return static_cast<int>(end - start);
+    const bool negative = value < 0;
+    const auto magnitude = negative ? 0 - static_cast<unsigned long long>(value)
+                                    : static_cast<unsigned long long>(value);
+    const int length = unitsLength(negative, magnitude, 0);
+    writeUnits(out, length, negative, magnitude, 0);
+    return length;
 }
 
 int formatVersion(char* out) {

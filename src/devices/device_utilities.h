@@ -39,7 +39,7 @@ inline constexpr int formatDecimalsRoom = 24;
 int formatDecimals(char* out, double value, int decimals);
 
 // An integer in decimal as to_chars writes it; returns the length. out holds at least
-// formatIntegerRoom bytes, all of which may be written.
+// formatIntegerRoom bytes.
 inline constexpr int formatIntegerRoom = 24;
 int formatInteger(char* out, long long value);
 

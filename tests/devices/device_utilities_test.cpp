@@ -191,6 +191,12 @@ TEST(DeviceUtilities, IntegersAsToCharsWritesThem) {
         const auto [ours, theirs] = both(value);
         EXPECT_EQ(ours, theirs);
     }
+    for (long long p = 10; p <= LLONG_MAX / 10; p *= 10) {
+        for (const long long value : {p - 1, p, -p}) {
+            const auto [ours, theirs] = both(value);
+            EXPECT_EQ(ours, theirs);
+        }
+    }
     std::mt19937_64 random(44);
     for (int i = 0; i < 100000; ++i) {
         const long long value = static_cast<long long>(random()) >> (i % 64);
