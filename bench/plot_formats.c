@@ -5,7 +5,8 @@
  * y = sin(x) + 0.1 sin(40 x) at n evenly spaced x in [0, 10], made before the clock starts.
  * Prints "draw_seconds S": the time from the choice of the format to the closed plot file.
  *
- * Usage: plot_formats plot|line ps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif N OUTFILE
+ * Usage: plot_formats plot|line ps|eps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif|hpgl|gksm|java N
+ *        OUTFILE
  *
  * The build compiles each mode only when kalvot.h declares the routines it calls (the checks
  * in bench/CMakeLists.txt: KALVOT_PLOT_ROUTINES for both modes, KALVOT_LINE_ROUTINES for the
@@ -14,7 +15,6 @@
 #define _POSIX_C_SOURCE 200809L
 #include "kalvot.h"
 
-#include <ctype.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,26 +29,36 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-static int knownFormat(const char* format) {
-    return strcmp(format, "ps") == 0 || strcmp(format, "png") == 0 || strcmp(format, "ppm") == 0 ||
-           strcmp(format, "pdf") == 0 || strcmp(format, "svg") == 0 || strcmp(format, "wmf") == 0 ||
-           strcmp(format, "cgm") == 0 || strcmp(format, "gif") == 0 || strcmp(format, "bmp") == 0 ||
-           strcmp(format, "tif") == 0;
+/* Each format the program writes: its name on the command line, the keyword of metafl and the
+ * extension of the plot file the library writes. */
+static const struct {
+    const char* name;
+    const char* keyword;
+    const char* extension;
+} formats[] = {
+    {"ps", "PS", "ps"},      {"eps", "EPS", "eps"},    {"png", "PNG", "png"},
+    {"ppm", "PPM", "ppm"},   {"pdf", "PDF", "pdf"},    {"svg", "SVG", "svg"},
+    {"wmf", "WMF", "wmf"},   {"cgm", "CGM", "cgm"},    {"gif", "GIF", "gif"},
+    {"bmp", "BMP", "bmp"},   {"tif", "TIFF", "tif"},   {"hpgl", "HPGL", "hpg"},
+    {"gksm", "GKSM", "met"}, {"java", "JAVA", "java"},
+};
+enum { formatCount = sizeof formats / sizeof formats[0] };
+
+static int formatIndex(const char* name) {
+    for (int i = 0; i < formatCount; ++i)
+        if (strcmp(name, formats[i].name) == 0) return i;
+    return -1;
 }
 
 #if defined(KALVOT_PLOT_ROUTINES) || defined(KALVOT_LINE_ROUTINES)
 /* The plot file is kalvot.<format> in the working directory; it is renamed to the name the
  * runner asked for once it is closed. */
-static int writePlot(int framed, const char* format, long n, const float* x, const float* y,
+static int writePlot(int framed, int format, long n, const float* x, const float* y,
                      const char* out) {
-    char keyword[5] = {0};
-    for (int i = 0; i < 3 && format[i] != '\0'; ++i)
-        keyword[i] = (char)toupper((unsigned char)format[i]);
-    if (strcmp(format, "tif") == 0) keyword[3] = 'F'; /* the TIFF device writes kalvot.tif */
     char made[32];
-    snprintf(made, sizeof made, "kalvot.%s", format);
+    snprintf(made, sizeof made, "kalvot.%s", formats[format].extension);
 
-    metafl(keyword);
+    metafl(formats[format].keyword);
     dorude();
     if (framed) {
 #ifdef KALVOT_PLOT_ROUTINES
@@ -70,8 +80,11 @@ static int writePlot(int framed, const char* format, long n, const float* x, con
 
 int main(int argc, char** argv) {
     if (argc != 5 || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0) ||
-        !knownFormat(argv[2])) {
-        fprintf(stderr, "usage: %s plot|line ps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif N OUTFILE\n", argv[0]);
+        formatIndex(argv[2]) < 0) {
+        fprintf(stderr,
+                "usage: %s plot|line ps|eps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif|hpgl|gksm|java N "
+                "OUTFILE\n",
+                argv[0]);
         return 2;
     }
     const long n = strtol(argv[3], NULL, 10);
@@ -91,9 +104,9 @@ int main(int argc, char** argv) {
     const int framed = strcmp(argv[1], "plot") == 0;
     const double start = now();
 #if defined(KALVOT_PLOT_ROUTINES)
-    const int status = writePlot(framed, argv[2], n, x, y, argv[4]);
+    const int status = writePlot(framed, formatIndex(argv[2]), n, x, y, argv[4]);
 #elif defined(KALVOT_LINE_ROUTINES)
-    const int status = framed ? notBuiltYet : writePlot(0, argv[2], n, x, y, argv[4]);
+    const int status = framed ? notBuiltYet : writePlot(0, formatIndex(argv[2]), n, x, y, argv[4]);
     if (framed)
         fprintf(stderr,
                 "%s: not built yet: kalvot.h does not declare the plotting routines "

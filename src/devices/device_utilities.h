@@ -38,6 +38,11 @@ int formatFixed(char* out, int width, double value, int decimals);
 inline constexpr int formatDecimalsRoom = 24;
 int formatDecimals(char* out, double value, int decimals);
 
+// An integer in decimal as to_chars writes it; returns the length. out holds at least
+// formatIntegerRoom bytes.
+inline constexpr int formatIntegerRoom = 24;
+int formatInteger(char* out, long long value);
+
 // The library's version as the banners and file headers show it: "10.4".
 int formatVersion(char* out);
 

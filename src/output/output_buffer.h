@@ -3,9 +3,9 @@
 // gathers 80-byte records.
 #pragma once
 
+#include "devices/device_utilities.h"
 #include "kernel/plot_context.h"
 
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -13,7 +13,7 @@ namespace kalvot {
 
 inline constexpr int outputLineLength = 80;
 // Room behind a full line where writers format a short piece in place.
-inline constexpr int outputPieceRoom = 16;
+inline constexpr int outputPieceRoom = formatIntegerRoom;
 
 // Allocates the zeroed buffer: 80 characters, line end and terminator, and room behind them
 // for a piece formatted in place; false when there is no memory.
@@ -57,9 +57,8 @@ inline void writeWrappedInt(PlotContext* ctx, int value) {
     OutputState& o = ctx->output;
     if (o.outputBuffer == nullptr) return;
     char* at = o.outputBuffer + o.outputBufferFill;
-    char* end = std::to_chars(at, at + outputPieceRoom - 1, value).ptr;
-    *end++ = ' ';
-    const auto length = static_cast<int>(end - at);
+    int length = formatInteger(at, value);
+    at[length++] = ' ';
     if (o.outputBufferFill + length > o.outputBufferCapacity) [[unlikely]]
         return wrapFormattedPiece(ctx, length);
     o.outputBufferFill += length;

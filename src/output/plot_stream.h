@@ -8,7 +8,6 @@
 
 #include "devices/device_utilities.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -79,10 +78,9 @@ inline void streamPut(PlotStream* stream, char c) {
 }
 // An integer in decimal, formatted in place in the buffer.
 inline void streamInt(PlotStream* stream, long long value) {
-    constexpr size_t room = 24;
-    if (stream->capacity - stream->fill < room) streamMakeRoom(stream, room);
-    char* at = stream->data + stream->fill;
-    stream->fill += static_cast<size_t>(std::to_chars(at, at + room, value).ptr - at);
+    if (stream->capacity - stream->fill < formatIntegerRoom)
+        streamMakeRoom(stream, formatIntegerRoom);
+    stream->fill += static_cast<size_t>(formatInteger(stream->data + stream->fill, value));
 }
 
 // A number with the given decimals (0 to 4), as printf's "%.*f" writes it.

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 using namespace kalvot;
 
@@ -106,6 +110,98 @@ TEST(DeviceUtilities, DecimalsAsPrintfWritesThem) {
         // Values on the halves of the last decimal.
         const double half = (std::floor(d) + 0.5) / 100.0;
         ASSERT_EQ(decimals(half, 1), printed(half, 1)) << half;
+    }
+}
+
+std::string fixed(double value, int width, int n) {
+    char text[400];
+    return {text, static_cast<size_t>(formatFixed(text, width, value, n))};
+}
+
+std::string printedIn(double value, int width, int n) {
+    std::string text = printed(value, n);
+    return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(text.size()))),
+                       ' ') +
+           text;
+}
+
+// The metafile's fields of seven decimals in ten characters, and the other writers' fixed
+// numbers: the characters of printf's "%*.*f", ties of the binary value to even, NaN and the
+// infinities as to_chars writes them.
+TEST(DeviceUtilities, FixedAsPrintfWritesIt) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, 7, " 0.0000000"},
+        {-0.0, 7, "-0.0000000"},
+        {1e-8, 7, " 0.0000000"},
+        {-1e-8f, 7, "-0.0000000"},
+        {0.00390625, 7, " 0.0039062"}, // 2^-8: a tie at the seventh decimal, to even
+        {0.01171875, 7, " 0.0117188"},
+        {0.99999994f, 7, " 0.9999999"},
+        {99.999f, 2, "    100.00"},
+        {1.0f, 7, " 1.0000000"},
+        {0.5f, 0, "         0"},
+        {1.5f, 0, "         2"},
+        {257.0f, 7, "257.0000000"},
+        {16777216.0f, 7, "16777216.0000000"},
+        {1e12f, 7, "999999995904.0000000"},
+        {3.4028235e38f, 1, "340282346638528859811704183484516925440.0"},
+        {0.1, 7, " 0.1000000"}, // not a float
+        {std::nan(""), 7, "       nan"},
+        {-std::numeric_limits<double>::infinity(), 7, "      -inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fixed(c.value, 10, c.decimals), c.text) << c.value;
+        EXPECT_EQ(fixed(c.value, 10, c.decimals), printedIn(c.value, 10, c.decimals)) << c.value;
+    }
+    // Floats of every size, floats of the unit square the metafile writes, and floats beside
+    // the halves of the seventh decimal, with 0 to 7 decimals.
+    std::mt19937 random(44);
+    std::uniform_int_distribution<uint32_t> bits;
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> tenMillionths(0, 30000000);
+    for (int i = 0; i < 600000; ++i) {
+        if (i % 8 == 0) {
+            const int n = i / 8 % 8;
+            const float any = std::bit_cast<float>(bits(random));
+            ASSERT_EQ(fixed(any, 10, n), printedIn(any, 10, n)) << any;
+        }
+        const float f = unit(random);
+        ASSERT_EQ(fixed(f, 10, 7), printedIn(f, 10, 7)) << f;
+        const float half = static_cast<float>((tenMillionths(random) + 0.5) / 1e7);
+        for (const float h : {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f)})
+            ASSERT_EQ(fixed(h, 10, 7), printedIn(h, 10, 7)) << h;
+    }
+}
+
+// Integers of the writers as to_chars writes them.
+TEST(DeviceUtilities, IntegersAsToCharsWritesThem) {
+    auto both = [](long long value) {
+        char ours[formatIntegerRoom], theirs[formatIntegerRoom];
+        const int length = formatInteger(ours, value);
+        char* end = std::to_chars(theirs, theirs + sizeof theirs, value).ptr;
+        return std::pair{std::string(ours, static_cast<size_t>(length)), std::string(+theirs, end)};
+    };
+    for (const long long value :
+         {0LL, 7LL, -7LL, 10LL, 99LL, -100LL, 12345LL, LLONG_MIN, LLONG_MAX}) {
+        const auto [ours, theirs] = both(value);
+        EXPECT_EQ(ours, theirs);
+    }
+    for (long long p = 10; p <= LLONG_MAX / 10; p *= 10) {
+        for (const long long value : {p - 1, p, -p}) {
+            const auto [ours, theirs] = both(value);
+            EXPECT_EQ(ours, theirs);
+        }
+    }
+    std::mt19937_64 random(44);
+    for (int i = 0; i < 100000; ++i) {
+        const long long value = static_cast<long long>(random()) >> (i % 64);
+        const auto [ours, theirs] = both(value);
+        ASSERT_EQ(ours, theirs);
     }
 }
 

@@ -141,6 +141,9 @@ const Case cases[] = {
     {"PSRA", "", none},
     {"PDRA", "", none},
     {"PDRA", "plain", [](PlotContext* c) { c->output.pdfOutputMode = 0; }},
+    {"GIF", "", none},
+    {"BMP", "", none},
+    {"TIFF", "", none},
 };
 
 struct PageCase {
