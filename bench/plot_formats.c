@@ -5,7 +5,9 @@
  * y = sin(x) + 0.1 sin(40 x) at n evenly spaced x in [0, 10], made before the clock starts.
  * Prints "draw_seconds S": the time from the choice of the format to the closed plot file.
  *
- * Usage: plot_formats plot|line ps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif N OUTFILE
+ * Usage: plot_formats plot|line FORMAT N OUTFILE
+ * FORMAT is one of ps, eps, pdf, svg, png, ppm, bmp, gif, tif, cgm, wmf, hpgl, gksm (KALVOT's
+ * own metafile) and java (a Java applet's source).
  *
  * The build compiles each mode only when kalvot.h declares the routines it calls (the checks
  * in bench/CMakeLists.txt: KALVOT_PLOT_ROUTINES for both modes, KALVOT_LINE_ROUTINES for the
@@ -14,7 +16,6 @@
 #define _POSIX_C_SOURCE 200809L
 #include "kalvot.h"
 
-#include <ctype.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,26 +30,34 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-static int knownFormat(const char* format) {
-    return strcmp(format, "ps") == 0 || strcmp(format, "png") == 0 || strcmp(format, "ppm") == 0 ||
-           strcmp(format, "pdf") == 0 || strcmp(format, "svg") == 0 || strcmp(format, "wmf") == 0 ||
-           strcmp(format, "cgm") == 0 || strcmp(format, "gif") == 0 || strcmp(format, "bmp") == 0 ||
-           strcmp(format, "tif") == 0;
+/* Each format: the runner's name of it, the keyword of metafl that chooses its device and the
+ * plot file that device writes. */
+struct Format {
+    const char* name;
+    const char* keyword;
+    const char* made;
+};
+
+static const struct Format formats[] = {
+    {"ps", "PS", "kalvot.ps"},      {"eps", "EPS", "kalvot.eps"},    {"pdf", "PDF", "kalvot.pdf"},
+    {"svg", "SVG", "kalvot.svg"},   {"png", "PNG", "kalvot.png"},    {"ppm", "PPM", "kalvot.ppm"},
+    {"bmp", "BMP", "kalvot.bmp"},   {"gif", "GIF", "kalvot.gif"},    {"tif", "TIFF", "kalvot.tif"},
+    {"cgm", "CGM", "kalvot.cgm"},   {"wmf", "WMF", "kalvot.wmf"},    {"hpgl", "HPGL", "kalvot.hpg"},
+    {"gksm", "GKSM", "kalvot.met"}, {"java", "JAVA", "kalvot.java"},
+};
+
+static const struct Format* findFormat(const char* name) {
+    for (size_t i = 0; i < sizeof formats / sizeof formats[0]; ++i)
+        if (strcmp(formats[i].name, name) == 0) return &formats[i];
+    return NULL;
 }
 
 #if defined(KALVOT_PLOT_ROUTINES) || defined(KALVOT_LINE_ROUTINES)
-/* The plot file is kalvot.<format> in the working directory; it is renamed to the name the
- * runner asked for once it is closed. */
-static int writePlot(int framed, const char* format, long n, const float* x, const float* y,
-                     const char* out) {
-    char keyword[5] = {0};
-    for (int i = 0; i < 3 && format[i] != '\0'; ++i)
-        keyword[i] = (char)toupper((unsigned char)format[i]);
-    if (strcmp(format, "tif") == 0) keyword[3] = 'F'; /* the TIFF device writes kalvot.tif */
-    char made[32];
-    snprintf(made, sizeof made, "kalvot.%s", format);
-
-    metafl(keyword);
+/* The plot file is the one the device names in the working directory; it is renamed to the name
+ * the runner asked for once it is closed. */
+static int writePlot(int framed, const struct Format* format, long n, const float* x,
+                     const float* y, const char* out) {
+    metafl(format->keyword);
     dorude();
     if (framed) {
 #ifdef KALVOT_PLOT_ROUTINES
@@ -64,14 +73,17 @@ static int writePlot(int framed, const char* format, long n, const float* x, con
         for (long i = 1; i < n; ++i) xdraw(x[i] * 296.9f, (1.3f - y[i]) * 2099.0f / 2.6f);
     }
     kalfin();
-    return rename(made, out) == 0 ? 0 : 1;
+    return rename(format->made, out) == 0 ? 0 : 1;
 }
 #endif
 
 int main(int argc, char** argv) {
-    if (argc != 5 || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0) ||
-        !knownFormat(argv[2])) {
-        fprintf(stderr, "usage: %s plot|line ps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif N OUTFILE\n", argv[0]);
+    const struct Format* format = argc == 5 ? findFormat(argv[2]) : NULL;
+    if (format == NULL || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0)) {
+        fprintf(stderr,
+                "usage: %s plot|line ps|eps|pdf|svg|png|ppm|bmp|gif|tif|cgm|wmf|hpgl|gksm|java N "
+                "OUTFILE\n",
+                argv[0]);
         return 2;
     }
     const long n = strtol(argv[3], NULL, 10);
@@ -91,9 +103,9 @@ int main(int argc, char** argv) {
     const int framed = strcmp(argv[1], "plot") == 0;
     const double start = now();
 #if defined(KALVOT_PLOT_ROUTINES)
-    const int status = writePlot(framed, argv[2], n, x, y, argv[4]);
+    const int status = writePlot(framed, format, n, x, y, argv[4]);
 #elif defined(KALVOT_LINE_ROUTINES)
-    const int status = framed ? notBuiltYet : writePlot(0, argv[2], n, x, y, argv[4]);
+    const int status = framed ? notBuiltYet : writePlot(0, format, n, x, y, argv[4]);
     if (framed)
         fprintf(stderr,
                 "%s: not built yet: kalvot.h does not declare the plotting routines "
