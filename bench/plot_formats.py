@@ -296,12 +296,7 @@ def print_summary(tables, peer_names, peer_formats):
             kalvot = ours[0].failure.split(":")[0] if ours else "-"
         best, _ = fastest_peer(results)
         best_relative, relative_entry = fastest_peer(results, relative=True)
-        if ours and not ours[0].failure and best:
-            ratio = ratio_text(ours[0].median(), best)
-        elif best is None:
-            ratio = "-"
-        else:
-            ratio = "-"
+        ratio = ratio_text(ours[0].median(), best) if ours and not ours[0].failure else "-"
         cells = []
         for peer in peer_names:
             own = [(r.median(), e, r) for e, r in results.items()
