@@ -5,8 +5,9 @@
  * y = sin(x) + 0.1 sin(40 x) at n evenly spaced x in [0, 10], made before the clock starts.
  * Prints "draw_seconds S": the time from the choice of the format to the closed plot file.
  *
- * Usage: plot_formats plot|line ps|eps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif|hpgl|gksm|java N
- *        OUTFILE
+ * Usage: plot_formats plot|line FORMAT N OUTFILE
+ * FORMAT is one of ps, eps, pdf, svg, png, ppm, bmp, gif, tif, cgm, wmf, hpgl, gksm (KALVOT's
+ * own metafile) and java (a Java applet's source).
  *
  * The build compiles each mode only when kalvot.h declares the routines it calls (the checks
  * in bench/CMakeLists.txt: KALVOT_PLOT_ROUTINES for both modes, KALVOT_LINE_ROUTINES for the
@@ -29,36 +30,34 @@ static double now(void) {
     return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
 }
 
-/* Each format the program writes: its name on the command line, the keyword of metafl and the
- * extension of the plot file the library writes. */
-static const struct {
+/* Each format: the runner's name of it, the keyword of metafl that chooses its device and the
+ * plot file that device writes. */
+struct Format {
     const char* name;
     const char* keyword;
-    const char* extension;
-} formats[] = {
-    {"ps", "PS", "ps"},      {"eps", "EPS", "eps"},    {"png", "PNG", "png"},
-    {"ppm", "PPM", "ppm"},   {"pdf", "PDF", "pdf"},    {"svg", "SVG", "svg"},
-    {"wmf", "WMF", "wmf"},   {"cgm", "CGM", "cgm"},    {"gif", "GIF", "gif"},
-    {"bmp", "BMP", "bmp"},   {"tif", "TIFF", "tif"},   {"hpgl", "HPGL", "hpg"},
-    {"gksm", "GKSM", "met"}, {"java", "JAVA", "java"},
+    const char* made;
 };
-enum { formatCount = sizeof formats / sizeof formats[0] };
 
-static int formatIndex(const char* name) {
-    for (int i = 0; i < formatCount; ++i)
-        if (strcmp(name, formats[i].name) == 0) return i;
-    return -1;
+static const struct Format formats[] = {
+    {"ps", "PS", "kalvot.ps"},      {"eps", "EPS", "kalvot.eps"},    {"pdf", "PDF", "kalvot.pdf"},
+    {"svg", "SVG", "kalvot.svg"},   {"png", "PNG", "kalvot.png"},    {"ppm", "PPM", "kalvot.ppm"},
+    {"bmp", "BMP", "kalvot.bmp"},   {"gif", "GIF", "kalvot.gif"},    {"tif", "TIFF", "kalvot.tif"},
+    {"cgm", "CGM", "kalvot.cgm"},   {"wmf", "WMF", "kalvot.wmf"},    {"hpgl", "HPGL", "kalvot.hpg"},
+    {"gksm", "GKSM", "kalvot.met"}, {"java", "JAVA", "kalvot.java"},
+};
+
+static const struct Format* findFormat(const char* name) {
+    for (size_t i = 0; i < sizeof formats / sizeof formats[0]; ++i)
+        if (strcmp(formats[i].name, name) == 0) return &formats[i];
+    return NULL;
 }
 
 #if defined(KALVOT_PLOT_ROUTINES) || defined(KALVOT_LINE_ROUTINES)
-/* The plot file is kalvot.<format> in the working directory; it is renamed to the name the
- * runner asked for once it is closed. */
-static int writePlot(int framed, int format, long n, const float* x, const float* y,
-                     const char* out) {
-    char made[32];
-    snprintf(made, sizeof made, "kalvot.%s", formats[format].extension);
-
-    metafl(formats[format].keyword);
+/* The plot file is the one the device names in the working directory; it is renamed to the name
+ * the runner asked for once it is closed. */
+static int writePlot(int framed, const struct Format* format, long n, const float* x,
+                     const float* y, const char* out) {
+    metafl(format->keyword);
     dorude();
     if (framed) {
 #ifdef KALVOT_PLOT_ROUTINES
@@ -74,15 +73,15 @@ static int writePlot(int framed, int format, long n, const float* x, const float
         for (long i = 1; i < n; ++i) xdraw(x[i] * 296.9f, (1.3f - y[i]) * 2099.0f / 2.6f);
     }
     kalfin();
-    return rename(made, out) == 0 ? 0 : 1;
+    return rename(format->made, out) == 0 ? 0 : 1;
 }
 #endif
 
 int main(int argc, char** argv) {
-    if (argc != 5 || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0) ||
-        formatIndex(argv[2]) < 0) {
+    const struct Format* format = argc == 5 ? findFormat(argv[2]) : NULL;
+    if (format == NULL || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0)) {
         fprintf(stderr,
-                "usage: %s plot|line ps|eps|png|ppm|pdf|svg|wmf|cgm|gif|bmp|tif|hpgl|gksm|java N "
+                "usage: %s plot|line ps|eps|pdf|svg|png|ppm|bmp|gif|tif|cgm|wmf|hpgl|gksm|java N "
                 "OUTFILE\n",
                 argv[0]);
         return 2;
@@ -104,9 +103,9 @@ int main(int argc, char** argv) {
     const int framed = strcmp(argv[1], "plot") == 0;
     const double start = now();
 #if defined(KALVOT_PLOT_ROUTINES)
-    const int status = writePlot(framed, formatIndex(argv[2]), n, x, y, argv[4]);
+    const int status = writePlot(framed, format, n, x, y, argv[4]);
 #elif defined(KALVOT_LINE_ROUTINES)
-    const int status = framed ? notBuiltYet : writePlot(0, formatIndex(argv[2]), n, x, y, argv[4]);
+    const int status = framed ? notBuiltYet : writePlot(0, format, n, x, y, argv[4]);
     if (framed)
         fprintf(stderr,
                 "%s: not built yet: kalvot.h does not declare the plotting routines "

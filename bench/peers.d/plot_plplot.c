@@ -5,8 +5,10 @@
  * x in [0, 10], made before the clock starts. Prints "draw_seconds S": the time from the
  * opening of the plot to the closing of the file.
  *
- * Usage: plot_plplot plot|line ps|png|pdf|svg N OUTFILE [DEVICE]
- * DEVICE is a PLplot device name; by default psc, pngcairo, pdf and svg. */
+ * Usage: plot_plplot plot|line FORMAT N OUTFILE [DEVICE]
+ * FORMAT is ps, eps, pdf, svg, png, ppm, bmp or tif; DEVICE is a PLplot device name, by default
+ * psc, epscairo, pdf, svg, pngcairo, ppmqt, bmpqt and tiffqt. The Qt devices draw without a
+ * display: QT_QPA_PLATFORM is set to "offscreen" unless it is set already. */
 #define _POSIX_C_SOURCE 200809L
 #include <plplot.h>
 
@@ -23,16 +25,25 @@ static double now(void) {
 }
 
 static const char* defaultDevice(const char* format) {
-    if (strcmp(format, "ps") == 0) return "psc";
-    if (strcmp(format, "png") == 0) return "pngcairo";
-    if (strcmp(format, "pdf") == 0) return "pdf";
-    if (strcmp(format, "svg") == 0) return "svg";
+    static const char* const devices[][2] = {
+        {"ps", "psc"},       {"eps", "epscairo"}, {"pdf", "pdf"},   {"svg", "svg"},
+        {"png", "pngcairo"}, {"ppm", "ppmqt"},    {"bmp", "bmpqt"}, {"tif", "tiffqt"},
+    };
+    for (size_t i = 0; i < sizeof devices / sizeof devices[0]; ++i)
+        if (strcmp(format, devices[i][0]) == 0) return devices[i][1];
     return NULL;
+}
+
+/* The raster formats: their page is given in pixels. */
+static int isRaster(const char* format) {
+    return strcmp(format, "png") == 0 || strcmp(format, "ppm") == 0 || strcmp(format, "bmp") == 0 ||
+           strcmp(format, "tif") == 0;
 }
 
 int main(int argc, char** argv) {
     if (argc < 5 || argc > 6 || (strcmp(argv[1], "plot") != 0 && strcmp(argv[1], "line") != 0)) {
-        fprintf(stderr, "usage: %s plot|line ps|png|pdf|svg N OUTFILE [DEVICE]\n", argv[0]);
+        fprintf(stderr, "usage: %s plot|line ps|eps|pdf|svg|png|ppm|bmp|tif N OUTFILE [DEVICE]\n",
+                argv[0]);
         return 2;
     }
     const int framed = strcmp(argv[1], "plot") == 0;
@@ -51,12 +62,17 @@ int main(int argc, char** argv) {
         y[i] = sin(x[i]) + 0.1 * sin(40.0 * x[i]);
     }
 
+    const size_t length = strlen(device);
+    if (length > 2 && strcmp(device + length - 2, "qt") == 0)
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
     const double start = now();
     plsdev(device);
     plsfnam(argv[4]);
-    /* A4 landscape: 842 x 595 points on the vector devices, 1123 x 794 pixels on PNG. */
-    if (strcmp(argv[2], "png") == 0)
-        plspage(0.0, 0.0, 1123, 794, 0, 0);
+    /* A4 landscape: 842 x 595 points on the vector devices; on the raster ones 853 x 603
+     * pixels, the raster KALVOT's image files give that page. */
+    if (isRaster(argv[2]))
+        plspage(0.0, 0.0, 853, 603, 0, 0);
     else
         plspage(0.0, 0.0, 842, 595, 0, 0);
     plscolbg(255, 255, 255);
