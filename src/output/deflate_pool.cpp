@@ -78,38 +78,42 @@ DeflatePool& DeflatePool::shared() {
 }
 
 unsigned DeflatePool::workers() {
-    std::unique_lock lock(mutex_);
-    startWorkers();
-    return static_cast<unsigned>(threads_.size());
+    std::lock_guard lock(mutex_);
+    return wanted_;
 }
 
-// With the lock held: the workers, once. They take no signal meant for the program.
-void DeflatePool::startWorkers() {
-    if (started_) return;
-    started_ = true;
+// With the lock held: one more worker, when it can be had (otherwise the pool keeps those it has
+// and asks for no more). Workers take no signal meant for the program.
+void DeflatePool::startWorker() {
     try {
-        threads_.reserve(wanted_);
-        running_.reserve(wanted_);
+        if (threads_.capacity() < wanted_) {
+            threads_.reserve(wanted_);
+            running_.reserve(wanted_);
+        }
     } catch (const std::exception&) {
-        return; // no memory: the jobs are deflated where they are asked for
+        wanted_ = static_cast<unsigned>(threads_.size());
+        return;
     }
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    for (unsigned i = 0; i < wanted_; ++i) {
-        pthread_t t;
-        if (pthread_create(&t, nullptr, workerStart, this) != 0) break;
+    pthread_t t;
+    if (pthread_create(&t, nullptr, workerStart, this) == 0) {
         threads_.push_back(t);
         running_.push_back(nullptr);
+    } else {
+        wanted_ = static_cast<unsigned>(threads_.size());
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+// A worker is started when the jobs queued outnumber the idle workers, up to the number wanted:
+// a plot of one content stream costs one thread, not one for each core.
 void DeflatePool::submit(DeflateJob& job) {
     job.next = nullptr;
     job.done = false;
     std::unique_lock lock(mutex_);
-    startWorkers();
+    if (queuedCount_ + 1 > idle_ && threads_.size() < wanted_) startWorker();
     if (threads_.empty()) {
         lock.unlock();
         Deflater here;
@@ -119,6 +123,7 @@ void DeflatePool::submit(DeflateJob& job) {
     }
     (last_ != nullptr ? last_->next : first_) = &job;
     last_ = &job;
+    ++queuedCount_;
     lock.unlock();
     queued_.notify_one();
 }
@@ -152,6 +157,7 @@ DeflateJob* DeflatePool::takeQueued() {
     if (job == nullptr) return nullptr;
     first_ = job->next;
     if (first_ == nullptr) last_ = nullptr;
+    --queuedCount_;
     return job;
 }
 
@@ -167,7 +173,9 @@ void DeflatePool::work() {
     const size_t index = static_cast<size_t>(
         std::find(threads_.begin(), threads_.end(), pthread_self()) - threads_.begin());
     for (;;) {
+        ++idle_;
         queued_.wait(lock, [&] { return first_ != nullptr || stopping_; });
+        --idle_;
         DeflateJob* job = takeQueued();
         if (job == nullptr) return;
         running_[index] = job;
@@ -197,10 +205,12 @@ void DeflatePool::leaveForkInChild() {
         job->next = first_;
         first_ = job;
         if (last_ == nullptr) last_ = job;
+        ++queuedCount_;
     }
     running_.clear();
     threads_.clear();
-    started_ = true;
+    wanted_ = 0;
+    idle_ = 0;
     mutex_.unlock();
 }
 

@@ -33,8 +33,8 @@ struct DeflateJob {
 
 class DeflatePool {
 public:
-    // A pool of up to `workers` threads, started on first need (those that can be had; none
-    // means that the threads that submit and await the jobs deflate them).
+    // A pool of up to `workers` threads, started as the jobs need them (those that can be had;
+    // none means that the threads that submit and await the jobs deflate them).
     explicit DeflatePool(unsigned workers);
     // Finishes the jobs still queued and joins the workers.
     ~DeflatePool();
@@ -46,7 +46,7 @@ public:
     // parent's workers held included.
     static DeflatePool& shared();
 
-    // The workers there are, started now if they were not.
+    // The workers the pool runs at most (started as the jobs need them).
     unsigned workers();
 
     // Queues the job; without workers it is deflated here before this returns.
@@ -55,7 +55,7 @@ public:
     void await(DeflateJob& job);
 
 private:
-    void startWorkers();
+    void startWorker();
     DeflateJob* takeQueued();
     static void* workerStart(void* pool);
     void work();
@@ -68,7 +68,9 @@ private:
     DeflateJob* first_ = nullptr;
     DeflateJob* last_ = nullptr;
     unsigned wanted_;
-    bool started_ = false, stopping_ = false;
+    size_t queuedCount_ = 0; // jobs on the queue
+    size_t idle_ = 0;        // workers waiting for a job
+    bool stopping_ = false;
     std::vector<pthread_t> threads_;
     std::vector<DeflateJob*> running_; // each worker's job in hand
 };
