@@ -11,6 +11,7 @@
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
+#include "output/deflate_pool.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
@@ -24,10 +25,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace kalvot {
@@ -148,17 +149,17 @@ void writeStreamEnd(PdfWriter* pdf) {
     writeDocumentNow(pdf, "endstream\nendobj\n", 17);
 }
 
-// The object of a deflated content stream: its length and filter, or, when it could not be
-// deflated, its raw bytes.
+// The object of a deflated content stream: its length and filter with its deflated form (packed),
+// or, when it could not be deflated (packed null), its raw bytes.
 void writeContentObject(PdfWriter* pdf, int object, const char* raw, size_t size,
-                        const std::vector<uint8_t>* packed) {
+                        const uint8_t* packed, size_t packedSize) {
     writeObjectStart(pdf, object);
     Line line;
     if (packed != nullptr) {
-        line.text("<< /Length ").integer(static_cast<long long>(packed->size()));
+        line.text("<< /Length ").integer(static_cast<long long>(packedSize));
         line.text("\n/Filter /FlateDecode\n>>\nstream\n");
         writeDocumentNow(pdf, line.data(), line.size());
-        writeDocumentNow(pdf, reinterpret_cast<const char*>(packed->data()), packed->size());
+        writeDocumentNow(pdf, reinterpret_cast<const char*>(packed), packedSize);
     } else {
         line.text("<< /Length ").integer(static_cast<long long>(size)).text(" >>\nstream\n");
         writeDocumentNow(pdf, line.data(), line.size());
@@ -169,20 +170,20 @@ void writeContentObject(PdfWriter* pdf, int object, const char* raw, size_t size
 
 } // namespace
 
-// The content streams of a page are deflated on worker threads while the drawing goes on: an
-// ended stream waits here until the document reaches it, and the streams are written in the
-// order they ended, so the document's bytes are those of deflating each stream in turn. Any
-// other write to the document first writes every waiting stream.
+// The content streams of a page are deflated on the process's deflating workers while the
+// drawing goes on: an ended stream waits here until the document reaches it, and the streams are
+// written in the order they ended, so the document's bytes are those of deflating each stream in
+// turn. Any other write to the document first writes every waiting stream. The buffers of a
+// written stream, its bytes and their deflated form, serve a later one.
 class ContentDeflater {
 public:
-    ContentDeflater() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        limit_ = static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(slots)));
+    ContentDeflater() : pool_(DeflatePool::shared()) {
+        limit_ = static_cast<int>(std::clamp(pool_.workers(), 1u, static_cast<unsigned>(slots)));
     }
     ~ContentDeflater() {
         for (int i = 0; i < count_; ++i) {
             Pending& job = pending_[(head_ + i) % slots];
-            if (job.worker.joinable()) job.worker.join();
+            if (job.queued) pool_.await(job.deflate);
             std::free(job.raw);
         }
         for (int i = 0; i < spareCount_; ++i) std::free(spares_[i]);
@@ -200,18 +201,11 @@ public:
         ++count_;
         job.object = object;
         job.raw = raw;
-        job.size = size;
-        job.outputGranted = outputGranted;
-        job.packedOk = false;
-        if (limit_ > 1) {
-            try {
-                job.worker = std::thread(deflateJob, &job);
-                return;
-            } catch (const std::exception&) {
-                // No thread: deflated here.
-            }
-        }
-        deflateJob(&job);
+        job.deflate.raw = reinterpret_cast<const uint8_t*>(raw);
+        job.deflate.size = size;
+        job.deflate.packed = outputGranted ? job.packedRoom(size) : nullptr;
+        job.queued = job.deflate.packed != nullptr;
+        if (job.queued) pool_.submit(job.deflate);
     }
 
     void drain(PdfWriter* pdf) {
@@ -227,38 +221,40 @@ private:
     struct Pending {
         int object = 0;
         char* raw = nullptr;
-        size_t size = 0;
-        bool outputGranted = false;
-        bool packedOk = false;
-        std::vector<uint8_t> packed;
-        std::thread worker;
-    };
+        bool queued = false; // handed to the pool; otherwise written raw
+        DeflateJob deflate;
+        std::unique_ptr<uint8_t[]> packed;
+        size_t packedCapacity = 0;
 
-    static void deflateJob(Pending* job) {
-        try {
-            job->packedOk =
-                job->outputGranted &&
-                win::png::deflateStream({reinterpret_cast<const uint8_t*>(job->raw), job->size},
-                                        job->packed);
-        } catch (const std::bad_alloc&) {
-            job->packedOk = false;
+        // Room for the deflated form of `size` bytes, kept for the streams after it; null
+        // without memory.
+        uint8_t* packedRoom(size_t size) {
+            const size_t needed = deflatedBound(size);
+            if (needed > packedCapacity) {
+                packed.reset(new (std::nothrow) uint8_t[needed]);
+                packedCapacity = packed != nullptr ? needed : 0;
+            }
+            return packed.get();
         }
-    }
+    };
 
     void writeOldest(PdfWriter* pdf) {
         Pending& job = pending_[head_];
-        if (job.worker.joinable()) job.worker.join();
-        writeContentObject(pdf, job.object, job.raw, job.size,
-                           job.packedOk ? &job.packed : nullptr);
+        if (job.queued) pool_.await(job.deflate);
+        writeContentObject(pdf, job.object, job.raw, job.deflate.size,
+                           job.queued && job.deflate.packedOk ? job.deflate.packed : nullptr,
+                           job.deflate.packedSize);
         if (spareCount_ < slots)
             spares_[spareCount_++] = job.raw;
         else
             std::free(job.raw);
         job.raw = nullptr;
+        job.queued = false;
         head_ = (head_ + 1) % slots;
         --count_;
     }
 
+    DeflatePool& pool_;
     Pending pending_[slots];
     int head_ = 0, count_ = 0, limit_ = 1;
     char* spares_[slots] = {};
@@ -372,7 +368,8 @@ void endContentStream(PdfWriter* pdf) {
             const bool packedOk =
                 outputGranted &&
                 win::png::deflateStream({reinterpret_cast<const uint8_t*>(raw), size}, packed);
-            writeContentObject(pdf, pdf->streamObject, raw, size, packedOk ? &packed : nullptr);
+            writeContentObject(pdf, pdf->streamObject, raw, size,
+                               packedOk ? packed.data() : nullptr, packed.size());
             std::free(raw);
         }
         return;

@@ -61,6 +61,40 @@ TEST(PlotThreads, TwoThreadsPlotToTwoFilesAtOnce) {
     EXPECT_EQ(withLow, 1);
 }
 
+// Four threads write PDF files of many deflated content streams at once, their streams deflated
+// by the same workers: each file is, but for its date, the file one thread writes alone.
+TEST(PlotThreads, DeflatedPdfsAtOnceAreThePdfWrittenAlone) {
+    TempDir dir(true);
+    ThreadMode threads;
+    auto plot = [](std::latch* allOpen) {
+        metafl("PDF");
+        dorude();
+        PlotContext* ctx = currentPlotContext();
+        ctx->message.warningUnit = 0;
+        if (allOpen != nullptr) allOpen->arrive_and_wait();
+        for (int i = 0; i < 80000; ++i)
+            moveDrawDispatch(ctx, i * 7 % 2969, i * 13 % 2099, i % 5 == 0 ? 3 : 2);
+        kalfin();
+    };
+    const auto withoutDate = [](std::string pdf) {
+        const size_t at = pdf.find("/CreationDate (D:");
+        if (at != std::string::npos) pdf.replace(at + 17, 14, 14, 'd');
+        return pdf;
+    };
+    std::thread(plot, nullptr).join();
+    const std::string alone = withoutDate(dir.read("kalvot.pdf"));
+    std::filesystem::remove(dir.file("kalvot.pdf"));
+    size_t streams = 0;
+    for (size_t at = 0; (at = alone.find("/FlateDecode", at)) != std::string::npos; ++at) ++streams;
+    EXPECT_GE(streams, 5u);
+    std::latch allOpen(4);
+    std::vector<std::thread> plotting;
+    for (int t = 0; t < 4; ++t) plotting.emplace_back(plot, &allOpen);
+    for (std::thread& t : plotting) t.join();
+    for (const char* name : {"kalvot.pdf", "kalvot_1.pdf", "kalvot_2.pdf", "kalvot_3.pdf"})
+        EXPECT_TRUE(withoutDate(dir.read(name)) == alone) << name;
+}
+
 // The plot every thread draws through the public routines: an axis system with its ticks and
 // labels, a red curve, a blue area, a text in the stroked font and one in the font the family's
 // plot chooses.

@@ -1,0 +1,78 @@
+// Deflating on worker threads: a pool of workers, each with its zlib stream made once and reset
+// between jobs, that turn buffers into zlib streams at zlib's default level. A writer hands a job
+// over and takes its result later, in whatever order it likes; the bytes are those of deflating
+// the buffer in one call. One pool serves every plot of the process (made on first need, its
+// workers joined when the process ends); several plots in several threads share it.
+#pragma once
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace kalvot {
+
+// The room the zlib stream of `size` bytes needs at most.
+size_t deflatedBound(size_t size);
+
+// One buffer to deflate. The caller owns both buffers and keeps them, and the job, until the
+// pool's await returns.
+struct DeflateJob {
+    const uint8_t* raw = nullptr;
+    size_t size = 0;
+    uint8_t* packed = nullptr; // room for deflatedBound(size) bytes
+    size_t packedSize = 0;     // the zlib stream's length, when packedOk
+    bool packedOk = false;     // false when zlib failed: the caller writes the raw bytes
+    // The pool's own.
+    DeflateJob* next = nullptr;
+    bool done = true;
+};
+
+class DeflatePool {
+public:
+    // A pool of up to `workers` threads, started as the jobs need them (those that can be had;
+    // none means that the threads that submit and await the jobs deflate them).
+    explicit DeflatePool(unsigned workers);
+    // Finishes the jobs still queued and joins the workers.
+    ~DeflatePool();
+    DeflatePool(const DeflatePool&) = delete;
+    DeflatePool& operator=(const DeflatePool&) = delete;
+
+    // The pool of the process, with a worker for each core. A child process made by fork has
+    // none of the parent's workers: its pool deflates on the threads that ask, the jobs the
+    // parent's workers held included.
+    static DeflatePool& shared();
+
+    // The workers the pool runs at most (started as the jobs need them).
+    unsigned workers();
+
+    // Queues the job; without workers it is deflated here before this returns.
+    void submit(DeflateJob& job);
+    // Waits until the job is done.
+    void await(DeflateJob& job);
+
+private:
+    void startWorker();
+    DeflateJob* takeQueued();
+    static void* workerStart(void* pool);
+    void work();
+    void enterFork();
+    void leaveForkInParent();
+    void leaveForkInChild();
+
+    std::mutex mutex_;
+    std::condition_variable queued_, finished_;
+    DeflateJob* first_ = nullptr;
+    DeflateJob* last_ = nullptr;
+    unsigned wanted_;
+    size_t queuedCount_ = 0; // jobs on the queue
+    size_t idle_ = 0;        // workers waiting for a job
+    bool stopping_ = false;
+    std::vector<pthread_t> threads_;
+    std::vector<DeflateJob*> running_; // each worker's job in hand
+};
+
+} // namespace kalvot

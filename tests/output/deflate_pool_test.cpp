@@ -1,0 +1,123 @@
+// Deflating on the pool's workers: each job gives the bytes of one deflate call of its buffer,
+// whichever worker took it and in whatever order the results are taken back.
+#include "output/deflate_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace kalvot;
+
+namespace {
+
+// A buffer and its zlib stream made by one compress2 call at the default level.
+struct Sample {
+    std::string raw, deflated;
+};
+
+// Buffers of the kinds a writer deflates: none, a few bytes, drawing, bytes that do not shrink.
+const std::vector<Sample>& samples() {
+    static const std::vector<Sample> all = [] {
+        std::string drawing, noise(70000, '\0');
+        for (int i = 0; i < 12000; ++i)
+            drawing += std::to_string(i * 7 % 2969) + ".25 " + std::to_string(i % 2099) + " l\n";
+        unsigned state = 1;
+        for (char& c : noise) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 23);
+        }
+        std::vector<Sample> made;
+        for (const std::string& raw : {std::string(), std::string("q\n"), drawing, noise}) {
+            uLongf size = compressBound(static_cast<uLong>(raw.size()));
+            std::string deflated(size, '\0');
+            compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
+                      reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
+                      Z_DEFAULT_COMPRESSION);
+            deflated.resize(size);
+            made.push_back({raw, deflated});
+        }
+        return made;
+    }();
+    return all;
+}
+
+struct Deflation {
+    explicit Deflation(const Sample& s) : sample(s), room(deflatedBound(s.raw.size())) {
+        job.raw = reinterpret_cast<const uint8_t*>(s.raw.data());
+        job.size = s.raw.size();
+        job.packed = room.data();
+    }
+    bool matches() const {
+        return job.packedOk &&
+               std::string(room.begin(), room.begin() + job.packedSize) == sample.deflated;
+    }
+    const Sample& sample;
+    std::vector<uint8_t> room;
+    DeflateJob job;
+};
+
+// Every sample `copies` times, handed over in turn and taken back last first: whether each gave
+// the bytes of one deflate call.
+bool deflatesEachAsOneCall(DeflatePool& pool, int copies) {
+    std::deque<Deflation> jobs;
+    for (int c = 0; c < copies; ++c)
+        for (const Sample& s : samples()) pool.submit(jobs.emplace_back(s).job);
+    bool all = true;
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
+        pool.await(it->job);
+        all = all && it->matches();
+    }
+    return all;
+}
+
+// Without workers the thread that submits deflates; with them, any worker may take any job.
+TEST(DeflatePool, EachJobGivesTheBytesOfOneDeflateCall) {
+    for (const unsigned workers : {0u, 1u, 3u}) {
+        DeflatePool pool(workers);
+        EXPECT_EQ(pool.workers(), workers);
+        EXPECT_TRUE(deflatesEachAsOneCall(pool, 3)) << workers << " workers";
+    }
+}
+
+TEST(DeflatePool, ThreadsShareTheProcessPool) {
+    DeflatePool& pool = DeflatePool::shared();
+    EXPECT_GE(pool.workers(), 1u);
+    bool results[4] = {};
+    std::vector<std::thread> threads;
+    for (bool& result : results)
+        threads.emplace_back([&pool, &result] { result = deflatesEachAsOneCall(pool, 4); });
+    for (std::thread& t : threads) t.join();
+    for (const bool result : results) EXPECT_TRUE(result);
+}
+
+// A child made by fork while the workers hold jobs has none of them: it finishes those jobs and
+// deflates its own without them, as the parent goes on with its workers.
+TEST(DeflatePool, ChildOfAForkDeflatesWithoutTheWorkers) {
+    DeflatePool& pool = DeflatePool::shared();
+    ASSERT_GE(pool.workers(), 1u);
+    std::deque<Deflation> jobs;
+    for (int c = 0; c < 8; ++c) pool.submit(jobs.emplace_back(samples()[2]).job);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const auto finished = [&] {
+        bool all = true;
+        for (Deflation& d : jobs) {
+            pool.await(d.job);
+            all = all && d.matches();
+        }
+        return all && deflatesEachAsOneCall(pool, 2);
+    };
+    if (child == 0) _exit(finished() && pool.workers() == 0 ? 0 : 1);
+    EXPECT_TRUE(finished());
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+} // namespace
