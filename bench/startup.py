@@ -43,13 +43,14 @@ def main():
     parser.add_argument("--sizes", default="1000,10000")
     parser.add_argument("--plplot", default="")
     args = parser.parse_args()
+    bench = os.path.join(os.path.abspath(args.build), "bench")
 
     scratch = tempfile.mkdtemp(prefix="kalvot-startup-")
     empty = os.path.join(scratch, "empty")
     with open(empty + ".c", "w") as source:
         source.write("int main(void) { return 0; }\n")
     subprocess.run(["cc", "-O2", empty + ".c", "-o", empty], check=True)
-    bench = os.path.join(args.build, "bench")
+
     rows = [("process: a C program linking nothing", [empty]),
             ("libkalvot loaded, nothing called", [os.path.join(bench, "library_load")])]
     for n in args.sizes.split(","):
