@@ -1,13 +1,7 @@
 // Faces found by fontconfig and drawn by FreeType, with Windows-style text metrics.
 #include "platform/font_face.h"
+#include "platform/font_library.h"
 #include "platform/utf8.h"
-
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +9,42 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+
+// FreeType and fontconfig are called by their own names, through the entry points loaded at
+// the first font asked for.
+#define KALVOT_FONT_CALL(name) (::win::font::fontLibrary()->name##_)
+#define FT_Done_Face(...) KALVOT_FONT_CALL(FT_Done_Face)(__VA_ARGS__)
+#define FT_Get_Char_Index(...) KALVOT_FONT_CALL(FT_Get_Char_Index)(__VA_ARGS__)
+#define FT_Get_Sfnt_Table(...) KALVOT_FONT_CALL(FT_Get_Sfnt_Table)(__VA_ARGS__)
+#define FT_GlyphSlot_Embolden(...) KALVOT_FONT_CALL(FT_GlyphSlot_Embolden)(__VA_ARGS__)
+#define FT_GlyphSlot_Oblique(...) KALVOT_FONT_CALL(FT_GlyphSlot_Oblique)(__VA_ARGS__)
+#define FT_Init_FreeType(...) KALVOT_FONT_CALL(FT_Init_FreeType)(__VA_ARGS__)
+#define FT_Load_Glyph(...) KALVOT_FONT_CALL(FT_Load_Glyph)(__VA_ARGS__)
+#define FT_New_Face(...) KALVOT_FONT_CALL(FT_New_Face)(__VA_ARGS__)
+#define FT_Outline_Decompose(...) KALVOT_FONT_CALL(FT_Outline_Decompose)(__VA_ARGS__)
+#define FT_Outline_Embolden(...) KALVOT_FONT_CALL(FT_Outline_Embolden)(__VA_ARGS__)
+#define FT_Outline_Transform(...) KALVOT_FONT_CALL(FT_Outline_Transform)(__VA_ARGS__)
+#define FT_Render_Glyph(...) KALVOT_FONT_CALL(FT_Render_Glyph)(__VA_ARGS__)
+#define FT_Select_Charmap(...) KALVOT_FONT_CALL(FT_Select_Charmap)(__VA_ARGS__)
+#define FT_Set_Pixel_Sizes(...) KALVOT_FONT_CALL(FT_Set_Pixel_Sizes)(__VA_ARGS__)
+#define FT_Set_Transform(...) KALVOT_FONT_CALL(FT_Set_Transform)(__VA_ARGS__)
+#define FcConfigSubstitute(...) KALVOT_FONT_CALL(FcConfigSubstitute)(__VA_ARGS__)
+#define FcDefaultSubstitute(...) KALVOT_FONT_CALL(FcDefaultSubstitute)(__VA_ARGS__)
+#define FcFontList(...) KALVOT_FONT_CALL(FcFontList)(__VA_ARGS__)
+#define FcFontMatch(...) KALVOT_FONT_CALL(FcFontMatch)(__VA_ARGS__)
+#define FcFontSetDestroy(...) KALVOT_FONT_CALL(FcFontSetDestroy)(__VA_ARGS__)
+#define FcInitLoadConfigAndFonts(...) KALVOT_FONT_CALL(FcInitLoadConfigAndFonts)(__VA_ARGS__)
+#define FcObjectSetBuild(...) KALVOT_FONT_CALL(FcObjectSetBuild)(__VA_ARGS__)
+#define FcObjectSetDestroy(...) KALVOT_FONT_CALL(FcObjectSetDestroy)(__VA_ARGS__)
+#define FcPatternAddBool(...) KALVOT_FONT_CALL(FcPatternAddBool)(__VA_ARGS__)
+#define FcPatternAddInteger(...) KALVOT_FONT_CALL(FcPatternAddInteger)(__VA_ARGS__)
+#define FcPatternAddString(...) KALVOT_FONT_CALL(FcPatternAddString)(__VA_ARGS__)
+#define FcPatternCreate(...) KALVOT_FONT_CALL(FcPatternCreate)(__VA_ARGS__)
+#define FcPatternDestroy(...) KALVOT_FONT_CALL(FcPatternDestroy)(__VA_ARGS__)
+#define FcPatternGetBool(...) KALVOT_FONT_CALL(FcPatternGetBool)(__VA_ARGS__)
+#define FcPatternGetInteger(...) KALVOT_FONT_CALL(FcPatternGetInteger)(__VA_ARGS__)
+#define FcPatternGetString(...) KALVOT_FONT_CALL(FcPatternGetString)(__VA_ARGS__)
+#define FcWeightFromOpenType(...) KALVOT_FONT_CALL(FcWeightFromOpenType)(__VA_ARGS__)
 
 namespace win::font {
 
@@ -30,13 +60,13 @@ std::recursive_mutex& fontMutex() {
 FT_Library freeType() {
     static FT_Library library = [] {
         FT_Library l = nullptr;
-        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+        return fontLibrary() != nullptr && FT_Init_FreeType(&l) == 0 ? l : nullptr;
     }();
     return library;
 }
 
 FcConfig* fontConfig() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    static FcConfig* config = fontLibrary() != nullptr ? FcInitLoadConfigAndFonts() : nullptr;
     return config;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/gl_library.h"
 
-#include <dlfcn.h>
+#include "platform/shared_objects.h"
 
 #include <atomic>
 #include <mutex>
@@ -11,7 +11,7 @@ namespace win {
 namespace {
 
 // Set once, by the first pixel-format request; read by every OpenGL call of any thread.
-std::atomic<GlLibrary*> loaded{nullptr};
+std::atomic<const GlLibrary*> loaded{nullptr};
 
 // An entry point that does nothing and gives 0: OpenGL without a current context.
 template <typename F> struct Idle;
@@ -33,31 +33,17 @@ const GlLibrary& idleLibrary() {
     return idle;
 }
 
-GlLibrary* load() {
+const GlLibrary* load() {
     // Mesa's renderer first: its entry points are the OpenGL the contexts draw with. GLU's
     // tessellator issues no OpenGL call of its own.
-    void* mesa = dlopen("libOSMesa.so.8", RTLD_NOW | RTLD_LOCAL);
-    if (mesa == nullptr) return nullptr;
-    void* glu = dlopen("libGLU.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (glu == nullptr) {
-        dlclose(mesa);
-        return nullptr;
-    }
-    auto* library = new GlLibrary;
-    bool complete = true;
-    const auto find = [&](auto& pointer, const char* name) {
-        void* address = dlsym(name[2] == 'u' ? glu : mesa, name);
-        if (address == nullptr) complete = false;
-        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(address);
-    };
-#define KALVOT_GL_FIND(name) find(library->name##_, #name);
-    KALVOT_GL_ENTRY_POINTS(KALVOT_GL_FIND)
+    return loadEntryPoints<GlLibrary>({"libOSMesa.so.8", "libGLU.so.1"},
+                                      [](const SharedObjects& objects, GlLibrary& table) {
+                                          bool complete = true;
+#define KALVOT_GL_FIND(name) complete = objects.find(table.name##_, #name) && complete;
+                                          KALVOT_GL_ENTRY_POINTS(KALVOT_GL_FIND)
 #undef KALVOT_GL_FIND
-    if (complete) return library;
-    delete library;
-    dlclose(glu);
-    dlclose(mesa);
-    return nullptr;
+                                          return complete;
+                                      });
 }
 
 } // namespace

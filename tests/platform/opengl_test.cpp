@@ -2,8 +2,8 @@
 #include "platform/threads.h"
 #include "test_window.h"
 
-#include <fstream>
-#include <iterator>
+#include "common/mapped_libraries.h"
+
 #include <string>
 
 using namespace win;
@@ -175,11 +175,7 @@ TEST_F(OpenGl, AWindowMadeSmallerAndLargerAgainShowsItsPictureAtTheNextFlush) {
 // program that opens no OpenGL window does not pay for it. The test needs a process of its own,
 // which tests/CMakeLists.txt gives it in every build.
 TEST(OpenGlLibrary, IsLoadedByTheFirstPixelFormatRequest) {
-    const auto mapped = [] {
-        std::ifstream maps("/proc/self/maps");
-        std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-        return text.find("libOSMesa") != std::string::npos;
-    };
+    const auto mapped = [] { return libraryMapped("libOSMesa"); };
     EXPECT_FALSE(mapped());
     glBegin(GL_POINTS); // without a context, a call does nothing, as OpenGL's does
     glEnd();

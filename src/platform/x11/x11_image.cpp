@@ -1,6 +1,5 @@
 #include "platform/x11/x11_image.h"
 
-#include <X11/Xutil.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 

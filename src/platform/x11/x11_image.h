@@ -4,8 +4,7 @@
 
 #include "platform/surface.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
+#include "platform/x11/x11_library.h"
 
 namespace win::x11 {
 

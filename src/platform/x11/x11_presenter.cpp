@@ -15,8 +15,6 @@
 #include "platform/x11/x11_image.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -717,6 +715,7 @@ private:
 std::unique_ptr<Presenter> openPresenter(int& unusedDepth) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') return nullptr;
+    if (x11Library() == nullptr) return nullptr;
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return nullptr;
     // The windows' images are true colour: a display with a colour map (8 bits) would show
