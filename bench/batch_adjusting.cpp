@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,13 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's processor time (user and system), for the run's CPU on a busy machine.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double peakMiB() {
@@ -183,7 +191,7 @@ long mismatches(const std::string& in, const std::string& out, bool comma) {
 }
 
 struct Figures {
-    double scanSeconds, runSeconds, plainSeconds, sizedSeconds, peak;
+    double scanSeconds, runSeconds, runCpuSeconds, plainSeconds, sizedSeconds, peak;
     uintmax_t inputBytes, outputBytes;
     long wrong;
 };
@@ -195,7 +203,8 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
     enf::Cbalvetri& b = enf::cbalvetri;
     setUpBlock(b, in, out);
 
-    double scanSeconds = 1e30, runSeconds = 1e30, plainSeconds = 1e30, sizedSeconds = 1e30;
+    double scanSeconds = 1e30, runSeconds = 1e30, runCpuSeconds = 1e30, plainSeconds = 1e30,
+           sizedSeconds = 1e30;
     for (int k = 0; k < 3; ++k) {
         b.comma_def = 2;
         b.comma_in_change = 0;
@@ -203,7 +212,9 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
         const enf::ScanOutcome scan = enf::scanInputFile(b);
         scanSeconds = std::min(scanSeconds, secondsSince(start));
         start = Clock::now();
+        const double cpuStart = cpuSeconds();
         const enf::RunOutcome run = enf::adjustFile(b);
+        runCpuSeconds = std::min(runCpuSeconds, cpuSeconds() - cpuStart);
         runSeconds = std::min(runSeconds, secondsSince(start));
         if (scan.stop != enf::ScanStop::Scanned || run.stop != enf::RunStop::Completed) {
             std::cerr << "the run did not complete\n";
@@ -217,6 +228,7 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
     const double peak = peakMiB();
     return {scanSeconds,
             runSeconds,
+            runCpuSeconds,
             plainSeconds,
             sizedSeconds,
             peak,
@@ -235,15 +247,16 @@ int main(int argc, char** argv) {
 
     // "plain s" copies the input as read (the ratio of the issue); "sized s" reads the input
     // and writes as many bytes as the run wrote.
-    std::printf("%10s %14s %14s %9s %9s %7s %9s %7s %9s %10s %9s\n", "lines", "scan lines/s",
-                "run lines/s", "run s", "plain s", "ratio", "sized s", "ratio", "out/in",
+    std::printf("%10s %14s %14s %9s %9s %9s %7s %9s %7s %9s %10s %9s\n", "lines", "scan lines/s",
+                "run lines/s", "run s", "run cpu", "plain s", "ratio", "sized s", "ratio", "out/in",
                 "peak MiB", "mismatch");
     long wrong = 0;
     for (long n : {lines / 10, lines}) {
         const Figures f = measure(dir, n, comma);
-        std::printf("%10ld %14.0f %14.0f %9.3f %9.3f %7.1f %9.3f %7.1f %9.2f %10.1f %9ld\n", n,
-                    n / f.scanSeconds, n / f.runSeconds, f.runSeconds, f.plainSeconds,
-                    f.runSeconds / f.plainSeconds, f.sizedSeconds, f.runSeconds / f.sizedSeconds,
+        std::printf("%10ld %14.0f %14.0f %9.3f %9.3f %9.3f %7.1f %9.3f %7.1f %9.2f %10.1f %9ld\n",
+                    n, n / f.scanSeconds, n / f.runSeconds, f.runSeconds, f.runCpuSeconds,
+                    f.plainSeconds, f.runSeconds / f.plainSeconds, f.sizedSeconds,
+                    f.runSeconds / f.sizedSeconds,
                     static_cast<double>(f.outputBytes) / static_cast<double>(f.inputBytes), f.peak,
                     f.wrong);
         wrong += f.wrong;
