@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,13 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's processor time (user and system), for the run's CPU on a busy machine.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double peakMiB() {
@@ -82,21 +90,32 @@ void setUpBlock(enf::Cbalvetri& b, const std::string& in, const std::string& out
 }
 
 // The I/O floor: the input read in the chunks that the run reads it in, and written in the
-// blocks that the run writes in.
-double plainReadAndWrite(const std::string& in, const std::string& out) {
+// blocks that the run writes in. With outputBytes given, the copy writes that many bytes (the
+// run's output is longer than its input), spread over the input as it is read, so that the
+// floor writes what the run writes; otherwise it writes the input as read.
+double plainReadAndWrite(const std::string& in, const std::string& out, uintmax_t outputBytes = 0) {
+    const uintmax_t inputBytes = std::filesystem::file_size(in);
+    if (outputBytes == 0) outputBytes = inputBytes;
     const Clock::time_point start = Clock::now();
     int from = open(in.c_str(), O_RDONLY);
     int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<char> chunk(rtl::readChunkBytes), block;
     block.reserve(rtl::writeBlockBytes);
     ssize_t n;
+    uintmax_t readSoFar = 0, produced = 0;
     bool failed = false;
     while (!failed && (n = read(from, chunk.data(), chunk.size())) > 0) {
-        for (size_t done = 0; done < static_cast<size_t>(n);) {
-            const size_t part =
-                std::min(static_cast<size_t>(n) - done, rtl::writeBlockBytes - block.size());
+        readSoFar += static_cast<uintmax_t>(n);
+        const uintmax_t due = static_cast<uintmax_t>(static_cast<double>(outputBytes) *
+                                                     static_cast<double>(readSoFar) /
+                                                     static_cast<double>(inputBytes));
+        for (size_t done = 0; produced < due;) {
+            const size_t part = static_cast<size_t>(
+                std::min<uintmax_t>({static_cast<uintmax_t>(n) - done,
+                                     rtl::writeBlockBytes - block.size(), due - produced}));
             block.insert(block.end(), chunk.data() + done, chunk.data() + done + part);
-            done += part;
+            produced += part;
+            done = (done + part) % static_cast<size_t>(n);
             if (block.size() < rtl::writeBlockBytes) continue;
             failed = write(to, block.data(), block.size()) != static_cast<ssize_t>(block.size());
             block.clear();
@@ -172,7 +191,8 @@ long mismatches(const std::string& in, const std::string& out, bool comma) {
 }
 
 struct Figures {
-    double scanSeconds, runSeconds, plainSeconds, peak;
+    double scanSeconds, runSeconds, runCpuSeconds, plainSeconds, sizedSeconds, peak;
+    uintmax_t inputBytes, outputBytes;
     long wrong;
 };
 
@@ -183,7 +203,8 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
     enf::Cbalvetri& b = enf::cbalvetri;
     setUpBlock(b, in, out);
 
-    double scanSeconds = 1e30, runSeconds = 1e30, plainSeconds = 1e30;
+    double scanSeconds = 1e30, runSeconds = 1e30, runCpuSeconds = 1e30, plainSeconds = 1e30,
+           sizedSeconds = 1e30;
     for (int k = 0; k < 3; ++k) {
         b.comma_def = 2;
         b.comma_in_change = 0;
@@ -191,16 +212,29 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
         const enf::ScanOutcome scan = enf::scanInputFile(b);
         scanSeconds = std::min(scanSeconds, secondsSince(start));
         start = Clock::now();
+        const double cpuStart = cpuSeconds();
         const enf::RunOutcome run = enf::adjustFile(b);
+        runCpuSeconds = std::min(runCpuSeconds, cpuSeconds() - cpuStart);
         runSeconds = std::min(runSeconds, secondsSince(start));
         if (scan.stop != enf::ScanStop::Scanned || run.stop != enf::RunStop::Completed) {
             std::cerr << "the run did not complete\n";
             std::exit(1);
         }
-        plainSeconds = std::min(plainSeconds, plainReadAndWrite(in, (dir / "copy.csv").string()));
+        const std::string copy = (dir / "copy.csv").string();
+        plainSeconds = std::min(plainSeconds, plainReadAndWrite(in, copy));
+        sizedSeconds =
+            std::min(sizedSeconds, plainReadAndWrite(in, copy, std::filesystem::file_size(out)));
     }
     const double peak = peakMiB();
-    return {scanSeconds, runSeconds, plainSeconds, peak, mismatches(in, out, comma)};
+    return {scanSeconds,
+            runSeconds,
+            runCpuSeconds,
+            plainSeconds,
+            sizedSeconds,
+            peak,
+            std::filesystem::file_size(in),
+            std::filesystem::file_size(out),
+            mismatches(in, out, comma)};
 }
 
 } // namespace
@@ -211,14 +245,20 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kalvot-bench-XXXXXX").string();
     const std::filesystem::path dir = mkdtemp(pattern.data());
 
-    std::printf("%10s %14s %14s %9s %9s %7s %10s %9s\n", "lines", "scan lines/s", "run lines/s",
-                "run s", "plain s", "ratio", "peak MiB", "mismatch");
+    // "plain s" copies the input as read (the ratio of the issue); "sized s" reads the input
+    // and writes as many bytes as the run wrote.
+    std::printf("%10s %14s %14s %9s %9s %9s %7s %9s %7s %9s %10s %9s\n", "lines", "scan lines/s",
+                "run lines/s", "run s", "run cpu", "plain s", "ratio", "sized s", "ratio", "out/in",
+                "peak MiB", "mismatch");
     long wrong = 0;
     for (long n : {lines / 10, lines}) {
         const Figures f = measure(dir, n, comma);
-        std::printf("%10ld %14.0f %14.0f %9.3f %9.3f %7.1f %10.1f %9ld\n", n, n / f.scanSeconds,
-                    n / f.runSeconds, f.runSeconds, f.plainSeconds, f.runSeconds / f.plainSeconds,
-                    f.peak, f.wrong);
+        std::printf("%10ld %14.0f %14.0f %9.3f %9.3f %9.3f %7.1f %9.3f %7.1f %9.2f %10.1f %9ld\n",
+                    n, n / f.scanSeconds, n / f.runSeconds, f.runSeconds, f.runCpuSeconds,
+                    f.plainSeconds, f.runSeconds / f.plainSeconds, f.sizedSeconds,
+                    f.runSeconds / f.sizedSeconds,
+                    static_cast<double>(f.outputBytes) / static_cast<double>(f.inputBytes), f.peak,
+                    f.wrong);
         wrong += f.wrong;
     }
     std::filesystem::remove_all(dir);

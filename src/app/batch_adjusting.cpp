@@ -100,8 +100,10 @@ private:
     void examineSeparator(FixedText field);
     void computeTexts();
     bool applySeparatorRule();
-    // The line as read, followed by the appended fields: its end is never cut.
+    // The line as read, followed by the appended fields: its end is never cut. The lines
+    // gather in lines_ and go to the output a block at a time.
     int writeOutput(std::string_view appended);
+    int sendLines();
     // Closes both files; a failure to send the output's last lines is a write failure.
     RunOutcome finish(RunOutcome outcome);
 
@@ -111,6 +113,7 @@ private:
     std::array<EditedValue, 7> edited_;
     int in_ = -1;
     int out_ = -1;
+    std::string lines_;
     int lineNumber_ = 0;
     bool missing_ = false;
 };
@@ -136,6 +139,7 @@ RunOutcome BatchRun::run() {
         return finish({RunStop::OutputOpenFailed, status});
     }
     rtl::setWriteBehind(out_, true);
+    lines_.reserve(2 * rtl::writeBlockBytes);
     if ((status = writeOutput(columnNames))) return finish({RunStop::WriteFailed, status});
 
     bool anyData = false;
@@ -258,7 +262,14 @@ bool BatchRun::applySeparatorRule() {
 // Both the names and the fields end in a character that is not a blank, so the line has no
 // trailing blanks to drop.
 int BatchRun::writeOutput(std::string_view appended) {
-    return rtl::writeLine(out_, reader_.line(), appended);
+    lines_.append(reader_.line()).append(appended).append("\r\n");
+    return lines_.size() < rtl::writeBlockBytes ? rtl::statusOk : sendLines();
+}
+
+int BatchRun::sendLines() {
+    const int status = lines_.empty() ? rtl::statusOk : rtl::writeLines(out_, lines_);
+    lines_.clear();
+    return status;
 }
 
 // A run that stops on a line of the input keeps the lines written before it; one whose input
@@ -267,9 +278,15 @@ RunOutcome BatchRun::finish(RunOutcome outcome) {
     rtl::closeUnit(in_);
     in_ = -1;
     if (out_ >= 0) {
-        const bool kept = outcome.stop != RunStop::MixedSeparators &&
-                          outcome.stop != RunStop::WriteFailed &&
-                          outcome.stop != RunStop::InputReadFailed;
+        bool kept = outcome.stop != RunStop::MixedSeparators &&
+                    outcome.stop != RunStop::WriteFailed &&
+                    outcome.stop != RunStop::InputReadFailed;
+        if (kept) {
+            if (int status = sendLines()) {
+                outcome = {RunStop::WriteFailed, status};
+                kept = false;
+            }
+        }
         int status = rtl::closeUnit(out_, kept ? rtl::CloseStatus::Keep : rtl::CloseStatus::Delete);
         out_ = -1;
         if (status != rtl::statusOk && kept) outcome = {RunStop::WriteFailed, status};

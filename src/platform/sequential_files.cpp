@@ -663,6 +663,14 @@ int writeLine(int unit, std::string_view line, std::string_view rest) {
     return writeBytes(*u, {line, rest, "\r\n"});
 }
 
+int writeLines(int unit, std::string_view lines) {
+    std::lock_guard lock(unitsMutex);
+    int status;
+    Unit* u = formattedUnit(unit, status);
+    if (u == nullptr) return status;
+    return writeBytes(*u, {lines});
+}
+
 int readRecord(int unit, std::span<std::byte> bytes, int* recordLength) {
     std::lock_guard lock(unitsMutex);
     int status;

@@ -99,6 +99,10 @@ int readChars(int unit, std::span<char> chars);
 int writeLine(int unit, std::string_view line);
 // The line made of line followed by rest, without joining them first.
 int writeLine(int unit, std::string_view line, std::string_view rest);
+// Any number of lines at once, each already ending in its CR LF: a caller that writes many
+// lines gathers them and takes the file layer once per block instead of once per line. The
+// bytes go whole, or none of them.
+int writeLines(int unit, std::string_view lines);
 
 // A unit reads its file in chunks of readChunkBytes; lines written behind reach the file in
 // blocks of about writeBlockBytes.

@@ -356,6 +356,22 @@ TEST_F(SequentialFiles, WriteBehindSendsBlocks) {
     EXPECT_EQ(dir.read("out.txt"), "a\r\nb\r\n" + block + "\r\nc\r\n");
 }
 
+// Lines gathered by the caller reach the file as if written one by one, with or without
+// writing behind, between lines written singly.
+TEST_F(SequentialFiles, LinesWrittenAtOnceReadBackOneByOne) {
+    for (bool behind : {false, true}) {
+        ASSERT_EQ(openUnit(11, dir.file("out.txt"), OpenStatus::Unknown), statusOk);
+        setWriteBehind(11, behind);
+        EXPECT_EQ(writeLine(11, "first"), statusOk);
+        EXPECT_EQ(writeLines(11, ""), statusOk);
+        EXPECT_EQ(writeLines(11, "a;1\r\nb;2\r\n\r\n"), statusOk);
+        EXPECT_EQ(writeLine(11, "last"), statusOk);
+        EXPECT_EQ(closeUnit(11), statusOk);
+        EXPECT_EQ(readAll("out.txt"), (Lines{"first", "a;1", "b;2", "", "last"})) << behind;
+    }
+    EXPECT_EQ(writeLines(11, "x\r\n"), statusNotConnected);
+}
+
 TEST_F(SequentialFiles, WriteBehindFailureIsReportedWhenSent) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     struct Case {
@@ -365,6 +381,7 @@ TEST_F(SequentialFiles, WriteBehindFailureIsReportedWhenSent) {
         {"flush", [] { return flushUnit(11); }},
         {"close", [] { return closeUnit(11); }},
         {"full block", [] { return writeLine(11, std::string(70000, 'x')); }},
+        {"lines of a block", [] { return writeLines(11, std::string(70000, 'x') + "\r\n"); }},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(openUnit(11, "/dev/full", OpenStatus::Unknown), statusOk);
