@@ -104,18 +104,20 @@ void rasterFillTriangle(PlotContext* ctx, const int x[3], const int y[3], int co
     // are stepped over at once and those below it not walked: a triangle's corners may lie
     // anywhere in the range of int.
     auto rows = [&](int from, int to) {
-        const int64_t first = std::max<int64_t>(from, clip.y1);
-        const int64_t last = std::min<int64_t>(to, clip.y2);
-        const int64_t skipped = std::min<int64_t>(first, int64_t{to} + 1) - from;
-        if (skipped > 0) {
-            xa += slopeA * static_cast<double>(skipped);
-            xb += slopeB * static_cast<double>(skipped);
+        int64_t skip;
+        int last;
+        const bool within = raster::stepsWithin(from, to, clip.y1, clip.y2, &skip, &last);
+        if (!within) skip = std::max<int64_t>(0, int64_t{to} - from + 1);
+        if (skip > 0) {
+            xa += slopeA * static_cast<double>(skip);
+            xb += slopeB * static_cast<double>(skip);
         }
-        for (int64_t r = first; r <= last; ++r) {
+        if (!within) return;
+        for (auto r = static_cast<int>(from + skip); r <= last; ++r) {
             const int a = raster::truncatedPixel(xa + 0.5), b = raster::truncatedPixel(xb + 0.5);
             xa += slopeA;
             xb += slopeB;
-            fillClippedSpan(s, clip, static_cast<int>(r), a, b, p);
+            fillClippedSpan(s, clip, r, a, b, p);
         }
     };
     const double dHi = x[hi], dMid = x[mid], dLo = x[lo];

@@ -114,4 +114,12 @@ constexpr int maxRowCrossings = 99;
 // `overflow`.
 int rowCrossings(const float* x, const float* y, int n, float row, int* crossings, bool& overflow);
 
+// The steps from..to of a walk whose first kept step is the first within lo..hi: how many
+// steps to skip before it and the last step; none when the walk misses lo..hi.
+inline bool stepsWithin(int from, int to, int lo, int hi, int64_t* skip, int* last) {
+    *skip = std::max<int64_t>(0, int64_t{lo} - from);
+    *last = std::min(to, hi);
+    return from + *skip <= *last;
+}
+
 } // namespace kalvot::raster

@@ -105,14 +105,6 @@ template <typename T> bool anyNaN(const T* v, int n) {
     return std::any_of(v, v + n, [](T a) { return a != a; });
 }
 
-// The steps from..to of a walk whose first kept step is the first within lo..hi: how many
-// steps to skip before it and the last step; none when the walk misses lo..hi.
-bool stepsWithin(int from, int to, int lo, int hi, int64_t* skip, int* last) {
-    *skip = std::max<int64_t>(0, int64_t{lo} - from);
-    *last = std::min(to, hi);
-    return from + *skip <= *last;
-}
-
 // A pixel of a 3-D line: kept when there is no depth or it is not behind the stored one by
 // more than zTolerance; its depth stored.
 void linePixel(ScreenDriverState* s, bool screen, const Box& clip, int x, int y, double z,
@@ -133,7 +125,7 @@ void digitalLine(ScreenDriverState* s, bool screen, const Box& clip, int ua, int
     const int lo = alongRows ? clip.y1 : clip.x1, hi = alongRows ? clip.y2 : clip.x2;
     int64_t skip;
     int last;
-    if (!stepsWithin(ua, ub, lo, hi, &skip, &last)) return;
+    if (!raster::stepsWithin(ua, ub, lo, hi, &skip, &last)) return;
     double v = va, z = za;
     if (skip > 0) v += dv * static_cast<double>(skip), z += dz * static_cast<double>(skip);
     for (auto u = static_cast<int>(ua + skip); u <= last; ++u) {
@@ -254,7 +246,7 @@ template <typename Edge, typename Row>
 void walkRows(const Box& clip, int from, int to, Edge& a, Edge& b, Row row) {
     int64_t skip;
     int last;
-    if (!stepsWithin(from, to, clip.y1, clip.y2, &skip, &last)) {
+    if (!raster::stepsWithin(from, to, clip.y1, clip.y2, &skip, &last)) {
         const int64_t steps = std::max<int64_t>(0, int64_t{to} - from + 1);
         a.advanceBy(steps);
         b.advanceBy(steps);
