@@ -13,7 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <utility>
+#include <string_view>
 
 using namespace kalvot;
 
@@ -57,6 +57,13 @@ TEST(DeviceUtilities, DeviceRoundTruncatesAfterAddingAHalf) {
     EXPECT_EQ(deviceRound(std::nanf("")), 0);
 }
 
+// A number, its decimals and the text written for it.
+struct NumberCase {
+    double value;
+    int decimals;
+    const char* text;
+};
+
 std::string decimals(double value, int n) {
     char text[formatDecimalsRoom];
     return {text, static_cast<size_t>(formatDecimals(text, value, n))};
@@ -71,12 +78,7 @@ std::string printed(double value, int n) {
 // The writers' numbers are those of printf's "%.2f" (and one or three decimals): exact ties of
 // the binary value round to even, a negative value that rounds to zero keeps its sign.
 TEST(DeviceUtilities, DecimalsAsPrintfWritesThem) {
-    struct Case {
-        double value;
-        int decimals;
-        const char* text;
-    };
-    const Case cases[] = {
+    const NumberCase cases[] = {
         {0.0, 2, "0.00"},
         {-0.0, 2, "-0.00"},
         {-0.001, 2, "-0.00"},
@@ -96,7 +98,7 @@ TEST(DeviceUtilities, DecimalsAsPrintfWritesThem) {
         {-1e20, 0, "-1000000000000000"},
         {std::nan(""), 2, "0.00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(decimals(c.value, c.decimals), c.text) << c.value;
+    for (const NumberCase& c : cases) EXPECT_EQ(decimals(c.value, c.decimals), c.text) << c.value;
     // Every float of the page's range, and doubles, as to_chars writes the binary value.
     std::mt19937 random(29);
     std::uniform_real_distribution<float> floats(-5000.0f, 5000.0f);
@@ -129,12 +131,7 @@ std::string printedIn(double value, int width, int n) {
 // numbers: the characters of printf's "%*.*f", ties of the binary value to even, NaN and the
 // infinities as to_chars writes them.
 TEST(DeviceUtilities, FixedAsPrintfWritesIt) {
-    struct Case {
-        double value;
-        int decimals;
-        const char* text;
-    };
-    const Case cases[] = {
+    const NumberCase cases[] = {
         {0.0, 7, " 0.0000000"},
         {-0.0, 7, "-0.0000000"},
         {1e-8, 7, " 0.0000000"},
@@ -154,7 +151,7 @@ TEST(DeviceUtilities, FixedAsPrintfWritesIt) {
         {std::nan(""), 7, "       nan"},
         {-std::numeric_limits<double>::infinity(), 7, "      -inf"},
     };
-    for (const Case& c : cases) {
+    for (const NumberCase& c : cases) {
         EXPECT_EQ(fixed(c.value, 10, c.decimals), c.text) << c.value;
         EXPECT_EQ(fixed(c.value, 10, c.decimals), printedIn(c.value, 10, c.decimals)) << c.value;
     }
@@ -180,29 +177,22 @@ TEST(DeviceUtilities, FixedAsPrintfWritesIt) {
 
 // Integers of the writers as to_chars writes them.
 TEST(DeviceUtilities, IntegersAsToCharsWritesThem) {
-    auto both = [](long long value) {
+    auto sameAsToChars = [](long long value) -> testing::AssertionResult {
         char ours[formatIntegerRoom], theirs[formatIntegerRoom];
-        const int length = formatInteger(ours, value);
-        char* end = std::to_chars(theirs, theirs + sizeof theirs, value).ptr;
-        return std::pair{std::string(ours, static_cast<size_t>(length)), std::string(+theirs, end)};
+        const std::string_view written(ours, static_cast<size_t>(formatInteger(ours, value)));
+        const std::string_view expected(+theirs,
+                                        std::to_chars(theirs, theirs + sizeof theirs, value).ptr);
+        if (written == expected) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << written << " instead of " << expected;
     };
     for (const long long value :
-         {0LL, 7LL, -7LL, 10LL, 99LL, -100LL, 12345LL, LLONG_MIN, LLONG_MAX}) {
-        const auto [ours, theirs] = both(value);
-        EXPECT_EQ(ours, theirs);
-    }
-    for (long long p = 10; p <= LLONG_MAX / 10; p *= 10) {
-        for (const long long value : {p - 1, p, -p}) {
-            const auto [ours, theirs] = both(value);
-            EXPECT_EQ(ours, theirs);
-        }
-    }
+         {0LL, 7LL, -7LL, 10LL, 99LL, -100LL, 12345LL, LLONG_MIN, LLONG_MAX})
+        EXPECT_TRUE(sameAsToChars(value));
+    for (long long p = 10; p <= LLONG_MAX / 10; p *= 10)
+        for (const long long value : {p - 1, p, -p}) EXPECT_TRUE(sameAsToChars(value));
     std::mt19937_64 random(44);
-    for (int i = 0; i < 100000; ++i) {
-        const long long value = static_cast<long long>(random()) >> (i % 64);
-        const auto [ours, theirs] = both(value);
-        ASSERT_EQ(ours, theirs);
-    }
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_TRUE(sameAsToChars(static_cast<long long>(random()) >> (i % 64)));
 }
 
 // A CGM file of 1.5 records: the words come big-endian, the short record is filled with

@@ -1,11 +1,11 @@
 // Deflating on the pool's workers: each job gives the bytes of one deflate call of its buffer,
 // whichever worker took it and in whatever order the results are taken back.
 #include "output/deflate_pool.h"
+#include "platform/png_chunks.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <deque>
 #include <string>
@@ -34,13 +34,10 @@ const std::vector<Sample>& samples() {
         }
         std::vector<Sample> made;
         for (const std::string& raw : {std::string(), std::string("q\n"), drawing, noise}) {
-            uLongf size = compressBound(static_cast<uLong>(raw.size()));
-            std::string deflated(size, '\0');
-            compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
-                      reinterpret_cast<const Bytef*>(raw.data()), raw.size(),
-                      Z_DEFAULT_COMPRESSION);
-            deflated.resize(size);
-            made.push_back({raw, deflated});
+            std::vector<uint8_t> deflated;
+            EXPECT_TRUE(win::png::deflateStream(
+                {reinterpret_cast<const uint8_t*>(raw.data()), raw.size()}, deflated));
+            made.push_back({raw, std::string(deflated.begin(), deflated.end())});
         }
         return made;
     }();
