@@ -45,21 +45,27 @@ std::size_t nextSemicolon(std::string_view line, std::size_t j) {
     return semicolon ? static_cast<const char*>(semicolon) - line.data() : std::string_view::npos;
 }
 
-// The walk over the trimmed text of line. Every ';' lies within the trimmed text, so the
-// trimmed end is looked for only behind the last ';', where the walk needs it.
-FieldWalk walkToField(std::string_view line, int k) {
+// The walk over the trimmed text of line: each field in turn is handed to stop as its number and
+// [begin, end) until stop returns true, and the walk gives that field, or where it ended. Every
+// ';' lies within the trimmed text, so the trimmed end is looked for only behind the last ';',
+// where the walk needs it.
+template <typename Stop> FieldWalk walkFields(std::string_view line, Stop stop) {
     std::size_t j = 0;
     for (long long field = 1;; ++field) {
         const std::size_t end = nextSemicolon(line, j);
         if (end == std::string_view::npos) {
             const std::size_t n = j + trimmedLength(line.substr(j));
             if (j == n) return {false, n == 0, j, j};
-            if (field == k) return {true, false, j, n};
+            if (stop(field, j, n)) return {true, false, j, n};
             return {false, false, n + 1, n + 1};
         }
-        if (field == k) return {true, false, j, end};
+        if (stop(field, j, end)) return {true, false, j, end};
         j = end + 1;
     }
+}
+
+FieldWalk walkToField(std::string_view line, int k) {
+    return walkFields(line, [k](long long field, std::size_t, std::size_t) { return field == k; });
 }
 
 void fillBlanks(std::span<char> text) {
@@ -120,38 +126,17 @@ void pickchar_csv(int k, std::string_view cdata, std::span<char> car_out, int& i
     pickWalked(cdata, walkToField(cdata, k), car_out, ier, f1, whole);
 }
 
-// The same walk as walkToField's, kept for the first fields instead of stopped at one.
+// The walk of walkToField, keeping the first fields instead of stopping at one.
 void CsvFields::split(std::string_view line, int most) {
     line_ = line;
     kept_ = 0;
     most = std::clamp(most, 0, capacity);
-    std::size_t j = 0;
-    for (;;) {
-        const std::size_t end = nextSemicolon(line, j);
-        if (end == std::string_view::npos) {
-            const std::size_t n = j + trimmedLength(line.substr(j));
-            complete_ = true;
-            if (j == n) {
-                end_ = {false, n == 0, j, j};
-                return;
-            }
-            end_ = {false, false, n + 1, n + 1};
-            // The last field, when it is not kept, is walked to.
-            complete_ = kept_ < most;
-            if (complete_) {
-                starts_[static_cast<std::size_t>(kept_)] = j;
-                ends_[static_cast<std::size_t>(kept_++)] = n;
-            }
-            return;
-        }
-        if (kept_ == most) {
-            complete_ = false;
-            return;
-        }
-        starts_[static_cast<std::size_t>(kept_)] = j;
+    end_ = walkFields(line, [&](long long, std::size_t begin, std::size_t end) {
+        if (kept_ == most) return true;
+        starts_[static_cast<std::size_t>(kept_)] = begin;
         ends_[static_cast<std::size_t>(kept_++)] = end;
-        j = end + 1;
-    }
+        return false;
+    });
 }
 
 FieldWalk CsvFields::walk(int k) const {
@@ -159,8 +144,9 @@ FieldWalk CsvFields::walk(int k) const {
         const auto i = static_cast<std::size_t>(k - 1);
         return {true, false, starts_[i], ends_[i]};
     }
-    // Past the kept fields: the line ended there, or it has to be walked on.
-    return complete_ && k > 0 ? end_ : walkToField(line_, k);
+    // Past the kept fields: the line ended there, or the split stopped at a field not kept and
+    // the line has to be walked.
+    return !end_.found && k > 0 ? end_ : walkToField(line_, k);
 }
 
 void CsvFields::pick(int k, std::span<char> car_out, int& ier, int& f1, std::size_t& whole) const {

@@ -58,8 +58,7 @@ private:
     std::array<std::size_t, capacity> starts_{};
     std::array<std::size_t, capacity> ends_{};
     int kept_ = 0;
-    // Whether the pass reached the line's end, and where the walk stops there.
-    bool complete_ = false;
+    // Where the split stopped: the line's end (not found), or the first field not kept.
     FieldWalk end_{false, true, 0, 0};
 };
 
