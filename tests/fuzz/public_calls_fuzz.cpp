@@ -219,17 +219,14 @@ void Calls::call() {
             kalalf();
         break;
     case 18:
-        psfont(keyword(fontNames));
-        break;
     case 19:
-        winfnt(keyword(fontNames));
-        break;
     case 20:
-        tffont(keyword(fontNames));
+    case 21: {
+        // The font routines, each given a font name.
+        void (*const fonts[])(const char*) = {psfont, winfnt, tffont, BMPFNT};
+        fonts[operation - 18](keyword(fontNames));
         break;
-    case 21:
-        BMPFNT(keyword(fontNames));
-        break;
+    }
     case 22:
         zbfini();
         break;
