@@ -29,43 +29,42 @@ namespace {
 // caller's (the PostScript raster and the raster PDF, which no device writes at kalfin).
 enum class Made { PlotFile, Dump, Ply, Export };
 
+void none(PlotContext*) {}
+
 struct Writer {
     const char* name;
     const char* keyword; // the device
     Made made;
-    void (*setup)(PlotContext*);
+    void (*setup)(PlotContext*) = none;
     // A failure at the last byte falls into the placeable header's step, which keeps the
     // metafile as recorded (without the header) and says so in a box.
-    bool keepsRecordingAtEnd;
+    bool keepsRecordingAtEnd = false;
 };
 
-void none(PlotContext*) {}
-
 const Writer writers[] = {
-    {"GKSMET", "GKSM", Made::PlotFile, none, false},
-    {"HPGL", "HPGL", Made::PlotFile, none, false},
-    {"Java", "JAVA", Made::PlotFile, none, false},
-    {"PostScript", "POST", Made::PlotFile, none, false},
-    {"EPS", "EPS", Made::PlotFile, none, false},
-    {"PDF", "PDF", Made::PlotFile, none, false},
-    {"PDF plain", "PDF", Made::PlotFile, [](PlotContext* c) { c->output.pdfOutputMode = 0; },
-     false},
-    {"SVG", "SVG", Made::PlotFile, none, false},
-    {"IPE", "IPE", Made::PlotFile, none, false},
-    {"CGM", "CGM", Made::PlotFile, none, false},
-    {"WMF", "WMF", Made::PlotFile, none, false},
+    {"GKSMET", "GKSM", Made::PlotFile},
+    {"HPGL", "HPGL", Made::PlotFile},
+    {"Java", "JAVA", Made::PlotFile},
+    {"PostScript", "POST", Made::PlotFile},
+    {"EPS", "EPS", Made::PlotFile},
+    {"PDF", "PDF", Made::PlotFile},
+    {"PDF plain", "PDF", Made::PlotFile, [](PlotContext* c) { c->output.pdfOutputMode = 0; }},
+    {"SVG", "SVG", Made::PlotFile},
+    {"IPE", "IPE", Made::PlotFile},
+    {"CGM", "CGM", Made::PlotFile},
+    {"WMF", "WMF", Made::PlotFile},
     {"WMF placeable", "WMF", Made::PlotFile, [](PlotContext* c) { c->output.wmfOption = 1; }, true},
-    {"PNG", "PNG", Made::PlotFile, none, false},
-    {"GIF", "GIF", Made::PlotFile, none, false},
-    {"BMP", "BMP", Made::PlotFile, none, false},
-    {"TIFF", "TIFF", Made::PlotFile, none, false},
-    {"PPM", "PPM", Made::PlotFile, none, false},
-    {"bitmap dump (IMAG)", "IMAG", Made::PlotFile, none, false},
-    {"PostScript raster", "PSRA", Made::Export, none, false},
-    {"raster PDF", "PDRA", Made::Export, none, false},
-    {"PLY", "VIRT", Made::Ply, none, false},
-    {"rimage, raster", "VIRT", Made::Dump, none, false},
-    {"rimage, screen", "XWND", Made::Dump, none, false},
+    {"PNG", "PNG", Made::PlotFile},
+    {"GIF", "GIF", Made::PlotFile},
+    {"BMP", "BMP", Made::PlotFile},
+    {"TIFF", "TIFF", Made::PlotFile},
+    {"PPM", "PPM", Made::PlotFile},
+    {"bitmap dump (IMAG)", "IMAG", Made::PlotFile},
+    {"PostScript raster", "PSRA", Made::Export},
+    {"raster PDF", "PDRA", Made::Export},
+    {"PLY", "VIRT", Made::Ply},
+    {"rimage, raster", "VIRT", Made::Dump},
+    {"rimage, screen", "XWND", Made::Dump},
 };
 
 enum class Fault { After, FullDisk, Refused };

@@ -145,7 +145,8 @@ void surfacePolygon(Calls& c) {
 }
 
 void Calls::call() {
-    switch (byte() % 48) {
+    const int operation = byte() % 48;
+    switch (operation) {
     case 0:
         metafl(keyword(fileDevices));
         break;
@@ -184,16 +185,11 @@ void Calls::call() {
         grafmp(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
         break;
     }
-    case 10: {
-        const int n = count();
-        const std::vector<float> x = numbers(n), y = numbers(n);
-        curvmp(x.data(), y.data(), n);
-        break;
-    }
+    case 10:
     case 11: {
         const int n = count();
         const std::vector<float> x = numbers(n), y = numbers(n);
-        curve(x.data(), y.data(), n);
+        (operation == 10 ? curvmp : curve)(x.data(), y.data(), n);
         break;
     }
     case 12: {
@@ -223,17 +219,14 @@ void Calls::call() {
             kalalf();
         break;
     case 18:
-        psfont(keyword(fontNames));
-        break;
     case 19:
-        winfnt(keyword(fontNames));
-        break;
     case 20:
-        tffont(keyword(fontNames));
+    case 21: {
+        // The font routines, each given a font name.
+        void (*const fonts[])(const char*) = {psfont, winfnt, tffont, BMPFNT};
+        fonts[operation - 18](keyword(fontNames));
         break;
-    case 21:
-        BMPFNT(keyword(fontNames));
-        break;
+    }
     case 22:
         zbfini();
         break;
