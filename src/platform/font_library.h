@@ -2,6 +2,8 @@
 // text through a font file never maps them, nor the dozen libraries they bring along.
 #pragma once
 
+#include "platform/shared_objects.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -47,9 +49,7 @@
 namespace win::font {
 
 struct FontLibrary {
-#define KALVOT_FONT_POINTER(name) decltype(&::name) name##_ = nullptr;
-    KALVOT_FONT_ENTRY_POINTS(KALVOT_FONT_POINTER)
-#undef KALVOT_FONT_POINTER
+    KALVOT_FONT_ENTRY_POINTS(KALVOT_ENTRY_POINTER)
 };
 
 // The entry points, loaded at the first call; null when the libraries or one of the entry

@@ -1,7 +1,5 @@
 #include "platform/gl_library.h"
 
-#include "platform/shared_objects.h"
-
 #include <atomic>
 #include <mutex>
 #include <type_traits>
@@ -36,14 +34,8 @@ const GlLibrary& idleLibrary() {
 const GlLibrary* load() {
     // Mesa's renderer first: its entry points are the OpenGL the contexts draw with. GLU's
     // tessellator issues no OpenGL call of its own.
-    return loadEntryPoints<GlLibrary>({"libOSMesa.so.8", "libGLU.so.1"},
-                                      [](const SharedObjects& objects, GlLibrary& table) {
-                                          bool complete = true;
-#define KALVOT_GL_FIND(name) complete = objects.find(table.name##_, #name) && complete;
-                                          KALVOT_GL_ENTRY_POINTS(KALVOT_GL_FIND)
-#undef KALVOT_GL_FIND
-                                          return complete;
-                                      });
+    return KALVOT_LOAD_ENTRY_POINTS(GlLibrary, KALVOT_GL_ENTRY_POINTS, "libOSMesa.so.8",
+                                    "libGLU.so.1");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // its compiler along, tens of megabytes and milliseconds at every start).
 #pragma once
 
+#include "platform/shared_objects.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/osmesa.h>
@@ -71,9 +73,7 @@
 namespace win {
 
 struct GlLibrary {
-#define KALVOT_GL_POINTER(name) decltype(&::name) name##_ = nullptr;
-    KALVOT_GL_ENTRY_POINTS(KALVOT_GL_POINTER)
-#undef KALVOT_GL_POINTER
+    KALVOT_GL_ENTRY_POINTS(KALVOT_ENTRY_POINTER)
 };
 
 // The entry points, loaded at the first call; null when the libraries or one of the entry

@@ -50,3 +50,16 @@ const Table* loadEntryPoints(std::initializer_list<const char*> names, Fill fill
 }
 
 } // namespace win
+
+// A table of entry points named by a list macro LIST(X), which gives X(name) for each: the
+// table's members are LIST(KALVOT_ENTRY_POINTER), each name_ a pointer of the entry point's own
+// type; KALVOT_LOAD_ENTRY_POINTS(Table, LIST, "lib.so.1", ...) loads it as loadEntryPoints does.
+#define KALVOT_ENTRY_POINTER(name) decltype(&::name) name##_ = nullptr;
+#define KALVOT_ENTRY_POINT_FIND(name) complete = objects.find(table.name##_, #name) && complete;
+#define KALVOT_LOAD_ENTRY_POINTS(Table, LIST, ...)                                                 \
+    ::win::loadEntryPoints<Table>({__VA_ARGS__},                                                   \
+                                  [](const ::win::SharedObjects& objects, Table& table) {          \
+                                      bool complete = true;                                        \
+                                      LIST(KALVOT_ENTRY_POINT_FIND)                                \
+                                      return complete;                                             \
+                                  })

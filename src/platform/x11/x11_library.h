@@ -3,6 +3,8 @@
 // files call them by their own names, through the macros at the end of this header.
 #pragma once
 
+#include "platform/shared_objects.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -63,9 +65,7 @@
 namespace win::x11 {
 
 struct X11Library {
-#define KALVOT_X11_POINTER(name) decltype(&::name) name##_ = nullptr;
-    KALVOT_X11_ENTRY_POINTS(KALVOT_X11_POINTER)
-#undef KALVOT_X11_POINTER
+    KALVOT_X11_ENTRY_POINTS(KALVOT_ENTRY_POINTER)
 };
 
 // The entry points, loaded at the first call; null when the libraries or one of the entry
