@@ -9,6 +9,9 @@
 #include "kernel/warnings.h"
 #include "raster/file_type.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace kalvot {
 
 namespace {
@@ -33,6 +36,14 @@ using namespace kalvot;
 extern "C" void incfil(const char* name) {
     PlotContext* ctx = enterRoutine(1, 3, "incfil");
     if (ctx == nullptr) return;
+    // The plot's own file grows with every line drawn again from it: its replay would never
+    // reach the end, filling the disk. It is refused as a file that cannot be read.
+    std::error_code ignored;
+    if (name != nullptr && ctx->output.plotFileName[0] != '\0' &&
+        std::filesystem::equivalent(name, ctx->output.plotFileName, ignored)) {
+        warn(ctx, 36);
+        return;
+    }
     int pixelWidth = 0, pixelHeight = 0;
     const int type = detectFileType(ctx, name, &pixelWidth, &pixelHeight);
     if (type == FileCannotOpen) {

@@ -10,6 +10,7 @@
 #include "kalvot.h"
 #include "raster/memory_raster.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,24 @@ TEST_F(FileInclude, RefusedFiles) {
         EXPECT_EQ(sink.steps, std::vector<RecordedStep>{}) << c.file;
         EXPECT_NE(captured().find(c.warning), std::string::npos) << c.file << "\n" << captured();
     }
+}
+
+// The plot's own GKSMET file, under its name or another path to it, is refused: drawn again into
+// itself it grew without end.
+TEST_F(FileInclude, ThePlotsOwnFileIsRefused) {
+    ASSERT_TRUE(openPlot("GKSM"));
+    const std::string own = ctx->output.plotFileName;
+    const float x[2] = {0.0f, 1.0f}, y[2] = {0.0f, 1.0f};
+    graf(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
+    curve(x, y, 2);
+    for (const std::string& name : {own, "./" + own}) {
+        RecordingSink sink(ctx);
+        incfil(name.c_str());
+        EXPECT_EQ(sink.steps, std::vector<RecordedStep>{}) << name;
+        EXPECT_NE(captured().find("Warning  36: File error in incfil"), std::string::npos) << name;
+    }
+    kalfin();
+    EXPECT_LT(std::filesystem::file_size(dir.path() / own), 100'000u);
 }
 
 // A PNG image of 2 x 2 red pixels goes into the include window (100, 50) 200 x 100 on the memory
