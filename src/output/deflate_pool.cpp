@@ -67,7 +67,7 @@ DeflatePool::~DeflatePool() {
 
 // Process-wide by design: the workers serve every plot of every thread. Made on first need and
 // destroyed, its workers joined, when the process ends. A fork takes place between two steps of
-// the pool, never inside one; the child goes on without workers.
+// the pool, never inside one, and while no worker deflates; the child goes on without workers.
 DeflatePool& DeflatePool::shared() {
     static DeflatePool pool(std::max(std::thread::hardware_concurrency(), 1u));
     static const int forkAware =
@@ -167,14 +167,16 @@ void* DeflatePool::workerStart(void* pool) {
 }
 
 // A worker takes the oldest queued job until the pool stops and nothing is queued.
+// Its zlib stream is made with the lock held, so that a fork never finds a new worker inside
+// the allocator.
 void DeflatePool::work() {
-    Deflater deflater;
     std::unique_lock lock(mutex_);
+    Deflater deflater;
     const size_t index = static_cast<size_t>(
         std::find(threads_.begin(), threads_.end(), pthread_self()) - threads_.begin());
     for (;;) {
         ++idle_;
-        queued_.wait(lock, [&] { return first_ != nullptr || stopping_; });
+        queued_.wait(lock, [&] { return (first_ != nullptr && !forking_) || stopping_; });
         --idle_;
         DeflateJob* job = takeQueued();
         if (job == nullptr) return;
@@ -188,29 +190,32 @@ void DeflatePool::work() {
     }
 }
 
-// Around a fork the pool stands still: no job is half taken or half done.
+// Around a fork the pool stands still: no job is half taken or half done, and no worker is
+// inside zlib or the allocator, whose locks the child could never have back. The jobs in hand
+// are finished first; queued ones wait for the fork to pass.
 void DeflatePool::enterFork() {
-    mutex_.lock();
+    std::unique_lock lock(mutex_);
+    forking_ = true;
+    finished_.wait(lock, [&] {
+        return std::all_of(running_.begin(), running_.end(), [](DeflateJob* j) { return !j; });
+    });
+    lock.release(); // held across the fork
 }
 
 void DeflatePool::leaveForkInParent() {
+    forking_ = false;
     mutex_.unlock();
+    queued_.notify_all();
 }
 
-// The child has none of the workers: the jobs they held go back to the front of the queue, and
-// the pool deflates on the threads that ask from now on.
+// The child has none of the workers (none held a job at the fork): the pool deflates on the
+// threads that ask from now on, the jobs still queued included.
 void DeflatePool::leaveForkInChild() {
-    for (DeflateJob* job : running_) {
-        if (job == nullptr) continue;
-        job->next = first_;
-        first_ = job;
-        if (last_ == nullptr) last_ = job;
-        ++queuedCount_;
-    }
     running_.clear();
     threads_.clear();
     wanted_ = 0;
     idle_ = 0;
+    forking_ = false;
     mutex_.unlock();
 }
 

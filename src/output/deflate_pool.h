@@ -41,9 +41,9 @@ public:
     DeflatePool(const DeflatePool&) = delete;
     DeflatePool& operator=(const DeflatePool&) = delete;
 
-    // The pool of the process, with a worker for each core. A child process made by fork has
-    // none of the parent's workers: its pool deflates on the threads that ask, the jobs the
-    // parent's workers held included.
+    // The pool of the process, with a worker for each core. A fork waits until the workers have
+    // finished the jobs in hand. The child process has none of the parent's workers: its pool
+    // deflates on the threads that ask, the jobs still queued at the fork included.
     static DeflatePool& shared();
 
     // The workers the pool runs at most (started as the jobs need them).
@@ -71,6 +71,7 @@ private:
     size_t queuedCount_ = 0; // jobs on the queue
     size_t idle_ = 0;        // workers waiting for a job
     bool stopping_ = false;
+    bool forking_ = false; // a fork is under way: workers take no new job
     std::vector<pthread_t> threads_;
     std::vector<DeflateJob*> running_; // each worker's job in hand
 };

@@ -93,8 +93,9 @@ TEST(DeflatePool, ThreadsShareTheProcessPool) {
     for (const bool result : results) EXPECT_TRUE(result);
 }
 
-// A child made by fork while the workers hold jobs has none of them: it finishes those jobs and
-// deflates its own without them, as the parent goes on with its workers.
+// A child made by fork while jobs are queued has none of the workers: it deflates the jobs left
+// and its own without them, as the parent goes on with its workers. The fork waits until no worker
+// is inside zlib, whose allocator locks the child could otherwise never have back.
 TEST(DeflatePool, ChildOfAForkDeflatesWithoutTheWorkers) {
     DeflatePool& pool = DeflatePool::shared();
     ASSERT_GE(pool.workers(), 1u);
