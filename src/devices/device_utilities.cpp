@@ -116,6 +116,23 @@ void writeUnits(char* out, int length, bool negative, uint64_t units, int decima
         unitsBefore(out + length, units, decimals);
 }
 
+// units / 100 with two decimals, units below 10^8: the plot files' usual numbers, written with
+// the work known to the compiler. Its length.
+int writeHundredths(char* out, bool negative, uint64_t units) {
+    const auto all = static_cast<uint32_t>(units);
+    uint32_t whole = all / 100;
+    const int length = (negative ? 1 : 0) + std::max(digitCount(whole), 1) + 3;
+    if (negative) *out = '-';
+    char* at = pairBefore(out + length, all % 100);
+    *--at = '.';
+    for (; whole >= 100; whole /= 100) at = pairBefore(at, whole % 100);
+    if (whole >= 10)
+        pairBefore(at, whole);
+    else
+        *--at = static_cast<char>('0' + whole);
+    return length;
+}
+
 // The value rounded to 0 to 7 decimals as to_chars rounds it, in units of the last decimal,
 // when the value is a float and not too large; false for any other value. A float has at most
 // 24 significant bits and 5^7 17, so the float times 10^decimals is exact in a double and the
@@ -171,6 +188,7 @@ int formatDecimals(char* out, double value, int decimals) {
     }
     const uint64_t units = whole + (fraction > 0.5 ? 1 : 0);
     const bool negative = std::signbit(value);
+    if (decimals == 2 && units < 100000000) return writeHundredths(out, negative, units);
     const int length = unitsLength(negative, units, decimals); // at most 18: 16 digits
     writeUnits(out, length, negative, units, decimals);
     return length;

@@ -171,10 +171,11 @@ void writeContentObject(PdfWriter* pdf, int object, const char* raw, size_t size
 } // namespace
 
 // The content streams of a page are deflated on the process's deflating workers while the
-// drawing goes on: an ended stream waits here until the document reaches it, and the streams are
-// written in the order they ended, so the document's bytes are those of deflating each stream in
-// turn. Any other write to the document first writes every waiting stream. The buffers of a
-// written stream, its bytes and their deflated form, serve a later one.
+// drawing goes on, each in pieces as it fills: an ended stream waits here until the document
+// reaches it, and the streams are written in the order they ended, so the document's bytes are
+// those of deflating each stream in turn. Any other write to the document first writes every
+// waiting stream. The buffers of a written stream, its bytes, their deflated form and its zlib
+// stream, serve a later one.
 class ContentDeflater {
 public:
     ContentDeflater() : pool_(DeflatePool::shared()) {
@@ -183,8 +184,10 @@ public:
     ~ContentDeflater() {
         for (int i = 0; i < count_; ++i) {
             Pending& job = pending_[(head_ + i) % slots];
+            const bool open = open_ && i == count_ - 1;
+            if (open && job.queued) pool_.grow(job.deflate, job.deflate.size, true);
             if (job.queued) pool_.await(job.deflate);
-            std::free(job.raw);
+            if (!open) std::free(job.raw); // the open stream's buffer is the writer's
         }
         for (int i = 0; i < spareCount_; ++i) std::free(spares_[i]);
     }
@@ -193,19 +196,58 @@ public:
 
     bool empty() const { return count_ == 0; }
 
-    // A stream that ended: its object, its bytes (the buffer passes to the deflater) and whether
-    // memory for its deflated form could be had.
-    void submit(PdfWriter* pdf, int object, char* raw, size_t size, bool outputGranted) {
+    // A content stream begins in `raw`, a buffer of contentStreamSize bytes, as object `object`.
+    // Returns the fill at which its first piece goes to its deflate (INT32_MAX: at its end).
+    int32_t begin(PdfWriter* pdf, int object, char* raw) {
         if (count_ == limit_) writeOldest(pdf);
         Pending& job = pending_[(head_ + count_) % slots];
         ++count_;
+        open_ = true;
         job.object = object;
         job.raw = raw;
+        job.queued = false;
         job.deflate.raw = reinterpret_cast<const uint8_t*>(raw);
-        job.deflate.size = size;
-        job.deflate.packed = outputGranted ? job.packedRoom(size) : nullptr;
-        job.queued = job.deflate.packed != nullptr;
-        if (job.queued) pool_.submit(job.deflate);
+        job.deflate.size = 0;
+        job.deflate.ended = false;
+        job.deflate.packed = job.packedRoom(contentStreamSize);
+        job.deflate.packedRoom = job.packedCapacity;
+        if (job.deflate.packed != nullptr && job.own == nullptr)
+            job.own.reset(new (std::nothrow) Deflater);
+        job.deflate.own = job.own.get();
+        return job.deflate.packed != nullptr && job.own != nullptr ? pieceSize : INT32_MAX;
+    }
+
+    // The open stream holds `fill` bytes: they go to its deflate. Returns the fill of the next
+    // piece.
+    int32_t grow(int32_t fill) {
+        Pending& job = newest();
+        const auto size = static_cast<size_t>(fill);
+        if (!job.queued) {
+            job.deflate.size = size;
+            pool_.submit(job.deflate);
+            job.queued = true;
+        } else {
+            pool_.grow(job.deflate, size, false);
+        }
+        return fill + pieceSize;
+    }
+
+    // The open stream ended with `size` bytes; without memory for its deflated form
+    // (outputGranted false) it is written raw.
+    void end(size_t size, bool outputGranted) {
+        Pending& job = newest();
+        open_ = false;
+        job.outputGranted = outputGranted && job.deflate.packed != nullptr;
+        if (job.queued) {
+            pool_.grow(job.deflate, size, true);
+        } else if (job.outputGranted) {
+            job.deflate.size = size;
+            job.deflate.ended = true;
+            pool_.submit(job.deflate);
+            job.queued = true;
+        } else {
+            job.deflate.size = size;
+        }
     }
 
     void drain(PdfWriter* pdf) {
@@ -217,14 +259,18 @@ public:
 
 private:
     static constexpr int slots = 8;
+    // The bytes of a piece: the deflate of a stream trails its drawing by at most this.
+    static constexpr int32_t pieceSize = 16384;
 
     struct Pending {
         int object = 0;
         char* raw = nullptr;
-        bool queued = false; // handed to the pool; otherwise written raw
+        bool queued = false;        // handed to the pool
+        bool outputGranted = false; // its deflated form is written, not its raw bytes
         DeflateJob deflate;
         std::unique_ptr<uint8_t[]> packed;
         size_t packedCapacity = 0;
+        std::unique_ptr<Deflater> own;
 
         // Room for the deflated form of `size` bytes, kept for the streams after it; null
         // without memory.
@@ -238,12 +284,14 @@ private:
         }
     };
 
+    Pending& newest() { return pending_[(head_ + count_ - 1) % slots]; }
+
     void writeOldest(PdfWriter* pdf) {
         Pending& job = pending_[head_];
         if (job.queued) pool_.await(job.deflate);
+        const bool packed = job.queued && job.outputGranted && job.deflate.packedOk;
         writeContentObject(pdf, job.object, job.raw, job.deflate.size,
-                           job.queued && job.deflate.packedOk ? job.deflate.packed : nullptr,
-                           job.deflate.packedSize);
+                           packed ? job.deflate.packed : nullptr, job.deflate.packedSize);
         if (spareCount_ < slots)
             spares_[spareCount_++] = job.raw;
         else
@@ -257,6 +305,7 @@ private:
     DeflatePool& pool_;
     Pending pending_[slots];
     int head_ = 0, count_ = 0, limit_ = 1;
+    bool open_ = false; // the newest stream is still being drawn
     char* spares_[slots] = {};
     int spareCount_ = 0;
 };
@@ -322,6 +371,7 @@ void openStreamData(PdfWriter* pdf, StreamKind kind) {
     pdf->streamOpen = 1;
     pdf->streamFill = 0;
     pdf->streamKind = kind;
+    pdf->streamPieceEnd = INT32_MAX;
 }
 
 // Kind 1, phase 1: a content stream. Deflated, it is collected in its buffer and its object is
@@ -335,12 +385,15 @@ void beginContentStream(PdfWriter* pdf) {
             pdf->streamCapacity = contentStreamSize;
         }
     }
+    int32_t firstPiece = INT32_MAX;
     if (pdf->compressStream == 1) {
         pdf->streamObject = pdf->nextObject;
         if (!reserveObject(pdf, ContentObject)) {
             dropStreamBuffer(pdf);
             return;
         }
+        if (pdf->deflater != nullptr)
+            firstPiece = pdf->deflater->begin(pdf, pdf->streamObject, pdf->streamBuffer);
     } else {
         if (!beginPdfObject(pdf, ContentObject)) return;
         Line line;
@@ -348,6 +401,7 @@ void beginContentStream(PdfWriter* pdf) {
         writeDocumentNow(pdf, line.data(), line.size());
     }
     openStreamData(pdf, ContentStream);
+    pdf->streamPieceEnd = firstPiece;
 }
 
 // Kind 1, phase 2.
@@ -362,7 +416,7 @@ void endContentStream(PdfWriter* pdf) {
         // The deflated form gets a buffer of its own.
         const bool outputGranted = rtl::allocationGranted();
         if (pdf->deflater != nullptr) {
-            pdf->deflater->submit(pdf, pdf->streamObject, raw, size, outputGranted);
+            pdf->deflater->end(size, outputGranted);
         } else {
             std::vector<uint8_t> packed;
             const bool packedOk =
@@ -462,6 +516,8 @@ void pdfWrite(PdfWriter* pdf, const char* bytes, size_t n) {
         }
         std::memcpy(pdf->streamBuffer + pdf->streamFill, bytes, n);
         pdf->streamFill += static_cast<int32_t>(n);
+        if (pdf->streamFill >= pdf->streamPieceEnd) [[unlikely]]
+            pdf->streamPieceEnd = pdf->deflater->grow(pdf->streamFill);
         return;
     }
     drainDeflater(pdf);

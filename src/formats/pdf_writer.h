@@ -36,7 +36,8 @@ struct PdfWriter {
     int32_t pdfPageWidth, pdfPageHeight; // points
     int32_t textFont, textSize;          // of the open text object; size in tenths of points
     int32_t streamFill, streamCapacity;
-    int32_t fillRgb[3]; // the last fill colour given, -1 after opening
+    int32_t streamPieceEnd; // the fill at which the open content stream's next piece is deflated
+    int32_t fillRgb[3];     // the last fill colour given, -1 after opening
     int32_t imageCount, formCount;
     int32_t imageWidth, imageHeight;
     int32_t pdfPageCount; // the current page, 1 after opening

@@ -64,13 +64,18 @@ void putColour(PlotStream* file, const uint8_t rgb[3]) {
 }
 
 // The points of a polyline or polygon: " x, y" each, a line end after every fifth but the last.
+// Each point is put together in place in the stream's buffer.
 void putPoints(PlotStream* file, const float* x, const float* y, int n) {
+    constexpr size_t pointRoom = 2 * formatDecimalsRoom + 4;
     for (int i = 0; i < n; ++i) {
-        streamPut(file, ' ');
-        streamDecimals(file, x[i], 2);
-        put(file, ", ");
-        streamDecimals(file, y[i], 2);
-        if (i % 5 == 4 && i != n - 1) streamPut(file, '\n');
+        char* at = streamRoom(file, pointRoom);
+        *at++ = ' ';
+        at += formatDecimals(at, x[i], 2);
+        *at++ = ',';
+        *at++ = ' ';
+        at += formatDecimals(at, y[i], 2);
+        if (i % 5 == 4 && i != n - 1) *at++ = '\n';
+        streamAdvance(file, at);
     }
 }
 

@@ -6,49 +6,46 @@
 #include <climits>
 #include <csignal>
 #include <exception>
+#include <new>
 #include <thread>
 
 namespace kalvot {
 
-namespace {
+Deflater::Deflater() = default;
 
-// A zlib stream at the default level, made on its first job and reset before each later one:
-// the same bytes as a stream made for every job, without its allocation and set-up.
-class Deflater {
-public:
-    Deflater() = default;
-    ~Deflater() {
-        if (ready_) deflateEnd(&z_);
-    }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
+Deflater::~Deflater() {
+    if (ready_) deflateEnd(z_.get());
+}
 
-    void run(DeflateJob& job) {
+// zlib's bytes do not depend on how the input is cut into pieces: deflating a buffer in several
+// calls without flushing gives the stream of one call.
+bool Deflater::step(DeflateJob& job, size_t from, size_t to, bool finish) {
+    if (from == 0) {
         job.packedOk = false;
         job.packedSize = 0;
-        if (job.size > UINT_MAX || deflatedBound(job.size) > UINT_MAX) return;
         if (!ready_) {
-            z_ = z_stream{};
-            if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) return;
+            if (z_ == nullptr) z_.reset(new (std::nothrow) z_stream{});
+            if (z_ == nullptr || deflateInit(z_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) return false;
             ready_ = true;
-        } else if (deflateReset(&z_) != Z_OK) {
-            return;
+        } else if (deflateReset(z_.get()) != Z_OK) {
+            return false;
         }
-        z_.next_in = const_cast<Bytef*>(job.raw);
-        z_.avail_in = static_cast<uInt>(job.size);
-        z_.next_out = job.packed;
-        z_.avail_out = static_cast<uInt>(deflatedBound(job.size));
-        if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return;
-        job.packedSize = static_cast<size_t>(z_.total_out);
-        job.packedOk = true;
     }
-
-private:
-    z_stream z_{};
-    bool ready_ = false;
-};
-
-} // namespace
+    if (to > UINT_MAX || job.packedRoom > UINT_MAX) return false;
+    z_stream& z = *z_;
+    z.next_in = const_cast<Bytef*>(job.raw + from);
+    z.avail_in = static_cast<uInt>(to - from);
+    z.next_out = job.packed + z.total_out;
+    z.avail_out = static_cast<uInt>(job.packedRoom - z.total_out);
+    const int status = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
+    if (finish) {
+        if (status != Z_STREAM_END) return false;
+        job.packedSize = static_cast<size_t>(z.total_out);
+        job.packedOk = true;
+        return true;
+    }
+    return (status == Z_OK || status == Z_BUF_ERROR) && z.avail_in == 0;
+}
 
 size_t deflatedBound(size_t size) {
     return static_cast<size_t>(compressBound(static_cast<uLong>(size)));
@@ -112,20 +109,58 @@ void DeflatePool::startWorker() {
 void DeflatePool::submit(DeflateJob& job) {
     job.next = nullptr;
     job.done = false;
+    job.inHand = false;
+    job.consumed = 0;
+    if (job.packedRoom == 0) job.packedRoom = deflatedBound(job.size);
     std::unique_lock lock(mutex_);
     if (queuedCount_ + 1 > idle_ && threads_.size() < wanted_) startWorker();
     if (threads_.empty()) {
         lock.unlock();
-        Deflater here;
-        here.run(job);
-        job.done = true;
+        deflateHere(job);
         return;
     }
+    queueWhenReady(job);
+    lock.unlock();
+    queued_.notify_one();
+}
+
+void DeflatePool::grow(DeflateJob& job, size_t size, bool ended) {
+    std::unique_lock lock(mutex_);
+    if (job.done) return; // failed already: written raw
+    job.size = size;
+    job.ended = ended;
+    if (threads_.empty()) {
+        if (job.inHand) return; // queued before a fork: the awaiting thread deflates it
+        lock.unlock();
+        deflateHere(job);
+        return;
+    }
+    if (job.inHand) return; // the worker that holds it takes the new bytes next
+    queueWhenReady(job);
+    lock.unlock();
+    queued_.notify_one();
+}
+
+// With the lock held: the job goes on the queue when it has bytes to deflate or its end is
+// known. A job without a zlib stream of its own waits for its end.
+void DeflatePool::queueWhenReady(DeflateJob& job) {
+    if (!(job.ended || (job.own != nullptr && job.size > job.consumed))) return;
+    job.next = nullptr;
+    job.inHand = true;
     (last_ != nullptr ? last_->next : first_) = &job;
     last_ = &job;
     ++queuedCount_;
-    lock.unlock();
-    queued_.notify_one();
+}
+
+// Without workers: the job's bytes so far deflated on the calling thread.
+void DeflatePool::deflateHere(DeflateJob& job) {
+    if (!job.ended && job.own == nullptr) return;
+    Deflater here;
+    Deflater& deflater = job.own != nullptr ? *job.own : here;
+    const bool ok = deflater.step(job, job.consumed, job.size, job.ended);
+    job.consumed = job.size;
+    if (!ok) job.packedOk = false;
+    if (!ok || job.ended) job.done = true;
 }
 
 void DeflatePool::await(DeflateJob& job) {
@@ -139,11 +174,10 @@ void DeflatePool::await(DeflateJob& job) {
         // the job.
         DeflateJob* next = takeQueued();
         if (next == nullptr) break;
+        next->inHand = false;
         lock.unlock();
-        Deflater here;
-        here.run(*next);
+        deflateHere(*next);
         lock.lock();
-        next->done = true;
     }
     if (!job.done) { // lost: written raw
         job.packedOk = false;
@@ -166,7 +200,8 @@ void* DeflatePool::workerStart(void* pool) {
     return nullptr;
 }
 
-// A worker takes the oldest queued job until the pool stops and nothing is queued.
+// A worker takes the oldest queued job until the pool stops and nothing is queued, and deflates
+// the bytes it has; a job that grew meanwhile goes back on the queue.
 // Its zlib stream is made with the lock held, so that a fork never finds a new worker inside
 // the allocator.
 void DeflatePool::work() {
@@ -181,12 +216,21 @@ void DeflatePool::work() {
         DeflateJob* job = takeQueued();
         if (job == nullptr) return;
         running_[index] = job;
+        const size_t from = job->consumed, to = job->size;
+        const bool finish = job->ended;
         lock.unlock();
-        deflater.run(*job);
+        const bool ok = (job->own != nullptr ? *job->own : deflater).step(*job, from, to, finish);
         lock.lock();
         running_[index] = nullptr;
-        job->done = true;
-        finished_.notify_all();
+        job->consumed = to;
+        job->inHand = false;
+        if (!ok || finish) {
+            if (!ok) job->packedOk = false;
+            job->done = true;
+            finished_.notify_all();
+        } else {
+            queueWhenReady(*job);
+        }
     }
 }
 

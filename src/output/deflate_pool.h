@@ -1,8 +1,10 @@
 // Deflating on worker threads: a pool of workers, each with its zlib stream made once and reset
 // between jobs, that turn buffers into zlib streams at zlib's default level. A writer hands a job
 // over and takes its result later, in whatever order it likes; the bytes are those of deflating
-// the buffer in one call. One pool serves every plot of the process (made on first need, its
-// workers joined when the process ends); several plots in several threads share it.
+// the buffer in one call. A job may also be handed over while its buffer still fills: it is
+// deflated in pieces as they come, on a zlib stream of its own, with the same bytes. One pool
+// serves every plot of the process (made on first need, its workers joined when the process
+// ends); several plots in several threads share it.
 #pragma once
 
 #include <pthread.h>
@@ -10,25 +12,52 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+struct z_stream_s;
+
 namespace kalvot {
+
+struct DeflateJob;
 
 // The room the zlib stream of `size` bytes needs at most.
 size_t deflatedBound(size_t size);
+
+// A zlib stream at the default level, made on its first job and reset before each later one.
+class Deflater {
+public:
+    Deflater();
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Deflates raw[from, to) of a job, the first piece resetting the stream and the last
+    // (finish) ending it; false when zlib failed.
+    bool step(DeflateJob& job, size_t from, size_t to, bool finish);
+
+private:
+    std::unique_ptr<::z_stream_s> z_;
+    bool ready_ = false;
+};
 
 // One buffer to deflate. The caller owns both buffers and keeps them, and the job, until the
 // pool's await returns.
 struct DeflateJob {
     const uint8_t* raw = nullptr;
-    size_t size = 0;
-    uint8_t* packed = nullptr; // room for deflatedBound(size) bytes
+    size_t size = 0;           // the bytes handed over so far
+    bool ended = true;         // size is all: a job that does not end grows later (grow)
+    uint8_t* packed = nullptr; // room for packedRoom bytes
+    size_t packedRoom = 0;     // at least deflatedBound of the size the job ends with
+    Deflater* own = nullptr;   // the zlib stream of a job that grows; the worker's otherwise
     size_t packedSize = 0;     // the zlib stream's length, when packedOk
     bool packedOk = false;     // false when zlib failed: the caller writes the raw bytes
     // The pool's own.
     DeflateJob* next = nullptr;
+    size_t consumed = 0; // bytes deflated
     bool done = true;
+    bool inHand = false; // queued or being deflated
 };
 
 class DeflatePool {
@@ -51,12 +80,16 @@ public:
 
     // Queues the job; without workers it is deflated here before this returns.
     void submit(DeflateJob& job);
-    // Waits until the job is done.
+    // The job (submitted, with a zlib stream of its own) now has `size` bytes, all when ended.
+    void grow(DeflateJob& job, size_t size, bool ended);
+    // Waits until the job is done (a job that grows: once ended).
     void await(DeflateJob& job);
 
 private:
     void startWorker();
     DeflateJob* takeQueued();
+    void queueWhenReady(DeflateJob& job);
+    void deflateHere(DeflateJob& job);
     static void* workerStart(void* pool);
     void work();
     void enterFork();

@@ -83,6 +83,16 @@ inline void streamInt(PlotStream* stream, long long value) {
     stream->fill += static_cast<size_t>(formatInteger(stream->data + stream->fill, value));
 }
 
+// Room for `count` bytes (at most the buffer's size) written in place: where they go. The bytes
+// written up to `end` are then taken by streamAdvance.
+inline char* streamRoom(PlotStream* stream, size_t count) {
+    if (stream->capacity - stream->fill < count) streamMakeRoom(stream, count);
+    return stream->data + stream->fill;
+}
+inline void streamAdvance(PlotStream* stream, const char* end) {
+    stream->fill = static_cast<size_t>(end - stream->data);
+}
+
 // A number with the given decimals (0 to 4), as printf's "%.*f" writes it.
 inline void streamDecimals(PlotStream* stream, double value, int decimals) {
     if (stream->capacity - stream->fill < formatDecimalsRoom)

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -51,7 +52,13 @@ struct GdiBrush : HGDIOBJ__ {
 struct GdiFont : HGDIOBJ__ {
     GdiFont() : HGDIOBJ__(GdiKind::font) {}
     LOGFONTW logFont{};
-    std::shared_ptr<font::FontFace> face;
+    // Its face, null when none could be had. A font opened on use (the stock font) opens its
+    // face the first time it is asked for: a context that draws no text never loads the font
+    // libraries.
+    const std::shared_ptr<font::FontFace>& face() const;
+    mutable std::shared_ptr<font::FontFace> opened;
+    bool openOnUse = false;
+    mutable std::once_flag openOnce;
 };
 
 struct GdiBitmap : HGDIOBJ__ {

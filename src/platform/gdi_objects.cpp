@@ -31,18 +31,22 @@ struct StockObjects {
     HGDIOBJ whiteBrush, blackBrush, nullBrush, whitePen, blackPen, nullPen, font, palette, bitmap;
 };
 
-std::unique_ptr<GdiFont> makeFont(const LOGFONTW& logFont) {
+std::shared_ptr<font::FontFace> openFace(const LOGFONTW& logFont) {
     font::FontRequest request;
     request.faceName.assign(logFont.lfFaceName,
                             std::find(logFont.lfFaceName, logFont.lfFaceName + LF_FACESIZE, 0));
     request.height = logFont.lfHeight;
     request.weight = logFont.lfWeight;
     request.italic = logFont.lfItalic != 0;
-    auto face = font::openFont(request);
+    return font::openFont(request);
+}
+
+std::unique_ptr<GdiFont> makeFont(const LOGFONTW& logFont) {
+    auto face = openFace(logFont);
     if (!face) return nullptr;
     auto object = std::make_unique<GdiFont>();
     object->logFont = logFont;
-    object->face = std::move(face);
+    object->opened = std::move(face);
     return object;
 }
 
@@ -84,12 +88,11 @@ const StockObjects& stock() {
         s.whitePen = pen(PS_SOLID, 0xFFFFFF);
         s.blackPen = pen(PS_SOLID, 0x000000);
         s.nullPen = pen(PS_NULL, 0);
-        // Without the standard face the font still exists, with no glyphs to draw.
-        std::unique_ptr<GdiFont> font = makeFont(standardLogFont());
-        if (!font) {
-            font = std::make_unique<GdiFont>();
-            font->logFont = standardLogFont();
-        }
+        // Its face is opened on first use; without the standard face the font still exists,
+        // with no glyphs to draw.
+        auto font = std::make_unique<GdiFont>();
+        font->logFont = standardLogFont();
+        font->openOnUse = true;
         s.font = registerObject(std::move(font));
         auto palette = std::make_unique<GdiPalette>();
         palette->entries.assign(std::begin(staticPaletteColours), std::end(staticPaletteColours));
@@ -209,6 +212,11 @@ GdiFont* fontOf(HDC dc) {
 namespace win {
 
 using namespace gdi;
+
+const std::shared_ptr<font::FontFace>& GdiFont::face() const {
+    if (openOnUse) std::call_once(openOnce, [this] { opened = gdi::openFace(logFont); });
+    return opened;
+}
 
 HGDIOBJ GetStockObject(int which) {
     const StockObjects& s = stock();

@@ -44,7 +44,7 @@ font::FontMetrics fallbackMetrics() {
 
 const font::FontMetrics& metricsOf(const GdiFont* font) {
     static const font::FontMetrics fallback = fallbackMetrics();
-    return font->face ? font->face->metrics() : fallback;
+    return font->face() ? font->face()->metrics() : fallback;
 }
 
 // A wide text as characters.
@@ -68,9 +68,9 @@ std::u32string characters(LPCSTR text, int count) {
 }
 
 int textWidth(GdiFont* font, std::u32string_view text) {
-    if (!font->face) return 0;
+    if (!font->face()) return 0;
     int width = 0;
-    for (char32_t ch : text) width += font->face->advance(ch);
+    for (char32_t ch : text) width += font->face()->advance(ch);
     return width;
 }
 
@@ -98,15 +98,15 @@ void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32strin
     if (dc->state.bkMode == OPAQUE)
         fillClipped(c, left, cellTop, left + textWidth(font, text), cellTop + m.height,
                     pixelOf(dc, dc->state.bkColour));
-    if (!font->face) return;
+    if (!font->face()) return;
     const uint32_t colour = pixelOf(dc, dc->state.textColour);
     const long long baseline = cellTop + m.ascent;
     long long pen = left;
     for (size_t i = 0; i < text.size(); ++i) {
-        const int advance = font->face->advance(text[i]);
+        const int advance = font->face()->advance(text[i]);
         if (pen + advance >= c.clipLeft && pen - advance < c.clipRight &&
             baseline + m.height >= c.clipTop && baseline - m.height < c.clipBottom) {
-            const font::GlyphImage& g = font->face->glyph(text[i]);
+            const font::GlyphImage& g = font->face()->glyph(text[i]);
             blendGlyph(c, g, static_cast<int>(pen + g.left), static_cast<int>(baseline - g.top),
                        colour);
         }
@@ -138,14 +138,14 @@ void drawTurned(HDC dc, const Canvas& c, int x, int y, std::u32string_view text,
         polygonSpans(cell, c, spans);
         paintSpans(c, spans, pixelOf(dc, dc->state.bkColour), R2_COPYPEN);
     }
-    if (!font->face) return;
+    if (!font->face()) return;
     const uint32_t colour = pixelOf(dc, dc->state.textColour);
     double penX = px, penY = py;
     for (char32_t ch : text) {
         const double fx = std::floor(penX), fy = std::floor(penY);
-        const font::GlyphImage g = font->face->rotatedGlyph(ch, angle, penX - fx, penY - fy);
+        const font::GlyphImage g = font->face()->rotatedGlyph(ch, angle, penX - fx, penY - fy);
         blendGlyph(c, g, static_cast<int>(fx) + g.left, static_cast<int>(fy) - g.top, colour);
-        const int advance = font->face->advance(ch);
+        const int advance = font->face()->advance(ch);
         penX += ux * advance;
         penY += uy * advance;
     }
@@ -199,7 +199,7 @@ void fillMetrics(HDC dc, TEXTMETRICW& tm) {
     tm.tmExternalLeading = m.externalLeading;
     tm.tmAveCharWidth = m.aveCharWidth;
     tm.tmMaxCharWidth = m.maxCharWidth;
-    tm.tmWeight = font->face ? m.weight : FW_NORMAL;
+    tm.tmWeight = font->face() ? m.weight : FW_NORMAL;
     tm.tmDigitizedAspectX = 96;
     tm.tmDigitizedAspectY = 96;
     tm.tmFirstChar = 0x20;
@@ -244,7 +244,7 @@ std::vector<TextLine> wrap(GdiFont* font, const TextLine& line, int width) {
         size_t end = start, lastBlank = std::u32string::npos;
         int used = 0;
         while (end < s.size()) {
-            const int advance = font->face ? font->face->advance(s[end]) : 0;
+            const int advance = font->face() ? font->face()->advance(s[end]) : 0;
             if (used + advance > width && end > start) break; // s[end] does not fit
             used += advance;
             if (s[end] == U' ') lastBlank = end;

@@ -213,7 +213,7 @@ BOOL wglUseFontOutlinesA(HDC dc, DWORD first, DWORD count, DWORD listBase, float
                          GLYPHMETRICSFLOAT*) {
     HDC live = gdi::liveDc(dc);
     if (live == nullptr || current == nullptr || format != WGL_FONT_POLYGONS) return FALSE;
-    const std::shared_ptr<font::FontFace> face = gdi::fontOf(live)->face;
+    const std::shared_ptr<font::FontFace> face = gdi::fontOf(live)->face();
     if (!face) return FALSE;
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr) return FALSE;

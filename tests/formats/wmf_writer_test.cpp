@@ -2,6 +2,7 @@
 // can fail, the pens, brushes and polygons it records, window fonts and the clip of a curve in
 // the recording, and write failures. Every file is walked by the test's own reader of the format.
 #include "common/ink_agreement.h"
+#include "common/mapped_libraries.h"
 #include "common/page_pictures.h"
 #include "common/wmf_records.h"
 #include "devices/external_tools.h"
@@ -85,6 +86,17 @@ TEST_F(WmfFile, PageSizeAndResolution) {
         EXPECT_EQ(ext[0].parameters, (std::vector<int16_t>{static_cast<int16_t>(c.height + 20),
                                                            static_cast<int16_t>(c.width + 20)}));
     }
+}
+
+// The metafile's stock font opens its face when text first needs it: a WMF plot of lines never
+// maps the font libraries. A process of its own (tests/CMakeLists.txt).
+using LibrariesLoadedOnDemand = WmfFile;
+TEST_F(LibrariesLoadedOnDemand, NotByAWmfPlotWithoutText) {
+    ASSERT_TRUE(openPlot("WMF"));
+    line(100, 100, 900, 400);
+    EXPECT_EQ(closedWmf().error, "");
+    EXPECT_FALSE(libraryMapped("libfontconfig"));
+    EXPECT_FALSE(libraryMapped("libfreetype"));
 }
 
 TEST_F(WmfFile, ThePlaceableHeaderComesBeforeTheRecording) {

@@ -82,6 +82,36 @@ TEST(DeflatePool, EachJobGivesTheBytesOfOneDeflateCall) {
     }
 }
 
+// A job handed over while its buffer fills, grown piece by piece on its own zlib stream, gives
+// the bytes of one deflate call of the whole buffer, whatever the pieces.
+TEST(DeflatePool, AJobGrownInPiecesGivesTheBytesOfOneDeflateCall) {
+    for (const unsigned workers : {0u, 1u, 3u}) {
+        DeflatePool pool(workers);
+        for (const size_t piece : {size_t{1}, size_t{777}, size_t{16384}, size_t{1} << 20}) {
+            std::deque<Deflation> jobs;
+            std::deque<Deflater> own;
+            for (const Sample& s : samples()) {
+                Deflation& d = jobs.emplace_back(s);
+                d.job.own = &own.emplace_back();
+                d.job.size = 0;
+                d.job.ended = false;
+                d.job.packedRoom = d.room.size();
+                pool.submit(d.job);
+            }
+            // The jobs grow side by side, a piece each in turn, and end together.
+            for (size_t at = piece; at < (size_t{1} << 20) + piece; at += piece)
+                for (Deflation& d : jobs)
+                    if (at < d.sample.raw.size()) pool.grow(d.job, at, false);
+            for (Deflation& d : jobs) {
+                pool.grow(d.job, d.sample.raw.size(), true);
+                pool.await(d.job);
+                EXPECT_TRUE(d.matches()) << workers << " workers, pieces of " << piece << ", "
+                                         << d.sample.raw.size() << " bytes";
+            }
+        }
+    }
+}
+
 TEST(DeflatePool, ThreadsShareTheProcessPool) {
     DeflatePool& pool = DeflatePool::shared();
     EXPECT_GE(pool.workers(), 1u);
