@@ -126,6 +126,7 @@ RunOutcome BatchRun::run() {
         in_ = -1;
         return {RunStop::InputOpenFailed, status};
     }
+    reader_.readInBlocks();
     int status = reader_.next(in_);
     if (status == rtl::statusEndOfFile) return finish({RunStop::EmptyInput});
     if (status != rtl::statusOk) return finish({RunStop::InputReadFailed, status});
@@ -275,6 +276,7 @@ int BatchRun::sendLines() {
 // A run that stops on a line of the input keeps the lines written before it; one whose input
 // or output failed, or that met both separators, writes no output at all.
 RunOutcome BatchRun::finish(RunOutcome outcome) {
+    reader_.place();
     rtl::closeUnit(in_);
     in_ = -1;
     if (out_ >= 0) {
