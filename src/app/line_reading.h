@@ -42,6 +42,9 @@ public:
     // Field k of the line into field, as pickchar_csv reads it (a missing field blank, with
     // its console line). False when the field's text, without the blanks around it, is longer
     // than field: cut to it, the text would read as another value.
+    // Field k of the line as it stands, when it is one of the fields found as the line was read.
+    bool keptField(int k, std::string_view& field) const { return fields_.kept(k, field); }
+
     bool takeField(int k, kalvot::FixedText field) const {
         int ier = 0, f1 = 0;
         size_t whole = 0;

@@ -80,8 +80,8 @@ const std::array<double, exactDigits + 1> powersOfTen = [] {
 // "." or "," among them, and blanks, read directly: with at most 15 digits on each side of
 // the point every sum of the digit walk is an exact integer in double precision, so the
 // result is the walk's to the bit. False for any other text, which takes the walk.
-bool plainValue(ConstFixedText car, double& value) {
-    const std::string_view text = car.trimmed();
+bool plainValue(std::string_view text, double& value) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (text.size() - i > ascrealWorkLength) return false;
@@ -151,12 +151,15 @@ double CharToReal(ConstFixedText strin) {
 }
 
 void ascreal(ConstFixedText car, float& rval) {
-    double value;
-    if (plainValue(car, value)) {
-        rval = static_cast<float>(value);
-        return;
-    }
+    if (plainDecimalValue(car.trimmed(), rval)) return;
     rval = static_cast<float>(CharToReal(ascrealCopy(car)));
+}
+
+bool plainDecimalValue(std::string_view text, float& rval) {
+    double value;
+    if (!plainValue(text, value)) return false;
+    rval = static_cast<float>(value);
+    return true;
 }
 
 void ascreal8(ConstFixedText car, double& rval) {

@@ -7,6 +7,8 @@
 
 #include "kernel/fixed_text.h"
 
+#include <string_view>
+
 namespace enf {
 
 using kalvot::ConstFixedText;
@@ -18,6 +20,10 @@ double CharToReal(ConstFixedText strin);
 
 // CharToReal of the first 30 characters of the left-adjusted text, as a 32-bit or 64-bit float.
 void ascreal(ConstFixedText car, float& rval);
+// The value that ascreal gives a text of blanks, an optional "-", digits with at most one "."
+// or "," among them (at most 15 digits on each side of it) and blanks: false for any other
+// text, whose value this does not read.
+bool plainDecimalValue(std::string_view text, float& rval);
 void ascreal8(ConstFixedText car, double& rval);
 // The same with every "," deleted first (a thousands separator, never a decimal point).
 void ascreal_comma(ConstFixedText car, float& rval);
