@@ -36,6 +36,9 @@ constexpr int noneYet = 2;
 constexpr int commaChosen = 2;
 constexpr int dotChosen = 3;
 
+// Output lines go to the file layer in blocks of this size.
+constexpr size_t gatheredBytes = 4 * rtl::writeBlockBytes;
+
 // Length of the one-decimal texts.
 constexpr size_t textLength = 6;
 
@@ -195,7 +198,7 @@ RunOutcome BatchRun::run() {
         return finish({RunStop::OutputOpenFailed, status});
     }
     rtl::setWriteBehind(out_, true);
-    lines_.reserve(2 * rtl::writeBlockBytes);
+    lines_.reserve(gatheredBytes + rtl::writeBlockBytes);
     if ((status = writeOutput(columnNames))) return finish({RunStop::WriteFailed, status});
 
     bool anyData = false;
@@ -364,7 +367,7 @@ bool BatchRun::applySeparatorRule() {
 // trailing blanks to drop.
 int BatchRun::writeOutput(std::string_view appended) {
     lines_.append(reader_.line()).append(appended).append("\r\n");
-    return lines_.size() < rtl::writeBlockBytes ? rtl::statusOk : sendLines();
+    return lines_.size() < gatheredBytes ? rtl::statusOk : sendLines();
 }
 
 int BatchRun::sendLines() {

@@ -166,14 +166,14 @@ int unitHolding(const struct stat& st) {
     return -1;
 }
 
-// Sends the records written behind to the file. On a failure the unit stands after the bytes
-// that reached it, and the rest is dropped.
-int flushPending(Unit& u) {
+// Sends size bytes at data to the file at pendingStart. On a failure the unit stands after
+// the bytes that reached it, and the rest is dropped.
+int sendBytes(Unit& u, const char* data, size_t size) {
     size_t done = 0;
     int result = statusOk;
-    while (done < u.pending.size()) {
-        ssize_t n = writeAt(u.fd, u.pending.data() + done, u.pending.size() - done,
-                            u.pendingStart + static_cast<off_t>(done));
+    while (done < size) {
+        ssize_t n =
+            writeAt(u.fd, data + done, size - done, u.pendingStart + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result = errno;
@@ -183,6 +183,12 @@ int flushPending(Unit& u) {
         }
         done += static_cast<size_t>(n);
     }
+    return result;
+}
+
+// Sends the records written behind to the file, as sendBytes.
+int flushPending(Unit& u) {
+    const int result = sendBytes(u, u.pending.data(), u.pending.size());
     u.pending.clear();
     return result;
 }
@@ -271,6 +277,15 @@ int appendRecord(Unit& u, std::initializer_list<std::string_view> parts) {
     if (u.writeRefused != 0) return u.writeRefused;
     size_t size = u.pending.size();
     for (std::string_view part : parts) size += part.size();
+    // A block of a block's size or more, with nothing pending, goes to the file as it is.
+    if (size >= writeBlock && u.pending.empty() && parts.size() == 1) {
+        u.bufferFill = 0;
+        u.afterEnd = false;
+        if (int status = endFileHere(u)) return status;
+        u.pendingStart = u.position;
+        u.position = u.pendingStart + static_cast<off_t>(size);
+        return sendBytes(u, parts.begin()->data(), size);
+    }
     // The record goes whole into the pending bytes, or not at all.
     if (size > u.pending.capacity()) {
         if (!allocationGranted()) return ENOMEM;
