@@ -280,11 +280,30 @@ bool BatchRun::plainNumber(int col, float& value, char& point) const {
     std::string_view field;
     if (!reader_.keptField(col, field) || field.size() > static_cast<size_t>(b_.ch20.length()))
         return false;
-    const size_t first = field.find_first_not_of(' ');
-    if (first == std::string_view::npos || field[first] == '-') return false;
-    if (!plainDecimalValue(field.substr(first), value)) return false;
-    const size_t at = field.find_first_of(".,", first);
-    point = at == std::string_view::npos ? 0 : field[at];
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    int64_t whole = 0, fraction = 0;
+    int wholeDigits = 0, decimals = 0;
+    point = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') {
+            int64_t& sum = point != 0 ? fraction : whole;
+            sum = sum * 10 + (c - '0');
+            ++(point != 0 ? decimals : wholeDigits);
+        } else if ((c == '.' || c == ',') && point == 0) {
+            point = c;
+        } else {
+            break;
+        }
+    }
+    for (; i < field.size(); ++i)
+        if (field[i] != ' ') return false;
+    // Longer digit runs take the walk of ascreal, which plainDecimal does not make.
+    constexpr int exactDigits = 15;
+    if (wholeDigits + decimals == 0 || wholeDigits > exactDigits || decimals > exactDigits)
+        return false;
+    value = plainDecimal(whole, fraction, decimals);
     return true;
 }
 

@@ -76,6 +76,14 @@ const std::array<double, exactDigits + 1> powersOfTen = [] {
     return powers;
 }();
 
+// The digit walk's value of a plain text of at most 15 digits on each side of the point.
+double digitsValue(int64_t whole, int64_t fraction, int decimals) {
+    double fractionPart = 0.0;
+    if (decimals > 0)
+        fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
+    return static_cast<double>(whole) + fractionPart;
+}
+
 // The value of ascreal's most common text, blanks, an optional "-", digits with at most one
 // "." or "," among them, and blanks, read directly: with at most 15 digits on each side of
 // the point every sum of the digit walk is an exact integer in double precision, so the
@@ -107,10 +115,7 @@ bool plainValue(std::string_view text, double& value) {
         }
     }
     if (wholeDigits + decimals == 0) return false;
-    double fractionPart = 0.0;
-    if (decimals > 0)
-        fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
-    value = (static_cast<double>(whole) + fractionPart) * sign;
+    value = digitsValue(whole, fraction, decimals) * sign;
     return true;
 }
 
@@ -176,6 +181,10 @@ void ascreal_comma8(ConstFixedText car, double& rval) {
     auto work = ascrealCopy(car);
     deleteCommas(work);
     rval = CharToReal(work);
+}
+
+float plainDecimal(int64_t whole, int64_t fraction, int decimals) {
+    return static_cast<float>(digitsValue(whole, fraction, decimals));
 }
 
 int CharToDInt(FixedText string) {

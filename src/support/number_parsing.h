@@ -7,6 +7,7 @@
 
 #include "kernel/fixed_text.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace enf {
@@ -24,6 +25,9 @@ void ascreal(ConstFixedText car, float& rval);
 // or "," among them (at most 15 digits on each side of it) and blanks: false for any other
 // text, whose value this does not read.
 bool plainDecimalValue(std::string_view text, float& rval);
+// The value that ascreal gives the text of the digits of whole, a point, and the `decimals`
+// digits of fraction (at most 15 on each side), for a reader that took the digits itself.
+float plainDecimal(int64_t whole, int64_t fraction, int decimals);
 void ascreal8(ConstFixedText car, double& rval);
 // The same with every "," deleted first (a thousands separator, never a decimal point).
 void ascreal_comma(ConstFixedText car, float& rval);
