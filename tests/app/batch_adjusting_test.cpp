@@ -345,7 +345,10 @@ TEST_F(BatchFile, LinesTakenAtOnceGiveWhatTheyGiveFieldByField) {
                                  "12 .5;40;1",
                                  "1,000;40;1",
                                  "12;40.25;F",
-                                 "012.50;040;f"};
+                                 "012.50;040;f",
+                                 "123456789012345.123;40;1",
+                                 "0.123456789012345;40;1",
+                                 "12;1234567890123456;1"};
     const char* before[] = {"", "12.5;40;M\r\n", "12,5;40;M\r\n", "12;40;M\r\n"};
     const std::array<int, 3> columns[] = {{1, 2, 3}, {3, 1, 2}, {2, 2, 3}};
     const auto block = std::make_unique<Cbalvetri>();
