@@ -280,6 +280,8 @@ bool BatchRun::plainNumber(int col, float& value, char& point) const {
     std::string_view field;
     if (!reader_.keptField(col, field) || field.size() > static_cast<size_t>(b_.ch20.length()))
         return false;
+    // Longer digit runs take the walk of ascreal, which plainDecimal does not make.
+    constexpr int exactDigits = 15;
     size_t i = 0;
     while (i < field.size() && field[i] == ' ') ++i;
     int64_t whole = 0, fraction = 0;
@@ -288,9 +290,9 @@ bool BatchRun::plainNumber(int col, float& value, char& point) const {
     for (; i < field.size(); ++i) {
         const char c = field[i];
         if (c >= '0' && c <= '9') {
+            if (++(point != 0 ? decimals : wholeDigits) > exactDigits) return false;
             int64_t& sum = point != 0 ? fraction : whole;
             sum = sum * 10 + (c - '0');
-            ++(point != 0 ? decimals : wholeDigits);
         } else if ((c == '.' || c == ',') && point == 0) {
             point = c;
         } else {
@@ -299,10 +301,7 @@ bool BatchRun::plainNumber(int col, float& value, char& point) const {
     }
     for (; i < field.size(); ++i)
         if (field[i] != ' ') return false;
-    // Longer digit runs take the walk of ascreal, which plainDecimal does not make.
-    constexpr int exactDigits = 15;
-    if (wholeDigits + decimals == 0 || wholeDigits > exactDigits || decimals > exactDigits)
-        return false;
+    if (wholeDigits + decimals == 0) return false;
     value = plainDecimal(whole, fraction, decimals);
     return true;
 }
