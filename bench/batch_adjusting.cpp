@@ -5,7 +5,9 @@
 // against a plain read-and-write of the same input bytes. Every output line is checked
 // against the single-value computation of the same inputs; a difference fails the program.
 //
-// Usage: batch_adjusting [data lines (default 1000000)] [comma]
+// Usage: batch_adjusting [data lines (default 1000000)] [comma|dot] [runs]
+// With runs given, only the batch run is made, that many times over the full file, and its
+// best processor time printed: a command to profile the run alone.
 #include "app/batch_adjusting.h"
 #include "app/input_file_scan.h"
 #include "app/reference_model.h"
@@ -242,8 +244,24 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
 int main(int argc, char** argv) {
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     const bool comma = argc > 2 && std::string(argv[2]) == "comma";
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 0;
     std::string pattern = (std::filesystem::temp_directory_path() / "kalvot-bench-XXXXXX").string();
     const std::filesystem::path dir = mkdtemp(pattern.data());
+    if (runs > 0) {
+        const std::string in = (dir / "subjects.csv").string();
+        generate(in, lines, comma);
+        setUpBlock(enf::cbalvetri, in, (dir / "subjects_ADJUSTED.csv").string());
+        enf::cbalvetri.comma_def = comma ? 1 : 0;
+        double best = 1e30;
+        for (int k = 0; k < runs; ++k) {
+            const double cpuStart = cpuSeconds();
+            if (enf::adjustFile(enf::cbalvetri).stop != enf::RunStop::Completed) return 1;
+            best = std::min(best, cpuSeconds() - cpuStart);
+        }
+        std::printf("run cpu %.3f s (best of %d)\n", best, runs);
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
 
     // "plain s" copies the input as read (the ratio of the issue); "sized s" reads the input
     // and writes as many bytes as the run wrote.

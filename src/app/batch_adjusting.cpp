@@ -36,8 +36,21 @@ constexpr int noneYet = 2;
 constexpr int commaChosen = 2;
 constexpr int dotChosen = 3;
 
+// Output lines go to the file layer in blocks of this size.
+constexpr size_t gatheredBytes = 4 * rtl::writeBlockBytes;
+
 // Length of the one-decimal texts.
 constexpr size_t textLength = 6;
+
+// The place of a value's bits in a table of 256: the bits of round numbers differ only in
+// their highest ones, which a multiplication carries to the highest bits of the product.
+size_t slot(uint32_t bits) {
+    return (bits * 0x9E3779B1u) >> 24;
+}
+
+// Which of the seven appended texts, in the order written, are left-adjusted: the adjusted
+// value and the two thresholds keep their leading blanks, the four bounds lose them.
+constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true, true};
 
 // The one-decimal texts of the values edited last in one of the seven places, kept by the
 // value's bits: the values at the reference age and sex are the same on every line, and those
@@ -47,7 +60,7 @@ class EditedValue {
 public:
     void edit(float value, FixedText field, bool leftAdjusted) {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
-        Entry& entry = entries_[(bits ^ (bits >> 13)) % entries_.size()];
+        Entry& entry = entries_[slot(bits)];
         if (!entry.valid || entry.bits != bits) {
             FixedField<6> text;
             editOneDecimal(value, text);
@@ -68,9 +81,45 @@ private:
     std::array<Entry, 256> entries_{};
 };
 
-// The seven appended texts of a line, in the order written: the adjusted value and the two
-// thresholds keep their leading blanks, the four bounds are left-adjusted.
-constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true, true};
+// The results of the reference model and their texts at the ages and sexes met last, kept by
+// the bits of both: all but the adjusted value depend on nothing else in a run, and a file
+// holds few ages.
+class ModelAtAge {
+public:
+    struct Entry {
+        uint32_t age = 0, sex = 0;
+        bool valid = false;
+        ModelResults results;
+        // The six texts after the adjusted value's, in the order written.
+        std::array<std::array<char, textLength>, 6> texts;
+    };
+
+    const Entry& at(const Cbalvetri& b) {
+        const uint32_t age = std::bit_cast<uint32_t>(b.age), sex = std::bit_cast<uint32_t>(b.sex);
+        Entry& entry = entries_[slot(age ^ (sex >> 7))];
+        if (entry.valid && entry.age == age && entry.sex == sex) return entry;
+        entry.results = computeReferenceModel(modelConstantsOf(b),
+                                              {b.o_enf, b.age, b.sex, b.ref_age, b.ref_sex});
+        const ModelResults& r = entry.results;
+        const std::array<float, 6> values{r.threshold,          r.low,          r.hi,
+                                          r.referenceThreshold, r.referenceLow, r.referenceHi};
+        for (size_t k = 0; k < values.size(); ++k) {
+            FixedField<6> text;
+            editOneDecimal(values[k], text);
+            if (leftAdjusted[k + 1]) text.text().leftAdjust();
+            std::memcpy(entry.texts[k].data(), text.data(), textLength);
+        }
+        entry.age = age;
+        entry.sex = sex;
+        entry.valid = true;
+        return entry;
+    }
+
+private:
+    std::array<Entry, 256> entries_{};
+};
+
+// The seven appended texts of a line, in the order written.
 struct LineTexts {
     FixedField<6> low, hi, referenceLow, referenceHi;
     std::array<FixedText, 7> inOrder(Cbalvetri& b) {
@@ -81,8 +130,9 @@ struct LineTexts {
 class BatchRun {
 public:
     // Only the fields up to the last chosen one are looked for in each line.
-    explicit BatchRun(Cbalvetri& b)
-        : b_(b), reader_(b.stringa, std::max({b.col_enf, b.col_age, b.col_sex})) {}
+    BatchRun(Cbalvetri& b, LineRoad road)
+        : b_(b), reader_(b.stringa, std::max({b.col_enf, b.col_age, b.col_sex})),
+          plainAtOnce_(road == LineRoad::PlainAtOnce) {}
     // A run left by an exception writes no output.
     ~BatchRun() {
         rtl::closeUnit(in_);
@@ -93,11 +143,17 @@ public:
 
 private:
     RunOutcome adjustLine();
+    // The line's three fields when each is plain: a number of digits with at most one
+    // decimal separator, blanks around it, and a sex code; they are then taken as the general
+    // road takes them, at once. False, with nothing taken, for any other line.
+    bool takePlainFields();
+    bool plainNumber(int col, float& value, char& point) const;
     // Takes field col into ch20; a blank field sets the missing-value flag, otherwise, while
     // the flag is clear, the field's first separator is examined and the field checked and
     // read into value. False for a field that fails the check, or that is longer than ch20.
     bool takeNumber(int col, float& value);
     void examineSeparator(FixedText field);
+    void noteSeparator(char point);
     void computeTexts();
     bool applySeparatorRule();
     // The line as read, followed by the appended fields: its end is never cut. The lines
@@ -110,12 +166,14 @@ private:
     Cbalvetri& b_;
     LineReader reader_;
     LineTexts texts_;
-    std::array<EditedValue, 7> edited_;
+    EditedValue adjusted_;
+    ModelAtAge model_;
     int in_ = -1;
     int out_ = -1;
     std::string lines_;
     int lineNumber_ = 0;
     bool missing_ = false;
+    bool plainAtOnce_;
 };
 
 RunOutcome BatchRun::run() {
@@ -126,6 +184,7 @@ RunOutcome BatchRun::run() {
         in_ = -1;
         return {RunStop::InputOpenFailed, status};
     }
+    reader_.readInBlocks();
     int status = reader_.next(in_);
     if (status == rtl::statusEndOfFile) return finish({RunStop::EmptyInput});
     if (status != rtl::statusOk) return finish({RunStop::InputReadFailed, status});
@@ -139,7 +198,7 @@ RunOutcome BatchRun::run() {
         return finish({RunStop::OutputOpenFailed, status});
     }
     rtl::setWriteBehind(out_, true);
-    lines_.reserve(2 * rtl::writeBlockBytes);
+    lines_.reserve(gatheredBytes + rtl::writeBlockBytes);
     if ((status = writeOutput(columnNames))) return finish({RunStop::WriteFailed, status});
 
     bool anyData = false;
@@ -158,18 +217,20 @@ RunOutcome BatchRun::run() {
 }
 
 RunOutcome BatchRun::adjustLine() {
-    missing_ = false;
-    if (!takeNumber(b_.col_enf, b_.o_enf)) return {RunStop::EnfNotNumeric};
-    if (!takeNumber(b_.col_age, b_.age)) return {RunStop::AgeNotNumeric};
-    // Only the first character of a sex field counts, whatever follows it.
-    reader_.takeField(b_.col_sex, b_.ch20);
-    if (b_.ch20.text().isBlank()) {
-        missing_ = true;
-    } else if (!missing_) {
-        int invalid = 0;
-        check_sex(b_.ch20, invalid);
-        if (invalid != 0) return {RunStop::SexNotCoded};
-        b_.sex = b_.ch20[0] == '1' ? 1.0f : 0.0f;
+    if (!plainAtOnce_ || !takePlainFields()) {
+        missing_ = false;
+        if (!takeNumber(b_.col_enf, b_.o_enf)) return {RunStop::EnfNotNumeric};
+        if (!takeNumber(b_.col_age, b_.age)) return {RunStop::AgeNotNumeric};
+        // Only the first character of a sex field counts, whatever follows it.
+        reader_.takeField(b_.col_sex, b_.ch20);
+        if (b_.ch20.text().isBlank()) {
+            missing_ = true;
+        } else if (!missing_) {
+            int invalid = 0;
+            check_sex(b_.ch20, invalid);
+            if (invalid != 0) return {RunStop::SexNotCoded};
+            b_.sex = b_.ch20[0] == '1' ? 1.0f : 0.0f;
+        }
     }
     computeTexts();
     if (!applySeparatorRule()) return {RunStop::MixedSeparators};
@@ -185,6 +246,64 @@ RunOutcome BatchRun::adjustLine() {
     if (int status = writeOutput({appended.data(), static_cast<size_t>(p - appended.data())}))
         return {RunStop::WriteFailed, status};
     return {RunStop::Completed};
+}
+
+// A field no longer than ch20 is taken whole, so only its text counts. A sex code is its
+// first character; ch20 keeps it, as the code's check leaves it.
+bool BatchRun::takePlainFields() {
+    float enf = 0, age = 0;
+    char enfPoint = 0, agePoint = 0;
+    std::string_view sex;
+    if (!plainNumber(b_.col_enf, enf, enfPoint) || !plainNumber(b_.col_age, age, agePoint) ||
+        !reader_.keptField(b_.col_sex, sex) || sex.size() > static_cast<size_t>(b_.ch20.length()))
+        return false;
+    const size_t first = sex.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    char code = sex[first];
+    if (code == 'm' || code == 'M') code = '0';
+    if (code == 'f' || code == 'F') code = '1';
+    if (code != '0' && code != '1') return false;
+    missing_ = false;
+    noteSeparator(enfPoint);
+    b_.o_enf = enf;
+    noteSeparator(agePoint);
+    b_.age = age;
+    b_.ch20.text().fill();
+    b_.ch20[0] = code;
+    b_.sex = code == '1' ? 1.0f : 0.0f;
+    return true;
+}
+
+// Blanks, then digits with at most one separator, then blanks: no sign, which the check
+// refuses.
+bool BatchRun::plainNumber(int col, float& value, char& point) const {
+    std::string_view field;
+    if (!reader_.keptField(col, field) || field.size() > static_cast<size_t>(b_.ch20.length()))
+        return false;
+    // Longer digit runs take the walk of ascreal, which plainDecimal does not make.
+    constexpr int exactDigits = 15;
+    size_t i = 0;
+    while (i < field.size() && field[i] == ' ') ++i;
+    int64_t whole = 0, fraction = 0;
+    int wholeDigits = 0, decimals = 0;
+    point = 0;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9') {
+            if (++(point != 0 ? decimals : wholeDigits) > exactDigits) return false;
+            int64_t& sum = point != 0 ? fraction : whole;
+            sum = sum * 10 + (c - '0');
+        } else if ((c == '.' || c == ',') && point == 0) {
+            point = c;
+        } else {
+            break;
+        }
+    }
+    for (; i < field.size(); ++i)
+        if (field[i] != ' ') return false;
+    if (wholeDigits + decimals == 0) return false;
+    value = plainDecimal(whole, fraction, decimals);
+    return true;
 }
 
 // pickchar_csv writes every character of ch20 (the field, then blanks), so ch20 is blank
@@ -207,17 +326,22 @@ bool BatchRun::takeNumber(int col, float& value) {
 // separator seen last in the run counts one switch.
 void BatchRun::examineSeparator(FixedText field) {
     for (int k = 0; k < field.length(); ++k) {
-        if (field[k] == ',') {
-            if (b_.comma_in == dot) ++b_.comma_in_change;
+        if (field[k] == ',' || field[k] == '.') {
+            noteSeparator(field[k]);
             field[k] = '.';
-            b_.comma_in = comma;
             return;
         }
-        if (field[k] == '.') {
-            if (b_.comma_in == comma) ++b_.comma_in_change;
-            b_.comma_in = dot;
-            return;
-        }
+    }
+}
+
+// A field's first separator, or 0 for none.
+void BatchRun::noteSeparator(char point) {
+    if (point == ',') {
+        if (b_.comma_in == dot) ++b_.comma_in_change;
+        b_.comma_in = comma;
+    } else if (point == '.') {
+        if (b_.comma_in == comma) ++b_.comma_in_change;
+        b_.comma_in = dot;
     }
 }
 
@@ -226,15 +350,13 @@ void BatchRun::computeTexts() {
         for (FixedText text : texts_.inOrder(b_)) text.fill();
         return;
     }
-    const ModelResults r = computeReferenceModel(
-        modelConstantsOf(b_), {b_.o_enf, b_.age, b_.sex, b_.ref_age, b_.ref_sex});
-    b_.a_enf = r.a_enf;
-    b_.fit_err = r.fit_err;
-    const std::array<float, 7> values{
-        r.a_enf, r.threshold, r.low, r.hi, r.referenceThreshold, r.referenceLow, r.referenceHi};
+    const ModelAtAge::Entry& model = model_.at(b_);
+    b_.a_enf = adjustedObservation(model.results, b_.o_enf);
+    b_.fit_err = model.results.fit_err;
     const std::array<FixedText, 7> texts = texts_.inOrder(b_);
-    for (size_t k = 0; k < values.size(); ++k)
-        edited_[k].edit(values[k], texts[k], leftAdjusted[k]);
+    adjusted_.edit(b_.a_enf, texts[0], leftAdjusted[0]);
+    for (size_t k = 1; k < texts.size(); ++k)
+        std::memcpy(texts[k].data(), model.texts[k - 1].data(), textLength);
 }
 
 // The decimal separator of the seven texts: the input's own while the run has seen only one,
@@ -263,7 +385,7 @@ bool BatchRun::applySeparatorRule() {
 // trailing blanks to drop.
 int BatchRun::writeOutput(std::string_view appended) {
     lines_.append(reader_.line()).append(appended).append("\r\n");
-    return lines_.size() < rtl::writeBlockBytes ? rtl::statusOk : sendLines();
+    return lines_.size() < gatheredBytes ? rtl::statusOk : sendLines();
 }
 
 int BatchRun::sendLines() {
@@ -275,6 +397,7 @@ int BatchRun::sendLines() {
 // A run that stops on a line of the input keeps the lines written before it; one whose input
 // or output failed, or that met both separators, writes no output at all.
 RunOutcome BatchRun::finish(RunOutcome outcome) {
+    reader_.place();
     rtl::closeUnit(in_);
     in_ = -1;
     if (out_ >= 0) {
@@ -389,8 +512,8 @@ std::string mixedSeparatorsMessage() {
                       "option)");
 }
 
-RunOutcome adjustFile(Cbalvetri& b) {
-    return BatchRun(b).run();
+RunOutcome adjustFile(Cbalvetri& b, LineRoad road) {
+    return BatchRun(b, road).run();
 }
 
 void ENF_sub_COMPUTE_f(int* /*id*/) {

@@ -17,6 +17,11 @@ std::string errorBlock(std::string_view lines);
 // The message of a file that uses both decimal separators.
 std::string mixedSeparatorsMessage();
 
+// How adjustFile takes the fields of a line: a line whose fields are plain numbers and a sex
+// code at once, or every line field by field with each field's checks. Both give the same
+// output, messages and block.
+enum class LineRoad { PlainAtOnce, FieldByField };
+
 // How a run of adjustFile ended.
 enum class RunStop {
     Completed,
@@ -43,7 +48,7 @@ struct RunOutcome {
 // the decimal separator settled in comma_def and the reference age and sex of the block. The
 // run stops at the first line that fails; both files are closed on every return. Shows
 // nothing: ENF_sub_COMPUTE_f reports the outcome.
-RunOutcome adjustFile(Cbalvetri& b);
+RunOutcome adjustFile(Cbalvetri& b, LineRoad road = LineRoad::PlainAtOnce);
 
 // The callback step after a complete column choice: preconditions, the run, and its report
 // (messages, console lines, the done mark of the batch screen). id is not used.

@@ -13,6 +13,13 @@ LineReader::LineReader(kalvot::FixedText stringa, int keptFields)
 
 int LineReader::next(int unit) {
     bool longer = false;
+    if (inBlocks_) {
+        const int status = blocks_.next(unit, static_cast<size_t>(text_.length()), line_, longer);
+        fits_ = !longer;
+        if (status != rtl::statusOk) line_ = {};
+        fields_.split(line_, kept_);
+        return status;
+    }
     size_t read = 0;
     const int status =
         rtl::readLine(unit, {text_.data(), static_cast<size_t>(text_.length())}, read, longer);
@@ -24,8 +31,20 @@ int LineReader::next(int unit) {
     if (written > length)
         std::fill(text_.data() + length, text_.data() + written, kalvot::blankChar);
     filled_ = length;
-    fields_.split(line(), kept_);
+    line_ = text_.view().substr(0, static_cast<size_t>(filled_));
+    fields_.split(line_, kept_);
     return status;
+}
+
+void LineReader::place() {
+    if (!inBlocks_) return;
+    const size_t length = std::min(line_.size(), static_cast<size_t>(text_.length()));
+    std::copy_n(line_.data(), length, text_.data());
+    const int written = std::max(filled_, static_cast<int>(length));
+    std::fill(text_.data() + length, text_.data() + written, kalvot::blankChar);
+    filled_ = static_cast<int>(length);
+    line_ = text_.view().substr(0, length);
+    fields_.split(line_, kept_);
 }
 
 bool LineReader::fieldFits(size_t start, size_t whole, size_t room) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kernel/fixed_text.h"
+#include "platform/sequential_files.h"
 #include "support/csv_records.h"
 
 #include <string_view>
@@ -15,6 +16,13 @@ public:
     // blanking before the next line touches only that part. The fields up to keptFields of
     // each line are found as it is read (see keepFields).
     explicit LineReader(kalvot::FixedText stringa, int keptFields = 0);
+
+    // From now on the unit is read a block at a time: each line is read where it lies in the
+    // block, and stringa receives a line only when place() asks for it.
+    void readInBlocks() { inBlocks_ = true; }
+    // stringa as reading line by line leaves it: the line read last, or blank after the end
+    // of the file or a failed read.
+    void place();
 
     // The fields up to `most` of the line read last, and of every line after it, are found in
     // one pass over the line; any other field is walked to when it is taken.
@@ -29,11 +37,14 @@ public:
     int next(int unit);
     bool fits() const { return fits_; }
     // The line as read, as far as stringa holds it.
-    std::string_view line() const { return text_.view().substr(0, static_cast<size_t>(filled_)); }
+    std::string_view line() const { return line_; }
 
     // Field k of the line into field, as pickchar_csv reads it (a missing field blank, with
     // its console line). False when the field's text, without the blanks around it, is longer
     // than field: cut to it, the text would read as another value.
+    // Field k of the line as it stands, when it is one of the fields found as the line was read.
+    bool keptField(int k, std::string_view& field) const { return fields_.kept(k, field); }
+
     bool takeField(int k, kalvot::FixedText field) const {
         int ier = 0, f1 = 0;
         size_t whole = 0;
@@ -49,6 +60,9 @@ private:
     bool fieldFits(size_t start, size_t whole, size_t room) const;
 
     kalvot::FixedText text_;
+    std::string_view line_;
+    rtl::LineBlocks blocks_;
+    bool inBlocks_ = false;
     CsvFields fields_;
     int kept_ = 0;
     int filled_ = 0;

@@ -92,7 +92,7 @@ ModelResults computeReferenceModel(const ModelConstants& c, const ModelInputs& i
     r.sexTerm = c.b_sex * in.sex;
     r.residual = (in.o_enf - r.ageTerm) - r.sexTerm;
     r.referenceTerms = (c.b_sex * in.ref_sex) + (c.b_age * in.ref_age);
-    r.a_enf = r.referenceTerms + r.residual;
+    r.a_enf = adjustedObservation(r, in.o_enf);
 
     r.threshold = (c.cons + r.ageTerm) + r.sexTerm;
     r.subjectFitError = fitError(c, in.age);
@@ -105,6 +105,10 @@ ModelResults computeReferenceModel(const ModelConstants& c, const ModelInputs& i
     r.referenceLow = r.referenceThreshold - (boundFactor * r.fit_err);
     r.referenceHi = (boundFactor * r.fit_err) + r.referenceThreshold;
     return r;
+}
+
+float adjustedObservation(const ModelResults& r, float o_enf) {
+    return r.referenceTerms + ((o_enf - r.ageTerm) - r.sexTerm);
 }
 
 BarPositions computeBar(const ModelResults& results, float o_enf) {

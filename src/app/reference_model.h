@@ -48,6 +48,9 @@ struct ModelResults {
 };
 
 ModelResults computeReferenceModel(const ModelConstants& constants, const ModelInputs& inputs);
+// The a_enf of computeReferenceModel for the observation o_enf, from results computed at the
+// same age, sex and reference (the other results do not depend on the observation).
+float adjustedObservation(const ModelResults& results, float o_enf);
 
 // Place of the threshold and of the observation on the 120-unit classification bar, whose
 // ends stand for the bounds.

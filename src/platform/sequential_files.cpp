@@ -166,14 +166,14 @@ int unitHolding(const struct stat& st) {
     return -1;
 }
 
-// Sends the records written behind to the file. On a failure the unit stands after the bytes
-// that reached it, and the rest is dropped.
-int flushPending(Unit& u) {
+// Sends size bytes at data to the file at pendingStart. On a failure the unit stands after
+// the bytes that reached it, and the rest is dropped.
+int sendBytes(Unit& u, const char* data, size_t size) {
     size_t done = 0;
     int result = statusOk;
-    while (done < u.pending.size()) {
-        ssize_t n = writeAt(u.fd, u.pending.data() + done, u.pending.size() - done,
-                            u.pendingStart + static_cast<off_t>(done));
+    while (done < size) {
+        ssize_t n =
+            writeAt(u.fd, data + done, size - done, u.pendingStart + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             result = errno;
@@ -183,6 +183,12 @@ int flushPending(Unit& u) {
         }
         done += static_cast<size_t>(n);
     }
+    return result;
+}
+
+// Sends the records written behind to the file, as sendBytes.
+int flushPending(Unit& u) {
+    const int result = sendBytes(u, u.pending.data(), u.pending.size());
     u.pending.clear();
     return result;
 }
@@ -271,6 +277,15 @@ int appendRecord(Unit& u, std::initializer_list<std::string_view> parts) {
     if (u.writeRefused != 0) return u.writeRefused;
     size_t size = u.pending.size();
     for (std::string_view part : parts) size += part.size();
+    // A block of a block's size or more, with nothing pending, goes to the file as it is.
+    if (size >= writeBlock && u.pending.empty() && parts.size() == 1) {
+        u.bufferFill = 0;
+        u.afterEnd = false;
+        if (int status = endFileHere(u)) return status;
+        u.pendingStart = u.position;
+        u.position = u.pendingStart + static_cast<off_t>(size);
+        return sendBytes(u, parts.begin()->data(), size);
+    }
     // The record goes whole into the pending bytes, or not at all.
     if (size > u.pending.capacity()) {
         if (!allocationGranted()) return ENOMEM;
@@ -649,6 +664,95 @@ int readChars(int unit, std::span<char> chars) {
     // copy_n, unlike memcpy, accepts the null pointer of an empty destination.
     std::copy_n(line.data(), line.size(), chars.data());
     return line.size() < chars.size() ? statusShortRecord : statusOk;
+}
+
+int readRaw(int unit, std::span<char> bytes, size_t& got) {
+    std::lock_guard lock(unitsMutex);
+    got = 0;
+    int status;
+    Unit* u = formattedUnit(unit, status);
+    if (u == nullptr) return status;
+    if ((status = flushPending(*u))) return status;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(u->fd, bytes.data() + got, bytes.size() - got,
+                                  u->position + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    u->position += static_cast<off_t>(got);
+    if (got == 0) u->afterEnd = true;
+    return statusOk;
+}
+
+// The part of the block not yet handed out moves to its front, and the rest is filled.
+int LineBlocks::refill(int unit) {
+    if (begin_ > 0) {
+        std::memmove(raw_.data(), raw_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    size_t got = 0;
+    if (int status = readRaw(unit, {raw_.data() + end_, raw_.size() - end_}, got)) return status;
+    end_ += got;
+    if (got == 0) atEnd_ = true;
+    return statusOk;
+}
+
+// A line without TAB that lies whole in the block is handed out in place. Any other line is
+// made by the builder of readLine: from its TAB on, or from the start of a line that fills the
+// whole block (only its first `most` characters are kept, however long it is).
+int LineBlocks::next(int unit, size_t most, std::string_view& line, bool& longer) {
+    longer = false;
+    if (raw_.empty()) {
+        if (!allocationGranted()) return ENOMEM;
+        raw_.resize(lineBlockBytes);
+    }
+    LineBuilder<StringLine> builder(StringLine{built_}, most);
+    bool building = false;
+    for (;;) {
+        char* const block = raw_.data();
+        const char* data = block + begin_;
+        const char* end = block + end_;
+        const auto* lf = static_cast<const char*>(std::memchr(data, '\n', end_ - begin_));
+        const char* stop = lf != nullptr ? lf : end;
+        // The first CR of the line, or stop.
+        const char* cr = building ? builder.add(data, stop) : specialCharacter(data, stop);
+        if (cr < stop && *cr == '\t') {
+            building = true;
+            cr = builder.add(data, stop);
+        }
+        const char* next = nullptr;
+        if (cr < stop) {
+            // CR LF is one line end; the LF may lie in the next block.
+            if (cr + 1 < end)
+                next = cr + 1 + (cr[1] == '\n' ? 1 : 0);
+            else if (atEnd_)
+                next = cr + 1;
+        } else if (lf != nullptr) {
+            next = lf + 1;
+        } else if (atEnd_) {
+            if (data == end && !building) return statusEndOfFile;
+            next = end;
+        }
+        if (next != nullptr) {
+            const size_t length = static_cast<size_t>(cr - data);
+            line = building ? std::string_view(built_)
+                            : std::string_view(data, std::min(length, most));
+            longer = building ? builder.longer() : length > most;
+            begin_ = static_cast<size_t>(next - block);
+            return statusOk;
+        }
+        // The line goes on in the next block. What the builder took is done with; a line that
+        // fills the whole block goes to the builder, all but a CR that ends the block.
+        if (!building && begin_ == 0 && end_ == raw_.size()) {
+            building = true;
+            cr = builder.add(data, cr);
+        }
+        if (building) begin_ = static_cast<size_t>(cr - block);
+        if (int status = refill(unit)) return status;
+    }
 }
 
 int writeLine(int unit, std::string_view line) {

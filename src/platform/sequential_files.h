@@ -96,6 +96,33 @@ int readLine(int unit, std::span<char> line, size_t& length, bool& longer);
 // The first chars.size() characters of the next line; the rest of the line is skipped. A
 // shorter line gives statusShortRecord after copying what it holds.
 int readChars(int unit, std::span<char> chars);
+
+// Lines read a block of the file at a time, for a caller that reads many lines in a row: the
+// file layer is taken once per block instead of once per line, and a line is handed out where
+// it lies in the block. The lines, their ends and the statuses are readLine's, with at most
+// `most` characters kept of each. Reading of the unit in any other way meanwhile is not
+// allowed: the unit stands after the last block read.
+class LineBlocks {
+public:
+    // The next line of the unit: line stays valid until the next call. longer tells that the
+    // line had more than most characters.
+    int next(int unit, size_t most, std::string_view& line, bool& longer);
+
+private:
+    int refill(int unit);
+
+    std::string raw_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    bool atEnd_ = false;
+    // A line with TABs, or one that does not fit in the block, is made here.
+    std::string built_;
+};
+
+// Bytes of a formatted unit's file as they stand, from its position on: got receives how many
+// were placed (fewer than bytes.size() only at the end of the file), and the unit stands
+// after them.
+int readRaw(int unit, std::span<char> bytes, size_t& got);
 int writeLine(int unit, std::string_view line);
 // The line made of line followed by rest, without joining them first.
 int writeLine(int unit, std::string_view line, std::string_view rest);
@@ -108,6 +135,8 @@ int writeLines(int unit, std::string_view lines);
 // blocks of about writeBlockBytes.
 inline constexpr size_t readChunkBytes = 64 * 1024;
 inline constexpr size_t writeBlockBytes = 64 * 1024;
+// LineBlocks reads blocks of this size.
+inline constexpr size_t lineBlockBytes = 256 * 1024;
 
 // Write-behind, for a unit that writes many lines in a row: its records collect in memory
 // and reach the file in blocks of 64 KiB. A failure to write a block is reported by the

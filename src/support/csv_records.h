@@ -48,6 +48,14 @@ public:
     static constexpr int capacity = 100;
 
     void split(std::string_view line, int most);
+    // Field k of the split line as it stands in the line ([begin, end) of the walk), when the
+    // split kept it; false for any other field.
+    bool kept(int k, std::string_view& field) const {
+        if (k < 1 || k > kept_) return false;
+        const auto i = static_cast<std::size_t>(k - 1);
+        field = line_.substr(starts_[i], ends_[i] - starts_[i]);
+        return true;
+    }
     // Field k of the split line into car_out, exactly as pickchar_csv takes it.
     void pick(int k, std::span<char> car_out, int& ier, int& f1, std::size_t& whole) const;
 

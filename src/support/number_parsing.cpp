@@ -76,12 +76,20 @@ const std::array<double, exactDigits + 1> powersOfTen = [] {
     return powers;
 }();
 
+// The digit walk's value of a plain text of at most 15 digits on each side of the point.
+double digitsValue(int64_t whole, int64_t fraction, int decimals) {
+    double fractionPart = 0.0;
+    if (decimals > 0)
+        fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
+    return static_cast<double>(whole) + fractionPart;
+}
+
 // The value of ascreal's most common text, blanks, an optional "-", digits with at most one
 // "." or "," among them, and blanks, read directly: with at most 15 digits on each side of
 // the point every sum of the digit walk is an exact integer in double precision, so the
 // result is the walk's to the bit. False for any other text, which takes the walk.
-bool plainValue(ConstFixedText car, double& value) {
-    const std::string_view text = car.trimmed();
+bool plainValue(std::string_view text, double& value) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (text.size() - i > ascrealWorkLength) return false;
@@ -107,10 +115,7 @@ bool plainValue(ConstFixedText car, double& value) {
         }
     }
     if (wholeDigits + decimals == 0) return false;
-    double fractionPart = 0.0;
-    if (decimals > 0)
-        fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
-    value = (static_cast<double>(whole) + fractionPart) * sign;
+    value = digitsValue(whole, fraction, decimals) * sign;
     return true;
 }
 
@@ -151,12 +156,15 @@ double CharToReal(ConstFixedText strin) {
 }
 
 void ascreal(ConstFixedText car, float& rval) {
-    double value;
-    if (plainValue(car, value)) {
-        rval = static_cast<float>(value);
-        return;
-    }
+    if (plainDecimalValue(car.trimmed(), rval)) return;
     rval = static_cast<float>(CharToReal(ascrealCopy(car)));
+}
+
+bool plainDecimalValue(std::string_view text, float& rval) {
+    double value;
+    if (!plainValue(text, value)) return false;
+    rval = static_cast<float>(value);
+    return true;
 }
 
 void ascreal8(ConstFixedText car, double& rval) {
@@ -173,6 +181,10 @@ void ascreal_comma8(ConstFixedText car, double& rval) {
     auto work = ascrealCopy(car);
     deleteCommas(work);
     rval = CharToReal(work);
+}
+
+float plainDecimal(int64_t whole, int64_t fraction, int decimals) {
+    return static_cast<float>(digitsValue(whole, fraction, decimals));
 }
 
 int CharToDInt(FixedText string) {

@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace enf;
@@ -265,6 +269,129 @@ TEST_F(BatchFile, LargeFilesGiveTheOutputTheyAlwaysGave) {
         EXPECT_EQ(console.lines().size(), c.consoleLines) << c.name;
         EXPECT_EQ(digest(shown), c.consoleDigest) << c.name;
     }
+}
+
+// A line whose fields are plain is taken at once; every line, plain or not, gives on that
+// road exactly what it gives field by field: the outcome, the output, the console lines and
+// every byte of the block, after plain lines of either separator and with the columns in
+// any order.
+TEST_F(BatchFile, LinesTakenAtOnceGiveWhatTheyGiveFieldByField) {
+    static_assert(std::is_trivially_copyable_v<Cbalvetri>);
+    const std::string lines[] = {"12;40;1",
+                                 "  12 ; 40 ;  m ",
+                                 "12.;40;F",
+                                 ".5;40;0",
+                                 "5,;40,5;f",
+                                 "12,5;40.5;1",
+                                 ";40;1",
+                                 "12;;1",
+                                 "12;40;",
+                                 "12;40",
+                                 "12",
+                                 "",
+                                 "   ",
+                                 ";;",
+                                 "\"12\";40;1",
+                                 "12;\"40\";1",
+                                 "+12;40;1",
+                                 "-12;40;1",
+                                 "12;-40;1",
+                                 "12;40;-1",
+                                 "1e3;40;1",
+                                 "1E-3;40;1",
+                                 "12.5.1;40;1",
+                                 "12,5,1;40;1",
+                                 "12.5,1;40;1",
+                                 ".;40;1",
+                                 ",;40;1",
+                                 "12;.;1",
+                                 "0000000000000012;40;1",
+                                 "123456789012345;40;1",
+                                 "1234567890123456;40;1",
+                                 "0.1234567890123456;40;1",
+                                 "12345678901234567890;40;1",
+                                 "123456789012345678901;40;1",
+                                 "  12345678901234567890;40;1",
+                                 "99999999;40;1",
+                                 "99999;1e9;0",
+                                 "NaN;40;1",
+                                 "inf;40;1",
+                                 "-inf;40;1",
+                                 "12;nan;1",
+                                 "12;40;Male",
+                                 "12;40;female",
+                                 "12;40;2",
+                                 "12;40;x",
+                                 "12;40; 1 2",
+                                 "12;40;1;",
+                                 "12;40;1;;;",
+                                 "12;40;1;extra",
+                                 "12\r;40;1",
+                                 "12;4 0;1",
+                                 "1 2;40;1",
+                                 "\t12;40;1",
+                                 "12;40;\t1",
+                                 std::string("12;40\0;1", 8),
+                                 std::string("12;40;\0", 7),
+                                 "12;40;" + std::string(300, ' ') + "1",
+                                 "12;40;" + std::string(19, ' ') + "1",
+                                 "12;40;" + std::string(20, ' ') + "1",
+                                 "12;40;1" + std::string(100, ' '),
+                                 "12;40;1;" + std::string(5000, 'y'),
+                                 "0;0;0",
+                                 "350;90;1",
+                                 "12;40;mM",
+                                 "12;40;0x",
+                                 "12 .5;40;1",
+                                 "1,000;40;1",
+                                 "12;40.25;F",
+                                 "012.50;040;f",
+                                 "123456789012345.123;40;1",
+                                 "0.123456789012345;40;1",
+                                 "12;1234567890123456;1"};
+    const char* before[] = {"", "12.5;40;M\r\n", "12,5;40;M\r\n", "12;40;M\r\n"};
+    const std::array<int, 3> columns[] = {{1, 2, 3}, {3, 1, 2}, {2, 2, 3}};
+    const auto block = std::make_unique<Cbalvetri>();
+    const auto fieldByField = std::make_unique<Cbalvetri>();
+    for (const std::string& line : lines)
+        for (const char* first : before)
+            for (const auto& [enf, age, sex] : columns)
+                for (int comma_def : {0, 1}) {
+                    const std::string name = "\"" + line.substr(0, 40) + "\" after \"" + first +
+                                             "\", columns " + std::to_string(enf) +
+                                             std::to_string(age) + std::to_string(sex) +
+                                             ", separator " + std::to_string(comma_def);
+                    dir.write("in.csv",
+                              "ENF;Age;Sex\r\n" + std::string(first) + line + "\r\n7.5;33;0\r\n");
+                    Cbalvetri& b = cbalvetri;
+                    b.col_enf = enf;
+                    b.col_age = age;
+                    b.col_sex = sex;
+                    b.comma_def = comma_def;
+                    std::memcpy(block.get(), &b, sizeof b);
+                    struct Road {
+                        RunOutcome outcome;
+                        std::optional<std::string> output;
+                        std::vector<std::string> console;
+                    } roads[2];
+                    for (LineRoad road : {LineRoad::FieldByField, LineRoad::PlainAtOnce}) {
+                        std::memcpy(&b, block.get(), sizeof b);
+                        std::filesystem::remove(dir.path() / "in_ADJUSTED.csv");
+                        console.clear();
+                        Road& r = roads[road == LineRoad::PlainAtOnce];
+                        r.outcome = adjustFile(b, road);
+                        r.output = output();
+                        r.console = console.lines();
+                        if (road == LineRoad::FieldByField)
+                            std::memcpy(fieldByField.get(), &b, sizeof b);
+                    }
+                    EXPECT_EQ(roads[1].outcome.stop, roads[0].outcome.stop) << name;
+                    EXPECT_EQ(roads[1].outcome.status, roads[0].outcome.status) << name;
+                    EXPECT_EQ(roads[1].outcome.line, roads[0].outcome.line) << name;
+                    EXPECT_EQ(roads[1].output, roads[0].output) << name;
+                    EXPECT_EQ(roads[1].console, roads[0].console) << name;
+                    EXPECT_EQ(std::memcmp(&b, fieldByField.get(), sizeof b), 0) << name;
+                }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The batch road's two readings of any input file: the separator scan of the file choice,
 // then, for a file it accepts, the batch run with columns and a decimal separator from the
 // input. The output holds the input's lines, each with seven fields appended, up to the line
-// where a run stops.
+// where a run stops. The run that takes plain lines at once gives what the run field by field
+// gives: the same outcome, output, console lines and block.
 // Input: the ENF, age and sex columns (a byte each, taken modulo the header's count), the
 // separator settled for lines without one (a byte: even '.', odd ','), then the file's bytes.
 #include "app/batch_adjusting.h"
@@ -9,8 +10,12 @@
 #include "fuzz_input.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace enf;
@@ -38,6 +43,25 @@ void checkOutput(const std::vector<std::string>& in, const std::string& bytes, b
         const std::string_view added = std::string_view(out[k]).substr(in[k].size());
         FUZZ_CHECK(std::count(added.begin(), added.end(), ';') == 7);
     }
+}
+
+struct RoadResult {
+    RunOutcome outcome;
+    std::optional<std::string> output;
+    std::string console;
+};
+
+// A run of the road from the block as it stands, its output removed first.
+RoadResult runRoad(Cbalvetri& b, LineRoad road, TempDir& dir) {
+    std::filesystem::remove(dir.path() / "in_ADJUSTED.csv");
+    std::string console;
+    const rtl::ConsoleSink before =
+        rtl::setConsoleSink([&console](std::string_view text) { console += text; });
+    RoadResult result{adjustFile(b, road), std::nullopt, {}};
+    rtl::setConsoleSink(before);
+    result.console = std::move(console);
+    if (dir.exists("in_ADJUSTED.csv")) result.output = dir.read("in_ADJUSTED.csv");
+    return result;
 }
 
 } // namespace
@@ -76,7 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     b.col_age = 1 + age % b.ng;
     b.col_sex = 1 + sex % b.ng;
     if (b.comma_def == 2) b.comma_def = separator;
-    const RunOutcome run = adjustFile(b);
+    static_assert(std::is_trivially_copyable_v<Cbalvetri>);
+    static const auto start = std::make_unique<Cbalvetri>();
+    static const auto fieldByField = std::make_unique<Cbalvetri>();
+    std::memcpy(start.get(), &b, sizeof b);
+    const RoadResult general = runRoad(b, LineRoad::FieldByField, dir);
+    std::memcpy(fieldByField.get(), &b, sizeof b);
+    std::memcpy(&b, start.get(), sizeof b);
+    const RoadResult plain = runRoad(b, LineRoad::PlainAtOnce, dir);
+    FUZZ_CHECK(plain.outcome.stop == general.outcome.stop);
+    FUZZ_CHECK(plain.outcome.status == general.outcome.status);
+    FUZZ_CHECK(plain.outcome.line == general.outcome.line);
+    FUZZ_CHECK(plain.output == general.output);
+    FUZZ_CHECK(plain.console == general.console);
+    FUZZ_CHECK(std::memcmp(&b, fieldByField.get(), sizeof b) == 0);
+    const RunOutcome run = plain.outcome;
     FUZZ_CHECK(run.stop != RunStop::InputOpenFailed && run.stop != RunStop::EmptyInput);
     checkOutput(lines, dir.read("in_ADJUSTED.csv"), run.stop == RunStop::Completed);
     // The run leaves no file of its own besides the output.

@@ -1,5 +1,6 @@
 // The sequential-file layer reading any file: whole lines, the first k characters of each
-// line (by both bounded reads), stepping back, and unformatted records.
+// line (by both bounded reads and by lines read in blocks), stepping back, and unformatted
+// records.
 // Input: k (byte), then the file's bytes.
 #include "fuzz_input.h"
 #include "platform/sequential_files.h"
@@ -47,6 +48,20 @@ void checkLines(const std::string& path, const std::vector<std::string>& expecte
         FUZZ_CHECK(readLine(unit, line, k, longer) == statusOk);
         FUZZ_CHECK(line == whole.substr(0, k) && longer == (whole.size() > k));
     }
+    FUZZ_CHECK(closeUnit(unit) == statusOk);
+
+    // The same a block at a time.
+    FUZZ_CHECK(openUnit(unit, path, OpenStatus::Old) == statusOk);
+    LineBlocks blocks;
+    for (const std::string& whole : expected) {
+        bool longer = false;
+        std::string_view part;
+        FUZZ_CHECK(blocks.next(unit, k, part, longer) == statusOk);
+        FUZZ_CHECK(part == std::string_view(whole).substr(0, k) && longer == (whole.size() > k));
+    }
+    std::string_view part;
+    bool longer = false;
+    FUZZ_CHECK(blocks.next(unit, k, part, longer) == statusEndOfFile);
     FUZZ_CHECK(closeUnit(unit) == statusOk);
 }
 

@@ -213,6 +213,75 @@ TEST_F(SequentialFiles, ReadingAtMostSomeCharacters) {
     }
 }
 
+// Lines read a block at a time are the lines that readLine reads, wherever their ends, TABs
+// and lengths fall against the blocks.
+TEST_F(SequentialFiles, LinesReadInBlocksAreTheLinesReadOneByOne) {
+    // Lines of every kind at random, so that each kind meets the blocks' ends somewhere.
+    std::string random;
+    uint64_t state = 7;
+    auto next = [&state](uint64_t n) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<size_t>((state >> 33) % n);
+    };
+    const std::string ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r"};
+    while (random.size() < 3 * lineBlockBytes) {
+        std::string line(next(4) == 0 ? next(6000) : next(40), 'a');
+        for (char& c : line) c = "ab;\t \0"[next(6)];
+        random += line + ends[next(5)];
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t most;
+    } cases[] = {
+        {"empty", "", 10},
+        {"no final line end", "a\nb", 10},
+        {"only line ends", "\r\n\n\r\r\n", 10},
+        {"TABs and longer lines", "ab\tc\n\t\t\tx\nabcdefghijk\r\n", 8},
+        {"NUL bytes", std::string("a\0b\n\0\r\n", 7), 10},
+        {"CR ending the first block", std::string(lineBlockBytes - 1, 'x') + "\r\ny\n", 4096},
+        {"CR alone ending the first block", std::string(lineBlockBytes - 1, 'x') + "\ry", 4096},
+        {"line filling blocks", std::string(3 * lineBlockBytes + 5, 'x') + "\r\nz", 4096},
+        {"TAB line filling blocks", std::string(lineBlockBytes + 5, '\t') + "\ry", 4096},
+        {"CR at the end of a full block",
+         std::string(lineBlockBytes - 1, 'x') + "\r" + std::string(10, 'y'), 4096},
+        {"random lines", random, 4096},
+        {"random lines, few kept", random, 3},
+    };
+    for (const Case& c : cases) {
+        dir.write("in.txt", c.bytes);
+        dir.write("same.txt", c.bytes);
+        ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+        ASSERT_EQ(openUnit(12, dir.file("same.txt"), OpenStatus::Old), statusOk);
+        LineBlocks blocks;
+        int lines = 0;
+        for (;;) {
+            std::string expected;
+            bool expectedLonger = false, longer = false;
+            std::string_view line;
+            const int expectedStatus = readLine(11, expected, c.most, expectedLonger);
+            ASSERT_EQ(blocks.next(12, c.most, line, longer), expectedStatus)
+                << c.name << " line " << lines;
+            if (expectedStatus != statusOk) break;
+            ASSERT_EQ(line, expected) << c.name << " line " << lines;
+            ASSERT_EQ(longer, expectedLonger) << c.name << " line " << lines;
+            ++lines;
+        }
+        EXPECT_EQ(closeUnit(11), statusOk);
+        EXPECT_EQ(closeUnit(12), statusOk);
+    }
+    // A block that cannot be had fails as any read does.
+    dir.write("in.txt", "a\n");
+    ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
+    failAllocation();
+    LineBlocks blocks;
+    std::string_view line;
+    bool longer = false;
+    EXPECT_EQ(blocks.next(11, 10, line, longer), ENOMEM);
+    EXPECT_EQ(blocks.next(11, 10, line, longer), statusOk);
+    EXPECT_EQ(line, "a");
+}
+
 TEST_F(SequentialFiles, ReadingKCharacters) {
     dir.write("in.txt", "abcdef\nab\nnext\n");
     ASSERT_EQ(openUnit(11, dir.file("in.txt"), OpenStatus::Old), statusOk);
