@@ -52,35 +52,6 @@ size_t slot(uint32_t bits) {
 // value and the two thresholds keep their leading blanks, the four bounds lose them.
 constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true, true};
 
-// The one-decimal texts of the values edited last in one of the seven places, kept by the
-// value's bits: the values at the reference age and sex are the same on every line, and those
-// at the subject's age and sex take as many values as there are ages and sexes in the file, so
-// most of them are edited once.
-class EditedValue {
-public:
-    void edit(float value, FixedText field, bool leftAdjusted) {
-        const uint32_t bits = std::bit_cast<uint32_t>(value);
-        Entry& entry = entries_[slot(bits)];
-        if (!entry.valid || entry.bits != bits) {
-            FixedField<6> text;
-            editOneDecimal(value, text);
-            if (leftAdjusted) text.text().leftAdjust();
-            std::memcpy(entry.text.data(), text.data(), textLength);
-            entry.bits = bits;
-            entry.valid = true;
-        }
-        std::memcpy(field.data(), entry.text.data(), textLength);
-    }
-
-private:
-    struct Entry {
-        uint32_t bits = 0;
-        bool valid = false;
-        std::array<char, textLength> text;
-    };
-    std::array<Entry, 256> entries_{};
-};
-
 // The results of the reference model and their texts at the ages and sexes met last, kept by
 // the bits of both: all but the adjusted value depend on nothing else in a run, and a file
 // holds few ages.
@@ -166,7 +137,6 @@ private:
     Cbalvetri& b_;
     LineReader reader_;
     LineTexts texts_;
-    EditedValue adjusted_;
     ModelAtAge model_;
     int in_ = -1;
     int out_ = -1;
@@ -354,7 +324,9 @@ void BatchRun::computeTexts() {
     b_.a_enf = adjustedObservation(model.results, b_.o_enf);
     b_.fit_err = model.results.fit_err;
     const std::array<FixedText, 7> texts = texts_.inOrder(b_);
-    adjusted_.edit(b_.a_enf, texts[0], leftAdjusted[0]);
+    // The adjusted value keeps its leading blanks: its text goes in whole.
+    writeOneDecimal(b_.a_enf, texts[0].data());
+    texts[0][textLength - 1] = ' ';
     for (size_t k = 1; k < texts.size(); ++k)
         std::memcpy(texts[k].data(), model.texts[k - 1].data(), textLength);
 }
