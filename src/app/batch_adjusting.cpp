@@ -245,34 +245,38 @@ bool BatchRun::takePlainFields() {
 }
 
 // Blanks, then digits with at most one separator, then blanks: no sign, which the check
-// refuses.
+// refuses. The digits of each side are summed as they come, exactly while there are at most
+// 15 of them; the sums wrap silently beyond, where the count sends the field to the general
+// road.
 bool BatchRun::plainNumber(int col, float& value, char& point) const {
     std::string_view field;
     if (!reader_.keptField(col, field) || field.size() > static_cast<size_t>(b_.ch20.length()))
         return false;
     // Longer digit runs take the walk of ascreal, which plainDecimal does not make.
-    constexpr int exactDigits = 15;
-    size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    int64_t whole = 0, fraction = 0;
-    int wholeDigits = 0, decimals = 0;
+    constexpr size_t exactDigits = 15;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    auto digits = [&p, end](uint64_t& sum) {
+        const char* const first = p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            sum = sum * 10 + static_cast<uint64_t>(*p - '0');
+        return static_cast<size_t>(p - first);
+    };
+    while (p != end && *p == ' ') ++p;
+    uint64_t whole = 0, fraction = 0;
+    const size_t wholeDigits = digits(whole);
+    size_t decimals = 0;
     point = 0;
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c >= '0' && c <= '9') {
-            if (++(point != 0 ? decimals : wholeDigits) > exactDigits) return false;
-            int64_t& sum = point != 0 ? fraction : whole;
-            sum = sum * 10 + (c - '0');
-        } else if ((c == '.' || c == ',') && point == 0) {
-            point = c;
-        } else {
-            break;
-        }
+    if (p != end && (*p == '.' || *p == ',')) {
+        point = *p++;
+        decimals = digits(fraction);
     }
-    for (; i < field.size(); ++i)
-        if (field[i] != ' ') return false;
-    if (wholeDigits + decimals == 0) return false;
-    value = plainDecimal(whole, fraction, decimals);
+    while (p != end && *p == ' ') ++p;
+    if (p != end || wholeDigits + decimals == 0 || wholeDigits > exactDigits ||
+        decimals > exactDigits)
+        return false;
+    value = plainDecimal(static_cast<int64_t>(whole), static_cast<int64_t>(fraction),
+                         static_cast<int>(decimals));
     return true;
 }
 
