@@ -67,22 +67,31 @@ constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true
 // holds few ages.
 class ModelAtAge {
 public:
-    struct Entry {
+    // What a line looks up comes first, within one cache line: the key, the results, the
+    // tails' length; then the tails, then the texts that only the block takes.
+    struct alignas(64) Entry {
         uint32_t age = 0, sex = 0;
         bool valid = false;
+        uint8_t tailLength = 0;
         ModelResults results;
-        // The six texts after the adjusted value's, in the order written.
-        std::array<std::array<char, textLength>, 6> texts;
-        // Those texts as a line ends in them, each after its ';' and without its trailing
-        // blanks, then CR LF: with the decimal point [0] and with the comma [1].
+        // The six texts after the adjusted value's as a line ends in them, each after its ';'
+        // and without its trailing blanks, then CR LF: with the decimal point [0] and with
+        // the comma [1].
         std::array<std::array<char, tailRoom>, 2> tails;
-        size_t tailLength;
+        // The six texts, in the order written.
+        std::array<std::array<char, textLength>, 6> texts;
     };
 
     const Entry& at(const Cbalvetri& b) {
         const uint32_t age = std::bit_cast<uint32_t>(b.age), sex = std::bit_cast<uint32_t>(b.sex);
         Entry& entry = entries_[slot(age ^ (sex >> 7))];
         if (entry.valid && entry.age == age && entry.sex == sex) return entry;
+        compute(entry, b);
+        return entry;
+    }
+
+private:
+    static void compute(Entry& entry, const Cbalvetri& b) {
         entry.results = computeReferenceModel(modelConstantsOf(b),
                                               {b.o_enf, b.age, b.sex, b.ref_age, b.ref_sex});
         const ModelResults& r = entry.results;
@@ -103,16 +112,14 @@ public:
         }
         *tail++ = '\r';
         *tail++ = '\n';
-        entry.tailLength = static_cast<size_t>(tail - entry.tails[0].data());
+        entry.tailLength = static_cast<uint8_t>(tail - entry.tails[0].data());
         entry.tails[1] = entry.tails[0];
         std::replace(entry.tails[1].begin(), entry.tails[1].end(), '.', ',');
-        entry.age = age;
-        entry.sex = sex;
+        entry.age = std::bit_cast<uint32_t>(b.age);
+        entry.sex = std::bit_cast<uint32_t>(b.sex);
         entry.valid = true;
-        return entry;
     }
 
-private:
     // On the heap: the table is too large for a run's stack frame.
     std::vector<Entry> entries_ = std::vector<Entry>(slots);
 };
