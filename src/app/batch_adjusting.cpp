@@ -16,8 +16,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace enf {
 
@@ -42,55 +44,41 @@ constexpr size_t gatheredBytes = 4 * rtl::writeBlockBytes;
 // Length of the one-decimal texts.
 constexpr size_t textLength = 6;
 
-// The place of a value's bits in a table of 256: the bits of round numbers differ only in
+// Room for the six texts that follow the adjusted value's, each after its ';', and the
+// line's end: a copy of this size carries them all.
+constexpr size_t tailRoom = 40;
+
+// Room behind the gathered lines for one more line and everything appended to it.
+constexpr size_t lineRoom = longestLine + 7 * (1 + textLength) + 2 + columnNames.size();
+
+// The place of a value's bits in a table of 1024: the bits of round numbers differ only in
 // their highest ones, which a multiplication carries to the highest bits of the product.
+constexpr size_t slots = 1024;
 size_t slot(uint32_t bits) {
-    return (bits * 0x9E3779B1u) >> 24;
+    return (bits * 0x9E3779B1u) >> 22;
 }
 
 // Which of the seven appended texts, in the order written, are left-adjusted: the adjusted
 // value and the two thresholds keep their leading blanks, the four bounds lose them.
 constexpr std::array<bool, 7> leftAdjusted{false, false, true, true, false, true, true};
 
-// The one-decimal texts of the values edited last in one of the seven places, kept by the
-// value's bits: the values at the reference age and sex are the same on every line, and those
-// at the subject's age and sex take as many values as there are ages and sexes in the file, so
-// most of them are edited once.
-class EditedValue {
-public:
-    void edit(float value, FixedText field, bool leftAdjusted) {
-        const uint32_t bits = std::bit_cast<uint32_t>(value);
-        Entry& entry = entries_[slot(bits)];
-        if (!entry.valid || entry.bits != bits) {
-            FixedField<6> text;
-            editOneDecimal(value, text);
-            if (leftAdjusted) text.text().leftAdjust();
-            std::memcpy(entry.text.data(), text.data(), textLength);
-            entry.bits = bits;
-            entry.valid = true;
-        }
-        std::memcpy(field.data(), entry.text.data(), textLength);
-    }
-
-private:
-    struct Entry {
-        uint32_t bits = 0;
-        bool valid = false;
-        std::array<char, textLength> text;
-    };
-    std::array<Entry, 256> entries_{};
-};
-
 // The results of the reference model and their texts at the ages and sexes met last, kept by
 // the bits of both: all but the adjusted value depend on nothing else in a run, and a file
 // holds few ages.
 class ModelAtAge {
 public:
-    struct Entry {
+    // What a line looks up comes first, within one cache line: the key, the results, the
+    // tails' length; then the tails, then the texts that only the block takes.
+    struct alignas(64) Entry {
         uint32_t age = 0, sex = 0;
         bool valid = false;
+        uint8_t tailLength = 0;
         ModelResults results;
-        // The six texts after the adjusted value's, in the order written.
+        // The six texts after the adjusted value's as a line ends in them, each after its ';'
+        // and without its trailing blanks, then CR LF: with the decimal point [0] and with
+        // the comma [1].
+        std::array<std::array<char, tailRoom>, 2> tails;
+        // The six texts, in the order written.
         std::array<std::array<char, textLength>, 6> texts;
     };
 
@@ -98,6 +86,12 @@ public:
         const uint32_t age = std::bit_cast<uint32_t>(b.age), sex = std::bit_cast<uint32_t>(b.sex);
         Entry& entry = entries_[slot(age ^ (sex >> 7))];
         if (entry.valid && entry.age == age && entry.sex == sex) return entry;
+        compute(entry, b);
+        return entry;
+    }
+
+private:
+    static void compute(Entry& entry, const Cbalvetri& b) {
         entry.results = computeReferenceModel(modelConstantsOf(b),
                                               {b.o_enf, b.age, b.sex, b.ref_age, b.ref_sex});
         const ModelResults& r = entry.results;
@@ -109,14 +103,25 @@ public:
             if (leftAdjusted[k + 1]) text.text().leftAdjust();
             std::memcpy(entry.texts[k].data(), text.data(), textLength);
         }
-        entry.age = age;
-        entry.sex = sex;
+        char* tail = entry.tails[0].data();
+        for (const std::array<char, textLength>& text : entry.texts) {
+            *tail++ = ';';
+            const auto length = static_cast<size_t>(
+                kalvot::ConstFixedText(std::string_view(text.data(), textLength)).trimmedLength());
+            tail = std::copy_n(text.data(), length, tail);
+        }
+        *tail++ = '\r';
+        *tail++ = '\n';
+        entry.tailLength = static_cast<uint8_t>(tail - entry.tails[0].data());
+        entry.tails[1] = entry.tails[0];
+        std::replace(entry.tails[1].begin(), entry.tails[1].end(), '.', ',');
+        entry.age = std::bit_cast<uint32_t>(b.age);
+        entry.sex = std::bit_cast<uint32_t>(b.sex);
         entry.valid = true;
-        return entry;
     }
 
-private:
-    std::array<Entry, 256> entries_{};
+    // On the heap: the table is too large for a run's stack frame.
+    std::vector<Entry> entries_ = std::vector<Entry>(slots);
 };
 
 // The seven appended texts of a line, in the order written.
@@ -143,6 +148,11 @@ public:
 
 private:
     RunOutcome adjustLine();
+    // A line whose fields takePlainFields took: its texts go straight into the output, and
+    // into the block only when the block is next looked at (placeTexts).
+    RunOutcome adjustPlainLine();
+    // The block's texts of the line taken at once last, as the general road leaves them.
+    void placeTexts();
     // The line's three fields when each is plain: a number of digits with at most one
     // decimal separator, blanks around it, and a sex code; they are then taken as the general
     // road takes them, at once. False, with nothing taken, for any other line.
@@ -156,9 +166,14 @@ private:
     void noteSeparator(char point);
     void computeTexts();
     bool applySeparatorRule();
+    // The separator rule for the line: toComma when its texts take the comma; false when the
+    // run has met both separators.
+    bool separatorRule(bool& toComma);
     // The line as read, followed by the appended fields: its end is never cut. The lines
     // gather in lines_ and go to the output a block at a time.
     int writeOutput(std::string_view appended);
+    // The gathered lines now end at end; they are sent once they fill a block.
+    int gathered(char* end);
     int sendLines();
     // Closes both files; a failure to send the output's last lines is a write failure.
     RunOutcome finish(RunOutcome outcome);
@@ -166,11 +181,16 @@ private:
     Cbalvetri& b_;
     LineReader reader_;
     LineTexts texts_;
-    EditedValue adjusted_;
     ModelAtAge model_;
+    // The model of the line taken at once last, while the block does not show its texts, and
+    // whether they took the comma.
+    const ModelAtAge::Entry* pending_ = nullptr;
+    bool pendingComma_ = false;
     int in_ = -1;
     int out_ = -1;
-    std::string lines_;
+    std::unique_ptr<char[]> lines_ =
+        std::make_unique_for_overwrite<char[]>(gatheredBytes + lineRoom);
+    size_t filled_ = 0;
     int lineNumber_ = 0;
     bool missing_ = false;
     bool plainAtOnce_;
@@ -198,7 +218,6 @@ RunOutcome BatchRun::run() {
         return finish({RunStop::OutputOpenFailed, status});
     }
     rtl::setWriteBehind(out_, true);
-    lines_.reserve(gatheredBytes + rtl::writeBlockBytes);
     if ((status = writeOutput(columnNames))) return finish({RunStop::WriteFailed, status});
 
     bool anyData = false;
@@ -217,20 +236,20 @@ RunOutcome BatchRun::run() {
 }
 
 RunOutcome BatchRun::adjustLine() {
-    if (!plainAtOnce_ || !takePlainFields()) {
-        missing_ = false;
-        if (!takeNumber(b_.col_enf, b_.o_enf)) return {RunStop::EnfNotNumeric};
-        if (!takeNumber(b_.col_age, b_.age)) return {RunStop::AgeNotNumeric};
-        // Only the first character of a sex field counts, whatever follows it.
-        reader_.takeField(b_.col_sex, b_.ch20);
-        if (b_.ch20.text().isBlank()) {
-            missing_ = true;
-        } else if (!missing_) {
-            int invalid = 0;
-            check_sex(b_.ch20, invalid);
-            if (invalid != 0) return {RunStop::SexNotCoded};
-            b_.sex = b_.ch20[0] == '1' ? 1.0f : 0.0f;
-        }
+    if (plainAtOnce_ && takePlainFields()) return adjustPlainLine();
+    placeTexts();
+    missing_ = false;
+    if (!takeNumber(b_.col_enf, b_.o_enf)) return {RunStop::EnfNotNumeric};
+    if (!takeNumber(b_.col_age, b_.age)) return {RunStop::AgeNotNumeric};
+    // Only the first character of a sex field counts, whatever follows it.
+    reader_.takeField(b_.col_sex, b_.ch20);
+    if (b_.ch20.text().isBlank()) {
+        missing_ = true;
+    } else if (!missing_) {
+        int invalid = 0;
+        check_sex(b_.ch20, invalid);
+        if (invalid != 0) return {RunStop::SexNotCoded};
+        b_.sex = b_.ch20[0] == '1' ? 1.0f : 0.0f;
     }
     computeTexts();
     if (!applySeparatorRule()) return {RunStop::MixedSeparators};
@@ -246,6 +265,39 @@ RunOutcome BatchRun::adjustLine() {
     if (int status = writeOutput({appended.data(), static_cast<size_t>(p - appended.data())}))
         return {RunStop::WriteFailed, status};
     return {RunStop::Completed};
+}
+
+// The line, ';' and the adjusted value's five characters, then the model's texts with their
+// line end, copied whole from the tail of this separator.
+RunOutcome BatchRun::adjustPlainLine() {
+    const ModelAtAge::Entry& model = model_.at(b_);
+    b_.a_enf = adjustedObservation(model.results, b_.o_enf);
+    b_.fit_err = model.results.fit_err;
+    pending_ = &model;
+    pendingComma_ = false;
+    if (!separatorRule(pendingComma_)) return {RunStop::MixedSeparators};
+    const std::string_view line = reader_.line();
+    char* p = std::copy_n(line.data(), line.size(), lines_.get() + filled_);
+    *p = ';';
+    writeOneDecimal(b_.a_enf, p + 1);
+    // Only a number has a point, always before its last digit.
+    if (pendingComma_ && p[4] == '.') p[4] = ',';
+    p += textLength;
+    std::memcpy(p, model.tails[pendingComma_ ? 1 : 0].data(), tailRoom);
+    if (int status = gathered(p + model.tailLength)) return {RunStop::WriteFailed, status};
+    return {RunStop::Completed};
+}
+
+void BatchRun::placeTexts() {
+    if (pending_ == nullptr) return;
+    writeOneDecimal(b_.a_enf, b_.ca_enf.data());
+    b_.ca_enf[textLength - 1] = ' ';
+    std::memcpy(b_.nor_ob.data(), pending_->texts[0].data(), textLength);
+    std::memcpy(b_.nor_ad.data(), pending_->texts[3].data(), textLength);
+    if (pendingComma_)
+        for (FixedText text : {b_.ca_enf.text(), b_.nor_ob.text(), b_.nor_ad.text()})
+            text.replace('.', ',');
+    pending_ = nullptr;
 }
 
 // A field no longer than ch20 is taken whole, so only its text counts. A sex code is its
@@ -275,34 +327,38 @@ bool BatchRun::takePlainFields() {
 }
 
 // Blanks, then digits with at most one separator, then blanks: no sign, which the check
-// refuses.
+// refuses. The digits of each side are summed as they come, exactly while there are at most
+// 15 of them; the sums wrap silently beyond, where the count sends the field to the general
+// road.
 bool BatchRun::plainNumber(int col, float& value, char& point) const {
     std::string_view field;
     if (!reader_.keptField(col, field) || field.size() > static_cast<size_t>(b_.ch20.length()))
         return false;
     // Longer digit runs take the walk of ascreal, which plainDecimal does not make.
-    constexpr int exactDigits = 15;
-    size_t i = 0;
-    while (i < field.size() && field[i] == ' ') ++i;
-    int64_t whole = 0, fraction = 0;
-    int wholeDigits = 0, decimals = 0;
+    constexpr size_t exactDigits = 15;
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    auto digits = [&p, end](uint64_t& sum) {
+        const char* const first = p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            sum = sum * 10 + static_cast<uint64_t>(*p - '0');
+        return static_cast<size_t>(p - first);
+    };
+    while (p != end && *p == ' ') ++p;
+    uint64_t whole = 0, fraction = 0;
+    const size_t wholeDigits = digits(whole);
+    size_t decimals = 0;
     point = 0;
-    for (; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c >= '0' && c <= '9') {
-            if (++(point != 0 ? decimals : wholeDigits) > exactDigits) return false;
-            int64_t& sum = point != 0 ? fraction : whole;
-            sum = sum * 10 + (c - '0');
-        } else if ((c == '.' || c == ',') && point == 0) {
-            point = c;
-        } else {
-            break;
-        }
+    if (p != end && (*p == '.' || *p == ',')) {
+        point = *p++;
+        decimals = digits(fraction);
     }
-    for (; i < field.size(); ++i)
-        if (field[i] != ' ') return false;
-    if (wholeDigits + decimals == 0) return false;
-    value = plainDecimal(whole, fraction, decimals);
+    while (p != end && *p == ' ') ++p;
+    if (p != end || wholeDigits + decimals == 0 || wholeDigits > exactDigits ||
+        decimals > exactDigits)
+        return false;
+    value = plainDecimal(static_cast<int64_t>(whole), static_cast<int64_t>(fraction),
+                         static_cast<int>(decimals));
     return true;
 }
 
@@ -354,7 +410,9 @@ void BatchRun::computeTexts() {
     b_.a_enf = adjustedObservation(model.results, b_.o_enf);
     b_.fit_err = model.results.fit_err;
     const std::array<FixedText, 7> texts = texts_.inOrder(b_);
-    adjusted_.edit(b_.a_enf, texts[0], leftAdjusted[0]);
+    // The adjusted value keeps its leading blanks: its text goes in whole.
+    writeOneDecimal(b_.a_enf, texts[0].data());
+    texts[0][textLength - 1] = ' ';
     for (size_t k = 1; k < texts.size(); ++k)
         std::memcpy(texts[k].data(), model.texts[k - 1].data(), textLength);
 }
@@ -363,6 +421,13 @@ void BatchRun::computeTexts() {
 // the one settled for the file while the run has seen none; false when both have been seen.
 bool BatchRun::applySeparatorRule() {
     bool toComma = false;
+    if (!separatorRule(toComma)) return false;
+    if (toComma)
+        for (FixedText text : texts_.inOrder(b_)) text.replace('.', ',');
+    return true;
+}
+
+bool BatchRun::separatorRule(bool& toComma) {
     if (b_.comma_in == comma && b_.comma_in_change == 0) {
         b_.comma_out = comma;
         toComma = true;
@@ -376,21 +441,29 @@ bool BatchRun::applySeparatorRule() {
     } else if (b_.comma_in_change > 0) {
         return false;
     }
-    if (toComma)
-        for (FixedText text : texts_.inOrder(b_)) text.replace('.', ',');
     return true;
 }
 
 // Both the names and the fields end in a character that is not a blank, so the line has no
 // trailing blanks to drop.
 int BatchRun::writeOutput(std::string_view appended) {
-    lines_.append(reader_.line()).append(appended).append("\r\n");
-    return lines_.size() < gatheredBytes ? rtl::statusOk : sendLines();
+    const std::string_view line = reader_.line();
+    char* p = std::copy_n(line.data(), line.size(), lines_.get() + filled_);
+    p = std::copy_n(appended.data(), appended.size(), p);
+    *p++ = '\r';
+    *p++ = '\n';
+    return gathered(p);
+}
+
+int BatchRun::gathered(char* end) {
+    filled_ = static_cast<size_t>(end - lines_.get());
+    return filled_ < gatheredBytes ? rtl::statusOk : sendLines();
 }
 
 int BatchRun::sendLines() {
-    const int status = lines_.empty() ? rtl::statusOk : rtl::writeLines(out_, lines_);
-    lines_.clear();
+    const int status =
+        filled_ == 0 ? rtl::statusOk : rtl::writeLines(out_, {lines_.get(), filled_});
+    filled_ = 0;
     return status;
 }
 
@@ -398,6 +471,7 @@ int BatchRun::sendLines() {
 // or output failed, or that met both separators, writes no output at all.
 RunOutcome BatchRun::finish(RunOutcome outcome) {
     reader_.place();
+    placeTexts();
     rtl::closeUnit(in_);
     in_ = -1;
     if (out_ >= 0) {

@@ -33,29 +33,18 @@ int truncateToInt(float x) {
     return static_cast<int>(x);
 }
 
-// Tenths of |value|, rounded half away from zero after dropping the digits beyond the 8th
-// significant one. For a value below 10^6 that drop happens at the second decimal or later,
-// where it cannot move a half-tenth decision (digits from the second decimal on stay at or
-// above 5000... exactly when they were), so the drop needs no work. |value| * 10 and the
-// added half are exact in double precision (a float has 24 significant bits). Larger values
-// only need to be known as too large for every field. The rounded sum is not negative, so
-// truncation is its floor.
-int roundedTenths(float value) {
-    double tenths = std::fabs(static_cast<double>(value)) * 10.0;
-    if (!(tenths < 1e7)) return 100000000;
-    return static_cast<int>(tenths + 0.5);
-}
-
-// The whole part of a one-decimal text, right-adjusted in its first three characters: the
-// digits of 0 to 999, and for a negative value "-" before those of 0 to 99.
+// The whole part of a one-decimal text and its point, right-adjusted in four characters: the
+// digits of 0 to 999 (plus[w]), and for a negative value "-" before those of 0 to 99
+// (minus[w]).
 struct WholeParts {
-    std::array<std::array<char, 3>, 1000> plus;
-    std::array<std::array<char, 3>, 100> minus;
+    std::array<std::array<char, 4>, 1000> plus;
+    std::array<std::array<char, 4>, 100> minus;
 };
 
 constexpr WholeParts wholeParts = [] {
     WholeParts parts{};
-    auto write = [](std::array<char, 3>& text, int whole, bool negative) {
+    auto write = [](std::array<char, 4>& text, int whole, bool negative) {
+        text[3] = '.';
         int pos = 3;
         do {
             text[static_cast<size_t>(--pos)] = static_cast<char>('0' + whole % 10);
@@ -69,22 +58,39 @@ constexpr WholeParts wholeParts = [] {
     return parts;
 }();
 
-// The five characters of the one-decimal text, right-adjusted, written into text.
-void editField(float value, char* text) {
+// The texts of NaN, INF and the values too large for five characters.
+void writeUncommon(float value, char* text) {
     auto put = [text](std::string_view five) { std::memcpy(text, five.data(), 5); };
     if (std::isnan(value)) return put(std::signbit(value) ? " -NaN" : "  NaN");
     if (std::isinf(value)) return put(value < 0 ? " -INF" : "  INF");
-    const int tenths = roundedTenths(value);
-    // A negative value that rounds to zero is written without sign.
-    const bool negative = value < 0 && tenths > 0;
-    if (tenths > (negative ? 999 : 9999)) return put("*****");
-    const size_t whole = static_cast<size_t>(tenths / 10);
-    std::memcpy(text, (negative ? wholeParts.minus[whole] : wholeParts.plus[whole]).data(), 3);
-    text[3] = '.';
-    text[4] = static_cast<char>('0' + tenths % 10);
+    put("*****");
 }
 
 } // namespace
+
+// Tenths of |value|, rounded half away from zero after dropping the digits beyond the 8th
+// significant one. For a value below 10^6 that drop happens at the second decimal or later,
+// where it cannot move a half-tenth decision (digits from the second decimal on stay at or
+// above 5000... exactly when they were), so the drop needs no work. |value| * 10 is exact in
+// double precision (a float has 24 significant bits), and so is the added half wherever it
+// decides the result. The rounded sum is not negative, so truncation is its floor. Below
+// 9999.5 it is at most 9999 tenths, the widest text; NaN fails that test and takes the
+// uncommon road with the larger values. A negative value that rounds to zero is written
+// without sign.
+void writeOneDecimal(float value, char* text) {
+    const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
+    if (!(scaled < 9999.5)) return writeUncommon(value, text);
+    const int tenths = static_cast<int>(scaled + 0.5);
+    const auto whole = static_cast<size_t>(tenths / 10);
+    const bool negative = value < 0 && tenths > 0;
+    if (!negative)
+        std::memcpy(text, wholeParts.plus[whole].data(), 4);
+    else if (tenths <= 999)
+        std::memcpy(text, wholeParts.minus[whole].data(), 4);
+    else
+        return writeUncommon(value, text);
+    text[4] = static_cast<char>('0' + tenths % 10);
+}
 
 ModelResults computeReferenceModel(const ModelConstants& c, const ModelInputs& in) {
     ModelResults r;
@@ -149,7 +155,7 @@ std::string_view classificationText(Classification classification) {
 
 void editOneDecimal(float value, kalvot::FixedText field) {
     char text[6];
-    editField(value, text);
+    writeOneDecimal(value, text);
     text[5] = ' ';
     if (field.length() < static_cast<int>(sizeof text)) {
         field.assign({text, sizeof text});

@@ -74,5 +74,8 @@ std::string_view classificationText(Classification classification);
 // the digits beyond the 8th significant one are dropped; five asterisks when it does not
 // fit; NaN and INF spelled out), followed by one blank. field is assigned these 6 characters.
 void editOneDecimal(float value, kalvot::FixedText field);
+// The same text without its closing blank: the five characters written at text, for a writer
+// that puts them straight where they go.
+void writeOneDecimal(float value, char* text);
 
 } // namespace enf

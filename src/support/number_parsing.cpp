@@ -76,10 +76,24 @@ const std::array<double, exactDigits + 1> powersOfTen = [] {
     return powers;
 }();
 
-// The digit walk's value of a plain text of at most 15 digits on each side of the point.
+// The quotients fraction / 10^decimals of the fractions of one and two decimals, the most
+// common ones, each the division's own result: fraction / 10 at [fraction], fraction / 100 at
+// [10 + fraction].
+constexpr size_t tableDecimals = 2;
+const std::array<double, 110> shortFractions = [] {
+    std::array<double, 110> quotients{};
+    for (size_t k = 0; k < 10; ++k) quotients[k] = static_cast<double>(k) / powersOfTen[1];
+    for (size_t k = 0; k < 100; ++k) quotients[10 + k] = static_cast<double>(k) / powersOfTen[2];
+    return quotients;
+}();
+
+// The digit walk's value of a plain text of at most 15 digits on each side of the point. The
+// fraction has exactly `decimals` digits, so it is below 10^decimals.
 double digitsValue(int64_t whole, int64_t fraction, int decimals) {
     double fractionPart = 0.0;
-    if (decimals > 0)
+    if (decimals > 0 && static_cast<size_t>(decimals) <= tableDecimals)
+        fractionPart = shortFractions[(decimals == 1 ? 0 : 10) + static_cast<size_t>(fraction)];
+    else if (decimals > 0)
         fractionPart = static_cast<double>(fraction) / powersOfTen[static_cast<size_t>(decimals)];
     return static_cast<double>(whole) + fractionPart;
 }

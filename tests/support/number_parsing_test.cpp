@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -143,6 +145,43 @@ TEST(Ascreal, DirectReadingAgreesWithTheDigitWalk) {
         float value;
         ascreal(text, value);
         ASSERT_EQ(bits(value), bits(walk(text))) << '"' << text << '"';
+    }
+}
+
+// A reader that summed the digits itself gets the digit walk's value: the whole part plus the
+// fraction divided by its power of ten, in double precision, then rounded to a float. Every
+// fraction of one and two decimals with whole parts near the ends of their ranges, and random
+// digit runs of every length on both sides.
+TEST(Ascreal, DigitsSummedByTheCallerGiveTheWalksValue) {
+    auto walk = [](int64_t whole, int64_t fraction, int decimals) {
+        return static_cast<float>(static_cast<double>(whole) +
+                                  static_cast<double>(fraction) / std::pow(10.0, decimals));
+    };
+    const int64_t wholes[] = {0, 1, 9, 99, 12345, 16777215, 16777217, 999999999999999};
+    for (int64_t whole : wholes)
+        for (int decimals : {0, 1, 2})
+            for (int64_t fraction = 0; fraction < (decimals == 0   ? 1
+                                                   : decimals == 1 ? 10
+                                                                   : 100);
+                 ++fraction)
+                ASSERT_EQ(bits(plainDecimal(whole, fraction, decimals)),
+                          bits(walk(whole, fraction, decimals)))
+                    << whole << " " << fraction << " " << decimals;
+    uint64_t state = 11;
+    auto digits = [&state](int count) {
+        int64_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            state = state * 6364136223846793005u + 1442695040888963407u;
+            value = value * 10 + static_cast<int64_t>((state >> 33) % 10);
+        }
+        return value;
+    };
+    for (int k = 0; k < 1000000; ++k) {
+        const int wholeDigits = static_cast<int>(state >> 60), decimals = static_cast<int>(k % 16);
+        const int64_t whole = digits(std::min(wholeDigits, 15)), fraction = digits(decimals);
+        ASSERT_EQ(bits(plainDecimal(whole, fraction, decimals)),
+                  bits(walk(whole, fraction, decimals)))
+            << whole << " " << fraction << " " << decimals;
     }
 }
 
