@@ -63,6 +63,8 @@ std::map<int, Unit> units;
 // them; names whose opening for writing is refused, and with what.
 long long writeBudget = -1;
 int writeFaultError = ENOSPC;
+long long readBudget = -1; // bytes that may still be read, as writeBudget
+int readFaultError = EIO;
 std::map<std::string, int, std::less<>> refusedNames;
 int renameFaultError = 0;
 
@@ -76,6 +78,19 @@ ssize_t writeAt(int fd, const char* data, size_t size, off_t offset) {
     }
     ssize_t n = ::pwrite(fd, data, size, offset);
     if (n > 0 && writeBudget >= 0) writeBudget -= n;
+    return n;
+}
+
+ssize_t readAt(int fd, char* data, size_t size, off_t offset) {
+    if (readBudget >= 0) {
+        if (readBudget == 0) {
+            errno = readFaultError;
+            return -1;
+        }
+        size = std::min(size, static_cast<size_t>(readBudget));
+    }
+    const ssize_t n = ::pread(fd, data, size, offset);
+    if (n > 0 && readBudget >= 0) readBudget -= n;
     return n;
 }
 
@@ -233,7 +248,7 @@ int fetch(Unit& u, off_t offset, const char*& data, size_t& avail) {
         u.buffer.resize(readChunk);
     }
     ssize_t n;
-    do n = ::pread(u.fd, u.buffer.data(), readChunk, offset);
+    do n = readAt(u.fd, u.buffer.data(), readChunk, offset);
     while (n < 0 && errno == EINTR);
     if (n < 0) {
         u.bufferFill = 0;
@@ -674,8 +689,8 @@ int readRaw(int unit, std::span<char> bytes, size_t& got) {
     if (u == nullptr) return status;
     if ((status = flushPending(*u))) return status;
     while (got < bytes.size()) {
-        const ssize_t n = ::pread(u->fd, bytes.data() + got, bytes.size() - got,
-                                  u->position + static_cast<off_t>(got));
+        const ssize_t n = readAt(u->fd, bytes.data() + got, bytes.size() - got,
+                                 u->position + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) break;
@@ -849,6 +864,12 @@ void failWritesAfter(long long bytes, int error) {
     writeFaultError = error;
 }
 
+void failReadsAfter(long long bytes, int error) {
+    std::lock_guard lock(unitsMutex);
+    readBudget = std::max(bytes, 0LL);
+    readFaultError = error;
+}
+
 int renameFile(const char* from, const char* to) {
     {
         std::lock_guard lock(unitsMutex);
@@ -870,6 +891,7 @@ void refuseWriting(std::string_view name, int error) {
 void clearFileFaults() {
     std::lock_guard lock(unitsMutex);
     writeBudget = -1;
+    readBudget = -1;
     renameFaultError = 0;
     refusedNames.clear();
 }

@@ -169,6 +169,9 @@ int renameFile(const char* from, const char* to);
 // Once `bytes` more bytes have reached files, writes fail with error, as on a full disk; the
 // write that crosses the limit writes the part below it first.
 void failWritesAfter(long long bytes, int error = ENOSPC);
+// Once `bytes` more bytes have been read from files, reads fail with error, as on a failing
+// disk; the read that crosses the limit reads the part below it first.
+void failReadsAfter(long long bytes, int error = EIO);
 // Opening the named file for writing is refused with error, as for a file or file system that
 // may only be read; the file can still be connected for reading.
 void refuseWriting(std::string_view name, int error = EACCES);

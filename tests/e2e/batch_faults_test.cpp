@@ -262,6 +262,20 @@ const RunFailure runFailures[] = {
      L" The input file cannot be read: @/in.csv\n  (Illegal seek)\n  No output file was written.",
      "-",
      {}},
+    // A disk that fails while the input is read, after the lines of its first blocks were
+    // adjusted: no output is left that looks like a result, and an earlier one stays.
+    {"InputFailsPartWay",
+     [](const TempDir& d) {
+         d.write("in_ADJUSTED.csv", "earlier\r\n");
+         std::string lines = "ENF;Age;Sex\n";
+         while (lines.size() < 1000000) lines += "10.5;40;0\n";
+         d.write("in.csv", lines);
+         rtl::failReadsAfter(700000);
+     },
+     L" The input file cannot be read: @/in.csv\n  (Input/output error)\n  No output file was "
+     L"written.",
+     "earlier\r\n",
+     {}},
     // A line too long that appears after the scan stops the run as a bad field does: the
     // lines before it stay written, and the box says so.
     {"LongLineAppended",
