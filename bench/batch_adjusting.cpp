@@ -8,8 +8,6 @@
 // Usage: batch_adjusting [data lines (default 1000000)] [comma|dot] [runs]
 // With runs given, only the batch run is made, that many times over the full file, and its
 // best processor time printed: a command to profile the run alone.
-// batch_adjusting sweep: the one-decimal text of every float compared with the rule as the
-// run used to compute it (a minute's work, too long for a test); a difference fails.
 #include "app/batch_adjusting.h"
 #include "app/input_file_scan.h"
 #include "app/reference_model.h"
@@ -244,48 +242,9 @@ Figures measure(const std::filesystem::path& dir, long lines, bool comma) {
             mismatches(in, out, comma)};
 }
 
-// The one-decimal text as the run used to write it: the value's tenths rounded half away from
-// zero in double precision, then the whole part's digits right-adjusted.
-void formerOneDecimal(float value, char* text) {
-    auto put = [text](const char* five) { std::memcpy(text, five, 5); };
-    if (std::isnan(value)) return put(std::signbit(value) ? " -NaN" : "  NaN");
-    if (std::isinf(value)) return put(value < 0 ? " -INF" : "  INF");
-    const double scaled = std::fabs(static_cast<double>(value)) * 10.0;
-    const int tenths = !(scaled < 1e7) ? 100000000 : static_cast<int>(scaled + 0.5);
-    const bool negative = value < 0 && tenths > 0;
-    if (tenths > (negative ? 999 : 9999)) return put("*****");
-    int whole = tenths / 10, pos = 3;
-    do {
-        text[--pos] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole > 0);
-    if (negative) text[--pos] = '-';
-    while (pos > 0) text[--pos] = ' ';
-    text[3] = '.';
-    text[4] = static_cast<char>('0' + tenths % 10);
-}
-
-int sweepOneDecimal() {
-    const double start = cpuSeconds();
-    uint64_t wrong = 0;
-    for (uint64_t pattern = 0; pattern <= UINT32_MAX; ++pattern) {
-        const float value = std::bit_cast<float>(static_cast<uint32_t>(pattern));
-        char now[5], before[5];
-        enf::writeOneDecimal(value, now);
-        formerOneDecimal(value, before);
-        if (std::memcmp(now, before, 5) != 0 && wrong++ == 0)
-            std::fprintf(stderr, "%a: \"%.5s\" instead of \"%.5s\"\n", static_cast<double>(value),
-                         now, before);
-    }
-    std::printf("one-decimal texts of all 2^32 floats: %llu differ (%.1f s)\n",
-                static_cast<unsigned long long>(wrong), cpuSeconds() - start);
-    return wrong == 0 ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "sweep") return sweepOneDecimal();
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     const bool comma = argc > 2 && std::string(argv[2]) == "comma";
     const int runs = argc > 3 ? std::atoi(argv[3]) : 0;

@@ -164,6 +164,10 @@ private:
     bool takeNumber(int col, float& value);
     void examineSeparator(FixedText field);
     void noteSeparator(char point);
+    // The model at the line's age and sex, with the adjusted value and fit error it gives.
+    const ModelAtAge::Entry& modelOfLine();
+    // The adjusted value's six characters, its leading blanks kept, into text.
+    void putAdjusted(FixedText text) const;
     void computeTexts();
     bool applySeparatorRule();
     // The separator rule for the line: toComma when its texts take the comma; false when the
@@ -270,9 +274,7 @@ RunOutcome BatchRun::adjustLine() {
 // The line, ';' and the adjusted value's five characters, then the model's texts with their
 // line end, copied whole from the tail of this separator.
 RunOutcome BatchRun::adjustPlainLine() {
-    const ModelAtAge::Entry& model = model_.at(b_);
-    b_.a_enf = adjustedObservation(model.results, b_.o_enf);
-    b_.fit_err = model.results.fit_err;
+    const ModelAtAge::Entry& model = modelOfLine();
     pending_ = &model;
     pendingComma_ = false;
     if (!separatorRule(pendingComma_)) return {RunStop::MixedSeparators};
@@ -290,8 +292,7 @@ RunOutcome BatchRun::adjustPlainLine() {
 
 void BatchRun::placeTexts() {
     if (pending_ == nullptr) return;
-    writeOneDecimal(b_.a_enf, b_.ca_enf.data());
-    b_.ca_enf[textLength - 1] = ' ';
+    putAdjusted(b_.ca_enf);
     std::memcpy(b_.nor_ob.data(), pending_->texts[0].data(), textLength);
     std::memcpy(b_.nor_ad.data(), pending_->texts[3].data(), textLength);
     if (pendingComma_)
@@ -401,18 +402,26 @@ void BatchRun::noteSeparator(char point) {
     }
 }
 
+const ModelAtAge::Entry& BatchRun::modelOfLine() {
+    const ModelAtAge::Entry& model = model_.at(b_);
+    b_.a_enf = adjustedObservation(model.results, b_.o_enf);
+    b_.fit_err = model.results.fit_err;
+    return model;
+}
+
+void BatchRun::putAdjusted(FixedText text) const {
+    writeOneDecimal(b_.a_enf, text.data());
+    text[textLength - 1] = ' ';
+}
+
 void BatchRun::computeTexts() {
     if (missing_) {
         for (FixedText text : texts_.inOrder(b_)) text.fill();
         return;
     }
-    const ModelAtAge::Entry& model = model_.at(b_);
-    b_.a_enf = adjustedObservation(model.results, b_.o_enf);
-    b_.fit_err = model.results.fit_err;
+    const ModelAtAge::Entry& model = modelOfLine();
     const std::array<FixedText, 7> texts = texts_.inOrder(b_);
-    // The adjusted value keeps its leading blanks: its text goes in whole.
-    writeOneDecimal(b_.a_enf, texts[0].data());
-    texts[0][textLength - 1] = ' ';
+    putAdjusted(texts[0]);
     for (size_t k = 1; k < texts.size(); ++k)
         std::memcpy(texts[k].data(), model.texts[k - 1].data(), textLength);
 }

@@ -212,7 +212,7 @@ public:
         job.deflate.packed = job.packedRoom(contentStreamSize);
         job.deflate.packedRoom = job.packedCapacity;
         if (job.deflate.packed != nullptr && job.own == nullptr)
-            job.own.reset(new (std::nothrow) Deflater);
+            job.own.reset(rtl::allocationGranted() ? new (std::nothrow) Deflater : nullptr);
         job.deflate.own = job.own.get();
         return job.deflate.packed != nullptr && job.own != nullptr ? pieceSize : INT32_MAX;
     }
@@ -277,7 +277,8 @@ private:
         uint8_t* packedRoom(size_t size) {
             const size_t needed = deflatedBound(size);
             if (needed > packedCapacity) {
-                packed.reset(new (std::nothrow) uint8_t[needed]);
+                packed.reset(rtl::allocationGranted() ? new (std::nothrow) uint8_t[needed]
+                                                      : nullptr);
                 packedCapacity = packed != nullptr ? needed : 0;
             }
             return packed.get();

@@ -76,13 +76,6 @@ inline void streamPut(PlotStream* stream, char c) {
     if (stream->fill == stream->capacity) streamMakeRoom(stream, 1);
     stream->data[stream->fill++] = c;
 }
-// An integer in decimal, formatted in place in the buffer.
-inline void streamInt(PlotStream* stream, long long value) {
-    if (stream->capacity - stream->fill < formatIntegerRoom)
-        streamMakeRoom(stream, formatIntegerRoom);
-    stream->fill += static_cast<size_t>(formatInteger(stream->data + stream->fill, value));
-}
-
 // Room for `count` bytes (at most the buffer's size) written in place: where they go. The bytes
 // written up to `end` are then taken by streamAdvance.
 inline char* streamRoom(PlotStream* stream, size_t count) {
@@ -93,12 +86,16 @@ inline void streamAdvance(PlotStream* stream, const char* end) {
     stream->fill = static_cast<size_t>(end - stream->data);
 }
 
+// An integer in decimal, formatted in place in the buffer.
+inline void streamInt(PlotStream* stream, long long value) {
+    char* at = streamRoom(stream, formatIntegerRoom);
+    streamAdvance(stream, at + formatInteger(at, value));
+}
+
 // A number with the given decimals (0 to 4), as printf's "%.*f" writes it.
 inline void streamDecimals(PlotStream* stream, double value, int decimals) {
-    if (stream->capacity - stream->fill < formatDecimalsRoom)
-        streamMakeRoom(stream, formatDecimalsRoom);
-    stream->fill +=
-        static_cast<size_t>(formatDecimals(stream->data + stream->fill, value, decimals));
+    char* at = streamRoom(stream, formatDecimalsRoom);
+    streamAdvance(stream, at + formatDecimals(at, value, decimals));
 }
 
 } // namespace kalvot

@@ -68,9 +68,10 @@ std::u32string characters(LPCSTR text, int count) {
 }
 
 int textWidth(GdiFont* font, std::u32string_view text) {
-    if (!font->face()) return 0;
+    const std::shared_ptr<font::FontFace>& face = font->face();
+    if (!face) return 0;
     int width = 0;
-    for (char32_t ch : text) width += font->face()->advance(ch);
+    for (char32_t ch : text) width += face->advance(ch);
     return width;
 }
 
@@ -98,15 +99,16 @@ void drawLine(HDC dc, const Canvas& c, long long x, long long top, std::u32strin
     if (dc->state.bkMode == OPAQUE)
         fillClipped(c, left, cellTop, left + textWidth(font, text), cellTop + m.height,
                     pixelOf(dc, dc->state.bkColour));
-    if (!font->face()) return;
+    const std::shared_ptr<font::FontFace>& face = font->face();
+    if (!face) return;
     const uint32_t colour = pixelOf(dc, dc->state.textColour);
     const long long baseline = cellTop + m.ascent;
     long long pen = left;
     for (size_t i = 0; i < text.size(); ++i) {
-        const int advance = font->face()->advance(text[i]);
+        const int advance = face->advance(text[i]);
         if (pen + advance >= c.clipLeft && pen - advance < c.clipRight &&
             baseline + m.height >= c.clipTop && baseline - m.height < c.clipBottom) {
-            const font::GlyphImage& g = font->face()->glyph(text[i]);
+            const font::GlyphImage& g = face->glyph(text[i]);
             blendGlyph(c, g, static_cast<int>(pen + g.left), static_cast<int>(baseline - g.top),
                        colour);
         }
@@ -138,14 +140,15 @@ void drawTurned(HDC dc, const Canvas& c, int x, int y, std::u32string_view text,
         polygonSpans(cell, c, spans);
         paintSpans(c, spans, pixelOf(dc, dc->state.bkColour), R2_COPYPEN);
     }
-    if (!font->face()) return;
+    const std::shared_ptr<font::FontFace>& face = font->face();
+    if (!face) return;
     const uint32_t colour = pixelOf(dc, dc->state.textColour);
     double penX = px, penY = py;
     for (char32_t ch : text) {
         const double fx = std::floor(penX), fy = std::floor(penY);
-        const font::GlyphImage g = font->face()->rotatedGlyph(ch, angle, penX - fx, penY - fy);
+        const font::GlyphImage g = face->rotatedGlyph(ch, angle, penX - fx, penY - fy);
         blendGlyph(c, g, static_cast<int>(fx) + g.left, static_cast<int>(fy) - g.top, colour);
-        const int advance = font->face()->advance(ch);
+        const int advance = face->advance(ch);
         penX += ux * advance;
         penY += uy * advance;
     }
@@ -239,12 +242,13 @@ TextLine stripPrefixes(std::u32string_view line, bool prefixes) {
 std::vector<TextLine> wrap(GdiFont* font, const TextLine& line, int width) {
     std::vector<TextLine> out;
     const std::u32string& s = line.text;
+    const std::shared_ptr<font::FontFace>& face = font->face();
     size_t start = 0;
     while (true) {
         size_t end = start, lastBlank = std::u32string::npos;
         int used = 0;
         while (end < s.size()) {
-            const int advance = font->face() ? font->face()->advance(s[end]) : 0;
+            const int advance = face ? face->advance(s[end]) : 0;
             if (used + advance > width && end > start) break; // s[end] does not fit
             used += advance;
             if (s[end] == U' ') lastBlank = end;

@@ -102,8 +102,8 @@ double digitsValue(int64_t whole, int64_t fraction, int decimals) {
 // "." or "," among them, and blanks, read directly: with at most 15 digits on each side of
 // the point every sum of the digit walk is an exact integer in double precision, so the
 // result is the walk's to the bit. False for any other text, which takes the walk.
-bool plainValue(std::string_view text, double& value) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+bool plainValue(ConstFixedText car, double& value) {
+    const std::string_view text = car.trimmed();
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (text.size() - i > ascrealWorkLength) return false;
@@ -170,15 +170,12 @@ double CharToReal(ConstFixedText strin) {
 }
 
 void ascreal(ConstFixedText car, float& rval) {
-    if (plainDecimalValue(car.trimmed(), rval)) return;
-    rval = static_cast<float>(CharToReal(ascrealCopy(car)));
-}
-
-bool plainDecimalValue(std::string_view text, float& rval) {
     double value;
-    if (!plainValue(text, value)) return false;
-    rval = static_cast<float>(value);
-    return true;
+    if (plainValue(car, value)) {
+        rval = static_cast<float>(value);
+        return;
+    }
+    rval = static_cast<float>(CharToReal(ascrealCopy(car)));
 }
 
 void ascreal8(ConstFixedText car, double& rval) {

@@ -8,7 +8,6 @@
 #include "kernel/fixed_text.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace enf {
 
@@ -21,10 +20,6 @@ double CharToReal(ConstFixedText strin);
 
 // CharToReal of the first 30 characters of the left-adjusted text, as a 32-bit or 64-bit float.
 void ascreal(ConstFixedText car, float& rval);
-// The value that ascreal gives a text of blanks, an optional "-", digits with at most one "."
-// or "," among them (at most 15 digits on each side of it) and blanks: false for any other
-// text, whose value this does not read.
-bool plainDecimalValue(std::string_view text, float& rval);
 // The value that ascreal gives the text of the digits of whole, a point, and the `decimals`
 // digits of fraction (at most 15 on each side), for a reader that took the digits itself.
 float plainDecimal(int64_t whole, int64_t fraction, int decimals);
