@@ -61,6 +61,13 @@ void mollweide(double lambda, double phi, double* x, double* y) {
 
 // The conical constants C0..C6 of the standard parallels (colatitudes in radians): one set for
 // a single parallel (conicState 1), one for two (conicState 2).
+//
+// ALBE reads C1 and C4. With one parallel s1 it is Lambert's equal-area conic, the cone through
+// s1 and the pole: n = C1 = cos^2(s1/2), rho = C4 sin(chi/2) with C4 = 2/cos(s1/2). With two it
+// is Albers' cone through both: n = C1 = (cos s1 + cos s2)/2 and rho^2 = (C - 2n cos chi)/n^2
+// with C = sin^2 s1 + 2n cos s1; written with half angles (cos s = 1 - 2 sin^2(s/2)) this is
+// rho^2 = 4 sin^2(chi/2)/n + C4 with C4 = 4 sin^2(s1/2) sin^2(s2/2)/n^2, a sum of positive
+// terms that holds no cancellation.
 void computeConicConstants(MapState& m) {
     double* c = m.conicConstants;
     const double s1 = m.standardParallel1, s2 = m.standardParallel2;
@@ -80,8 +87,9 @@ void computeConicConstants(MapState& m) {
     c[0] = std::cos(mid) * std::sin(h) / h;
     c[3] = std::tan(mid) * h / std::tan(h);
     c[1] = (std::cos(s1) + std::cos(s2)) / 2.0;
+    const double halfSin1 = std::sin(s1 / 2.0), halfSin2 = std::sin(s2 / 2.0);
+    c[4] = 4.0 * halfSin1 * halfSin1 * halfSin2 * halfSin2 / (c[1] * c[1]);
     const double sin1 = std::sin(s1), sin2 = std::sin(s2);
-    c[4] = 4.0 * sin1 * sin1 * sin2 * sin2 / (c[1] * c[1]);
     const double n = (std::log10(sin2) - std::log10(sin1)) /
                      (std::log10(std::tan(s2 / 2.0)) - std::log10(std::tan(s1 / 2.0)));
     c[2] = n;
@@ -176,10 +184,12 @@ void projectConical(PlotContext* ctx, float* lon, float* lat) {
         rho = c[5] * std::pow(std::tan(chi / 2.0), n);
         break;
     }
-    case AlbersConic:
+    case AlbersConic: {
         theta = static_cast<float>(c[1]) * lambda;
-        rho = one ? c[4] * std::sin(chi / 2.0) : std::sqrt(4.0 * std::sin(chi / 2.0) / c[1] + c[4]);
+        const double halfSin = std::sin(chi / 2.0);
+        rho = one ? c[4] * halfSin : std::sqrt(4.0 * halfSin * halfSin / c[1] + c[4]);
         break;
+    }
     case EquidistantConic:
         theta = static_cast<float>(c[0]) * lambda;
         rho = chi + c[3] - (one ? static_cast<double>(m.standardParallel1) : c[6]);

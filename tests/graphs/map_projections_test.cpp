@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,18 @@ XY aitoff(double l, double f) {
     return {2 * std::cos(f) * std::sin(l / 2) / sinc, std::sin(f) / sinc};
 }
 
+// Albers' equal-area conic of the sphere of radius 1 (Snyder, Map Projections: A Working
+// Manual, USGS Professional Paper 1395, section 14): the cone angle theta = n lambda and the
+// radius rho = sqrt(C - 2n sin lat)/n with n = (sin lat1 + sin lat2)/2 and
+// C = cos^2 lat1 + 2n sin lat1. One standard parallel is Lambert's equal-area conic, whose
+// second standard parallel is the pole.
+XY albers(double lambda, double phi, Parallels par) {
+    const double f1 = par.lat1 * d2r, f2 = (par.lat1 == par.lat2 ? 90 : par.lat2) * d2r;
+    const double n = (std::sin(f1) + std::sin(f2)) / 2;
+    const double c = std::cos(f1) * std::cos(f1) + 2 * n * std::sin(f1);
+    return {n * lambda, std::sqrt(c - 2 * n * std::sin(phi)) / n};
+}
+
 // The projected point as computed here: cylindrical and pseudo-cylindrical x and y; conical
 // the cone angle and radius; azimuthal x and y on the unit sphere (east, north).
 XY reference(const std::string& key, Point p, Parallels par) {
@@ -105,15 +118,7 @@ XY reference(const std::string& key, Point p, Parallels par) {
         const double k = std::sin(s1) / (n * std::pow(std::tan(s1 / 2), n));
         return {n * l, k * std::pow(std::tan(chi / 2), n)};
     }
-    if (key == "ALBE") { // the library's own equal-area cone, one or two parallels
-        if (one) {
-            const double c = std::cos(s1 / 2);
-            return {c * c * l, 2 / c * std::sin(chi / 2)};
-        }
-        const double n = (std::cos(s1) + std::cos(s2)) / 2;
-        const double k = 4 * std::pow(std::sin(s1) * std::sin(s2) / n, 2);
-        return {n * l, std::sqrt(4 * std::sin(chi / 2) / n + k)};
-    }
+    if (key == "ALBE") return albers(l, f, par);
     if (key == "CONI") { // equidistant conic: rho = chi + sin s1 / n - s1
         const double n = one ? std::cos(s1) : (std::sin(s2) - std::sin(s1)) / (s2 - s1);
         return {n * l, chi + std::sin(s1) / n - s1};
@@ -226,6 +231,27 @@ TEST_F(MapProjections, EveryKeywordProjectsAsComputedIndependently) {
     }
 }
 
+namespace {
+
+// The output of a shell script that runs proj (Debian package proj-bin); empty after a failed
+// assertion.
+std::string runProjScript(const std::string& script) {
+    TempDir dir;
+    dir.write("points.sh", script);
+    const std::string command = "sh " + dir.file("points.sh") + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    if (pipe == nullptr) return "";
+    std::string output;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0) << "proj (Debian package proj-bin) must be installed\n" << output;
+    return status == 0 ? output : "";
+}
+
+} // namespace
+
 // PROJ's projections of the sphere of radius 1, all cases through one shell: one proj run per
 // projection with all of its points.
 TEST_F(MapProjections, TextbookProjectionsAgreeWithProj) {
@@ -240,15 +266,8 @@ TEST_F(MapProjections, TextbookProjectionsAgreeWithProj) {
         }
         script << "END\n";
     }
-    TempDir dir;
-    dir.write("points.sh", script.str());
-    const std::string command = "sh " + dir.file("points.sh") + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << "proj (Debian package proj-bin) must be installed\n" << output;
+    const std::string output = runProjScript(script.str());
+    ASSERT_FALSE(output.empty());
 
     std::istringstream lines(output);
     for (const auto& [k, p] : order) {
@@ -260,6 +279,103 @@ TEST_F(MapProjections, TextbookProjectionsAgreeWithProj) {
         const XY got = project(p);
         EXPECT_NEAR(got.x, x, 1e-5);
         EXPECT_NEAR(got.y, y, 1e-5);
+    }
+}
+
+// The numerical example of Albers' projection on the sphere in Snyder's Map Projections: A
+// Working Manual (USGS Professional Paper 1395, appendix A): radius 1, standard parallels 29.5
+// and 45.5 degrees, origin 23 N 96 W, the point 35 N 75 W. n = 0.6028370, theta = 12.6595771
+// degrees, rho = 1.3473026, rho0 = 1.5562263, x = 0.2952720, y = 0.2416774.
+TEST_F(MapProjections, AlbersGivesSnydersNumericalExample) {
+    choose("ALBE", {29.5, 45.5});
+    const XY point = project({-75.0 + 96.0, 35.0}), origin = project({0.0, 23.0});
+    EXPECT_NEAR(point.x, 12.6595771 * d2r, 1e-6);
+    EXPECT_NEAR(point.y, 1.3473026, 1e-6);
+    EXPECT_NEAR(origin.y, 1.5562263, 1e-6);
+    EXPECT_NEAR(point.y * std::sin(point.x), 0.2952720, 1e-6);
+    EXPECT_NEAR(origin.y - point.y * std::cos(point.x), 0.2416774, 1e-6);
+    // The reference of the keyword tests gives the same.
+    const XY want = albers(21 * d2r, 35 * d2r, {29.5, 45.5});
+    EXPECT_NEAR(want.x, 12.6595771 * d2r, 1e-9);
+    EXPECT_NEAR(want.y, 1.3473026, 1e-7);
+}
+
+// ALBE's plot points against PROJ's aea on the sphere, both hemispheres, one and two standard
+// parallels, after the least-squares fit of one scale and an offset (a map is scaled and placed
+// to fill its axis system). Two parallels through grafmp, which puts them at one and three
+// quarters of the latitude range; one parallel (the second at the pole: Lambert's equal-area
+// conic) set directly, as grafmp never makes one. One proj run for all cases.
+TEST_F(MapProjections, AlbersPlotPointsAgreeWithProjAfterFittingScaleAndOffset) {
+    struct Case {
+        float ya, ye;     // latitude range of the map, longitudes -60..60
+        float parallel;   // one standard parallel set directly; 0: grafmp's two
+        const char* proj; // PROJ's definition of the same projection
+    };
+    const Case cases[] = {
+        {20, 70, 0, "+proj=aea +R=1 +lat_1=32.5 +lat_2=57.5"},
+        {-70, -20, 0, "+proj=aea +R=1 +lat_1=-57.5 +lat_2=-32.5"},
+        {20, 70, 45, "+proj=aea +R=1 +lat_1=45 +lat_2=90"},
+        {-70, -20, -45, "+proj=aea +R=1 +lat_1=-45 +lat_2=-90"},
+    };
+    std::ostringstream script;
+    for (const Case& c : cases) {
+        script << "proj " << c.proj << " -f %.10f <<'END'\n";
+        for (int lat = 0; lat <= 10; ++lat)
+            for (int lon = -60; lon <= 60; lon += 15)
+                script << lon << ' ' << c.ya + 5 * lat << '\n';
+        script << "END\n";
+    }
+    std::istringstream lines(runProjScript(script.str()));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proj);
+        projct("ALBE");
+        if (c.parallel == 0) {
+            grafmp(-60, 60, -60, 20, c.ya, c.ye, c.ya, 10);
+            ASSERT_EQ(ctx->session.plotLevel, 2) << newWarnings();
+        } else {
+            choose("ALBE", {std::fabs(c.parallel), std::fabs(c.parallel)});
+            ctx->map.southAspect = c.parallel < 0 ? 1 : 0;
+            ctx->map.conicMidRadius = 1.5f;
+            ctx->axisSystem.yScale = 1000.0f;
+        }
+        // Plot points with y upwards beside PROJ's points, then the fit of scale and offset.
+        std::vector<XY> plot, want;
+        for (int lat = 0; lat <= 10; ++lat) {
+            for (int lon = -60; lon <= 60; lon += 15) {
+                float px = 0, py = 0;
+                ASSERT_EQ(userToPlotWithProjection(ctx, static_cast<float>(lon), c.ya + 5.0f * lat,
+                                                   &px, &py),
+                          0);
+                plot.push_back({px, -py});
+                XY q{};
+                ASSERT_TRUE(lines >> q.x >> q.y);
+                want.push_back(q);
+            }
+        }
+        const auto n = static_cast<double>(plot.size());
+        XY meanPlot{}, meanWant{};
+        for (size_t i = 0; i < plot.size(); ++i) {
+            meanPlot = {meanPlot.x + plot[i].x / n, meanPlot.y + plot[i].y / n};
+            meanWant = {meanWant.x + want[i].x / n, meanWant.y + want[i].y / n};
+        }
+        double cross = 0, square = 0;
+        for (size_t i = 0; i < plot.size(); ++i) {
+            const double wx = want[i].x - meanWant.x, wy = want[i].y - meanWant.y;
+            cross += (plot[i].x - meanPlot.x) * wx + (plot[i].y - meanPlot.y) * wy;
+            square += wx * wx + wy * wy;
+        }
+        const double scale = cross / square;
+        EXPECT_GT(scale, 0.0); // north up, east to the right, as PROJ draws it
+        double extent = 0, worst = 0;
+        for (size_t i = 0; i < plot.size(); ++i) {
+            const double dx = plot[i].x - meanPlot.x, dy = plot[i].y - meanPlot.y;
+            extent = std::max(extent, std::hypot(dx, dy));
+            worst = std::max(worst, std::hypot(dx - scale * (want[i].x - meanWant.x),
+                                               dy - scale * (want[i].y - meanWant.y)));
+        }
+        EXPECT_LT(worst / extent, 1e-6) << "largest departure " << worst << " plot units";
+        if (c.parallel == 0) endgrf();
     }
 }
 
