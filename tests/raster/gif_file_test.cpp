@@ -326,7 +326,7 @@ TEST_F(GifFile, DamagedAndUnusualStreams) {
         {"data cut short", truncated, GifBadData, {}},
         {"no block terminator", noTerminator, GifBadData, {}},
         {"an empty file", {}, GifBadData, {}},
-        {"a screen too large to hold", gifFile(5000, 4000, 2, {{4, 3}, {5, 3}}), GifNoMemory, {}},
+        {"a screen too large to hold", gifFile(9000, 8000, 2, {{4, 3}, {5, 3}}), GifNoMemory, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.file), c.status) << c.what;
