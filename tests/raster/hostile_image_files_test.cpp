@@ -143,9 +143,9 @@ protected:
     }
 
     // The roads into the readers: ldimg's size query and a load into an array of that size
-    // (when it is small), incfil on a memory raster of 300 x 200 pixels (drawn row by row, and
-    // scaled from the loaded image) and on a PDF page (through the page raster). Each returns
-    // what it warned.
+    // (when it is small), incfil on a raster of 300 x 200 pixels (the PNG device, drawn row by
+    // row; the memory raster, scaled from the loaded image) and on a PDF page (through the page
+    // raster). Each returns what it warned.
     std::string throughLdimg(const std::string& file, int mode, bool load) {
         const size_t mark = captured().size();
         const int n = ldimg(file.c_str(), nullptr, 0, mode);
@@ -186,7 +186,7 @@ protected:
             const std::string warned = throughLdimg(file, mode, !large);
             if (!large || number == 53) check(warned, "ldimg");
         }
-        check(throughIncfil(file, "VIRT", 0), "incfil, raster, rows");
+        check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
         check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
         if (!large) check(throughIncfil(file, "PDF", 0), "incfil, PDF");
     }
