@@ -17,9 +17,6 @@ namespace kalvot {
 
 namespace {
 
-// The most pixels an image may have (48 MiB of red, green, blue), as the PNG and GIF readers
-// hold: a larger one is refused as not enough memory rather than attempted.
-constexpr long long largestImagePixels = 1LL << 24;
 constexpr long long fileHeaderBytes = 14;
 constexpr long long infoHeaderBytes = 40;
 
@@ -261,7 +258,8 @@ int decodeBmp(PlotContext* ctx, std::FILE* file, const Target& target) {
     if (topDown && h.compression != 0) return BmpBadFile;
     const long long width = h.width;
     const long long height = topDown ? -static_cast<long long>(h.height) : h.height;
-    if (width * height > largestImagePixels) return BmpNoMemory;
+    // A larger image than the image readers hold is refused as not enough memory.
+    if (!imageSizeAllowed(width, height)) return BmpNoMemory;
 
     Palette palette;
     const long long paletteAt = fileHeaderBytes + h.size;

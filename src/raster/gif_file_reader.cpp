@@ -8,6 +8,7 @@
 #include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,6 @@ namespace kalvot {
 
 namespace {
 
-// The largest image held: 2^24 pixels (48 MiB of red, green, blue), as the PNG reader holds.
-constexpr uint64_t largestPixels = uint64_t{1} << 24;
 constexpr int imageSeparator = 0x2C;
 constexpr int extensionIntroducer = 0x21;
 constexpr int largestCodeWidth = 12;
@@ -35,9 +34,13 @@ struct GifReader {
     int codeWidth = 0;
     int interlacePass = 0;
     int imageWidth = 0, imageHeight = 0;
+    // The part of the image on the logical screen, the only part stored or drawn.
+    int shownWidth = 0, shownHeight = 0;
+    int rowsShown = 0;
     int rowPos = 0;
     int row = 0;
     bool interlaced = false;
+    // Every row on the screen is done: the rest of the image data is not decoded.
     bool imageComplete = false;
     int x = 0, y = 0;
     int targetWidth = 0, targetHeight = 0;
@@ -111,20 +114,26 @@ int gifReadCode(GifReader& r) {
 }
 
 // One decoded index into the row; a full row goes to the row sink and the next row is chosen,
-// in the passes of an interlaced image. Pixels after the image's last row are dropped.
+// in the passes of an interlaced image. Only the pixels on the logical screen are kept: the
+// image is clipped to it, and once its last row there is done the image is complete.
 void gifOutputPixel(GifReader& r, int index) {
     if (r.imageComplete) return;
-    uint8_t* p = r.rowBuffer.get() + 3 * static_cast<size_t>(r.rowPos);
-    // Codes of more than 8 bits name indices past any colour table: black.
-    const bool inTable = index < 256;
-    p[0] = inTable ? r.red[index] : 0;
-    p[1] = inTable ? r.green[index] : 0;
-    p[2] = inTable ? r.blue[index] : 0;
+    if (r.rowPos < r.shownWidth) {
+        uint8_t* p = r.rowBuffer.get() + 3 * static_cast<size_t>(r.rowPos);
+        // Codes of more than 8 bits name indices past any colour table: black.
+        const bool inTable = index < 256;
+        p[0] = inTable ? r.red[index] : 0;
+        p[1] = inTable ? r.green[index] : 0;
+        p[2] = inTable ? r.blue[index] : 0;
+    }
     if (++r.rowPos < r.imageWidth) return;
     r.rowPos = 0;
-    if (r.y + static_cast<long long>(r.row) <= INT32_MAX)
-        storeImageRow(r.targetWidth, r.ctx, r.rowBuffer.get(), nullptr, nullptr, r.x, r.y + r.row,
-                      r.imageWidth, r.targetHeight, r.deviceCode);
+    if (r.row < r.shownHeight) {
+        if (r.y + static_cast<long long>(r.row) <= INT32_MAX)
+            storeImageRow(r.targetWidth, r.ctx, r.rowBuffer.get(), nullptr, nullptr, r.x,
+                          r.y + r.row, r.shownWidth, r.targetHeight, r.deviceCode);
+        if (++r.rowsShown == r.shownHeight) r.imageComplete = true;
+    }
     if (!r.interlaced) {
         r.row += 1;
     } else {
@@ -158,11 +167,11 @@ int gifLzwDecode(GifReader& r) {
     // A stream that does not begin with a clear code begins as if it did.
     int oldCode = -1;
     int firstChar = 0;
-    for (;;) {
+    while (!r.imageComplete) {
         const int code = gifReadCode(r);
         if (code < 0) break;
         // The end code before the image's last pixel leaves the image short.
-        if (code == end) return r.imageComplete ? GifDone : GifBadData;
+        if (code == end) return GifBadData;
         if (code == clear) {
             r.codeWidth = minimumCodeSize + 1;
             limit = 2 * clear;
@@ -202,7 +211,7 @@ int gifLzwDecode(GifReader& r) {
         }
         oldCode = code;
     }
-    // The data ended without the end code: an error unless the whole image was decoded.
+    // The image is complete before the end code is read, or the data ended short of it.
     return r.imageComplete ? GifDone : GifBadData;
 }
 
@@ -232,25 +241,34 @@ int decodeGif(GifReader& r) {
         return GifBadData;
     r.interlaced = (imagePacked & 0x40) != 0;
     if ((imagePacked & 0x80) != 0 && !readColourTable(r, imagePacked)) return GifBadData;
-    if (r.deviceCode == 0) {
-        if (static_cast<uint64_t>(screenWidth) * static_cast<uint64_t>(screenHeight) >
-            largestPixels)
-            return GifNoMemory;
-        if (newLoadedImage(r.ctx, screenWidth, screenHeight, false, r.targetWidth,
-                           r.targetHeight) == nullptr)
-            return GifNoMemory;
-    }
-    r.rowBuffer = allocateBytes(3 * static_cast<size_t>(r.imageWidth));
+    // The screen and the image are bounded alike, whatever the device; the image is clipped to
+    // the screen, as it is shown on it.
+    if (!imageSizeAllowed(screenWidth, screenHeight) ||
+        !imageSizeAllowed(r.imageWidth, r.imageHeight))
+        return GifNoMemory;
+    r.shownWidth = std::min(r.imageWidth, screenWidth);
+    r.shownHeight = std::min(r.imageHeight, screenHeight);
+    if (r.deviceCode == 0 && newLoadedImage(r.ctx, screenWidth, screenHeight, false, r.targetWidth,
+                                            r.targetHeight) == nullptr)
+        return GifNoMemory;
+    r.rowBuffer = allocateBytes(3 * static_cast<size_t>(r.shownWidth));
     if (!r.rowBuffer) return GifNoMemory;
     if (const int status = gifLzwDecode(r); status != GifDone) return status;
     if (r.terminatorRead) return GifDone;
-    // The rest of the last sub-block, then the block terminator, perhaps behind an extension.
-    r.inputPos += r.blockLeft;
+    r.inputPos += r.blockLeft; // the rest of the current sub-block
+    // An image clipped to the screen leaves the sub-blocks of its rows below it: passed over up
+    // to the block terminator.
+    if (r.shownHeight < r.imageHeight) return skipSubBlocks(r) ? GifDone : GifBadData;
+    // Then the block terminator, perhaps behind an extension.
     b = gifReadByte(r);
     if (b == extensionIntroducer) {
         gifReadByte(r);
         if (!skipSubBlocks(r)) return GifBadData;
         b = gifReadByte(r);
+    } else if (b > 0) {
+        // A sub-block after the image's last pixel, holding the end code.
+        --r.inputPos;
+        return skipSubBlocks(r) ? GifDone : GifBadData;
     }
     return b == 0 ? GifDone : GifBadData;
 }

@@ -15,9 +15,10 @@ namespace kalvot {
 
 namespace {
 
-// The elements ldimg needs for a w x h image in the mode.
-long long elementsNeeded(int type, int mode, long long w, long long h) {
-    const long long pixels = w * h;
+// The elements ldimg needs for an image of that many pixels (at most maxImagePixels, so that
+// every count fits the array's int) in the mode.
+static_assert(5 * maxImagePixels <= INT32_MAX);
+long long elementsNeeded(int type, int mode, long long pixels) {
     if (mode == 0) return (type == FileTiffFiveSamples ? 5 : 3) * pixels;
     if (mode == -1) return (3 * pixels + 1) / 2;
     return pixels;
@@ -66,12 +67,13 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
         warn(ctx, 56);
         return 0;
     }
-    // A header may claim any size; the count must fit the array's int.
-    const long long needed = elementsNeeded(type, mode, w, h);
-    if (!imageSizeAllowed(w, h) || needed > INT32_MAX) {
+    // A header may claim any size: it is bounded before any count is made of it.
+    const long long pixels = imagePixels(w, h);
+    if (pixels < 0) {
         warn(ctx, 53);
         return 0;
     }
+    const long long needed = elementsNeeded(type, mode, pixels);
     if (n == 0) return static_cast<int>(needed);
     if (n < needed) {
         setUserMessage(ctx, "Not enough space in array");

@@ -17,14 +17,24 @@ struct LoadedImage {
 
 namespace kalvot {
 
-// The most pixels the library decodes into one image or opens a page raster for: a file's
-// header may claim any size, and memory is touched for every pixel before any data arrive.
+// The most pixels the library decodes into one image or opens a page raster for, the one bound
+// of every image reader on every road (ldimg, incfil, mapimg): a file's header may claim any
+// size, and memory is set aside for every pixel before any data arrive. 2^26 pixels (8192 x
+// 8192, 192 MiB of red, green, blue) hold a page scanned at 600 dpi (A4: 4961 x 7016) and the
+// photographs of today's cameras (50 million pixels).
 inline constexpr long long maxImagePixels = 1LL << 26;
+
+// The pixels of a width x height image, or -1 when it has none or more than maxImagePixels. Each
+// side is checked before the product, so that no declared size overflows it.
+inline long long imagePixels(long long width, long long height) {
+    if (width <= 0 || height <= 0 || width > maxImagePixels || height > maxImagePixels) return -1;
+    const long long pixels = width * height;
+    return pixels <= maxImagePixels ? pixels : -1;
+}
 
 // Whether width x height pixels are positive and within maxImagePixels.
 inline bool imageSizeAllowed(long long width, long long height) {
-    return width > 0 && height > 0 && width <= maxImagePixels && height <= maxImagePixels &&
-           width * height <= maxImagePixels;
+    return imagePixels(width, height) > 0;
 }
 
 // A new image of black, opaque pixels (with an alpha plane when asked), hung off the context in

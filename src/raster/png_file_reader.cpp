@@ -22,6 +22,7 @@ int rasterStatusOf(win::PngStatus status) {
     case win::PngStatus::ok:
         return PngDone;
     case win::PngStatus::noMemory:
+    case win::PngStatus::tooLarge:
         return PngNoMemory;
     case win::PngStatus::zlibSetUp:
         return PngZlibSetUp;
@@ -44,6 +45,8 @@ int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
     win::png::ReadPolicy policy;
     policy.strict = false;
     policy.blendOverBackground = true;
+    // The image readers' one bound, found in IHDR before any buffer is made.
+    policy.largestPixels = static_cast<uint64_t>(maxImagePixels);
     win::png::Decoder decoder(file, policy);
     if (const win::PngStatus s = decoder.readChunks(); s != win::PngStatus::ok)
         return rasterStatusOf(s);

@@ -22,7 +22,8 @@ enum TiffFileStatus : int {
     TiffDone = 0,
     TiffCannotOpen = -1,    // the file cannot be opened for reading
     TiffNoMemory = -2,      // also an image too large to be held
-    TiffBadFile = -3,       // strip byte counts missing; a directory, array or size not in the file
+    TiffBadFile = -3,       // strip byte counts missing; a directory, array, size or strip not in
+                            // the file, or strips taking more bytes than the file holds
     TiffPaletteIndex = -5,  // an index beyond the colour map (read as entry 0), or no colour map
     TiffNotSupported = -11, // compression, planar data, samples or bits not read here
     TiffOverrun = -12,      // a strip whose codes reach past its data or its rows

@@ -16,9 +16,6 @@ namespace kalvot {
 
 namespace {
 
-// The most bytes a decoded image or strip may take: larger sizes count as no memory.
-constexpr uint64_t MaxImageBytes = uint64_t{1} << 30;
-
 enum TiffTag : uint16_t {
     ImageWidth = 256,
     ImageLength = 257,
@@ -355,20 +352,36 @@ int decodeRows(PlotContext* ctx, const TiffReader& r, const Target& target, uint
     return beyondMap ? TiffPaletteIndex : TiffDone;
 }
 
+// Whether the first `strips` strips lie in the file and together take no more bytes than it
+// holds. A file holds each strip once; strips declared past its end, or many strips over the
+// same bytes, declare more than the file holds, and would take time out of all proportion to it.
+bool stripsInFile(const TiffReader& r, size_t strips) {
+    uint64_t total = 0;
+    for (size_t s = 0; s < strips; ++s) {
+        const uint64_t offset = r.stripOffsets[s], count = r.stripByteCounts[s];
+        if (offset > r.file.size() || count > r.file.size() - offset) return false;
+        total += count;
+    }
+    return total <= r.file.size();
+}
+
 // The strips decoded and handed on row by row. Status as readTiff's.
 int decodeStrips(PlotContext* ctx, const TiffReader& r, const Target& target) {
+    // The image readers' one bound, for every device: the width and height bound each buffer.
+    if (!imageSizeAllowed(r.width, r.height)) return TiffNoMemory;
     const uint64_t rowBytes = (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
     const uint64_t stripRows = std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
+    // Only the strips of the image's rows are read.
+    const size_t strips = static_cast<size_t>(
+        std::min<uint64_t>(r.stripOffsets.size(), (r.height + stripRows - 1) / stripRows));
+    if (!stripsInFile(r, strips)) return TiffBadFile;
     const bool decoded = r.compression != NoCompression || r.predictor == 2;
-    if (3 * uint64_t{r.width} > MaxImageBytes || (decoded && stripRows * rowBytes > MaxImageBytes))
-        return TiffNoMemory;
     const ByteBuffer rgb = allocateBytes(3 * size_t{r.width});
     const ByteBuffer strip = decoded ? allocateBytes(stripRows * rowBytes) : nullptr;
     if (!rgb || (decoded && !strip)) return TiffNoMemory;
     if (target.device == 0 &&
-        (3 * uint64_t{r.width} * r.height > MaxImageBytes ||
-         newLoadedImage(ctx, static_cast<int>(r.width), static_cast<int>(r.height), false,
-                        target.width, target.height) == nullptr))
+        newLoadedImage(ctx, static_cast<int>(r.width), static_cast<int>(r.height), false,
+                       target.width, target.height) == nullptr)
         return TiffNoMemory;
     const int status = decodeRows(ctx, r, target, rowBytes, stripRows, rgb.get(), strip.get());
     // A failed image is no loaded image.
@@ -388,9 +401,6 @@ int readImage(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
         return TiffBadFile;
     if (r.photometric == 3 && r.colourMapEntries == 0) return TiffPaletteIndex;
     if (r.width == 0 || r.height == 0) return TiffBadFile;
-    if (r.width > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
-        r.height > static_cast<uint32_t>(std::numeric_limits<int>::max()))
-        return TiffNoMemory;
     return decodeStrips(ctx, r, target);
 }
 
@@ -513,7 +523,8 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
         *status = TiffNotSupported;
         return;
     }
-    if (r.stripByteCounts.size() < r.stripOffsets.size()) {
+    if (r.stripByteCounts.size() < r.stripOffsets.size() ||
+        !stripsInFile(r, r.stripOffsets.size())) {
         *status = TiffBadFile;
         return;
     }
@@ -522,7 +533,7 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
         largest = std::max<uint64_t>(largest, r.stripByteCounts[s]);
     // T: the bytes of all strips as the largest one; a pixel is 10 of them.
     const uint64_t total = r.stripOffsets.size() * largest;
-    if (total > MaxImageBytes) {
+    if (total / 10 > static_cast<uint64_t>(maxImagePixels)) {
         *status = TiffNoMemory;
         return;
     }

@@ -273,6 +273,25 @@ TEST_F(GifFile, DrawnOntoTheDevice) {
     EXPECT_EQ(rgbAt(5, 5), 0u);
 }
 
+// An image larger than its logical screen is clipped to it, loaded or drawn: of the 3 x 2
+// pixels 1 2 3 / 3 2 1 a screen of 2 x 1 shows 1 2, and the rows below it are passed over.
+TEST_F(GifFile, ImageClippedToTheScreen) {
+    Bytes file = gifFile(3, 2, 2, {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 4}, {2, 4}, {1, 4}, {5, 4}});
+    file[6] = 2; // the logical screen's width and height
+    file[8] = 1;
+    EXPECT_EQ(decode(file), GifDone);
+    EXPECT_EQ(loadedRgb(), (Bytes{40, 20, 254, 80, 40, 253}));
+    freeLoadedImage(ctx);
+    ASSERT_TRUE(openRaster("VIRT", true, 8, 6));
+    int status = 1;
+    readGifBytes(ctx, file, 603, 8, 6, 1, 1, &status);
+    EXPECT_EQ(status, GifDone);
+    EXPECT_EQ(rgbAt(1, 1), 0x2814FEu);
+    EXPECT_EQ(rgbAt(2, 1), 0x5028FDu);
+    EXPECT_EQ(rgbAt(3, 1), 0u); // the third column and the second row are off the screen
+    EXPECT_EQ(rgbAt(1, 2), 0u);
+}
+
 // Damaged and unusual streams: every code is checked against the table, colour tables hold 256
 // entries (black past those the file gives), and a stream that ends early or holds no image
 // fails with nothing loaded.
@@ -326,7 +345,7 @@ TEST_F(GifFile, DamagedAndUnusualStreams) {
         {"data cut short", truncated, GifBadData, {}},
         {"no block terminator", noTerminator, GifBadData, {}},
         {"an empty file", {}, GifBadData, {}},
-        {"a screen too large to hold", gifFile(5000, 4000, 2, {{4, 3}, {5, 3}}), GifNoMemory, {}},
+        {"a screen too large to hold", gifFile(9000, 8000, 2, {{4, 3}, {5, 3}}), GifNoMemory, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode(c.file), c.status) << c.what;

@@ -299,6 +299,7 @@ TEST_F(PngFile, RowsDrawnOntoTheRaster) {
 TEST_F(PngFile, DamagedFilesAreRefused) {
     const Bytes greyRow = {0, 10, 20};
     const Bytes palette = {1, 2, 3};
+    Bytes large = pngFile(8000, 8000, 8, 0, {}, greyRow);
     Bytes huge = pngFile(100000, 100000, 8, 0, {}, greyRow);
     Bytes truncatedHeader = pngFile(2, 1, 8, 0, {}, greyRow);
     truncatedHeader.resize(30);
@@ -320,7 +321,9 @@ TEST_F(PngFile, DamagedFilesAreRefused) {
         {"PLTE not of whole entries", pngFile(1, 1, 8, 3, {{"PLTE", {1, 2}}}, {0, 0}), PngBadFile},
         {"RGB of 4 bits", pngFile(2, 1, 4, 2, {}, {0, 1, 2, 3}), PngBadFile},
         {"width 0", pngFile(0, 1, 8, 0, {}, {0}), PngBadFile},
-        {"larger than its data", huge, PngBadFile},
+        {"larger than its data", large, PngBadFile},
+        // Beyond the image readers' bound: refused as ldimg refuses it, found in the header.
+        {"larger than the readers hold", huge, PngNoMemory},
         {"cut header", truncatedHeader, PngBadFile},
         {"IHDR not first", notHeader, PngBadFile},
         {"damaged stream", garbage, PngZlibData},

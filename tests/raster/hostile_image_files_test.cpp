@@ -1,0 +1,313 @@
+// Image files that declare more than they hold, read through every road into the image readers
+// (ldimg, and incfil on a raster and on a vector device): sizes beyond the readers' one bound
+// are refused before any count or buffer is made of them, a GIF image is clipped to its screen,
+// and strips, runs and compressed data are bounded by the file. Each test runs in a process of
+// its own with a limit of a few seconds (tests/CMakeLists.txt): the time a file takes is bounded
+// by the file and the page, never by a declared size.
+#include "common/png_files.h"
+#include "kalvot.h"
+#include "raster/loaded_image.h"
+#include "raster_fixture.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace kalvot;
+
+namespace {
+
+std::string le16(uint32_t v) {
+    return {char(v & 0xFF), char(v >> 8 & 0xFF)};
+}
+std::string le32(uint32_t v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+
+// A BMP file: the 54 bytes of the headers, a palette of `colours` entries and the pixel data.
+std::string bmpFile(int32_t width, int32_t height, int bits, uint32_t compression, int colours,
+                    const std::string& data) {
+    const uint32_t offset = 54 + 4 * static_cast<uint32_t>(colours);
+    std::string file = "BM" + le32(offset + static_cast<uint32_t>(data.size())) + le32(0) +
+                       le32(offset) + le32(40) + le32(static_cast<uint32_t>(width)) +
+                       le32(static_cast<uint32_t>(height)) + le16(1) +
+                       le16(static_cast<uint32_t>(bits)) + le32(compression) +
+                       le32(static_cast<uint32_t>(data.size())) + le32(2835) + le32(2835) +
+                       le32(static_cast<uint32_t>(colours)) + le32(0);
+    for (int i = 0; i < colours; ++i) file += i == 1 ? std::string("\0\0\xFF\0", 4) : le32(0);
+    return file + data;
+}
+
+// A little-endian TIFF file: one directory at byte 8 with the entries (tag, type, count, value)
+// and the bytes behind it, which begin at tiffTail(entries).
+struct TiffEntry {
+    uint16_t tag, type;
+    uint32_t count, value;
+};
+uint32_t tiffTail(size_t entries) {
+    return static_cast<uint32_t>(8 + 2 + 12 * entries + 4);
+}
+std::string tiffFile(const std::vector<TiffEntry>& entries, const std::string& tail) {
+    std::string file = "II" + le16(42) + le32(8) + le16(static_cast<uint32_t>(entries.size()));
+    for (const TiffEntry& e : entries)
+        file += le16(e.tag) + le16(e.type) + le32(e.count) + le32(e.value);
+    return file + le32(0) + tail;
+}
+constexpr uint16_t Short = 3, Long = 4;
+
+// A GIF file with a screen of sw x sh and one image of iw x ih pixels, all of colour index 1
+// (red), the first `pixels` of them in the image data: runs of growing length and then of the
+// longest string the table holds, so that a few kilobytes hold millions of pixels.
+std::string gifFile(int sw, int sh, int iw, int ih, long long pixels, bool interlaced = false) {
+    std::string file = "GIF89a" + le16(static_cast<uint32_t>(sw)) +
+                       le16(static_cast<uint32_t>(sh)) + "\x80" + std::string(2, '\0');
+    file += std::string("\0\0\0\xFF\0\0", 6); // colours 0 black, 1 red
+    file += "," + le32(0) + le16(static_cast<uint32_t>(iw)) + le16(static_cast<uint32_t>(ih));
+    file += interlaced ? "\x40" : std::string(1, '\0');
+    file += '\x02'; // minimum code size: clear code 4, end code 5
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0, width = 3;
+    const auto put = [&](int code) {
+        bits |= static_cast<uint32_t>(code) << count;
+        for (count += width; count >= 8; count -= 8, bits >>= 8)
+            data += static_cast<char>(bits & 0xFF);
+    };
+    put(4);
+    put(1); // the first code after a clear code: one pixel
+    long long done = 1;
+    int next = 6, limit = 8;
+    // Code next repeats the previous string and one more pixel, as long as the table grows.
+    while (done < pixels && next < 4096) {
+        put(next);
+        done += next - 6 + 2;
+        if (++next == limit && width < 12) {
+            ++width;
+            limit *= 2;
+        }
+    }
+    while (done < pixels) { // the table is full: its last string, again and again
+        put(4095);
+        done += 4095 - 6 + 2;
+    }
+    put(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const std::string block = data.substr(at, 255);
+        file += static_cast<char>(block.size()) + block;
+    }
+    return file + std::string(1, '\0') + ";";
+}
+
+// A PNG file of w x h grey pixels whose image data inflate to `inflated` zero bytes.
+std::string pngOfZeros(uint32_t w, uint32_t h, size_t inflated) {
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::vector<uint8_t> zeros(1 << 20, 0);
+    png_files::Bytes packed;
+    std::vector<uint8_t> out(1 << 16);
+    size_t left = inflated;
+    for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
+        const size_t n = std::min(left, zeros.size());
+        left -= n;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = const_cast<Bytef*>(zeros.data());
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            packed.insert(packed.end(), out.data(), out.data() + out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const png_files::Bytes file = png_files::pngOf(
+        {png_files::header(w, h, 8, 0), png_files::chunk("IDAT", packed), png_files::iend});
+    return std::string(file.begin(), file.end());
+}
+
+class HostileImageFiles : public RasterFixture {
+protected:
+    std::string write(const std::string& name, const std::string& bytes) {
+        dir.write(name, bytes);
+        return dir.file(name);
+    }
+    // The warnings since the mark, as their numbers' texts.
+    std::string warningsSince(size_t mark) { return captured().substr(mark); }
+    static std::string warning(int number) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Warning %3d:", number);
+        return text;
+    }
+
+    // The roads into the readers: ldimg's size query and a load into an array of that size
+    // (when it is small), incfil on a raster of 300 x 200 pixels (the PNG device, drawn row by
+    // row; the memory raster, scaled from the loaded image) and on a PDF page (through the page
+    // raster). Each returns what it warned.
+    std::string throughLdimg(const std::string& file, int mode, bool load) {
+        const size_t mark = captured().size();
+        const int n = ldimg(file.c_str(), nullptr, 0, mode);
+        if (load && n > 0) {
+            std::vector<short> array(static_cast<size_t>(n));
+            ldimg(file.c_str(), array.data(), n, mode);
+        }
+        EXPECT_EQ(ctx->loadedImage, nullptr);
+        return warningsSince(mark);
+    }
+    std::string throughIncfil(const std::string& file, const char* device, int imageMode) {
+        resetContext();
+        ctx->message.warningUnit = 6;
+        EXPECT_TRUE(openRaster(device, true, 300, 200));
+        ctx->axisSystem.includeImageMode = static_cast<uint8_t>(imageMode);
+        const size_t mark = captured().size();
+        incfil(file.c_str());
+        const std::string warned = warningsSince(mark);
+        EXPECT_EQ(ctx->loadedImage, nullptr);
+        kalfin();
+        return warned;
+    }
+    // Every road warns `number` for the file (0: none warns). Without `large`, ldimg loads the
+    // image into an array and incfil includes it on a PDF page too; a large image is only counted
+    // by ldimg (its array would be the program's), and is left off the PDF page, whose raster is
+    // the image's declared size.
+    void everyRoadWarns(const std::string& file, int number, bool large = false) {
+        const std::string expected = number == 0 ? "<<<< Warning" : warning(number);
+        const auto check = [&](const std::string& warned, const char* road) {
+            if (number == 0)
+                EXPECT_EQ(warned.find(expected), std::string::npos) << road << ": " << warned;
+            else
+                EXPECT_NE(warned.find(expected), std::string::npos) << road << ": " << warned;
+        };
+        ctx->message.warningUnit = 6;
+        // A large image's count is given (the size query reads no pixels) unless it is refused.
+        for (const int mode : {0, -1, 1}) {
+            const std::string warned = throughLdimg(file, mode, !large);
+            if (!large || number == 53) check(warned, "ldimg");
+        }
+        check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
+        check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
+        if (!large) check(throughIncfil(file, "PDF", 0), "incfil, PDF");
+    }
+};
+
+// Sizes of 2^31 - 1 pixels a side are refused with warning 53 before any count is made of them
+// (3 x 2^62 would overflow), on every road: 70 bytes of BMP, a PNG header, a TIFF directory.
+TEST_F(HostileImageFiles, DeclaredSizesBeyondTheBoundAreRefusedOnEveryRoad) {
+    constexpr uint32_t huge = 2147483647;
+    const std::string files[] = {
+        write("huge.bmp", bmpFile(huge, huge, 24, 0, 0, std::string(16, '\0'))),
+        write("wide.bmp", bmpFile(huge, 1, 24, 0, 0, std::string(16, '\0'))),
+        write("huge.png",
+              [&] {
+                  const png_files::Bytes png =
+                      png_files::pngOf({png_files::header(huge, 1, 8, 2),
+                                        png_files::imageData({0, 1, 2, 3}), png_files::iend});
+                  return std::string(png.begin(), png.end());
+              }()),
+        write("huge.tif", tiffFile({{256, Long, 1, huge},
+                                    {257, Long, 1, huge},
+                                    {262, Short, 1, 1},
+                                    {273, Long, 1, tiffTail(5)},
+                                    {279, Long, 1, 16}},
+                                   std::string(16, '\0'))),
+        write("screen.gif", gifFile(65535, 65535, 1, 1, 1)),
+        // A screen of one pixel and an image of 10000 x 8192: bounded like a screen.
+        write("image.gif", gifFile(1, 1, 10000, 8192, 20000)),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        everyRoadWarns(file, 53);
+    }
+}
+
+// A GIF image larger than its screen is clipped to the screen: of an image of 8000 x 8000 red
+// pixels (64 million, in 26 KB) only the 3 x 2 pixels on the screen are decoded, and the rest
+// of the data is passed over. Interlaced, rows 0, 2 and 1 come first (of passes 1, 3 and 4) and
+// end it.
+TEST_F(HostileImageFiles, GifImageIsClippedToItsScreen) {
+    const std::string plain = write("plain.gif", gifFile(3, 2, 8000, 8000, 8000LL * 8000));
+    const std::string interlaced = write("interlaced.gif", gifFile(3, 2, 8000, 4, 8000 * 4, true));
+    for (const std::string& file : {plain, interlaced}) {
+        SCOPED_TRACE(file);
+        ctx->message.warningUnit = 6;
+        std::vector<short> packed(9, -1);
+        ASSERT_EQ(ldimg(file.c_str(), packed.data(), 9, -1), 9);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(packed.data());
+        for (int p = 0; p < 6; ++p)
+            EXPECT_EQ(std::vector<uint8_t>(bytes + 3 * p, bytes + 3 * p + 3),
+                      (std::vector<uint8_t>{255, 0, 0}))
+                << p;
+        everyRoadWarns(file, 0);
+    }
+}
+
+// A PNG image of 16 x 16 pixels whose image data inflate to 32 MiB (a zlib bomb of 32 KB):
+// only the image's rows are inflated, and the data behind them are left.
+TEST_F(HostileImageFiles, PngDataBeyondTheRowsAreNotInflated) {
+    const std::string file = write("bomb.png", pngOfZeros(16, 16, size_t{32} << 20));
+    ASSERT_LT(std::filesystem::file_size(file), 100000u);
+    everyRoadWarns(file, 0);
+    std::vector<short> grey(256, -1);
+    ASSERT_EQ(ldimg(file.c_str(), grey.data(), 256, 2), 256);
+    EXPECT_EQ(grey, std::vector<short>(256, 0));
+}
+
+// TIFF strips that declare more than the file holds end with warning 123 (a damaged file): a
+// thousand strips over one 64 KB row, and a strip of 1 GiB. Rows per strip of 1 GiB are the
+// whole image in one strip, read as it is.
+TEST_F(HostileImageFiles, TiffStripsAreBoundedByTheFile) {
+    const auto sameRow = [](uint32_t width) {
+        const uint32_t strips = 1000;
+        const uint32_t offsets = tiffTail(7), counts = offsets + 4 * strips;
+        const uint32_t row = counts + 4 * strips;
+        std::string tail;
+        for (uint32_t s = 0; s < strips; ++s) tail += le32(row);
+        for (uint32_t s = 0; s < strips; ++s) tail += le32(width);
+        return tiffFile({{256, Long, 1, width},
+                         {257, Long, 1, strips},
+                         {258, Short, 1, 8},
+                         {262, Short, 1, 1},
+                         {273, Long, strips, offsets},
+                         {278, Short, 1, 1},
+                         {279, Long, strips, counts}},
+                        tail + std::string(width, '\x80'));
+    };
+    everyRoadWarns(write("wide.tif", sameRow(65536)), 123, true);
+    everyRoadWarns(write("narrow.tif", sameRow(64)), 123);
+
+    const std::vector<TiffEntry> grey = {
+        {256, Short, 1, 4}, {257, Short, 1, 2}, {258, Short, 1, 8}, {262, Short, 1, 1}};
+    auto with = [&](std::vector<TiffEntry> more) {
+        std::vector<TiffEntry> entries = grey;
+        entries.insert(entries.end(), more.begin(), more.end());
+        return tiffFile(entries, std::string(8, '\x40'));
+    };
+    const uint32_t at = tiffTail(grey.size() + 3);
+    everyRoadWarns(write("gib_strip.tif",
+                         with({{259, Short, 1, 5}, {273, Long, 1, at}, {279, Long, 1, 1u << 30}})),
+                   123);
+    everyRoadWarns(write("gib_rows.tif",
+                         with({{273, Long, 1, at}, {278, Long, 1, 1u << 30}, {279, Long, 1, 8}})),
+                   0);
+}
+
+// A BMP of the largest size the readers take, 8192 x 8192, in RLE8 runs of under 1 KB: without
+// the end-of-bitmap mark it is a damaged file (warning 123); with it, its runs and skips are
+// drawn and the rest of the image stays black. Either way the work is that of its bytes.
+TEST_F(HostileImageFiles, BmpRunLengthsOfTheLargestSize) {
+    std::string runs;
+    for (int i = 0; i < 100; ++i)
+        runs += std::string("\xFF\x01", 2) + std::string("\0\x02\xFF\xFF", 4);
+    const std::string open = write("open.bmp", bmpFile(8192, 8192, 8, 1, 2, runs));
+    const std::string ended =
+        write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2)));
+    ASSERT_LT(std::filesystem::file_size(ended), 1024u);
+    everyRoadWarns(open, 123, true);
+    everyRoadWarns(ended, 0, true);
+    // One more pixel a side is beyond the bound.
+    everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+}
+
+} // namespace
