@@ -100,7 +100,7 @@ bool bitmapFits(const BdfGlyph& g) {
 }
 
 // The reader over lines; nextLine gives one line without its line end, or false at the end.
-template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine) {
+template <typename NextLine> int readBdfLines(BdfFont& font, NextLine nextLine) {
     font = BdfFont{};
     char line[lineLimit + 1];
     bool collecting = false;
@@ -177,6 +177,13 @@ template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine)
     for (const BdfGlyph& g : font.glyphs)
         if (!bitmapFits(g)) return 1;
     return 0;
+}
+
+// A refused font keeps nothing of what was read.
+template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine) {
+    const int status = readBdfLines(font, nextLine);
+    if (status != 0) font = BdfFont{};
+    return status;
 }
 
 // Cuts a line at its first CR or LF.

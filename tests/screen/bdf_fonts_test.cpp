@@ -59,6 +59,10 @@ TEST(BdfReader, ReadsTheGlyphsAndPassesOverWhatHasNoRecord) {
     ASSERT_EQ(parseBdfText(font, smallFont(35, 5, many)), 0);
     EXPECT_EQ(bdfGlyphFor(font, 'Z'), &font.glyphs[32]);
     EXPECT_EQ(parseBdfFile(font, "/nonexistent/font.bdf"), 1);
+    // A font with a number no glyph can have is refused whole: nothing of it is kept.
+    EXPECT_EQ(parseBdfText(font, smallFont(2, 5, "") + glyph(67, 2000, "1 1 0 0", "80\n")), 0);
+    EXPECT_EQ(parseBdfText(font, smallFont(3, 5, glyph(67, 2000, "1 1 0 0", "80\n"))), 1);
+    EXPECT_TRUE(font.glyphs.empty());
 }
 
 TEST(BdfReader, FileNamesBySize) {
