@@ -5,6 +5,7 @@
 #include "draw/colour_tables.h"
 #include "formats/cgm_words.h"
 #include "kernel/plot_context.h"
+#include "platform/regular_files.h"
 #include "raster/file_type.h"
 
 #include <algorithm>
@@ -181,7 +182,9 @@ void cgmLineColour(PlotContext* ctx, const std::vector<int16_t>& p, int mode) {
 } // namespace
 
 int replayGksmet(PlotContext* ctx, const char* name, float x, float y, float w, float h) {
-    OpenFile f(name != nullptr ? std::fopen(name, "r") : nullptr);
+    // Read as the file was when opened: a file that grows meanwhile (the plot file that this
+    // replay writes into) still ends.
+    OpenFile f(name != nullptr ? rtl::openRegularFile(name, "r") : nullptr);
     if (!f) return ReplayCannotOpen;
     std::string line;
     if (!readLine(f.get(), line)) return ReplayBadFormat;
@@ -221,7 +224,7 @@ int replayGksmet(PlotContext* ctx, const char* name, float x, float y, float w, 
 }
 
 int replayCgm(PlotContext* ctx, const char* name, float x, float y, float w, float h) {
-    OpenFile f(name != nullptr ? std::fopen(name, "rb") : nullptr);
+    OpenFile f(name != nullptr ? rtl::openRegularFile(name, "rb") : nullptr);
     if (!f) return ReplayCannotOpen;
     std::vector<int16_t> p;
     int cls, id;

@@ -10,6 +10,7 @@
 #include "kernel/keywords.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
+#include "platform/regular_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,7 +369,7 @@ FILE* openMapFile(PlotContext* ctx, int n) {
         warnText(ctx, 36, name.c_str());
         return nullptr;
     }
-    FILE* file = std::fopen(name.c_str(), mode);
+    FILE* file = rtl::openRegularFile(name.c_str(), mode);
     if (file == nullptr) warnText(ctx, 36, name.c_str());
     return file;
 }

@@ -5,11 +5,14 @@
 #include "platform/dib_format.h"
 #include "platform/png_chunks.h"
 #include "platform/png_reader.h"
+#include "platform/regular_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <ios>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 namespace win {
@@ -218,14 +221,14 @@ ImageStatus decodeBitmapFile(std::span<const uint8_t> b, Surface& out) {
 }
 
 ImageStatus readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    long long size = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        rtl::openRegularFile(path.c_str(), "rb", &size), &std::fclose);
     if (!in) return ImageStatus::cannotOpen;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return ImageStatus::cannotOpen;
     if (size > largestFile) return ImageStatus::tooLarge;
     bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return ImageStatus::cannotOpen;
+    if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
+        return ImageStatus::cannotOpen;
     return ImageStatus::ok;
 }
 

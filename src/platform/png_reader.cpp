@@ -5,13 +5,15 @@
 
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
+#include "platform/regular_files.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ios>
 #include <limits>
 #include <memory>
 #include <new>
@@ -626,14 +628,14 @@ PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<ui
 }
 
 PngStatus readPng(const std::string& path, Surface& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    long long size = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
+        rtl::openRegularFile(path.c_str(), "rb", &size), &std::fclose);
     if (!in) return PngStatus::cannotOpen;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return PngStatus::cannotOpen;
     if (size > largestFile) return PngStatus::tooLarge;
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return PngStatus::cannotOpen;
+    if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
+        return PngStatus::cannotOpen;
     return decodePng(bytes, out);
 }
 

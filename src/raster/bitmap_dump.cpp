@@ -5,6 +5,7 @@
 #include "kernel/plot_context.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
+#include "platform/regular_files.h"
 #include "raster/image_bytes.h"
 #include "raster/memory_raster.h"
 #include "raster/raster_pixels.h"
@@ -60,7 +61,7 @@ void mapRow(uint8_t* row, int n, const dump::Header& d) {
 }
 
 void readDump(PlotContext* ctx, const char* name, int* status) {
-    dump::File file(name != nullptr ? std::fopen(name, "rb") : nullptr);
+    dump::File file(name != nullptr ? rtl::openRegularFile(name, "rb") : nullptr);
     if (!file) {
         *status = DumpCannotOpen;
         return;

@@ -3,11 +3,10 @@
 // are bounded by what the header declares and what the file holds, so a damaged file gives a
 // status, never a read or write outside the buffers.
 #include "kernel/plot_context.h"
+#include "platform/regular_files.h"
 #include "raster/bmp_file.h"
 #include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -293,16 +292,10 @@ int decodeBmp(PlotContext* ctx, std::FILE* file, const Target& target) {
     return status;
 }
 
-// Opens a regular file for binary reading; null otherwise (a directory opens, but holds no
-// bytes to read).
+// Opens a regular file for binary reading; null otherwise (a directory holds no bytes to read,
+// a pipe may never give any).
 std::FILE* openForReading(const char* fileName) {
-    std::FILE* f = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
-    struct stat info {};
-    if (f != nullptr && (::fstat(::fileno(f), &info) != 0 || !S_ISREG(info.st_mode))) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    return fileName != nullptr ? rtl::openRegularFile(fileName, "rb") : nullptr;
 }
 
 } // namespace

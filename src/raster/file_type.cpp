@@ -1,5 +1,7 @@
 #include "raster/file_type.h"
 
+#include "platform/regular_files.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -181,7 +183,7 @@ int detectFileType(PlotContext*, const char* name, int* width, int* height) {
     if (name == nullptr) return FileCannotOpen;
     int w = 0, h = 0;
     {
-        OpenFile f(std::fopen(name, "rb"));
+        OpenFile f(rtl::openRegularFile(name, "rb"));
         if (!f) return FileCannotOpen;
         if (const int type = imageType(f.get(), &w, &h); type != 0) {
             *width = w;
@@ -190,11 +192,11 @@ int detectFileType(PlotContext*, const char* name, int* width, int* height) {
         }
     }
     {
-        OpenFile f(std::fopen(name, "rb"));
+        OpenFile f(rtl::openRegularFile(name, "rb"));
         if (!f) return FileCannotOpen;
         if (beginsCgm(f.get())) return FileCgm;
     }
-    OpenFile f(std::fopen(name, "r"));
+    OpenFile f(rtl::openRegularFile(name, "r"));
     if (!f) return FileCannotOpen;
     return textType(f.get());
 }

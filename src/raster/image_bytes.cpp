@@ -2,8 +2,7 @@
 
 #include "platform/allocation.h"
 #include "platform/png_chunks.h"
-
-#include <sys/stat.h>
+#include "platform/regular_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,21 +16,16 @@ ByteBuffer allocateBytes(size_t n) {
 
 ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status) {
     *size = 0;
-    std::FILE* f = fileName != nullptr ? std::fopen(fileName, "rb") : nullptr;
+    // Only a regular file, read up to the size it had when opened.
+    long long length = -1;
+    std::FILE* f = fileName != nullptr ? rtl::openRegularFile(fileName, "rb", &length) : nullptr;
     if (f == nullptr) {
         *status = -1;
         return nullptr;
     }
-    // Only a regular file has the size it reports.
-    struct stat info {};
-    long length = -1;
-    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::fseek(f, 0, SEEK_END) == 0)
-        length = std::ftell(f);
     ByteBuffer bytes = length >= 0 ? allocateBytes(static_cast<size_t>(length)) : nullptr;
-    const bool read =
-        bytes && std::fseek(f, 0, SEEK_SET) == 0 &&
-        std::fread(bytes.get(), 1, static_cast<size_t>(length), f) == static_cast<size_t>(length);
+    const bool read = bytes && std::fread(bytes.get(), 1, static_cast<size_t>(length), f) ==
+                                   static_cast<size_t>(length);
     std::fclose(f);
     if (!read) {
         *status = length >= 0 && !bytes ? -2 : -1;

@@ -6,12 +6,15 @@
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
+#include "platform/regular_files.h"
 #include "raster/screen_driver_state.h"
 #include "screen/screen_primitives.h"
 #include "screen/screen_window_block.h"
 #include "text/font_hooks.h"
 #include "text/stroked_fonts.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,25 +35,72 @@ constexpr int glyphLimit = 65536;
 // mapSpecialChar's mode for the codes of the fonts' ENCODING values.
 constexpr int bdfCodes = 11;
 
+// The numbers a glyph can have. The bitmap fonts in use are far smaller (the X fonts at 100 dpi
+// reach about 50 pixels, display fonts a few hundred), and a bitmap text of 1023 characters can
+// never hold more than 1023 rows; so sides, offsets and advances stay within 1024 pixels, and
+// ten times an advance fits the 16-bit width table. A font with a number beyond them is a
+// broken file and is refused as one that cannot be read.
+constexpr long sideLimit = 1024;
+// Codes: -1 for a glyph without one, else a Unicode code point.
+constexpr long encodingLimit = 0x10FFFF;
+// SIZE: the point size and the resolutions in dots per inch.
+constexpr long pointSizeLimit = sideLimit;
+constexpr long resolutionLimit = 10000;
+
 bool startsWith(const char* line, const char* word) {
     return std::strncmp(line, word, std::strlen(word)) == 0;
 }
 
-// Reads up to count integers after the keyword; those missing stay as they were.
-void readInts(const char* line, int* values, int count) {
+// The range of one number of a keyword.
+struct Range {
+    long low, high;
+};
+constexpr Range sideRange{0, sideLimit}, offsetRange{-sideLimit, sideLimit};
+
+// Reads up to count integers after the keyword, the k-th within ranges[k]; those missing stay as
+// they were. False when one lies outside its range (nothing is stored then).
+bool readInts(const char* line, int* values, int count, const Range* ranges) {
     const char* p = line;
     while (*p != '\0' && *p != ' ') ++p;
-    for (int k = 0; k < count; ++k) {
+    int read[4] = {};
+    int k = 0;
+    for (; k < count; ++k) {
         char* end = nullptr;
         const long v = std::strtol(p, &end, 10);
-        if (end == p) return;
-        values[k] = static_cast<int>(v);
+        if (end == p) break;
+        if (v < ranges[k].low || v > ranges[k].high) return false;
+        read[k] = static_cast<int>(v);
         p = end;
     }
+    std::copy(read, read + k, values);
+    return true;
+}
+
+// The value of a hexadecimal digit 0-9, A-F, or -1.
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Whether a glyph's bitmap lies within its box: no more rows than its height, and no row with
+// more digits than its width takes in whole bytes, as BDF writes rows.
+bool bitmapFits(const BdfGlyph& g) {
+    const long digitsPerRow = (g.width + 7) / 8 * 2;
+    long rows = 0, digits = 0;
+    for (const char c : g.rows) {
+        if (c == '\n') {
+            if (++rows > g.height) return false;
+            digits = 0;
+        } else if (hexDigit(c) >= 0 && ++digits > digitsPerRow) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The reader over lines; nextLine gives one line without its line end, or false at the end.
-template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine) {
+template <typename NextLine> int readBdfLines(BdfFont& font, NextLine nextLine) {
     font = BdfFont{};
     char line[lineLimit + 1];
     bool collecting = false;
@@ -77,12 +127,16 @@ template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine)
             startsWith(line, "FONT "))
             continue;
         if (startsWith(line, "SIZE ")) {
-            readInts(line, font.size, 3);
+            constexpr Range ranges[3] = {
+                {0, pointSizeLimit}, {0, resolutionLimit}, {0, resolutionLimit}};
+            if (!readInts(line, font.size, 3, ranges)) return 1;
         } else if (startsWith(line, "FONTBOUNDINGBOX")) {
-            readInts(line, font.boundingBox, 4);
+            constexpr Range ranges[4] = {sideRange, sideRange, offsetRange, offsetRange};
+            if (!readInts(line, font.boundingBox, 4, ranges)) return 1;
         } else if (startsWith(line, "CHARS ")) {
             int count = 0;
-            readInts(line, &count, 1);
+            constexpr Range ranges[1] = {{INT_MIN, INT_MAX}};
+            if (!readInts(line, &count, 1, ranges)) return 2;
             if (charsSeen || count < 0) continue;
             if (count > glyphLimit) return 2;
             try {
@@ -102,34 +156,39 @@ template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine)
         } else if (glyph == nullptr) {
             continue;
         } else if (startsWith(line, "ENCODING ")) {
-            readInts(line, &glyph->encoding, 1);
+            constexpr Range ranges[1] = {{-1, encodingLimit}};
+            if (!readInts(line, &glyph->encoding, 1, ranges)) return 1;
         } else if (startsWith(line, "DWIDTH ")) {
             int values[2] = {glyph->dwidthX, glyph->dwidthY};
-            readInts(line, values, 2);
+            constexpr Range ranges[2] = {sideRange, offsetRange};
+            if (!readInts(line, values, 2, ranges)) return 1;
             glyph->dwidthX = values[0];
             glyph->dwidthY = values[1];
         } else if (startsWith(line, "BBX ")) {
             int values[4] = {glyph->width, glyph->height, glyph->xOffset, glyph->yOffset};
-            readInts(line, values, 4);
+            constexpr Range ranges[4] = {sideRange, sideRange, offsetRange, offsetRange};
+            if (!readInts(line, values, 4, ranges)) return 1;
             glyph->width = values[0];
             glyph->height = values[1];
             glyph->xOffset = values[2];
             glyph->yOffset = values[3];
         }
     }
+    for (const BdfGlyph& g : font.glyphs)
+        if (!bitmapFits(g)) return 1;
     return 0;
+}
+
+// A refused font keeps nothing of what was read.
+template <typename NextLine> int parseBdfLines(BdfFont& font, NextLine nextLine) {
+    const int status = readBdfLines(font, nextLine);
+    if (status != 0) font = BdfFont{};
+    return status;
 }
 
 // Cuts a line at its first CR or LF.
 void cutLine(char* line) {
     line[std::strcspn(line, "\r\n")] = '\0';
-}
-
-// The value of a hexadecimal digit 0-9, A-F, or -1.
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 struct FamilyFiles {
@@ -159,7 +218,7 @@ int familyIndex(const char* family) {
 } // namespace
 
 int parseBdfFile(BdfFont& font, const char* path) {
-    std::FILE* in = std::fopen(path, "r");
+    std::FILE* in = rtl::openRegularFile(path, "r");
     if (in == nullptr) return 1;
     const int status = parseBdfLines(font, [in](char* line) {
         if (std::fgets(line, lineLimit + 1, in) == nullptr) return false;
@@ -254,7 +313,11 @@ void drawBdfGlyph(PlotContext* ctx, int code, int x0, int y0, int angle, int dev
             // draw the first row under the base line onto the base line.
             const int dx = static_cast<int>(std::floor(column * cosine - row * sine + 0.5));
             const int dy = static_cast<int>(std::floor(column * sine + row * cosine + 0.5));
-            setBdfPixel(ctx, device, x0 + dx, y0 - dy);
+            // Far outside the page when the sum leaves the range of int.
+            const long long px = static_cast<long long>(x0) + dx;
+            const long long py = static_cast<long long>(y0) - dy;
+            if (px >= INT_MIN && px <= INT_MAX && py >= INT_MIN && py <= INT_MAX)
+                setBdfPixel(ctx, device, static_cast<int>(px), static_cast<int>(py));
         }
     }
 }

@@ -26,7 +26,9 @@ struct BdfFont {
 namespace kalvot {
 
 // Reads a BDF file into font (replacing what it held): status 0, 1 when the file cannot be
-// opened, 2 when the glyph list cannot be had.
+// opened (or is no regular file) or gives a number that no glyph can have (a side or advance
+// beyond 1024 pixels, a code beyond Unicode's, more bitmap rows or digits than the glyph's
+// box takes), 2 when the glyph list cannot be had; a font refused keeps no glyph.
 int parseBdfFile(BdfFont& font, const char* path);
 // The same on text in memory (the file's bytes).
 int parseBdfText(BdfFont& font, const std::string& text);

@@ -5,6 +5,7 @@
 #include "devices/engine_hooks.h"
 #include "kernel/plot_context.h"
 #include "output/plot_stream.h"
+#include "platform/regular_files.h"
 #include "raster/bitmap_dump.h"
 #include "raster/bitmap_dump_format.h"
 #include "raster/image_bytes.h"
@@ -86,7 +87,7 @@ void writeWindowDump(ScreenDriverState* s, PlotStream* out, int* status) {
 // status.
 File openDump(const char* name, const char* magicPrefix, int rowsOnPage, dump::Header* d,
               int* status) {
-    File file(name != nullptr ? std::fopen(name, "rb") : nullptr);
+    File file(name != nullptr ? rtl::openRegularFile(name, "rb") : nullptr);
     if (!file) {
         *status = DumpCannotOpen;
         return nullptr;

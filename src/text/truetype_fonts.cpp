@@ -8,6 +8,7 @@
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "platform/font_face.h"
+#include "platform/regular_files.h"
 #include "text/characters.h"
 #include "text/font_hooks.h"
 #include "text/truetype_reader.h"
@@ -28,7 +29,7 @@ constexpr size_t maxFontPath = 256;
 
 bool readable(const std::string& path) {
     if (path.empty() || path.size() > maxFontPath) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = rtl::openRegularFile(path.c_str(), "rb");
     if (file == nullptr) return false;
     std::fclose(file);
     return true;

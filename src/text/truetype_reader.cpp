@@ -2,6 +2,7 @@
 
 #include "devices/device_utilities.h"
 #include "platform/allocation.h"
+#include "platform/regular_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,26 +494,21 @@ std::unique_ptr<TrueTypeFont> parseTrueTypeFont(std::span<const uint8_t> file, i
 }
 
 std::unique_ptr<TrueTypeFont> loadTrueTypeFont(const char* path, int* status) {
-    std::FILE* file = std::fopen(path, "rb");
+    long long size = 0;
+    std::FILE* file = rtl::openRegularFile(path, "rb", &size);
     if (file == nullptr) {
         *status = TrueTypeCannotOpen;
         return nullptr;
     }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
     std::unique_ptr<TrueTypeFont> font;
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    FontArray<uint8_t> bytes = allocateFontArray<uint8_t>(static_cast<size_t>(size));
+    if (!bytes) {
+        *status = TrueTypeNoMemory;
+    } else if (std::fread(bytes.get(), 1, static_cast<size_t>(size), file) !=
+               static_cast<size_t>(size)) {
         *status = TrueTypeUnreadable;
     } else {
-        FontArray<uint8_t> bytes = allocateFontArray<uint8_t>(static_cast<size_t>(size));
-        if (!bytes) {
-            *status = TrueTypeNoMemory;
-        } else if (std::fread(bytes.get(), 1, static_cast<size_t>(size), file) !=
-                   static_cast<size_t>(size)) {
-            *status = TrueTypeUnreadable;
-        } else {
-            font = parseTrueTypeFont({bytes.get(), static_cast<size_t>(size)}, status);
-        }
+        font = parseTrueTypeFont({bytes.get(), static_cast<size_t>(size)}, status);
     }
     std::fclose(file);
     return font;

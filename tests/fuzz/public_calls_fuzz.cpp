@@ -9,7 +9,9 @@
 // infinity, a huge, tiny or negative zero value or raw bits, else 16 bits at one of four scales;
 // an integer a byte choosing a bound, -1, raw bits or 16 bits; a count a byte choosing a
 // negative, small or large number of elements that follow; a text the bytes up to an LF; a file
-// name a byte choosing among the plot files, the input file and names that cannot be read.
+// name a byte choosing among the plot files, the input file and names that cannot be read: a
+// missing file, a directory, a pipe that nobody writes, a socket and a device that never ends
+// (through a link in the directory, so that a writer given the name makes a version beside it).
 #include "answer_boxes.h"
 #include "fuzz_input.h"
 #include "kalvot.h"
@@ -24,6 +26,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* fileDevices[] = {"GKSM", "CGM", "HPGL", "HPA4", "HPA1", "POST", "PSCL",
@@ -35,10 +42,11 @@ constexpr const char* projections[] = {"CYLI", "MERC", "EQUA", "MOLL", "AITO", "
 constexpr const char* fileNames[] = {"kalvot.met", "kalvot.cgm", "kalvot.png", "kalvot.gif",
                                      "kalvot.bmp", "kalvot.tif", "kalvot.ppm", "kalvot.wmf",
                                      "kalvot.psc", "kalvot.img", "kalvot.pdf", "input",
-                                     "missing",    "",           ".",          "kalvot_1.met"};
-constexpr const char* fontNames[] = {"Times-Roman", "Helvetica-Bold", "Symbol", "Courier",
-                                     "Arial",       "COMP",           "SIMP",   "HELV",
-                                     "input",       "DejaVuSans.ttf", ""};
+                                     "missing",    "",           ".",          "kalvot_1.met",
+                                     "fifo",       "socket",     "zero"};
+constexpr const char* fontNames[] = {
+    "Times-Roman", "Helvetica-Bold", "Symbol",         "Courier", "Arial", "COMP", "SIMP",
+    "HELV",        "input",          "DejaVuSans.ttf", "",        ".",     "fifo", "zero"};
 
 class Calls {
 public:
@@ -408,6 +416,19 @@ void Calls::call() {
     }
 }
 
+// The names of the directory that are no regular files.
+void makeIrregularFiles() {
+    FUZZ_CHECK(::mkfifo("fifo", 0600) == 0);
+    FUZZ_CHECK(::symlink("/dev/zero", "zero") == 0);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    FUZZ_CHECK(s >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "socket");
+    FUZZ_CHECK(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    ::close(s);
+}
+
 void removeFiles() {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(fuzzDirectory().path(), ignored))
@@ -426,6 +447,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    makeIrregularFiles();
     Calls calls(data, size);
     for (int n = 0; n < 200 && !calls.done(); ++n) {
         calls.call();

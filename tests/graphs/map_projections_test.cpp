@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace kalvot;
 
 namespace {
@@ -636,4 +638,16 @@ TEST_F(MapProjections, OpenMapFileChoosesTheFileByNumber) {
     EXPECT_EQ(contents(3), "map/map3.dat");
     ctx->output.programDirectorySet = 0;
     if (previous != nullptr) setenv("KALVOT", saved.c_str(), 1);
+    // A user map file that is no regular file is refused at once: a folder, a pipe that nobody
+    // writes, a device.
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ctx->map.userMapFileMode = 1;
+    for (const std::string& name :
+         {dir.path().string(), dir.file("pipe"), std::string("/dev/zero")}) {
+        std::snprintf(ctx->map.userMapFile, sizeof ctx->map.userMapFile, "%s", name.c_str());
+        EXPECT_EQ(contents(25), "none") << name;
+        warnings = newWarnings();
+        EXPECT_NE(warnings.find("Warning  36"), std::string::npos) << warnings;
+    }
+    ctx->map.userMapFileMode = 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -20,7 +21,7 @@ namespace {
 using Pixels = std::set<std::pair<int, int>>;
 
 // A glyph of the code, its DWIDTH, BBX and BITMAP rows.
-std::string glyph(int encoding, int dwidth, const char* bbx, const char* rows) {
+std::string glyph(int encoding, int dwidth, const char* bbx, const std::string& rows) {
     return "STARTCHAR g\nENCODING " + std::to_string(encoding) + "\nSWIDTH 500 0\nDWIDTH " +
            std::to_string(dwidth) + " 0\nBBX " + bbx + "\nBITMAP\n" + rows + "ENDCHAR\n";
 }
@@ -58,6 +59,10 @@ TEST(BdfReader, ReadsTheGlyphsAndPassesOverWhatHasNoRecord) {
     ASSERT_EQ(parseBdfText(font, smallFont(35, 5, many)), 0);
     EXPECT_EQ(bdfGlyphFor(font, 'Z'), &font.glyphs[32]);
     EXPECT_EQ(parseBdfFile(font, "/nonexistent/font.bdf"), 1);
+    // A font with a number no glyph can have is refused whole: nothing of it is kept.
+    EXPECT_EQ(parseBdfText(font, smallFont(2, 5, "") + glyph(67, 2000, "1 1 0 0", "80\n")), 0);
+    EXPECT_EQ(parseBdfText(font, smallFont(3, 5, glyph(67, 2000, "1 1 0 0", "80\n"))), 1);
+    EXPECT_TRUE(font.glyphs.empty());
 }
 
 TEST(BdfReader, FileNamesBySize) {
@@ -135,6 +140,97 @@ TEST_F(BdfFonts, SizeChoosesTheFileAndAFileIsReadOnce) {
     BMPFNT("TIMES");
     EXPECT_NE(captured().find("Incorrect parameter in BMPFNT"), std::string::npos) << captured();
     EXPECT_EQ(ctx->font.fontKind, 3);
+}
+
+// A font that gives a number no glyph can have is refused as a file that cannot be read, before
+// any arithmetic with it: the warning of the open error, the stroked complex font in effect, and
+// a text drawn in it. The files of the faults once found (signed overflow of the row, the column
+// and ten times the advance, an advance that wrapped in the 16-bit width table) and the other
+// limits, each crossed by one.
+TEST_F(BdfFonts, NumbersNoGlyphCanHaveRefuseTheFont) {
+    const auto fixture = [](const char* name) {
+        std::ifstream in(std::string(KALVOT_FIXTURES) + "/screen/bdf/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // A font whose glyph 'A' has these lines between ENCODING and BITMAP, and these rows.
+    const auto withA = [](const std::string& lines, const std::string& rows,
+                          const std::string& header = "FONTBOUNDINGBOX 8 8 0 -1\n") {
+        return "STARTFONT 2.1\nSIZE 12 75 75\n" + header + "CHARS 1\nSTARTCHAR A\n" + lines +
+               "BITMAP\n" + rows + "ENDCHAR\nENDFONT\n";
+    };
+    const std::string a = "ENCODING 65\nDWIDTH 5 0\n";
+    const struct {
+        const char* what;
+        std::string font;
+    } cases[] = {
+        {"row past the range of int", fixture("bbx_height_overflow.bdf")},
+        {"column past the range of int", fixture("bbx_offset_overflow.bdf")},
+        {"ten times the advance past the range of int", fixture("dwidth_overflow.bdf")},
+        {"advance that wraps in 16 bits", fixture("dwidth_wraps.bdf")},
+        {"width beyond 1024", withA(a + "BBX 1025 1 0 0\n", "80\n")},
+        {"negative height", withA(a + "BBX 8 -1 0 0\n", "")},
+        {"x offset below -1024", withA(a + "BBX 8 1 -1025 0\n", "80\n")},
+        {"y offset beyond 1024", withA(a + "BBX 8 1 0 1025\n", "80\n")},
+        {"negative advance", withA("ENCODING 65\nDWIDTH -1 0\nBBX 8 1 0 0\n", "80\n")},
+        {"vertical advance beyond 1024",
+         withA("ENCODING 65\nDWIDTH 5 1025\nBBX 8 1 0 0\n", "80\n")},
+        {"code beyond Unicode", withA("ENCODING 1114112\nDWIDTH 5 0\nBBX 8 1 0 0\n", "80\n")},
+        {"code below -1", withA("ENCODING -2\nDWIDTH 5 0\nBBX 8 1 0 0\n", "80\n")},
+        {"more rows than the height", withA(a + "BBX 8 1 0 0\n", "80\n80\n")},
+        {"more digits than the width takes", withA(a + "BBX 8 1 0 0\n", "8000\n")},
+        {"font box beyond 1024",
+         withA(a + "BBX 8 1 0 0\n", "80\n", "FONTBOUNDINGBOX 8 2000 0 -1\n")},
+        {"font box offset past the range of long",
+         withA(a + "BBX 8 1 0 0\n", "80\n", "FONTBOUNDINGBOX 8 8 0 -99999999999999999999\n")},
+        {"point size beyond 1024", withA(a + "BBX 8 1 0 0\n", "80\n", "SIZE 2000 75 75\n")},
+    };
+    ASSERT_TRUE(openPlot("PNG"));
+    height(heightFor(12));
+    color("RED");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.font.empty());
+        writeFont("complx12.bdf", c.font);
+        const size_t before = ctx->message.warningCount;
+        BMPFNT("COMP");
+        EXPECT_EQ(ctx->message.warningCount, before + 1);
+        EXPECT_EQ(ctx->font.fontKind, 0); // the complex stroked font
+        messag("AB", 100, 100);
+    }
+    const std::string warnings = captured();
+    size_t count = 0;
+    for (size_t at = 0; (at = warnings.find("Warning 159: Open error for bitmap font in BMPFNT",
+                                            at)) != std::string::npos;
+         ++at)
+        ++count;
+    EXPECT_EQ(count, std::size(cases)) << warnings;
+}
+
+// A glyph at the limits is taken: a side, an offset and an advance of 1024 pixels, the last
+// code of Unicode and one without a code; the bits of 'A' fall outside the page and are not
+// drawn.
+TEST_F(BdfFonts, GlyphsAtTheLimitsAreTaken) {
+    writeFont("complx12.bdf",
+              "STARTFONT 2.1\nSIZE 1024 10000 10000\nFONTBOUNDINGBOX 1024 1024 -1024 -1024\n"
+              "CHARS 3\n" +
+                  glyph(65, 1024, "8 1 1024 -1024", "FF\n") +
+                  glyph(0x10FFFF, 5, "1024 1 -1024 1024", std::string(256, 'F') + "\n") +
+                  glyph(-1, 0, "0 0 0 0", "") + "ENDFONT\n");
+    ASSERT_TRUE(openPlot("PNG"));
+    height(heightFor(12));
+    BMPFNT("COMP");
+    ASSERT_EQ(ctx->font.fontKind, 3) << captured();
+    EXPECT_EQ(ctx->font.fontCharWidths['A' - 32], 10240);
+    color("RED");
+    messag("A", 100, 100);
+    const ScreenDriverState* s = ctx->screenDriver;
+    int count = 0;
+    for (int y = 0; y < s->pageHeightPx; ++y)
+        for (int x = 0; x < s->pageWidthPx; ++x)
+            count += s->mainBuffer[static_cast<size_t>(y) * s->rowBytes + x] != 0;
+    EXPECT_EQ(count, 0);
+    // Only the text's end, 1024 pixels on, is reported: it lies off the page.
+    EXPECT_EQ(captured().find("<<<< Warning 15"), std::string::npos) << captured();
 }
 
 TEST_F(BdfFonts, WrongDevice) {

@@ -1,0 +1,101 @@
+// The public routines that read a file the caller names, on any bytes: the first byte of the
+// input picks the reader, the other bytes are the file. ldimg loads it; incfil puts it into a
+// PostScript plot (vector) or into the memory raster; tffont takes it as a TrueType font and
+// BMPFNT as the COMP bitmap font of a fonts folder made for the run (the installation directory
+// in KALVOT), each followed by a text in that font. Every input ends in warnings, never in a
+// crash or a hang, and kalfin ends each plot.
+#include "fuzz_input.h"
+#include "kalvot.h"
+#include "kernel/plot_context.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Reader { LoadImage, IncludeOnVector, IncludeOnRaster, TrueTypeFile, BdfFile, Readers };
+
+// Opens a plot on the device, its warnings silent; the memory raster is a small window.
+PlotContext* openPlot(const char* device) {
+    PlotContext* ctx = kalvot::enterRoutine(0, 0, "fuzz");
+    ctx->session.windowGeometryMode = 2;
+    ctx->session.userWindowGeometry[2] = 64;
+    ctx->session.userWindowGeometry[3] = 48;
+    metafl(device);
+    dorude();
+    ctx->message.warningUnit = 0;
+    return ctx;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const TempDir& dir = fuzzDirectory(true);
+    silenceConsole();
+    // Warnings and end banners go to standard output: unread here.
+    FUZZ_CHECK(std::freopen("/dev/null", "w", stdout) != nullptr);
+    // Every COMP file of the fonts folder is the input.
+    std::filesystem::create_directories(dir.path() / "fonts");
+    for (const char* name : {"complx10", "complx12", "complx14", "complx18"})
+        std::filesystem::create_symlink("../input",
+                                        dir.path() / "fonts" / (std::string(name) + ".bdf"));
+    ::setenv("KALVOT", dir.path().c_str(), 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const int reader = data[0] % Readers;
+    std::FILE* f = std::fopen("input", "wb");
+    FUZZ_CHECK(f != nullptr);
+    if (size > 1) std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+
+    if (reader == LoadImage) {
+        // Three planes of 16-bit elements, or of bytes; the count first, then the image when it
+        // is not large (else an array too small for it).
+        const int mode = data[0] & 0x80 ? -1 : 0;
+        short none = 0;
+        const int needed = ldimg("input", &none, 0, mode);
+        FUZZ_CHECK(needed >= 0);
+        std::vector<short> array(
+            static_cast<size_t>(needed > 0 && needed <= 1 << 20 ? needed : 300));
+        const int stored = ldimg("input", array.data(), static_cast<int>(array.size()), mode);
+        FUZZ_CHECK(stored == 0 || stored == needed);
+    } else {
+        PlotContext* ctx = openPlot(reader == IncludeOnVector ? "POST" : "VIRT");
+        FUZZ_CHECK(ctx->session.plotLevel == 1);
+        switch (reader) {
+        case IncludeOnVector:
+        case IncludeOnRaster:
+            incfil("input");
+            break;
+        case TrueTypeFile:
+            tffont("input");
+            messag("Ag\x83?", 100, 300);
+            break;
+        default: {
+            // A character height of 8 to 23 pixels on this page (small scales enlarge by 1.2).
+            const float pixels = static_cast<float>(8 + data[0] / Readers % 16) + 0.5f;
+            const float scale = ctx->session.deviceScale;
+            height(static_cast<int>(pixels / (scale < 0.3f ? 1.2f * scale : scale)));
+            BMPFNT("COMP");
+            messag("Ag\x83?", 100, 300);
+            break;
+        }
+        }
+        kalfin();
+        FUZZ_CHECK(ctx->session.plotLevel == 0);
+        int status = 0;
+        kalvot::plotContextStore(kalvot::StoreFree, &status);
+    }
+    // The plot files of this input go; the input and the fonts folder stay.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzzDirectory().path(), ignored))
+        if (entry.path().filename() != "input" && entry.path().filename() != "fonts")
+            std::filesystem::remove_all(entry.path(), ignored);
+    return 0;
+}
