@@ -281,3 +281,42 @@ TEST_F(Enf, AWaitingEnfUsesNoProcessorTime) {
     EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
                        << " a second) used in 5 seconds of waiting";
 }
+
+// The "Input/Output" frame is larger than the calculator's windows and holds them all. Without
+// a window manager nothing but the program stacks the windows: a click on the frame leaves
+// the main window and the screen in front of it, and once the screen is closed the main
+// window is still in front. A window manager stacks the frame as any other window: the click
+// brings it forward, and the manager brings the others back.
+TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    const Geometry main = geometryOf(mainWindow);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    const unsigned long frameWindow = findWindow("enf");
+    const Geometry frame = geometryOf(frameWindow);
+    const bool managed = windowManagerRuns();
+    click(main, kFromFile);
+    const unsigned long batchWindow = findWindow(batchTitle);
+    const Geometry batch = geometryOf(batchWindow);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+
+    // A point of the frame outside the other windows; the frame takes the keyboard.
+    click(frame, {10, frame.height - 10});
+    ASSERT_TRUE(waitFor([&] { return hasFocus(frameWindow); })) << "the frame took no click";
+    if (managed) {
+        EXPECT_TRUE(waitFor([&] { return isAbove(frameWindow, batchWindow); }));
+        ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(batchWindow)));
+    }
+    EXPECT_TRUE(waitFor([&] {
+        return isAbove(batchWindow, frameWindow) && (managed || isAbove(mainWindow, frameWindow));
+    })) << "the frame covers the calculator's windows";
+
+    click(batch, kBatchOk);
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    if (managed) ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(mainWindow)));
+    EXPECT_TRUE(waitFor([&] { return isAbove(mainWindow, frameWindow); }))
+        << "the frame covers the main window";
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
