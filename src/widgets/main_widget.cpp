@@ -124,6 +124,9 @@ void openNestingLevel(WidgetState* s) {
         freeWidgetData(s, first);
         s->recordCount = first;
         s->nestingDepth++;
+        // The nested main widget's first control that takes the focus gets it, as the first
+        // main widget's does: the keyboard works in the new window from its start.
+        s->focusIndex = 0;
     } else if (s->toolkitState == ToolkitEnded) {
         freeWidgetData(s, 0);
         s->recordCount = 0;
