@@ -1,7 +1,8 @@
 // Every text of the calculator's windows lies inside its control, as the control shows it:
 // measured in the font the control draws it with, placed by the control's alignment, and
-// inside the part of the control that its window shows. Each window is also written to the
-// build folder (text_fit_*.png) for people to look at.
+// inside the part of the control that its window shows; the fields and the controls with a
+// text lie inside their window. Each window is also written to the build folder
+// (text_fit_*.png) for people to look at.
 #include "batch_fixture.h"
 
 #include "platform/control_drawing.h"
@@ -45,9 +46,16 @@ private:
         std::wstring text = textOf(w);
         while (!text.empty() && text.back() == L' ') text.pop_back();
         const std::wstring cls = className(w);
-        if (text.empty() || cls == L"edit") return 0;
         win::RECT control = placeOf(w), client{};
         win::GetClientRect(win::GetParent(w), &client);
+        // A field, and a control with a text, lie wholly inside the window.
+        if (cls == L"edit" || !text.empty())
+            EXPECT_TRUE(control.right <= client.right && control.bottom <= client.bottom)
+                << window << ": the " << std::string(cls.begin(), cls.end()) << " \""
+                << std::string(text.begin(), text.end()) << "\" reaches " << control.right << ", "
+                << control.bottom << " in a client area of " << client.right << " x "
+                << client.bottom;
+        if (text.empty() || cls == L"edit") return 0;
         const int width = control.right - control.left;
         // The part of the control inside its window's client area.
         const int shown = std::min<int>(width, client.right - control.left);
