@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "platform/message.h"
 #include "platform/observer.h"
+#include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/sys_colors.h"
 
@@ -110,6 +111,13 @@ win::LRESULT IoFrame::frameProcedure(win::HWND w, win::UINT m, win::WPARAM a, wi
     switch (m) {
     case win::WM_SIZE:
         if (theFrame != nullptr) fill(w, theFrame->io_);
+        return 0;
+    case win::WM_WINDOWPOSCHANGING:
+        // The frame is the program's log. Without a window manager nothing but the program
+        // stacks the windows, and the frame, larger than all of them, would cover them for
+        // good once clicked: it stays below them. A window manager stacks it as any other.
+        if (!win::presenter().screenManaged())
+            reinterpret_cast<win::WINDOWPOS*>(b)->flags |= win::SWP_NOZORDER;
         return 0;
     case win::WM_DESTROY:
         // While the calculator runs, closing its frame ends it.

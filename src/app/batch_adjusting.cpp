@@ -577,7 +577,10 @@ void report(Cbalvetri& b, const RunOutcome& outcome) {
         errorMessage("Error: Sex is not correctly coded. (M=0  F=1)");
         break;
     case RunStop::MixedSeparators:
-        Purge(b.f_out);
+        // The run's own output went as it stopped; what is left to delete is an earlier
+        // output of the name, and only when there is one: a file that is not there is no
+        // failure to warn of.
+        if (rtl::inquireFile(b.f_out.trimmed()).exists) Purge(b.f_out);
         errorMessage(mixedSeparatorsMessage());
         break;
     }

@@ -171,7 +171,13 @@ void paintCheck(const ControlPainter& painter, HWND hwnd, const ButtonData& data
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
     else
         drawLabel(dc, text, area, format, false);
-    if (data.focused && !text.empty()) {
+    if (data.focused && text.empty()) {
+        // Without a text the mark itself shows the focus.
+        const RECT focus{std::max<LONG>(at.x - 1, 0), std::max<LONG>(at.y - 1, 0),
+                         std::min<LONG>(at.x + mark + 1, client.right),
+                         std::min<LONG>(at.y + mark + 1, client.bottom)};
+        DrawFocusRect(dc, &focus);
+    } else if (data.focused) {
         RECT extent = area;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT);
         const int height = extent.bottom - extent.top;

@@ -19,6 +19,9 @@ public:
     virtual ~Presenter() = default;
     // The screen size in pixels, {0, 0} without a display.
     virtual SIZE screenSize() const = 0;
+    // Whether a window manager manages the screen: it frames the windows and raises the one
+    // a person clicks. Without one, the stacking of the windows is the program's alone.
+    virtual bool screenManaged() const { return false; }
     // The thread has nothing queued and no scripted action left: block until input arrives
     // and post it, or report that none can come by returning false.
     virtual bool waitForInput(const std::wstring& waitingFor) = 0;

@@ -49,11 +49,25 @@ void raiseWithOwned(HWND hwnd) {
     for (HWND h : owned) raiseWithOwned(h);
 }
 
+// A window below others is asked before it comes in front of them (WM_WINDOWPOSCHANGING);
+// one that answers with SWP_NOZORDER keeps its place.
+bool raiseAllowed(HWND hwnd) {
+    const std::vector<HWND>& order = table().zOrder;
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr || w->destroying || order.empty() || order.back() == hwnd ||
+        std::find(order.begin(), order.end(), hwnd) == order.end())
+        return true;
+    WINDOWPOS position{hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE};
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    return (position.flags & SWP_NOZORDER) == 0;
+}
+
 } // namespace
 
 void bringToTop(HWND hwnd) {
     // An owned window comes with its owner, which lies right below the windows it owns.
     if (Window* w = anyWindow(hwnd); w != nullptr && w->owner != nullptr) bringToTop(w->owner);
+    if (!raiseAllowed(hwnd)) return;
     raiseWithOwned(hwnd);
 }
 

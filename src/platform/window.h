@@ -162,6 +162,18 @@ struct CREATESTRUCTW {
     DWORD dwExStyle;
 };
 
+// WM_WINDOWPOSCHANGING: a top-level window about to come in front of the others is asked
+// first; SWP_NOZORDER added to flags keeps it where it lies.
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+
 // Classes are process-wide and found by name (letter case ignored) whatever the instance.
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);

@@ -2,6 +2,7 @@
 #include "kalvot.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/text_encoding.h"
+#include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -21,6 +22,8 @@ extern "C" int wgbut(int parent, const char* label, int initialState) {
     style |= win::WS_CHILD | win::WS_VISIBLE | win::BS_AUTOCHECKBOX;
     win::HWND w = createLeafWindow(s, i, L"button", text->c_str(), style, s->charHeight);
     win::SendMessageW(w, win::BM_SETCHECK, checked ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+    // Tab reaches it and Enter and Escape work on it, as on the window's buttons.
+    subclassControl(s, i);
     applyWidgetFont(s);
     return i + 1;
 }

@@ -5,6 +5,8 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
+#include <initializer_list>
+
 namespace kalvot {
 
 namespace {
@@ -21,10 +23,22 @@ bool isFocusable(int type) {
     case TypeDialogOk:
     case TypeDialogCancel:
     case TypeList:
+    case TypeCheckBox:
+    case TypeRadioItem:
         return true;
     default:
         return false;
     }
+}
+
+// A box of radio buttons is one stop of Tab: its chosen item, or its first while none is
+// chosen; the arrow keys move within it.
+bool isTabStop(const WidgetState* s, int k, win::HWND container) {
+    if (!canTakeFocus(s, k, container)) return false;
+    const WidgetRecord& r = s->records[k];
+    if (r.type != TypeRadioItem) return true;
+    const intptr_t first = r.secondValue;
+    return r.value > 0 ? k == first + r.value - 1 : k == first;
 }
 
 } // namespace
@@ -43,6 +57,26 @@ void moveFocus(WidgetState* s, int from, win::HWND window, bool backwards) {
     int n = s->recordCount;
     for (int step = 1; step <= n; ++step) {
         int k = backwards ? ((from - step) % n + n) % n : (from + step) % n;
+        if (!isTabStop(s, k, container)) continue;
+        s->focusIndex = k;
+        win::SetFocus(s->windows[k]);
+        return;
+    }
+}
+
+// Up and Left go to the previous item of the radio box, Down and Right to the next, round
+// the box; the choice stays as it was until Space makes it.
+void moveInRadioBox(WidgetState* s, int from, win::HWND window, bool backwards) {
+    win::HWND container = win::GetParent(window);
+    const intptr_t first = s->records[from].secondValue;
+    int last = from;
+    while (last + 1 < s->recordCount && s->records[last + 1].type == TypeRadioItem &&
+           s->records[last + 1].secondValue == first)
+        ++last;
+    const int n = last - static_cast<int>(first) + 1;
+    for (int step = 1; step < n; ++step) {
+        const int offset = from - static_cast<int>(first) + (backwards ? -step : step);
+        const int k = static_cast<int>(first) + (offset % n + n) % n;
         if (!canTakeFocus(s, k, container)) continue;
         s->focusIndex = k;
         win::SetFocus(s->windows[k]);
@@ -50,19 +84,45 @@ void moveFocus(WidgetState* s, int from, win::HWND window, bool backwards) {
     }
 }
 
+// Presses the button of record k as a click does.
+void press(WidgetState* s, int k) {
+    win::HWND w = s->windows[k];
+    win::SendMessageW(w, win::BM_SETSTATE, 1, 0);
+    win::WPARAM clicked = static_cast<win::WPARAM>(controlIdOf(k)) |
+                          (static_cast<win::WPARAM>(win::BN_CLICKED) << 16);
+    win::SendMessageW(win::GetParent(w), win::WM_COMMAND, clicked,
+                      reinterpret_cast<win::LPARAM>(w));
+    if (win::IsWindow(w)) win::SendMessageW(w, win::BM_SETSTATE, 0, 0);
+}
+
+// The first button of one of the types in the window that holds the control, that a click
+// could press; -1 when there is none.
+int buttonOfWindow(WidgetState* s, win::HWND control, std::initializer_list<int> types) {
+    win::HWND container = win::GetParent(control);
+    for (int type : types)
+        for (int k = 0; k < s->recordCount; ++k) {
+            win::HWND w = liveWindow(s, k);
+            if (s->records[k].type == type && w != nullptr && win::GetParent(w) == container &&
+                win::IsWindowVisible(w) && win::IsWindowEnabled(w))
+                return k;
+        }
+    return -1;
+}
+
 win::LRESULT enterKey(WidgetState* s, int index, win::HWND w, win::WNDPROC old, win::UINT m,
                       win::WPARAM a, win::LPARAM b) {
     switch (s->records[index].type) {
     case TypePushButton:
     case TypeOkButton:
-    case TypeQuitButton: {
+    case TypeQuitButton:
         // As if clicked: the command goes to the window that holds the button.
-        win::SendMessageW(w, win::BM_SETSTATE, 1, 0);
-        win::HWND parent = win::GetParent(w);
-        win::WPARAM clicked = static_cast<win::WPARAM>(controlIdOf(index)) |
-                              (static_cast<win::WPARAM>(win::BN_CLICKED) << 16);
-        win::SendMessageW(parent, win::WM_COMMAND, clicked, reinterpret_cast<win::LPARAM>(w));
-        if (win::IsWindow(w)) win::SendMessageW(w, win::BM_SETSTATE, 0, 0);
+        press(s, index);
+        return 0;
+    case TypeCheckBox:
+    case TypeRadioItem: {
+        // Enter on a choice presses the window's default button, its OK button.
+        const int ok = buttonOfWindow(s, w, {TypeOkButton, TypeDialogOk});
+        if (ok >= 0) enterKey(s, ok, s->windows[ok], old, m, a, b);
         return 0;
     }
     case TypeText:
@@ -108,6 +168,17 @@ win::LRESULT controlProc(win::HWND w, win::UINT m, win::WPARAM a, win::LPARAM b)
         return enterKey(s, index, w, old, m, a, b);
     } else if (m == win::WM_KEYDOWN && a == win::VK_TAB) {
         moveFocus(s, index, w, win::GetKeyState(win::VK_SHIFT) < 0);
+    } else if (m == win::WM_KEYDOWN && a == win::VK_ESCAPE) {
+        // Escape leaves the window as its Cancel button does, or, in a window without one,
+        // as its OK button does (the screens' only way back).
+        const int button = buttonOfWindow(s, w, {TypeDialogCancel, TypeOkButton, TypeDialogOk});
+        if (button >= 0)
+            enterKey(s, button, s->windows[button], old, win::WM_KEYDOWN, win::VK_RETURN, b);
+        return 0;
+    } else if (m == win::WM_KEYDOWN && s->records[index].type == TypeRadioItem &&
+               (a == win::VK_UP || a == win::VK_DOWN || a == win::VK_LEFT || a == win::VK_RIGHT)) {
+        moveInRadioBox(s, index, w, a == win::VK_UP || a == win::VK_LEFT);
+        return 0;
     }
     return win::CallWindowProcW(old, w, m, a, b);
 }

@@ -7,7 +7,10 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace kalvot {
 
@@ -73,7 +76,127 @@ void selectFont(WidgetState* s, win::HFONT font) {
     measureCurrent(s);
 }
 
+// A new cache entry of the name and size with its font; null, and no entry, when the font
+// cannot be created.
+win::HFONT addCachedFont(WidgetState* s, const std::wstring& name, int size) {
+    if (s->fontCount == fontCacheSize) dropLastEntry(s);
+    int entry = s->fontCount++;
+    s->fontNames[entry] = name;
+    s->fontSizes[entry] = static_cast<int16_t>(size);
+    bool bold = name.find(L"Bold") != std::wstring::npos;
+    bool italic = name.find(L"Italic") != std::wstring::npos;
+    std::wstring face = faceNameFor(name);
+    win::HFONT font = win::CreateFontW(size, 0, 0, 0, bold ? 700 : 0, italic ? 1 : 0, 0, 0, 0, 0, 0,
+                                       0, 0, face.c_str());
+    if (font == nullptr) {
+        dropLastEntry(s);
+        return nullptr;
+    }
+    s->fonts[entry] = font;
+    return font;
+}
+
+// The cached font of the name and size, made when the cache has none.
+win::HFONT cachedFont(WidgetState* s, const std::wstring& name, int size) {
+    for (int i = 0; i < s->fontCount; ++i)
+        if (s->fontNames[i] == name && s->fontSizes[i] == static_cast<int16_t>(size))
+            return s->fonts[i];
+    return addCachedFont(s, name, size);
+}
+
+// Where the text of the widget's control may lie, from its left edge: inside the control's
+// part that its window shows, within the frame of a push button the toolkit draws.
+struct TextRoom {
+    int left, right;
+};
+
+std::optional<TextRoom> textRoom(WidgetState* s, int index, win::HWND w) {
+    int inset = 0;
+    switch (s->records[index].type) {
+    case TypeLabel:
+        inset = 0; // a label's text begins at its edge, its glyphs a little inside
+        break;
+    case TypePushButton:
+    case TypeOkButton:
+    case TypeQuitButton:
+        inset = 3; // the two-pixel frame and one pixel of air
+        break;
+    default:
+        return std::nullopt;
+    }
+    win::RECT control{}, client{};
+    win::GetWindowRect(w, &control);
+    win::HWND parent = win::GetParent(w);
+    win::GetClientRect(parent, &client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(parent, &origin);
+    const int width = control.right - control.left;
+    // The main widget's given size cuts what lies past its edge.
+    const int shown = std::min<int>(width, client.right - (control.left - origin.x));
+    return TextRoom{inset, shown - inset};
+}
+
+// The span of a text of this width in the control, by the control's alignment.
+std::pair<int, int> textSpan(const WidgetState* s, int index, win::HWND w, int width,
+                             int textWidth) {
+    int alignment = 0; // 0 left, 1 centred, 2 right
+    const WidgetRecord& r = s->records[index];
+    if (r.type == TypeLabel) {
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
+        alignment = (style & 3) == win::SS_CENTER ? 1 : (style & 3) == win::SS_RIGHT ? 2 : 0;
+    } else {
+        alignment = r.alignmentOrFixed;
+    }
+    if (alignment == 1) return {(width - textWidth) / 2, (width - textWidth) / 2 + textWidth};
+    if (alignment == 2) return {width - textWidth, width};
+    return {0, textWidth};
+}
+
 } // namespace
+
+void fitWidgetText(WidgetState* s, int index) {
+    // Only the windows of a given size were laid out in pixels for a font: the others take
+    // their widths from the font's characters.
+    const WidgetRecord& main = s->records[s->mainIndex[std::max(s->nestingDepth, 1) - 1]];
+    win::HWND w = liveWindow(s, index);
+    win::HFONT chosen = s->records[index].font;
+    if (main.alignmentOrFixed != 1 || w == nullptr || chosen == nullptr) return;
+    const std::optional<TextRoom> room = textRoom(s, index, w);
+    if (!room) return;
+    std::wstring text(static_cast<size_t>(win::GetWindowTextLengthW(w)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(win::GetWindowTextW(w, text.data(), static_cast<int>(text.size()))));
+    while (!text.empty() && text.back() == L' ') text.pop_back();
+    if (text.empty()) return;
+    int entry = -1;
+    for (int i = 0; i < s->fontCount; ++i)
+        if (s->fonts[i] == chosen) entry = i;
+    if (entry < 0) return;
+    const std::wstring name = s->fontNames[entry];
+    const int size = s->fontSizes[entry];
+    win::RECT control{};
+    win::GetWindowRect(w, &control);
+    const int width = control.right - control.left;
+    auto fits = [&](win::HFONT font) {
+        win::SelectObject(s->fontDeviceContext, font);
+        win::SIZE extent{};
+        win::GetTextExtentPoint32W(s->fontDeviceContext, text.c_str(),
+                                   static_cast<int>(text.size()), &extent);
+        const auto [left, right] = textSpan(s, index, w, width, extent.cx);
+        return left >= room->left && right <= room->right;
+    };
+    // The largest size down to two thirds of the one chosen; the smallest when none fits.
+    win::HFONT font = chosen;
+    for (int smaller = size - 1; !fits(font) && smaller >= (2 * size + 2) / 3; --smaller) {
+        win::HFONT next = size > 0 ? cachedFont(s, name, smaller) : nullptr;
+        if (next == nullptr) break;
+        font = next;
+    }
+    win::SelectObject(s->fontDeviceContext, s->currentFont);
+    if (font == chosen) return;
+    win::SendMessageW(w, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(font), win::TRUE);
+    s->records[index].font = font;
+}
 
 void standardFontMetrics(int* charHeight, int* charWidth) {
     win::HDC dc = win::GetDC(nullptr);
@@ -134,21 +257,11 @@ extern "C" void swgfnt(const char* name, int size) {
             return;
         }
 
-    if (s->fontCount == fontCacheSize) dropLastEntry(s);
-    int entry = s->fontCount++;
-    s->fontNames[entry] = *wide;
-    s->fontSizes[entry] = size16;
-    bool bold = wide->find(L"Bold") != std::wstring::npos;
-    bool italic = wide->find(L"Italic") != std::wstring::npos;
-    std::wstring face = faceNameFor(*wide);
-    win::HFONT font = win::CreateFontW(size, 0, 0, 0, bold ? 700 : 0, italic ? 1 : 0, 0, 0, 0, 0, 0,
-                                       0, 0, face.c_str());
+    win::HFONT font = addCachedFont(s, *wide, size);
     if (font == nullptr) {
         widgetError("Font cannot be loaded", "swgfnt");
-        dropLastEntry(s);
         s->currentFont = nullptr;
         return;
     }
-    s->fonts[entry] = font;
     selectFont(s, font);
 }

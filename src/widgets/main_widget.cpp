@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string_view>
 
 namespace kalvot {
 
@@ -72,10 +73,49 @@ void registerWidgetClasses(WidgetState* s) {
     s->metricsSet = 1;
 }
 
+namespace {
+
+// A main widget of a given size grows, when it must, until its client area holds every shown
+// control that shows a text or takes input: the size was given for a frame narrower than the
+// one its window has here. Controls without a text (rules, coloured blocks) may be cut by the
+// edge as they were meant to be.
+void holdShownControls(WidgetState* s, int main) {
+    win::HWND window = s->clientWindow;
+    win::RECT client{};
+    win::GetClientRect(window, &client);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(window, &origin);
+    int right = client.right, bottom = client.bottom;
+    for (int i = main + 1; i < s->recordCount; ++i) {
+        win::HWND w = liveWindow(s, i);
+        if (w == nullptr || win::GetParent(w) != window) continue;
+        // The window itself is not shown yet: the control's own style tells.
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
+        if (!(style & win::WS_VISIBLE)) continue;
+        wchar_t name[16] = {};
+        win::GetClassNameW(w, name, 16);
+        if (std::wstring_view(name) == L"static" && win::GetWindowTextLengthW(w) == 0) continue;
+        win::RECT r{};
+        win::GetWindowRect(w, &r);
+        right = std::max<int>(right, r.right - origin.x);
+        bottom = std::max<int>(bottom, r.bottom - origin.y);
+    }
+    if (right == client.right && bottom == client.bottom) return;
+    win::RECT frame{};
+    win::GetWindowRect(window, &frame);
+    win::SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + right - client.right,
+                      frame.bottom - frame.top + bottom - client.bottom,
+                      win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
+} // namespace
+
 void realiseMainWidget(WidgetState* s) {
     const ToolkitStatics& t = toolkitStatics();
     WidgetRecord& m = s->records[currentMainIndex(s)];
     WidgetGeometry* g = geometryOf(m);
+    if (m.alignmentOrFixed == 1 && !s->realised && !s->mainScrolling)
+        holdShownControls(s, currentMainIndex(s));
     if (m.alignmentOrFixed == 0 && !s->realised) {
         s->extentX += s->innerMarginX;
         s->extentY += s->innerMarginY;
@@ -124,6 +164,9 @@ void openNestingLevel(WidgetState* s) {
         freeWidgetData(s, first);
         s->recordCount = first;
         s->nestingDepth++;
+        // The nested main widget's first control that takes the focus gets it, as the first
+        // main widget's does: the keyboard works in the new window from its start.
+        s->focusIndex = 0;
     } else if (s->toolkitState == ToolkitEnded) {
         freeWidgetData(s, 0);
         s->recordCount = 0;

@@ -5,6 +5,7 @@
 #include "widgets/list_strings.h"
 #include "widgets/options.h"
 #include "widgets/text_encoding.h"
+#include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
@@ -87,6 +88,8 @@ extern "C" int wgbox(int parent, const char* list, int selected) {
                                     win::WS_CHILD | win::WS_VISIBLE | win::BS_RADIOBUTTON,
                                     {x, y, itemWidth, lh});
         win::SendMessageW(w, win::BM_SETCHECK, j == selection - 1 ? 1 : 0, 0);
+        // Tab reaches the box, the arrow keys move in it, Enter and Escape work on it.
+        subclassControl(s, i);
         applyWidgetFont(s);
     }
     s->records[first].width = box.w;

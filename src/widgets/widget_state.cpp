@@ -3,6 +3,7 @@
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "platform/allocation.h"
+#include "widgets/fonts.h"
 #include "widgets/screen_services.h"
 #include "widgets/table.h"
 #include "widgets/win_api.h"
@@ -234,6 +235,7 @@ void applyWidgetFont(WidgetState* s) {
     win::SendMessageW(s->windows[i], win::WM_SETFONT, reinterpret_cast<win::WPARAM>(s->currentFont),
                       win::TRUE);
     s->records[i].font = s->currentFont;
+    fitWidgetText(s, i);
 }
 
 void freeWidgetData(WidgetState* s, int first) {

@@ -192,10 +192,13 @@ TEST_F(Batch, LinesEndedByCrAloneAreLines) {
 
 // The scan refuses such a file; a run meets it only when the file changed after the choice.
 // An output of an earlier run of that name goes too: no file is left that would look like
-// the result of this one.
-TEST_F(Batch, BothSeparatorsInARunDeleteTheOutput) {
+// the result of this one. Without such a file nothing is left to delete, and the console has
+// no warning of a missing file: only the choice's line.
+class MixedSeparators : public Batch, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MixedSeparators, InARunDeleteTheOutputWithoutAFalseWarning) {
     dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
-    dir.write("in_ADJUSTED.csv", "earlier\r\n");
+    if (GetParam()) dir.write("in_ADJUSTED.csv", "earlier\r\n");
     openScreen();
     choose("in.csv");
     check([this] { dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n9,5;40;0\n"); });
@@ -209,7 +212,14 @@ TEST_F(Batch, BothSeparatorsInARunDeleteTheOutput) {
                              L"the 'Data from file' option)");
     EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
     EXPECT_EQ(cbalvetri.igreen, 0);
+    EXPECT_EQ(consoleLines(),
+              std::vector<std::string>{" file:" + path("in.csv") +
+                                       std::string(256 - path("in.csv").size(), ' ')});
 }
+
+INSTANTIATE_TEST_SUITE_P(Batch, MixedSeparators, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "EarlierOutput" : "NoOutput";
+});
 
 TEST_F(Batch, BothSeparatorsInTheFileAreRefusedAtTheChoice) {
     dir.write("in.csv", "ENF;Age;Sex;Note\n4.5;40;0;x\n10;3,2;1;a.b\n");

@@ -123,6 +123,39 @@ TEST_F(Windows, OwnedWindowsStayAboveTheirOwnerWhicheverWayItComesInFront) {
     }
 }
 
+// A window below another is asked before it comes in front (WM_WINDOWPOSCHANGING): one that
+// adds SWP_NOZORDER stays below however it is brought forward, and still takes the activation
+// of a click; one that lets it comes in front. A window on top is not asked.
+TEST_F(Windows, AWindowThatRefusesToComeInFrontStaysBelow) {
+    for (const bool refuses : {true, false}) {
+        SCOPED_TRACE(refuses ? "refusing" : "letting it");
+        HWND below = topLevel(L"below", WS_POPUP | WS_BORDER);
+        SetWindowPos(below, nullptr, 20, 20, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(below, SW_SHOW);
+        HWND above = topLevel(L"above", WS_POPUP | WS_BORDER);
+        SetWindowPos(above, nullptr, 100, 100, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(above, SW_SHOW);
+        received().clear();
+        handler() = [below, refuses](HWND hwnd, UINT message, WPARAM,
+                                     LPARAM lParam) -> std::optional<LRESULT> {
+            if (hwnd != below || message != WM_WINDOWPOSCHANGING || !refuses) return std::nullopt;
+            reinterpret_cast<WINDOWPOS*>(lParam)->flags |= SWP_NOZORDER;
+            return 0;
+        };
+        mouseInput(WM_LBUTTONDOWN, {30, 30});
+        mouseInput(WM_LBUTTONUP, {30, 30});
+        drain();
+        EXPECT_EQ(GetActiveWindow(), below);
+        SetWindowPos(below, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(below);
+        EXPECT_EQ(WindowFromPoint({150, 150}), refuses ? above : below);
+        EXPECT_FALSE(messagesTo(below, {WM_WINDOWPOSCHANGING}).empty());
+        EXPECT_TRUE(messagesTo(above, {WM_WINDOWPOSCHANGING}).empty());
+        handler() = nullptr;
+        for (HWND h : {above, below}) DestroyWindow(h);
+    }
+}
+
 TEST_F(Windows, AWindowDestroyedInItsOwnProcedureStaysReadableUntilItReturns) {
     HWND main = topLevel(L"Closing");
     HWND button = child(main, L"Recording", L"OK", 0, 20);

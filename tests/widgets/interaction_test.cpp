@@ -255,3 +255,51 @@ TEST_F(Interaction, GettersReturnWhatThePersonLeft) {
 }
 
 } // namespace
+
+// The keyboard alone answers a nested window of a radio box, check boxes and OK: its OK button
+// has the focus from the start; Tab stops at the box once (its first item while none is
+// chosen) and at each check box; the arrow keys move within the box, round it, without
+// choosing; Space chooses; Enter on a choice presses OK; Escape presses OK too in a window
+// without a Cancel button.
+TEST_F(Interaction, TheKeyboardMovesChoosesAndAnswersANestedWindow) {
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Enter");
+        seen.clear();
+        std::vector<int> focused;
+        auto note = [this, &focused] { focused.push_back(state()->focusIndex + 1); };
+        int first = 0, check = 0, ok = 0;
+        int outer = wgini("VERT");
+        wgpbut(outer, "outer");
+        script::run([&] {
+            int nested = wgini("VERT");
+            first = wgbox(nested, "dot|comma|colon", 0);
+            swgcbk(first, &noteBox);
+            check = wgbut(nested, "ticked", 0);
+            swgcbk(check, &noteButton);
+            ok = wgok(nested);
+            script::run(note);
+            script::pressTab();
+            script::run(note);
+            script::pressKey(win::VK_UP);
+            script::run(note);
+            script::pressKey(win::VK_DOWN);
+            script::pressKey(win::VK_DOWN);
+            script::run(note);
+            script::pressKey(win::VK_SPACE);
+            script::pressTab();
+            script::run(note);
+            script::pressKey(win::VK_SPACE);
+            script::pressTab(true);
+            script::run(note); // the chosen item is the box's stop now
+            script::pressKey(byEscape ? win::VK_ESCAPE : win::VK_RETURN);
+            wgfin();
+            EXPECT_EQ(gwgbox(first), 2);
+            EXPECT_EQ(gwgbut(check), 1);
+            script::chooseMenu({L"&Exit", L"&OK"});
+        });
+        wgfin();
+        EXPECT_EQ(focused, (std::vector<int>{ok, first, first + 2, first + 1, check, first + 1}));
+        EXPECT_EQ(seen, (std::vector<std::string>{call("box", first + 1, "2"),
+                                                  call("button", check, "1")}));
+    }
+}

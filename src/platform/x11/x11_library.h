@@ -29,6 +29,7 @@
     X(XFreeGC)                                                                                     \
     X(XGetInputFocus)                                                                              \
     X(XGetKeyboardControl)                                                                         \
+    X(XGetWindowAttributes)                                                                        \
     X(XGrabPointer)                                                                                \
     X(XInternAtoms)                                                                                \
     X(XListPixmapFormats)                                                                          \
@@ -93,6 +94,7 @@ const X11Library* x11Library();
 #define XFreeGC(...) KALVOT_X11_CALL(XFreeGC)(__VA_ARGS__)
 #define XGetInputFocus(...) KALVOT_X11_CALL(XGetInputFocus)(__VA_ARGS__)
 #define XGetKeyboardControl(...) KALVOT_X11_CALL(XGetKeyboardControl)(__VA_ARGS__)
+#define XGetWindowAttributes(...) KALVOT_X11_CALL(XGetWindowAttributes)(__VA_ARGS__)
 #define XGrabPointer(...) KALVOT_X11_CALL(XGrabPointer)(__VA_ARGS__)
 #define XInternAtoms(...) KALVOT_X11_CALL(XInternAtoms)(__VA_ARGS__)
 #define XListPixmapFormats(...) KALVOT_X11_CALL(XListPixmapFormats)(__VA_ARGS__)

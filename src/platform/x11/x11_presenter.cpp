@@ -106,6 +106,14 @@ public:
         return {DisplayWidth(display_, screen_), DisplayHeight(display_, screen_)};
     }
 
+    // A window manager is the one client that redirects the requests of the root window's
+    // children.
+    bool screenManaged() const override {
+        XWindowAttributes root{};
+        return XGetWindowAttributes(display_, root_, &root) &&
+               (root.all_event_masks & SubstructureRedirectMask) != 0;
+    }
+
     bool waitForInput(const std::wstring&) override {
         showPainted();
         while (XPending(display_) == 0) {

@@ -1,7 +1,8 @@
 // The real enf program in the X server of the tests, used as a person uses it: windows found
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
 // output, its single-value screen against a reference screenshot, the batch road through the
-// real file dialog, its way out, and its waiting without processor time.
+// real file dialog and by the keyboard alone, its windows in front of its frame, its way out,
+// and its waiting without processor time.
 //
 // The reference is tests/fixtures/x11/enf_single_value.png; write it again as the widget
 // window's (widget_window_test.cpp) says.
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -280,4 +282,124 @@ TEST_F(Enf, AWaitingEnfUsesNoProcessorTime) {
     const long used = run.idleTicks(5);
     EXPECT_LE(used, 2) << "clock ticks (" << sysconf(_SC_CLK_TCK)
                        << " a second) used in 5 seconds of waiting";
+}
+
+// The "Input/Output" frame is larger than the calculator's windows and holds them all. Without
+// a window manager nothing but the program stacks the windows: a click on the frame leaves
+// the main window and the screen in front of it, and once the screen is closed the main
+// window is still in front. A window manager stacks the frame as any other window: the click
+// brings it forward, and the manager brings the others back.
+TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    const Geometry main = geometryOf(mainWindow);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    const unsigned long frameWindow = findWindow("enf");
+    const Geometry frame = geometryOf(frameWindow);
+    const bool managed = windowManagerRuns();
+    click(main, kFromFile);
+    const unsigned long batchWindow = findWindow(batchTitle);
+    const Geometry batch = geometryOf(batchWindow);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+
+    // A point of the frame outside the other windows; the frame takes the keyboard.
+    click(frame, {10, frame.height - 10});
+    ASSERT_TRUE(waitFor([&] { return hasFocus(frameWindow); })) << "the frame took no click";
+    if (managed) {
+        EXPECT_TRUE(waitFor([&] { return isAbove(frameWindow, batchWindow); }));
+        ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(batchWindow)));
+    }
+    EXPECT_TRUE(waitFor([&] {
+        return isAbove(batchWindow, frameWindow) && (managed || isAbove(mainWindow, frameWindow));
+    })) << "the frame covers the calculator's windows";
+
+    click(batch, kBatchOk);
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    if (managed) ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(mainWindow)));
+    EXPECT_TRUE(waitFor([&] { return isAbove(mainWindow, frameWindow); }))
+        << "the frame covers the main window";
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// The batch road by the keyboard alone, in the screens' own keys: Tab from button to button,
+// Enter on a button, the separator question answered by Tab, an arrow key, Space and Enter,
+// the columns ticked by Tab and Space, the boxes answered by Enter; Escape leaves the screen.
+// A second file changed after its scan stops its run on the comma: no output is left, and no
+// warning of a file to delete that is not there.
+TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
+    directory_.write("integers.csv", "ENF;Age;Sex\n10;40;0\n11;50;1\n");
+    directory_.write("changed.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    auto keys = [](const std::string& names) {
+        ASSERT_TRUE(xdotool("key --delay 60 " + names)) << names;
+    };
+    auto focused = [](unsigned long window) {
+        ASSERT_TRUE(window != 0 && waitFor([&] { return hasFocus(window); }))
+            << "the window does not take the keyboard";
+    };
+    // A window with the batch screen's title other than the screen: its question, or a box.
+    auto secondBatchWindow = [](unsigned long batchWindow) {
+        unsigned long other = 0;
+        waitFor([&] {
+            for (unsigned long w : findWindows(batchTitle))
+                if (w != batchWindow) other = w;
+            return other != 0;
+        });
+        return other;
+    };
+    // Ticks ENF in row 1, Age in row 2 and Sex in row 3 and presses OK.
+    auto tickColumns = [&] {
+        focused(findWindow(columnsTitle));
+        keys("Tab space Tab space Tab space Return");
+    };
+    auto chooseFile = [&](const std::string& name) {
+        keys("Return");
+        focused(findWindow("Select file input"));
+        ASSERT_TRUE(xdotool("type " + directory_.file(name)));
+        keys("Return");
+    };
+
+    focused(mainWindow);
+    keys("Tab Return"); // "Multiple data from file"
+    const unsigned long batchWindow = findWindow(batchTitle);
+    focused(batchWindow);
+    chooseFile("integers.csv");
+    const unsigned long question = secondBatchWindow(batchWindow);
+    focused(question);
+    keys("Tab Down space Return"); // "comma (,)"
+    tickColumns();
+    const unsigned long box = secondBatchWindow(batchWindow);
+    focused(box);
+    keys("Return");
+    ASSERT_TRUE(
+        run.waitForLine(" *- Created the file: " + directory_.file("integers_ADJUSTED.csv")))
+        << run.output();
+    EXPECT_EQ(directory_.read("integers_ADJUSTED.csv"),
+              "ENF;Age;Sex;ENF_adjusted;Norm_treshold(obs);CI95%_low_(obs);CI95%_high_(obs);"
+              "Norm_treshold(adjusted);CI95%_low_(adj);CI95%_high_(adj)\r\n"
+              "10;40;0; 12,2; 10,1;9,5;10,6; 12,3;11,4;13,2\r\n"
+              "11;50;1; 12,7; 10,6;10,1;11,1; 12,3;11,4;13,2\r\n");
+
+    focused(batchWindow);
+    chooseFile("changed.csv");
+    focused(findWindow(columnsTitle));
+    directory_.write("changed.csv", "ENF;Age;Sex\n10.5;40;0\n9,5;40;0\n");
+    tickColumns();
+    const unsigned long error = secondBatchWindow(batchWindow);
+    focused(error);
+    keys("Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(error); })) << "the box is still open";
+    EXPECT_FALSE(std::filesystem::exists(directory_.file("changed_ADJUSTED.csv")));
+
+    focused(batchWindow);
+    keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "Escape left no screen";
+    focused(mainWindow);
+    keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    EXPECT_EQ(run.output().find("PURGE"), std::string::npos) << run.output();
 }

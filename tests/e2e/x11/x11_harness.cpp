@@ -307,6 +307,14 @@ bool isShown(unsigned long window) {
            attributes.map_state == IsViewable;
 }
 
+bool windowManagerRuns() {
+    Connection c;
+    XWindowAttributes root{};
+    return c.display() != nullptr &&
+           XGetWindowAttributes(c.display(), DefaultRootWindow(c.display()), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 bool clickAt(const Geometry& window, int x, int y) {
     return xdotool("mousemove " + std::to_string(window.x + x) + " " +
                    std::to_string(window.y + y) + " click 1");

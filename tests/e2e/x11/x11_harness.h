@@ -68,6 +68,8 @@ bool hasFocus(unsigned long window);
 bool waitFor(const std::function<bool()>& condition, int seconds = 10);
 // Whether the window is still shown.
 bool isShown(unsigned long window);
+// Whether a window manager manages the screen.
+bool windowManagerRuns();
 
 // The close box of a managed window, as a window manager reports it (WM_DELETE_WINDOW).
 void pressCloseBox(unsigned long window);

@@ -1,0 +1,144 @@
+// Every text of the calculator's windows lies inside its control, as the control shows it:
+// measured in the font the control draws it with, placed by the control's alignment, and
+// inside the part of the control that its window shows; the fields and the controls with a
+// text lie inside their window. Each window is also written to the build folder
+// (text_fit_*.png) for people to look at.
+#include "batch_fixture.h"
+
+#include "platform/control_drawing.h"
+#include "platform/controls.h"
+#include "platform/gdi.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+class TextFit : public Batch {
+public:
+    // Checks the controls of the innermost open window of the calculator.
+    static void measure(const std::string& name) {
+        WidgetState* s = state();
+        ASSERT_NE(s, nullptr);
+        const int main = s->mainIndex[s->nestingDepth - 1];
+        int checked = 0;
+        for (int i = main + 1; i < s->recordCount; ++i) {
+            win::HWND w = s->windows[i];
+            if (w == nullptr || !win::IsWindow(w) || !win::IsWindowVisible(w)) continue;
+            checked += measureControl(name, s, i, w);
+        }
+        EXPECT_GT(checked, 0) << name << ": no text measured";
+        std::filesystem::create_directories(KALVOT_SNAPSHOTS);
+        EXPECT_TRUE(script::writeSnapshot(topLevel(main + 1), std::string(KALVOT_SNAPSHOTS) +
+                                                                  "/text_fit_" + name + ".png"));
+    }
+
+private:
+    static std::wstring className(win::HWND w) {
+        wchar_t name[32] = {};
+        win::GetClassNameW(w, name, 32);
+        return name;
+    }
+
+    // 1 when the control shows a text, which is then checked.
+    static int measureControl(const std::string& window, WidgetState* s, int i, win::HWND w) {
+        std::wstring text = textOf(w);
+        while (!text.empty() && text.back() == L' ') text.pop_back();
+        const std::wstring cls = className(w);
+        win::RECT control = placeOf(w), client{};
+        win::GetClientRect(win::GetParent(w), &client);
+        // A field, and a control with a text, lie wholly inside the window.
+        if (cls == L"edit" || !text.empty())
+            EXPECT_TRUE(control.right <= client.right && control.bottom <= client.bottom)
+                << window << ": the " << std::string(cls.begin(), cls.end()) << " \""
+                << std::string(text.begin(), text.end()) << "\" reaches " << control.right << ", "
+                << control.bottom << " in a client area of " << client.right << " x "
+                << client.bottom;
+        if (text.empty() || cls == L"edit") return 0;
+        const int width = control.right - control.left;
+        // The part of the control inside its window's client area.
+        const int shown = std::min<int>(width, client.right - control.left);
+
+        win::HDC dc = win::GetDC(w);
+        auto font = reinterpret_cast<win::HGDIOBJ>(win::SendMessageW(w, win::WM_GETFONT, 0, 0));
+        win::HGDIOBJ old = win::SelectObject(dc, font);
+        win::SIZE extent{};
+        win::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        win::SelectObject(dc, old);
+        win::ReleaseDC(w, dc);
+
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
+        int left = 0, right = 0; // where the text lies, from the control's left edge
+        int first = 0, last = shown;
+        int alignment = 0; // 0 left, 1 centred, 2 right
+        if (cls == L"static") {
+            alignment = (style & 3) == win::SS_CENTER ? 1 : (style & 3) == win::SS_RIGHT ? 2 : 0;
+            first = 0; // a label's text begins at its edge, its glyphs a little inside
+            last = shown;
+        } else if ((style & win::BS_TYPEMASK) == win::BS_OWNERDRAW) {
+            alignment = s->records[i].alignmentOrFixed;
+            first = 3; // inside the two-pixel frame the toolkit draws
+            last = shown - 3;
+        } else {
+            // A check box or radio button: the text follows the mark.
+            first = win::detail::kCheckBoxSize + 5;
+            last = shown - 1;
+        }
+        if (alignment == 1) left = (width - extent.cx) / 2;
+        if (alignment == 2) left = width - extent.cx;
+        if (cls != L"static" && (style & win::BS_TYPEMASK) != win::BS_OWNERDRAW) left = first;
+        right = left + extent.cx;
+        EXPECT_TRUE(left >= first && right <= last)
+            << window << ": \"" << std::string(text.begin(), text.end()) << "\" lies at " << left
+            << " to " << right << " of a control " << width << " wide showing " << shown
+            << " (room " << first << " to " << last << ")";
+        return 1;
+    }
+};
+
+TEST_F(TextFit, MainWindowAndSingleValueScreen) {
+    check([] { measure("main_window"); });
+    script::click(L"Single data diagnostics");
+    check([] { measure("single_value"); });
+    script::click(L"Show Adjusted data");
+    typeInto(cbalvetri.id_co_enf, L"10");
+    typeInto(cbalvetri.id_cage, L"40");
+    script::pick(L" M");
+    script::click(L"COMPUTE");
+    check([] { measure("single_value_adjusted"); });
+    script::click(L"OK");
+    chooseOk();
+    runMai();
+}
+
+TEST_F(TextFit, SettingsScreen) {
+    script::click(L"Settings");
+    check([] { measure("settings"); });
+    script::pick(L" Select Female Prevalence");
+    typeInto(cbalvetri.id_cprev, L"150");
+    script::click(L"OK");
+    check([] { measure("settings_out_of_range"); });
+    typeInto(cbalvetri.id_cprev, L"40");
+    script::click(L"OK");
+    chooseOk();
+    runMai();
+}
+
+TEST_F(TextFit, BatchScreenQuestionAndColumns) {
+    dir.write("in.csv", "ENF;Age;Sex\n10;40;0\n");
+    openScreen();
+    check([] { measure("batch"); });
+    choose("in.csv");
+    check([] { measure("separator_question"); });
+    answerSeparator(dot);
+    check([] { measure("columns"); });
+    script::click(L"OK");
+    check([] { measure("columns_missed"); });
+    tickColumns();
+    script::answerMessageBox();
+    leave();
+}
+
+} // namespace
+} // namespace e2e
