@@ -25,7 +25,8 @@ for the format takes part:
 
 For every format and N the programs run in turn, once to warm up and then --reps times each,
 interleaved; the table shows the median and the fastest wall time of the whole process, the
-drawing time the program reports itself (from the opening of the plot to the closed file), the
+median processor time it took (user and system, all its threads), the drawing time the program
+reports itself (from the opening of the plot to the closed file), the
 peak resident memory (GNU time's maximum resident set), the file size and the ratio of the
 median to the fastest peer's median. A summary at the end gives, per format and N, KALVOT's time
 and memory, each peer's fastest writer's time and memory, and the ratio to the fastest peer. A
@@ -48,6 +49,7 @@ bench/peers installs the peers, builds the PLplot program and runs this script.
 import argparse
 import os
 import platform
+import resource
 import shutil
 import statistics
 import subprocess
@@ -95,6 +97,7 @@ class Entry:
 @dataclass
 class Runs:
     walls: list = field(default_factory=list)
+    cpus: list = field(default_factory=list)  # user + system seconds
     draws: list = field(default_factory=list)
     peak_kib: int = 0  # from the first round
     file_bytes: int = 0
@@ -146,9 +149,9 @@ def matplotlib_missing():
 
 
 def run_once(argv, scratch, out, memory):
-    """Runs one process in an empty directory; returns wall seconds, peak KiB (with memory,
-    else None), the drawing seconds it reports, the file size and an error text ("" when it
-    wrote its file out)."""
+    """Runs one process in an empty directory; returns wall seconds, processor seconds (user and
+    system), peak KiB (with memory, else None), the drawing seconds it reports, the file size and
+    an error text ("" when it wrote its file out)."""
     peak_file = os.path.join(scratch, ".peak")
     if memory:
         # A child's peak resident size starts at its parent's: GNU time, a small parent, reads
@@ -156,9 +159,12 @@ def run_once(argv, scratch, out, memory):
         argv = [TIME, "-f", "%M", "-o", peak_file] + argv
     with open(os.path.join(scratch, ".stdout"), "w+", errors="replace") as so, \
             open(os.path.join(scratch, ".stderr"), "w+", errors="replace") as se:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
         process = subprocess.run(argv, cwd=scratch, stdout=so, stderr=se)
         wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
         so.seek(0)
         se.seek(0)
         stdout, stderr = so.read(), se.read()
@@ -177,7 +183,7 @@ def run_once(argv, scratch, out, memory):
     elif process.returncode != 0 or size == 0 or draw is None:
         last = (stderr.strip().splitlines() or ["no message"])[-1]
         error = "failed (exit %d): %s" % (process.returncode, last[:100])
-    return wall, peak, draw, size, error
+    return wall, cpu, peak, draw, size, error
 
 
 def clear(scratch):
@@ -196,13 +202,14 @@ def measure(entries, mode, fmt, n, reps, scratch, keep):
                 continue
             out = os.path.join(scratch, "plot." + entry.extension)
             argv = entry.program.command(mode, fmt, n, out, entry.driver)
-            wall, peak, draw, size, error = run_once(argv, scratch, out, round_ == 0)
+            wall, cpu, peak, draw, size, error = run_once(argv, scratch, out, round_ == 0)
             if error:
                 runs.failure = error
             elif round_ == 0:
                 runs.peak_kib = peak
             else:
                 runs.walls.append(wall)
+                runs.cpus.append(cpu)
                 runs.draws.append(draw)
                 runs.file_bytes = size
             if keep and not error and round_ == 0:
@@ -255,16 +262,17 @@ def print_plot_table(fmt, n, results, notes, peer_formats):
     best, _ = fastest_peer(results)
     best_relative, _ = fastest_peer(results, relative=True)
     print("\n%s, %s points" % (FORMAT_NAMES[fmt], format(n, ",")))
-    print("  %-28s %9s %9s %10s %9s %10s %9s" % (
-        "program (writer)", "median s", "min s", "drawing s", "peak MiB", "file KiB",
+    print("  %-28s %9s %9s %9s %10s %9s %10s %9s" % (
+        "program (writer)", "median s", "min s", "CPU s", "drawing s", "peak MiB", "file KiB",
         "x fastest"))
     for entry, r in results.items():
         name = entry.name()
         if r.failure:
             print("  %-28s %s" % (name, r.failure))
             continue
-        line = "  %-28s %9.3f %9.3f %10.3f %9.1f %10.0f %9s" % (
-            name, r.median(), min(r.walls), statistics.median(r.draws), r.peak_kib / 1024,
+        line = "  %-28s %9.3f %9.3f %9.3f %10.3f %9.1f %10.0f %9s" % (
+            name, r.median(), min(r.walls), statistics.median(r.cpus),
+            statistics.median(r.draws), r.peak_kib / 1024,
             r.file_bytes / 1024, "" if entry.relative else ratio_text(r.median(), best))
         if entry.relative:
             line += "  nearest relative: writes %s, not %s" % (
@@ -369,8 +377,10 @@ def print_setting(args):
         with open("/proc/cpuinfo") as info:
             names = [l.split(":", 1)[1].strip() for l in info if l.startswith("model name")]
             cpu = names[0] if names else cpu
-    print("%s, %d cores, load %.2f; %d runs each after one warm-up, median" % (
-        cpu, os.cpu_count(), os.getloadavg()[0], args.reps))
+    allowed = sorted(os.sched_getaffinity(0))
+    print("%s, %d cores, %d of them allowed (%s), load %.2f; %d runs each after one warm-up, "
+          "median" % (cpu, os.cpu_count(), len(allowed), ",".join(map(str, allowed)),
+                      os.getloadavg()[0], args.reps))
     print("PLplot %s; %s; matplotlib %s" % (
         version(["pkg-config", "--modversion", "plplot"]), version(["gnuplot", "--version"]),
         version(["/usr/bin/python3", "-c", "import matplotlib; print(matplotlib.__version__)"])))

@@ -174,8 +174,10 @@ void writeContentObject(PdfWriter* pdf, int object, const char* raw, size_t size
 // drawing goes on, each in pieces as it fills: an ended stream waits here until the document
 // reaches it, and the streams are written in the order they ended, so the document's bytes are
 // those of deflating each stream in turn. Any other write to the document first writes every
-// waiting stream. The buffers of a written stream, its bytes, their deflated form and its zlib
-// stream, serve a later one.
+// waiting stream. The streams wait in a ring of as many places as the pool has workers (at most
+// 8); each place keeps the room for a deflated form and the zlib stream it had for the streams
+// after it, and a written stream's buffer serves the next one: a plot on two CPUs makes two zlib
+// streams, however many content streams it fills.
 class ContentDeflater {
 public:
     ContentDeflater() : pool_(DeflatePool::shared()) {
@@ -183,7 +185,7 @@ public:
     }
     ~ContentDeflater() {
         for (int i = 0; i < count_; ++i) {
-            Pending& job = pending_[(head_ + i) % slots];
+            Pending& job = pending_[(head_ + i) % limit_];
             const bool open = open_ && i == count_ - 1;
             if (open && job.queued) pool_.grow(job.deflate, job.deflate.size, true);
             if (job.queued) pool_.await(job.deflate);
@@ -196,11 +198,17 @@ public:
 
     bool empty() const { return count_ == 0; }
 
+    // Before a new content stream takes a buffer: when every place is taken, the oldest stream
+    // is written, so that its buffer serves the new one.
+    void makeRoom(PdfWriter* pdf) {
+        if (count_ == limit_) writeOldest(pdf);
+    }
+
     // A content stream begins in `raw`, a buffer of contentStreamSize bytes, as object `object`.
     // Returns the fill at which its first piece goes to its deflate (INT32_MAX: at its end).
     int32_t begin(PdfWriter* pdf, int object, char* raw) {
         if (count_ == limit_) writeOldest(pdf);
-        Pending& job = pending_[(head_ + count_) % slots];
+        Pending& job = pending_[(head_ + count_) % limit_];
         ++count_;
         open_ = true;
         job.object = object;
@@ -285,7 +293,7 @@ private:
         }
     };
 
-    Pending& newest() { return pending_[(head_ + count_ - 1) % slots]; }
+    Pending& newest() { return pending_[(head_ + count_ - 1) % limit_]; }
 
     void writeOldest(PdfWriter* pdf) {
         Pending& job = pending_[head_];
@@ -299,7 +307,7 @@ private:
             std::free(job.raw);
         job.raw = nullptr;
         job.queued = false;
-        head_ = (head_ + 1) % slots;
+        head_ = (head_ + 1) % limit_;
         --count_;
     }
 
@@ -380,6 +388,7 @@ void openStreamData(PdfWriter* pdf, StreamKind kind) {
 void beginContentStream(PdfWriter* pdf) {
     pdf->compressStream = 0;
     if (pdf->compressWanted == 1) {
+        if (pdf->deflater != nullptr) pdf->deflater->makeRoom(pdf);
         pdf->streamBuffer = streamBufferOf(pdf, contentStreamSize);
         if (pdf->streamBuffer != nullptr) {
             pdf->compressStream = 1;

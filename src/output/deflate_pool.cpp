@@ -3,10 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 #include <thread>
 
 namespace kalvot {
@@ -47,6 +50,92 @@ bool Deflater::step(DeflateJob& job, size_t from, size_t to, bool finish) {
     return (status == Z_OK || status == Z_BUF_ERROR) && z.avail_in == 0;
 }
 
+namespace {
+
+// The limit of a cpu.max text in CPUs (its quota over its period, rounded up), 0 for none.
+unsigned quotaCpus(std::string_view cpuMax) {
+    const size_t blank = cpuMax.find(' ');
+    if (blank == std::string_view::npos) return 0;
+    const std::string_view quotaText = cpuMax.substr(0, blank);
+    std::string_view periodText = cpuMax.substr(blank + 1);
+    while (!periodText.empty() && (periodText.back() == '\n' || periodText.back() == ' '))
+        periodText.remove_suffix(1);
+    unsigned long long quota = 0, period = 0;
+    const auto q = std::from_chars(quotaText.data(), quotaText.data() + quotaText.size(), quota);
+    const auto p =
+        std::from_chars(periodText.data(), periodText.data() + periodText.size(), period);
+    if (q.ec != std::errc() || q.ptr != quotaText.data() + quotaText.size() ||
+        p.ec != std::errc() || p.ptr != periodText.data() + periodText.size() || quota == 0 ||
+        period == 0)
+        return 0;
+    const unsigned long long cpus = quota / period + (quota % period != 0 ? 1 : 0);
+    return static_cast<unsigned>(std::min<unsigned long long>(cpus, UINT_MAX));
+}
+
+// The first line of a small file, or "" when it cannot be read.
+std::string firstLine(const char* path) {
+    std::string text;
+    if (FILE* file = std::fopen(path, "re"); file != nullptr) {
+        char line[256];
+        if (std::fgets(line, sizeof line, file) != nullptr) text = line;
+        std::fclose(file);
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// The process's cgroup in the unified hierarchy ("/" at its root), or "" outside one.
+std::string unifiedCgroup() {
+    std::string path;
+    if (FILE* file = std::fopen("/proc/self/cgroup", "re"); file != nullptr) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, file) != nullptr) {
+            const std::string_view text(line);
+            if (text.substr(0, 3) != "0::") continue;
+            path = text.substr(3);
+            if (!path.empty() && path.back() == '\n') path.pop_back();
+            break;
+        }
+        std::fclose(file);
+    }
+    return path;
+}
+
+} // namespace
+
+unsigned cpusAllowed(const cpu_set_t& affinity, std::string_view cpuMax) {
+    auto cpus = static_cast<unsigned>(CPU_COUNT(&affinity));
+    if (const unsigned quota = quotaCpus(cpuMax); quota != 0) cpus = std::min(cpus, quota);
+    return std::max(cpus, 1u);
+}
+
+unsigned processCpus() {
+    cpu_set_t affinity;
+    CPU_ZERO(&affinity);
+    if (sched_getaffinity(0, sizeof affinity, &affinity) != 0) {
+        // More CPUs than the set holds, or no answer: every core of the machine.
+        CPU_ZERO(&affinity);
+        const unsigned cores = std::min(std::max(std::thread::hardware_concurrency(), 1u),
+                                        static_cast<unsigned>(CPU_SETSIZE));
+        for (unsigned i = 0; i < cores; ++i) CPU_SET(i, &affinity);
+    }
+    unsigned cpus = cpusAllowed(affinity, "");
+    // A cgroup's limit holds for the cgroups below it: each level up to the root is asked.
+    std::string path = unifiedCgroup();
+    while (!path.empty() && path.front() == '/') {
+        if (path != "/") {
+            const std::string cpuMax = firstLine(("/sys/fs/cgroup" + path + "/cpu.max").c_str());
+            cpus = std::min(cpus, cpusAllowed(affinity, cpuMax));
+        } else {
+            // The root of a cgroup namespace (a container's own cgroup) shows its limit here.
+            cpus = std::min(cpus, cpusAllowed(affinity, firstLine("/sys/fs/cgroup/cpu.max")));
+            break;
+        }
+        path.erase(std::max<size_t>(path.rfind('/'), 1));
+    }
+    return cpus;
+}
+
 size_t deflatedBound(size_t size) {
     return static_cast<size_t>(compressBound(static_cast<uLong>(size)));
 }
@@ -66,7 +155,7 @@ DeflatePool::~DeflatePool() {
 // destroyed, its workers joined, when the process ends. A fork takes place between two steps of
 // the pool, never inside one, and while no worker deflates; the child goes on without workers.
 DeflatePool& DeflatePool::shared() {
-    static DeflatePool pool(std::max(std::thread::hardware_concurrency(), 1u));
+    static DeflatePool pool(processCpus());
     static const int forkAware =
         pthread_atfork([] { pool.enterFork(); }, [] { pool.leaveForkInParent(); },
                        [] { pool.leaveForkInChild(); });

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 struct z_stream_s;
@@ -21,6 +23,16 @@ struct z_stream_s;
 namespace kalvot {
 
 struct DeflateJob;
+
+// The CPUs a process with the affinity mask `affinity` may keep busy under the CPU limit of a
+// cgroup whose cpu.max file reads `cpuMax` ("QUOTA PERIOD" in microseconds, or "max PERIOD"
+// without a limit): the CPUs of the mask, no more than the quota divided by the period, rounded
+// up; a text that is not of this form sets no limit. At least 1.
+unsigned cpusAllowed(const cpu_set_t& affinity, std::string_view cpuMax);
+
+// The CPUs this process may keep busy: those of its affinity mask, under the limits of its cgroup
+// and of the cgroups above it (cgroup v2, mounted at /sys/fs/cgroup).
+unsigned processCpus();
 
 // The room the zlib stream of `size` bytes needs at most.
 size_t deflatedBound(size_t size);
@@ -70,9 +82,10 @@ public:
     DeflatePool(const DeflatePool&) = delete;
     DeflatePool& operator=(const DeflatePool&) = delete;
 
-    // The pool of the process, with a worker for each core. A fork waits until the workers have
-    // finished the jobs in hand. The child process has none of the parent's workers: its pool
-    // deflates on the threads that ask, the jobs still queued at the fork included.
+    // The pool of the process, with a worker for each CPU it may run on (processCpus). A fork waits
+    // until the workers have finished the jobs in hand. The child process has none of the parent's
+    // workers: its pool deflates on the threads that ask, the jobs still queued at the fork
+    // included.
     static DeflatePool& shared();
 
     // The workers the pool runs at most (started as the jobs need them).

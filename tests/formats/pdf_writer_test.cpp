@@ -8,6 +8,8 @@
 #include "raster/image_export.h"
 #include "raster/memory_raster.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -415,6 +417,46 @@ TEST_F(PdfFile, PlainAndDeflatedContentStreams) {
         dir.write(name, pdf);
         EXPECT_TRUE(qpdfAccepts(dir.file(name)));
     }
+}
+
+// The streams of a page wait for their deflate in as many places as the pool has workers, each
+// place keeping its buffers and zlib stream for the streams after it: with one place (a child
+// of a fork, which has no workers) or with this process's workers, a page of many streams gives
+// the same bytes, each stream those of one deflate call.
+TEST_F(PdfFile, ManyContentStreamsGiveTheSameBytesWhateverTheWorkers) {
+    auto document = [this] {
+        resetContext();
+        if (!openPlot("PDF")) return std::string();
+        xmove(0, 0);
+        for (int i = 1; i < 200000; ++i)
+            xdraw(static_cast<float>(i % 2969), static_cast<float>(i * 7 % 2099));
+        kalfin();
+        return withoutDate(takenPlotFile());
+    };
+    const std::string here = document();
+    const std::vector<Stream> streams = streamsOf(here);
+    ASSERT_GE(streams.size(), 10u);
+    const std::regex length("<< /Length (\\d+)\\n/Filter /FlateDecode\\n>>\\nstream\\n");
+    size_t at = 0;
+    for (const Stream& stream : streams) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(stream.dictionary, m, length)) << stream.dictionary;
+        std::string once(compressBound(static_cast<uLong>(stream.data.size())), '\0');
+        uLongf size = once.size();
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(once.data()), &size,
+                            reinterpret_cast<const Bytef*>(stream.data.data()), stream.data.size(),
+                            Z_DEFAULT_COMPRESSION),
+                  Z_OK);
+        once.resize(size);
+        at = here.find(stream.dictionary, at) + stream.dictionary.size();
+        EXPECT_EQ(here.substr(at, std::stoul(m[1])), once);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(document() == here ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // An image: the mask, the object with the pixel rows, and its placement in a new content

@@ -4,10 +4,13 @@
 #include "platform/png_chunks.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,6 +149,72 @@ TEST(DeflatePool, ChildOfAForkDeflatesWithoutTheWorkers) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+cpu_set_t cpuSet(std::initializer_list<int> cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int cpu : cpus) CPU_SET(cpu, &set);
+    return set;
+}
+
+// The workers a process may keep busy: the CPUs of its affinity mask (as `taskset -c 6,7` leaves
+// it), no more than its cgroup's quota allows, rounded up; a text that sets no quota leaves the
+// mask's count.
+TEST(DeflatePool, SizedByTheAffinityMaskAndTheCgroupQuota) {
+    const struct {
+        std::initializer_list<int> cpus;
+        const char* cpuMax;
+        unsigned expected;
+    } cases[] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7}, "", 8},
+        {{6, 7}, "", 2},
+        {{6, 7}, "max 100000", 2},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, "max 100000\n", 8},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, "200000 100000\n", 2},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, "150000 100000", 2},
+        {{0, 1, 2, 3, 4, 5, 6, 7}, "50000 100000", 1},
+        {{0, 1, 2, 3}, "800000 100000", 4},
+        {{3}, "", 1},
+        {{}, "", 1},
+        {{0, 1, 2, 3}, "0 100000", 4},
+        {{0, 1, 2, 3}, "100000 0", 4},
+        {{0, 1, 2, 3}, "100000", 4},
+        {{0, 1, 2, 3}, "lots 100000", 4},
+        {{0, 1, 2, 3}, "100000 100000 x", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cpusAllowed(cpuSet(c.cpus), c.cpuMax), c.expected)
+            << c.cpus.size() << " CPUs, cpu.max \"" << c.cpuMax << "\"";
+}
+
+// A process narrowed to some of the CPUs it had counts only those: a child runs on the last CPU
+// of this process's mask alone, then on the last two. A cgroup quota that allows fewer CPUs than
+// this process has holds for the child as well.
+TEST(DeflatePool, AProcessNarrowedToFewerCpusCountsThose) {
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    const unsigned all = processCpus();
+    EXPECT_GE(all, 1u);
+    EXPECT_LE(all, static_cast<unsigned>(CPU_COUNT(&mine)));
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mine)) cpus.push_back(cpu);
+    for (const unsigned kept : {1u, 2u}) {
+        if (cpus.size() < kept) continue;
+        cpu_set_t narrow;
+        CPU_ZERO(&narrow);
+        for (size_t i = cpus.size() - kept; i < cpus.size(); ++i) CPU_SET(cpus[i], &narrow);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (sched_setaffinity(0, sizeof narrow, &narrow) != 0) _exit(2);
+            _exit(processCpus() == std::min(kept, all) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << kept << " CPUs kept";
+    }
 }
 
 } // namespace
