@@ -1,9 +1,9 @@
 // The WMF writer (device 221 "WMF"): the plot recorded as a Windows metafile through the
 // platform's metafile context, in device units of 1440 to the inch (254 when the page would
 // exceed 32700 units that way), y downwards. The context is lent to the screen driver as its
-// drawing target while the plot is open, so that texts in window fonts are recorded too. On
-// request (wmfOption 1) a placeable-metafile header of 22 bytes is put in front of the file at
-// the end.
+// drawing target while the plot is open, so that texts in window fonts are recorded too. With
+// wmfOption 1 (the default) a placeable-metafile header of 22 bytes, which gives the page's size
+// in inches, is put in front of the file at the end.
 #pragma once
 
 #include "platform/metafile.h"

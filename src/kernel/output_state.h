@@ -37,7 +37,7 @@ struct OutputState {
     // nested class, and nested classes so far (0 while paint is open).
     int32_t javaStatementCount, javaMethodCount, javaClassCount;
     int32_t pdfOutputMode; // bit 0 compress the streams; value / 2 not 0: document in memory
-    int32_t wmfOption;
+    int32_t wmfOption;     // 1: the WMF file gets its placeable header (the page's size)
     ImageFileOptions imageFiles;
     uint8_t vectorGroupState; // open SVG group: 0 none, 1 stroke, 2 fill or font; IPE path state
     float vectorLineWidth;
@@ -59,6 +59,8 @@ inline void setCreationDefaults(OutputState& o) {
     o.warningStream = stdout;
     o.cgmVersion = 1;
     o.pdfOutputMode = 1;
+    // Without the placeable header a WMF file has no physical size, and players squeeze it.
+    o.wmfOption = 1;
     o.psScaleFactor = 1.0f;
     o.versionDigits = 4;
     setCreationDefaults(o.imageFiles);

@@ -36,7 +36,10 @@ constexpr WORD META_CREATEBRUSHINDIRECT = 0x02FC;
 constexpr WORD META_POLYGON = 0x0324;
 constexpr WORD META_TEXTOUT = 0x0521;
 
-constexpr WORD diskMetafile = 2;
+// The header's type word: 1, a metafile in memory. The format's description gives 2 to a file on
+// disk, but LibreOffice reads the records of a metafile only when the word is 1 (with 2 it
+// refuses the file, or with a placeable header shows an empty picture); libwmf reads either.
+constexpr WORD metafileType = 1;
 constexpr WORD headerWords = 9;
 constexpr WORD metafileVersion = 0x0300;
 constexpr uint32_t recordHeaderWords = 3;
@@ -106,7 +109,7 @@ void beginRecord(MetafileRecorder& m, WORD function, uint32_t parameterWords) {
 
 // The header: written first with what is known, again at the end with the totals.
 void putHeader(MetafileRecorder& m) {
-    put16(m, diskMetafile);
+    put16(m, metafileType);
     put16(m, headerWords);
     put16(m, metafileVersion);
     put32(m, m.words);

@@ -6,6 +6,7 @@
 
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -67,4 +68,45 @@ inline Agreement compare(const Ink& a, const Ink& b) {
             result.missed[c] += near ? 0 : 1;
         }
     return result;
+}
+
+// The smallest rectangle holding every dark pixel of a picture (right and bottom exclusive):
+// where a reader put the plot and at what size, when it chooses them itself.
+struct InkBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    double aspect() const { return height() > 0 ? static_cast<double>(width()) / height() : 0.0; }
+};
+
+inline InkBox inkBoxOf(const win::Surface& picture) {
+    InkBox box{picture.width, picture.height, 0, 0};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (classOf(picture.row(y)[x], false) == NoInk) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x + 1);
+            box.bottom = std::max(box.bottom, y + 1);
+        }
+    if (box.right <= box.left) box = {};
+    return box;
+}
+
+// The ink inside `from` of a picture, scaled onto a grid of width x height pixels (each pixel
+// takes the class of the nearest pixel of the picture): two pictures of one plot at nearly the
+// same scale, each with its ink box as the grid, compared by compare().
+inline Ink inkInBox(const win::Surface& picture, const InkBox& from, int width, int height,
+                    bool faint = false) {
+    Ink ink{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, NoInk)};
+    const double sx = static_cast<double>(from.width()) / width;
+    const double sy = static_cast<double>(from.height()) / height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int px = from.left + static_cast<int>((x + 0.5) * sx);
+            const int py = from.top + static_cast<int>((y + 0.5) * sy);
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+            ink.cls[static_cast<size_t>(y) * width + x] = classOf(picture.row(py)[px], faint);
+        }
+    return ink;
 }

@@ -22,6 +22,8 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace kalvot;
@@ -110,6 +112,124 @@ TEST_F(CrossFormat, FourReadersDrawTheSamePlot) {
             EXPECT_LE(ours.missed[c] * 100, ours.count[c])
                 << reader.name << ": " << ours.missed[c] << " of the raster's " << ours.count[c]
                 << " " << classNames[c] << " pixels have none of its near them";
+        }
+    }
+}
+
+// A WMF file as LibreOffice and libwmf draw it, beside the PostScript of the same plot drawn by
+// Ghostscript, for the pages of both resolutions of the recording (1440 and 254 units per inch)
+// and both orientations. The plot is framed by the page (pagera), so that the ink's box is the
+// page wherever a reader puts it and at whatever size: each reader draws the page at its true
+// aspect (the box's width over its height within 1% of the PostScript's, which is the page's),
+// and, its box scaled onto the PostScript's, the same ink (at most 1% of the ink pixels of each
+// colour missed either way, as above; 0.34% is the most seen). LibreOffice (Draw) converts every
+// file to PDF in one run, rendered by pdftoppm; wmf2svg's SVG is rendered by rsvg-convert. Each
+// is rendered again at the scale of the PostScript's picture once its first rendering showed its
+// size.
+TEST_F(CrossFormat, LibreOfficeAndLibwmfDrawTheWmfAsThePostScript) {
+    REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
+    REQUIRE_TOOL(SOFFICE_PROGRAM, "libreoffice-draw");
+    REQUIRE_TOOL(PDFTOPPM_PROGRAM, "poppler-utils");
+    REQUIRE_TOOL(WMF2SVG_PROGRAM, "libwmf-bin");
+    REQUIRE_TOOL(RSVG_CONVERT_PROGRAM, "librsvg2-bin");
+    struct Page {
+        const char* name;
+        float width, height; // page units
+    };
+    const Page pages[] = {{"landscape", 2969.0f, 2099.0f},
+                          {"portrait", 2099.0f, 2969.0f},
+                          {"wide", 6000.0f, 2099.0f}};
+    std::string wmfFiles;
+    for (const Page& page : pages) {
+        for (const char* keyword : {"PS", "WMF"}) {
+            resetContext();
+            ctx->session.requestedColourMode = 2;
+            ctx->session.pageWidth = page.width;
+            ctx->session.pageHeight = page.height;
+            ASSERT_TRUE(openPlot(keyword)) << page.name;
+            color("FORE");
+            pagera();
+            drawCrossFormatPlot(ctx);
+            kalfin();
+            const std::string extension = keyword[0] == 'P' ? ".ps" : ".wmf";
+            std::filesystem::rename(dir.path() / ("kalvot" + extension),
+                                    dir.path() / (page.name + extension));
+        }
+        wmfFiles += " " + dir.file(std::string(page.name) + ".wmf");
+    }
+    // A profile of its own beside the CGM test's, so that the two may run at once.
+    const std::string profile = std::string(LIBREOFFICE_PROFILE) + "/wmf";
+    const ToolRun office = runTool(
+        "HOME=" + profile + "/home " + SOFFICE_PROGRAM + " -env:UserInstallation=file://" +
+        profile + "/user --headless --convert-to pdf --outdir " + dir.file("office") + wmfFiles);
+    ASSERT_EQ(office.status, 0) << office.output;
+
+    auto render = [](const std::string& command, const std::string& png) {
+        const ToolRun run = runTool(command);
+        EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+        return readPicture(png);
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name);
+        const std::string name = page.name;
+        ASSERT_TRUE(dir.exists("office/" + name + ".pdf")) << office.output;
+        const ToolRun svg = runTool(std::string(WMF2SVG_PROGRAM) + " -o " +
+                                    dir.file(name + ".svg") + " " + dir.file(name + ".wmf"));
+        ASSERT_EQ(svg.status, 0) << svg.output;
+        // The PostScript page, upright.
+        win::Surface ps = render(std::string(GS_PROGRAM) +
+                                     " -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m "
+                                     "-sPAPERSIZE=a4 -r100 -sOutputFile=" +
+                                     dir.file(name + "-ps.png") + " " + dir.file(name + ".ps"),
+                                 dir.file(name + "-ps.png"));
+        if (page.width > page.height) ps = upright(ps);
+        const InkBox psBox = inkBoxOf(ps);
+        ASSERT_GT(psBox.width(), 500);
+        EXPECT_NEAR(psBox.aspect() / (page.width / page.height), 1.0, 0.01);
+        const int w = psBox.width(), h = psBox.height();
+        const Ink reference = inkInBox(ps, psBox, w, h);
+
+        // Each reader's rendering at a scale, as a command: first at scale 1, then at the scale
+        // that makes its box as wide as the PostScript's.
+        struct Reader {
+            const char* name;
+            std::function<std::string(double scale, const std::string& png)> command;
+        };
+        const Reader readers[] = {
+            {"LibreOffice",
+             [&](double scale, const std::string& png) {
+                 return std::string(PDFTOPPM_PROGRAM) + " -png -singlefile -r " +
+                        std::to_string(100 * scale) + " " + dir.file("office/" + name + ".pdf") +
+                        " " + png.substr(0, png.size() - 4);
+             }},
+            {"libwmf",
+             [&](double scale, const std::string& png) {
+                 return std::string(RSVG_CONVERT_PROGRAM) + " -b white -z " +
+                        std::to_string(scale) + " -o " + png + " " + dir.file(name + ".svg");
+             }},
+        };
+        for (const Reader& reader : readers) {
+            const std::string png = dir.file(name + "-" + reader.name + ".png");
+            const InkBox first = inkBoxOf(render(reader.command(1.0, png), png));
+            ASSERT_GT(first.width(), 100) << reader.name;
+            const win::Surface picture =
+                render(reader.command(static_cast<double>(w) / first.width(), png), png);
+            const InkBox box = inkBoxOf(picture);
+            EXPECT_NEAR(box.aspect() / psBox.aspect(), 1.0, 0.01)
+                << reader.name << ": " << box.width() << " x " << box.height() << " where the "
+                << "PostScript's page is " << w << " x " << h;
+            const Agreement theirs = compare(inkInBox(picture, box, w, h), reference);
+            const Agreement ours = compare(reference, inkInBox(picture, box, w, h, true));
+            for (int c = Black; c < classCount; ++c) {
+                EXPECT_GT(ours.count[c], 200) << reader.name << " " << classNames[c];
+                EXPECT_LE(theirs.missed[c] * 100, theirs.count[c])
+                    << reader.name << ": " << theirs.missed[c] << " of its " << theirs.count[c]
+                    << " " << classNames[c] << " pixels have none of the PostScript's near them";
+                EXPECT_LE(ours.missed[c] * 100, ours.count[c])
+                    << reader.name << ": " << ours.missed[c] << " of the PostScript's "
+                    << ours.count[c] << " " << classNames[c]
+                    << " pixels have none of its near them";
+            }
         }
     }
 }

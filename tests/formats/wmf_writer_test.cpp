@@ -64,7 +64,8 @@ struct WmfFile : PlotFixture {
 };
 
 // 1440 units per inch up to 32700 units a side, else 254; the window extent is the page and 20
-// units more, and the placeable header gives the page and the resolution.
+// units more, and the placeable header, there by default, gives the page and the resolution. The
+// header's type word is 1, without which LibreOffice reads no record.
 TEST_F(WmfFile, PageSizeAndResolution) {
     struct Case {
         int pageWidth, width, height, unitsPerInch;
@@ -73,11 +74,12 @@ TEST_F(WmfFile, PageSizeAndResolution) {
                          Case{5769, 5769, 2099, 254}}) {
         resetContext();
         ctx->session.pageWidth = static_cast<float>(c.pageWidth);
-        ctx->output.wmfOption = 1;
+        EXPECT_EQ(ctx->output.wmfOption, 1);
         ASSERT_TRUE(openPlot("WMF"));
         EXPECT_EQ(ctx->session.colourDepthBits, 24);
         const WmfWalk w = closedWmf();
         EXPECT_TRUE(w.placeable);
+        EXPECT_EQ(w.headerType, 1);
         EXPECT_EQ(w.right, c.width) << c.pageWidth;
         EXPECT_EQ(w.bottom, c.height) << c.pageWidth;
         EXPECT_EQ(w.unitsPerInch, c.unitsPerInch) << c.pageWidth;
@@ -101,11 +103,11 @@ TEST_F(LibrariesLoadedOnDemand, NotByAWmfPlotWithoutText) {
 
 TEST_F(WmfFile, ThePlaceableHeaderComesBeforeTheRecording) {
     std::string plain, placeable;
+    ctx->output.wmfOption = 0;
     ASSERT_TRUE(openPlot("WMF"));
     line(100, 100, 900, 400);
     closedWmf(&plain);
     resetContext();
-    ctx->output.wmfOption = 1;
     ASSERT_TRUE(openPlot("WMF"));
     line(100, 100, 900, 400);
     closedWmf(&placeable);
@@ -119,6 +121,7 @@ TEST_F(WmfFile, ThePlaceableHeaderComesBeforeTheRecording) {
 // as recorded, the temporary file is gone, the box tells; a failed write is warning 36 besides.
 TEST_F(WmfFile, AFailedPlaceableHeaderKeepsTheRecording) {
     std::string recording;
+    ctx->output.wmfOption = 0;
     ASSERT_TRUE(openPlot("WMF"));
     line(100, 100, 900, 400);
     closedWmf(&recording);
@@ -138,7 +141,6 @@ TEST_F(WmfFile, AFailedPlaceableHeaderKeepsTheRecording) {
         resetContext();
         win::script::Session session;
         win::script::answerEveryMessageBox(true);
-        ctx->output.wmfOption = 1;
         ASSERT_TRUE(openPlot("WMF"));
         line(100, 100, 900, 400);
         c.fault(recording.size());
@@ -322,7 +324,8 @@ TEST_F(WmfFile, LibwmfReadsEveryFileAndDrawsThePlot) {
     };
     const Variant variants[] = {
         {"plot", [](PlotContext*) {}},
-        {"placeable", [](PlotContext* c) { c->output.wmfOption = 1; }},
+        {"framed", [](PlotContext*) {}},
+        {"plain", [](PlotContext* c) { c->output.wmfOption = 0; }},
         {"lowres", [](PlotContext* c) { c->session.pageWidth = 6000.0f; }},
         {"rotated", [](PlotContext* c) { c->session.pageRotated = 1; }},
     };
@@ -360,10 +363,9 @@ TEST_F(WmfFile, LibwmfReadsEveryFileAndDrawsThePlot) {
     kalfin();
     const win::Surface png = pictureOfPngFile(ctx, dir.file("kalvot.png"));
     ASSERT_GT(png.width, 0);
-    const ToolRun rsvg =
-        runTool(std::string(RSVG_CONVERT_PROGRAM) + " -b white -w " + std::to_string(png.width) +
-                " -h " + std::to_string(png.height) + " -o " + dir.file("wmf.png") + " " +
-                dir.file("placeable.wmf.svg"));
+    const ToolRun rsvg = runTool(std::string(RSVG_CONVERT_PROGRAM) + " -b white -w " +
+                                 std::to_string(png.width) + " -h " + std::to_string(png.height) +
+                                 " -o " + dir.file("wmf.png") + " " + dir.file("framed.wmf.svg"));
     ASSERT_EQ(rsvg.status, 0) << rsvg.output;
     win::Surface picture;
     ASSERT_EQ(win::readPng(dir.file("wmf.png"), picture), win::PngStatus::ok);

@@ -125,7 +125,7 @@ const Case cases[] = {
     {"SVG", "", none},
     {"IPE", "", none},
     {"WMF", "", none},
-    {"WMF", "placeable", [](PlotContext* c) { c->output.wmfOption = 1; }},
+    {"WMF", "plain", [](PlotContext* c) { c->output.wmfOption = 0; }},
     {"PNG", "", none},
     {"PNG", "rgb", [](PlotContext* c) { c->image.imageColourMode = 1; }},
     {"PNG", "transparent",

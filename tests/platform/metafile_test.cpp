@@ -54,7 +54,7 @@ TEST_F(Metafile, RecordsTheCallsInTheirOrder) {
     SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, 7, 9, "abc", 3);
     const WmfWalk w = closed(dc);
-    EXPECT_EQ(w.headerType, 2);
+    EXPECT_EQ(w.headerType, 1); // what LibreOffice requires
     EXPECT_EQ(w.headerVersion, 0x0300);
     const std::vector<R> expected = {
         {0x0103, {8}},
