@@ -197,6 +197,9 @@ struct Remaining {
 bool ghostStaysOutside(const float* x, const float* y, int32_t a, int32_t b, const Remaining& r) {
     const double ex = static_cast<double>(x[b - 1]) - x[a - 1];
     const double ey = static_cast<double>(y[b - 1]) - y[a - 1];
+    // A half-plane that reaches further right as it goes (the hull's right side) is kept without
+    // a look: it is the one the points still to come are likeliest to fall in.
+    if (ey < 0) return false;
     const double side =
         measureGhost(x, y, a, b, ey < 0 ? r.xmax : r.x0, ex < 0 ? r.ymin : r.ymax).side;
     if (side < 0) return true;
