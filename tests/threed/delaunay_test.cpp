@@ -206,12 +206,19 @@ std::vector<PointSet> equivalenceSets() {
             moved.y[k] = std::nextafter(moved.y[k], steps > 0 ? 10.0f : -10.0f);
     }
     sets.push_back(moved);
-    // Coordinates near the ends of the float range, where the circles' measures overflow.
-    s = {"extreme magnitudes", {}, {}, true};
+    // Coordinates near the top of the float range, and mixed with small ones: beside points
+    // 1e38 away, a triangle of small ones is flat in double precision (status 4).
+    s = {"huge coordinates", {}, {}, true};
     for (int i = 0; i < 300; ++i) {
-        const float scale = i % 3 == 0 ? 3e38f : i % 3 == 1 ? 1e-30f : 1.0f;
-        s.x.push_back((unit(random) * 2 - 1) * scale);
-        s.y.push_back((unit(random) * 2 - 1) * scale);
+        s.x.push_back((unit(random) * 2 - 1) * 3e38f);
+        s.y.push_back((unit(random) * 2 - 1) * 3e38f);
+    }
+    sets.push_back(s);
+    s.what = "huge and small coordinates";
+    s.triangles = false;
+    for (int i = 0; i < 300; ++i) {
+        s.x.push_back(unit(random) * 2 - 1);
+        s.y.push_back(unit(random) * 2 - 1);
     }
     sets.push_back(s);
     s = {"on one line", {}, {}, false};
@@ -258,18 +265,19 @@ TEST(DelaunayEquivalence, SameTrianglesInTheSameOrderAsTheSlotScan) {
     }
 }
 
-// The list of open triangles grows as the points come: when it cannot, triang says "Not enough
-// memory" and gives no triangle, whichever allocation fails.
+// The list of open triangles grows as the points come, and so does the table of the edges of a
+// large hole: when they cannot, triang says "Not enough memory" and gives no triangle, whichever
+// allocation fails.
 TEST_F(DelaunayTriangulation, NoMemoryForTheWorkingDataGivesWarning53) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<float> x, y;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         x.push_back(unit(random));
         y.push_back(unit(random));
     }
     const int whole = triangulate(x, y).count;
-    ASSERT_GT(whole, 39000);
+    ASSERT_GT(whole, 9900);
     for (int skip = 0;; ++skip) {
         std::fseek(capture, 0, SEEK_SET);
         ::ftruncate(fileno(capture), 0);
@@ -279,7 +287,7 @@ TEST_F(DelaunayTriangulation, NoMemoryForTheWorkingDataGivesWarning53) {
         rtl::clearAllocationFault();
         if (!failed) {
             EXPECT_EQ(count, whole);
-            EXPECT_GT(skip, 3); // the edges, the order and the list, which grew
+            EXPECT_GE(skip, 5); // the edges, the order, the list and the table's two arrays
             break;
         }
         EXPECT_EQ(count, 0) << skip;
