@@ -258,16 +258,16 @@ Circle classify(const float* x, const float* y, const Triangles& t, const OpenTr
     return inside(o, dx, dy) ? Circle::Inside : Circle::Outside;
 }
 
-// The edges of a large hole by their two points: a hash table of chains, each chain the
-// positions of one directed edge in increasing order.
+// The edges of a large hole by their two points: a hash table of queues, each the positions of
+// one directed edge still waiting for the edge that runs the other way, in increasing order.
 struct EdgeTable {
     struct Cell {
         int32_t from, to;
-        int32_t first; // position of the chain's first edge left, -1 when none is
-        int32_t use;   // the use that filled the cell; another one finds it empty
+        int32_t first, last; // the queue's first and last positions; first -1 when it is empty
+        int32_t use;         // the use that filled the cell; another one finds it empty
     };
     Cell* cells = nullptr;
-    int32_t* next = nullptr; // per position: the next position of the same edge, or -1
+    int32_t* next = nullptr; // per position: the next position in its queue, or -1
     int size = 0;            // cells, 2^shift
     int shift = 0;
     int positions = 0;
@@ -329,27 +329,30 @@ bool deleteSharedEdges(Edge* edges, int count, EdgeTable& table) {
         }
         return true;
     }
-    // Many edges, as around a point that sees a long stretch of the hull: the same pairing,
-    // with the edge running the other way looked up instead of searched for.
+    // Many edges, as around a point that sees a long stretch of the hull: the same pairing, made
+    // in one pass with the edges that wait for their partner looked up instead of searched for.
+    // An edge takes the first edge before it that still waits for it, which is the edge that
+    // would have taken it in the search above.
     if (!table.reserve(count)) return false;
     ++table.use; // every cell empty
-    for (int k = count - 1; k >= 0; --k) {
-        EdgeTable::Cell& c = table.cell(edges[k].from, edges[k].to);
-        table.next[k] = c.use == table.use ? c.first : -1;
-        c = {edges[k].from, edges[k].to, k, table.use};
-    }
-    for (int j = 0; j < count - 1; ++j) {
-        if (edges[j].from < 0) continue;
-        EdgeTable::Cell& c = table.cell(edges[j].to, edges[j].from);
-        if (c.use != table.use) continue; // no edge runs the other way
-        // Edges of the chain before this one, or deleted, are passed for good.
-        int k = c.first;
-        while (k >= 0 && (k <= j || edges[k].from < 0)) k = table.next[k];
-        c.first = k;
-        if (k < 0) continue;
-        c.first = table.next[k];
-        edges[j] = {-1, -1};
-        edges[k] = {-1, -1};
+    for (int k = 0; k < count; ++k) {
+        const int32_t from = edges[k].from, to = edges[k].to;
+        EdgeTable::Cell& other = table.cell(to, from);
+        if (other.use == table.use && other.first >= 0) {
+            const int32_t j = other.first;
+            other.first = table.next[j];
+            edges[j] = {-1, -1};
+            edges[k] = {-1, -1};
+            continue;
+        }
+        EdgeTable::Cell& c = table.cell(from, to);
+        table.next[k] = -1;
+        if (c.use != table.use)
+            c = {from, to, k, k, table.use};
+        else if (c.first < 0)
+            c.first = c.last = k;
+        else
+            c.last = table.next[c.last] = k;
     }
     return true;
 }
