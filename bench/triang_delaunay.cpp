@@ -1,17 +1,19 @@
-// Times triang, the Delaunay triangulation of the public interface, on random points in the
-// unit square next to qhull's qdelaunay (Debian qhull-bin) on the same points: each runs in a
-// process of its own, and the table gives the wall time, the peak resident memory of the
-// process and the triangle count, with the ratios of triang to qdelaunay. triang's time is its
-// call alone; qdelaunay's is the whole process, reading the points as text included, so the
-// process start of each is shown by a run on 10 points. The best of a few runs counts.
+// Times triang, the Delaunay triangulation of the public interface, next to qhull's qdelaunay
+// (Debian qhull-bin) on the same points: uniform in the unit square, in clusters, and on a
+// square grid, at 10^4, 10^5 and 10^6 points. Each runs in a process of its own; the table gives
+// the processor time (user + system: the machine may be shared), the peak resident memory of
+// the process and the triangle count, with the ratios of triang to qdelaunay. triang's time is
+// its call alone; qdelaunay's is the whole process, reading the points as text included (the
+// run on 10 points shows its start). The best of the runs counts.
 //
-// Usage: triang_delaunay [points (default 100000)] [runs (default 3)] [qdelaunay program]
+// Usage: triang_delaunay [largest points (default 1000000)] [runs (default 1)] [qdelaunay program]
 #include "kalvot.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -30,34 +32,80 @@ struct Run {
     long triangles = -1;
 };
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+struct Points {
+    std::vector<float> x, y;
+};
 
-std::vector<float> randomCoordinates(long n, unsigned seed) {
-    std::mt19937 random(seed);
+enum Kind { Uniform, Clustered, Grid };
+const char* const kindNames[] = {"uniform", "clustered", "grid"};
+
+Points makePoints(Kind kind, long n) {
+    Points p;
+    p.x.reserve(static_cast<size_t>(n));
+    p.y.reserve(static_cast<size_t>(n));
+    std::mt19937 random(static_cast<unsigned>(n) + kind);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& c : v) c = unit(random);
-    return v;
+    switch (kind) {
+    case Uniform:
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(unit(random));
+            p.y.push_back(unit(random));
+        }
+        break;
+    case Clustered: {
+        // 100 clusters of normally spread points around random centres.
+        std::normal_distribution<float> spread(0.0f, 0.01f);
+        std::vector<float> cx(100), cy(100);
+        for (int c = 0; c < 100; ++c) {
+            cx[c] = unit(random);
+            cy[c] = unit(random);
+        }
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(cx[i % 100] + spread(random));
+            p.y.push_back(cy[i % 100] + spread(random));
+        }
+        break;
+    }
+    case Grid: {
+        // Integer points of a square of side ceil(sqrt(n)), the first n of them row by row.
+        const long side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(n))));
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(static_cast<float>(i % side));
+            p.y.push_back(static_cast<float>(i / side));
+        }
+        break;
+    }
+    }
+    return p;
 }
 
-// triang in a child process: its time and triangle count come back through a pipe, its peak
-// memory from wait4.
-Run runTriang(const std::vector<float>& x, const std::vector<float>& y) {
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+}
+
+// triang in a child process: its processor time and triangle count come back through a pipe,
+// its peak memory from wait4.
+Run runTriang(const Points& p) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const int n = static_cast<int>(x.size());
-        std::vector<float> xs(x), ys(y);
+        const int n = static_cast<int>(p.x.size());
+        std::vector<float> xs(p.x), ys(p.y);
+        xs.resize(p.x.size() + 3);
+        ys.resize(p.y.size() + 3);
         const int nmax = 2 * n + 1;
         std::vector<int> i1(nmax), i2(nmax), i3(nmax);
-        const double start = now();
+        const double start = processSeconds();
         const int count = triang(xs.data(), ys.data(), n, i1.data(), i2.data(), i3.data(), nmax);
-        const double result[2] = {now() - start, static_cast<double>(count)};
+        const double result[2] = {processSeconds() - start, static_cast<double>(count)};
         if (write(fds[1], result, sizeof result) != sizeof result) _exit(1);
         _exit(0);
     }
@@ -72,10 +120,9 @@ Run runTriang(const std::vector<float>& x, const std::vector<float>& y) {
     return {result[0], usage.ru_maxrss, static_cast<long>(result[1])};
 }
 
-// qdelaunay Qt i over the points file: the whole process's wall time and peak memory, and the
-// count on the first line of its output.
+// qdelaunay Qt i over the points file: the whole process's processor time and peak memory, and
+// the count on the first line of its output.
 Run runQdelaunay(const std::string& program, const std::string& points, const std::string& out) {
-    const double start = now();
     const pid_t child = fork();
     if (child == 0) {
         const int in = open(points.c_str(), O_RDONLY);
@@ -89,9 +136,8 @@ Run runQdelaunay(const std::string& program, const std::string& points, const st
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    const double seconds = now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    Run run{seconds, usage.ru_maxrss, -1};
+    Run run{seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss, -1};
     if (std::FILE* f = std::fopen(out.c_str(), "r")) {
         if (std::fscanf(f, "%ld", &run.triangles) != 1) run.triangles = -1;
         std::fclose(f);
@@ -99,11 +145,10 @@ Run runQdelaunay(const std::string& program, const std::string& points, const st
     return run;
 }
 
-void writePoints(const std::string& path, const std::vector<float>& x,
-                 const std::vector<float>& y) {
+void writePoints(const std::string& path, const Points& p) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fprintf(f, "2\n%zu\n", x.size());
-    for (size_t i = 0; i < x.size(); ++i) std::fprintf(f, "%.9g %.9g\n", x[i], y[i]);
+    std::fprintf(f, "2\n%zu\n", p.x.size());
+    for (size_t i = 0; i < p.x.size(); ++i) std::fprintf(f, "%.9g %.9g\n", p.x[i], p.y[i]);
     std::fclose(f);
 }
 
@@ -117,40 +162,45 @@ Run best(Run a, const Run& b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const long n = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const long largest = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 1;
     const std::string qdelaunay = argc > 3 ? argv[3] : "qdelaunay";
-    if (n < 3 || runs < 1) {
-        std::fprintf(stderr, "usage: %s [points >= 3] [runs >= 1] [qdelaunay]\n", argv[0]);
+    if (largest < 10 || runs < 1) {
+        std::fprintf(stderr, "usage: %s [largest points >= 10] [runs >= 1] [qdelaunay]\n", argv[0]);
         return 2;
     }
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kalvot_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("%-10s %9s %12s %12s %12s\n", "program", "points", "seconds", "peak KiB",
-                "triangles");
-    Run rows[2][2];
-    const long sizes[2] = {10, n};
-    for (int s = 0; s < 2; ++s) {
-        const std::vector<float> x = randomCoordinates(sizes[s], 1),
-                                 y = randomCoordinates(sizes[s], 2);
-        const std::string points = (dir / "points.txt").string();
-        writePoints(points, x, y);
-        for (int r = 0; r < runs; ++r) {
-            rows[s][0] = best(rows[s][0], runTriang(x, y));
-            rows[s][1] =
-                best(rows[s][1], runQdelaunay(qdelaunay, points, (dir / "out.txt").string()));
+    const std::string points = (dir / "points.txt").string();
+    const std::string out = (dir / "out.txt").string();
+
+    std::vector<long> sizes{10};
+    for (long n = 10000; n <= largest; n *= 10) sizes.push_back(n);
+    std::printf("%-10s %8s | %10s %10s %6s | %10s %10s %6s | %s\n", "points", "n", "triang s",
+                "qhull s", "time", "triang KiB", "qhull KiB", "memory", "triangles");
+    bool same = true;
+    for (const long n : sizes) {
+        for (int kind = Uniform; kind <= Grid; ++kind) {
+            if (n == 10 && kind != Uniform) continue;
+            const Points p = makePoints(static_cast<Kind>(kind), n);
+            writePoints(points, p);
+            Run ours, theirs;
+            for (int r = 0; r < runs; ++r) {
+                ours = best(ours, runTriang(p));
+                theirs = best(theirs, runQdelaunay(qdelaunay, points, out));
+            }
+            const bool equal = ours.triangles >= 0 && ours.triangles == theirs.triangles;
+            same = same && equal;
+            std::printf("%-10s %8ld | %10.4f %10.4f %6.2f | %10ld %10ld %6.2f | %ld %s\n",
+                        kindNames[kind], n, ours.seconds, theirs.seconds,
+                        ours.seconds / theirs.seconds, ours.peakKib, theirs.peakKib,
+                        static_cast<double>(ours.peakKib) / static_cast<double>(theirs.peakKib),
+                        ours.triangles, equal ? "equal" : "DIFFERENT");
+            std::fflush(stdout);
         }
-        const char* names[2] = {"triang", "qdelaunay"};
-        for (int p = 0; p < 2; ++p)
-            std::printf("%-10s %9ld %12.4f %12ld %12ld\n", names[p], sizes[s], rows[s][p].seconds,
-                        rows[s][p].peakKib, rows[s][p].triangles);
     }
-    const Run& t = rows[1][0];
-    const Run& q = rows[1][1];
-    std::printf("\ntriang / qdelaunay at %ld points: time %.2f, peak memory %.2f, triangles %s\n",
-                n, t.seconds / q.seconds, static_cast<double>(t.peakKib) / q.peakKib,
-                t.triangles == q.triangles ? "equal" : "DIFFERENT");
+    std::printf("\ntime and memory: triang / qdelaunay (processor seconds, peak resident KiB)\n");
     fs::remove_all(dir);
-    return t.triangles == q.triangles ? 0 : 1;
+    return same ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Delaunay triangulation of scattered points in the plane (triang): points are inserted in
 // order of x into a triangulation closed around its hull by ghost triangles, which meet at a
 // vertex at infinity, so that the triangles along the hull are all found; a triangle whose
-// circumcircle lies wholly left of the current point is complete and never tested again.
+// circumcircle lies wholly left of the current point is complete and never tested again. The
+// triangles not yet complete are kept in a list in slot order, so that each point is tested
+// against them alone.
 #pragma once
 
 #include <cstdint>

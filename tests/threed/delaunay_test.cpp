@@ -1,11 +1,14 @@
+#include "delaunay_reference.h"
 #include "devices/external_tools.h"
 #include "kalvot.h"
 #include "kernel/fresh_context.h"
+#include "platform/allocation.h"
 #include "threed/delaunay.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -100,6 +103,196 @@ TEST_F(DelaunayTriangulation, CollinearPointsGiveNoTrianglesWithoutWarning) {
     const Triangulation t = triangulate({0, 1, 2, 3, 4}, {0, 1, 2, 3, 4});
     EXPECT_EQ(t.count, 0);
     EXPECT_EQ(captured(), "");
+}
+
+// --- The same triangles as the routine that scanned every slot -----------------------------
+
+struct PointSet {
+    const char* what;
+    std::vector<float> x, y;
+    bool triangles = true; // whether the set makes triangles
+};
+
+// The sets the faster routine is held to: its triangles, their order, the slots behind them and
+// the status must be the reference's own.
+std::vector<PointSet> equivalenceSets() {
+    std::mt19937 random(54);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::normal_distribution<float> spread(0.0f, 0.02f);
+    std::vector<PointSet> sets;
+    PointSet s{"uniform", {}, {}, true};
+    for (int i = 0; i < 3000; ++i) {
+        s.x.push_back(unit(random));
+        s.y.push_back(unit(random));
+    }
+    sets.push_back(s);
+    s = {"clustered", {}, {}, true};
+    for (int c = 0; c < 20; ++c) {
+        const float cx = unit(random), cy = unit(random);
+        for (int i = 0; i < 100; ++i) {
+            s.x.push_back(cx + spread(random));
+            s.y.push_back(cy + spread(random));
+        }
+    }
+    sets.push_back(s);
+    s = {"grid", {}, {}};
+    for (int i = 0; i < 45; ++i)
+        for (int j = 0; j < 40; ++j) {
+            s.x.push_back(static_cast<float>(i) * 0.1f);
+            s.y.push_back(static_cast<float>(j) * 0.1f);
+        }
+    sets.push_back(s);
+    s = {"grid in random order", {}, {}};
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j) {
+            s.x.push_back(static_cast<float>(j));
+            s.y.push_back(static_cast<float>(i));
+        }
+    for (size_t k = s.x.size() - 1; k > 0; --k) {
+        const size_t other = random() % (k + 1);
+        std::swap(s.x[k], s.x[other]);
+        std::swap(s.y[k], s.y[other]);
+    }
+    sets.push_back(s);
+    s = {"duplicates", {}, {}};
+    for (int i = 0; i < 800; ++i) {
+        const float x = unit(random), y = unit(random);
+        for (int k = 0; k < 1 + i % 4; ++k) {
+            s.x.push_back(x);
+            s.y.push_back(y);
+        }
+    }
+    sets.push_back(s);
+    // Runs of points on horizontal, vertical and slanting lines, among random points.
+    s = {"collinear runs", {}, {}};
+    for (int i = 0; i < 500; ++i) {
+        s.x.push_back(unit(random) * 10);
+        s.y.push_back(unit(random) * 10);
+    }
+    for (int i = 0; i < 200; ++i) {
+        const float t = static_cast<float>(i) * 0.05f;
+        s.x.push_back(t);
+        s.y.push_back(5);
+        s.x.push_back(3);
+        s.y.push_back(t);
+        s.x.push_back(t);
+        s.y.push_back(t);
+    }
+    sets.push_back(s);
+    // Points on slanting lines, rounded to float, among random points: some three on a line
+    // exactly, others a hair off it. The triangulation meets a flat triangle there (status 4).
+    s = {"on slanting lines", {}, {}, false};
+    for (int line = 0; line < 6; ++line) {
+        const float slope = 0.1f + 0.37f * static_cast<float>(line);
+        const float offset = static_cast<float>(line) * 0.7f;
+        for (int i = 0; i < 300; ++i) {
+            const float x = 0.0137f * static_cast<float>(i) + 0.001f * static_cast<float>(line);
+            s.x.push_back(x);
+            s.y.push_back(slope * x + offset);
+        }
+    }
+    for (int i = 0; i < 100; ++i) {
+        s.x.push_back(unit(random) * 4);
+        s.y.push_back(unit(random) * 4);
+    }
+    sets.push_back(s);
+    // The same lines with each point moved off them by up to a few units in the last place.
+    PointSet moved = s;
+    moved.what = "near-collinear";
+    moved.triangles = true;
+    for (size_t k = 0; k < 1800; ++k) {
+        const int steps = static_cast<int>(random() % 7) - 3;
+        for (int step = 0; step < std::abs(steps); ++step)
+            moved.y[k] = std::nextafter(moved.y[k], steps > 0 ? 10.0f : -10.0f);
+    }
+    sets.push_back(moved);
+    // Coordinates near the top of the float range, and mixed with small ones: beside points
+    // 1e38 away, a triangle of small ones is flat in double precision (status 4).
+    s = {"huge coordinates", {}, {}, true};
+    for (int i = 0; i < 300; ++i) {
+        s.x.push_back((unit(random) * 2 - 1) * 3e38f);
+        s.y.push_back((unit(random) * 2 - 1) * 3e38f);
+    }
+    sets.push_back(s);
+    s.what = "huge and small coordinates";
+    s.triangles = false;
+    for (int i = 0; i < 300; ++i) {
+        s.x.push_back(unit(random) * 2 - 1);
+        s.y.push_back(unit(random) * 2 - 1);
+    }
+    sets.push_back(s);
+    s = {"on one line", {}, {}, false};
+    for (int i = 0; i < 50; ++i) {
+        s.x.push_back(static_cast<float>(i));
+        s.y.push_back(2 * static_cast<float>(i) + 1);
+    }
+    sets.push_back(s);
+    // The circle test meets a triangle with no circumcircle: status 4 from both.
+    sets.push_back(
+        {"collinear by the test", {0, 1e-20f, 0, 1e-20f}, {0, 0, 1e-20f, 1e-20f}, false});
+    sets.push_back({"three points", {0, 1, 0}, {0, 0, 1}});
+    return sets;
+}
+
+TEST(DelaunayEquivalence, SameTrianglesInTheSameOrderAsTheSlotScan) {
+    for (const PointSet& s : equivalenceSets()) {
+        const int n = static_cast<int>(s.x.size());
+        const int nmax = 2 * n + 1;
+        struct Result {
+            std::vector<int32_t> i1, i2, i3;
+            int ntri = -1, status = -1;
+        } made, expected;
+        for (Result* r : {&made, &expected}) {
+            r->i1.assign(nmax, -7);
+            r->i2.assign(nmax, -7);
+            r->i3.assign(nmax, -7);
+        }
+        std::vector<float> x(s.x), y(s.y);
+        x.resize(n + 3);
+        y.resize(n + 3);
+        delaunayTriangulate(x.data(), y.data(), n, made.i1.data(), made.i2.data(), made.i3.data(),
+                            nmax, &made.ntri, &made.status);
+        reference::delaunayTriangulate(x.data(), y.data(), n, expected.i1.data(),
+                                       expected.i2.data(), expected.i3.data(), nmax, &expected.ntri,
+                                       &expected.status);
+        EXPECT_EQ(made.status, expected.status) << s.what;
+        EXPECT_EQ(made.ntri, expected.ntri) << s.what;
+        // Every slot, the ones behind the result included.
+        EXPECT_EQ(made.i1, expected.i1) << s.what;
+        EXPECT_EQ(made.i2, expected.i2) << s.what;
+        EXPECT_EQ(made.i3, expected.i3) << s.what;
+        EXPECT_EQ(made.ntri > 0, s.triangles) << s.what << " status " << made.status;
+    }
+}
+
+// The list of open triangles grows as the points come, and so does the table of the edges of a
+// large hole: when they cannot, triang says "Not enough memory" and gives no triangle, whichever
+// allocation fails.
+TEST_F(DelaunayTriangulation, NoMemoryForTheWorkingDataGivesWarning53) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> x, y;
+    for (int i = 0; i < 5000; ++i) {
+        x.push_back(unit(random));
+        y.push_back(unit(random));
+    }
+    const int whole = triangulate(x, y).count;
+    ASSERT_GT(whole, 9900);
+    for (int skip = 0;; ++skip) {
+        std::fseek(capture, 0, SEEK_SET);
+        ::ftruncate(fileno(capture), 0);
+        rtl::failAllocation(skip);
+        const int count = triangulate(x, y).count;
+        const bool failed = rtl::allocationFaultHappened();
+        rtl::clearAllocationFault();
+        if (!failed) {
+            EXPECT_EQ(count, whole);
+            EXPECT_GE(skip, 5); // the edges, the order, the list and the table's two arrays
+            break;
+        }
+        EXPECT_EQ(count, 0) << skip;
+        EXPECT_NE(captured().find("Warning  53"), std::string::npos) << skip << ": " << captured();
+    }
 }
 
 // --- Judged against qhull -----------------------------------------------------------------
