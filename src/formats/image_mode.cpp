@@ -317,6 +317,18 @@ int includeImageFile(PlotContext* ctx, const char* file, int type, int x, int y,
     int scaledH = deviceRound(static_cast<float>(height) * sc);
     if (s.pageRotated == 1) std::swap(scaledW, scaledH);
 
+    // The page raster of PostScript and PDF takes the size the file declares: the file is read
+    // first with nothing drawn (a target of no pixels), so that one its reader refuses or ends
+    // short of its image gets its warning, and no raster is made or written for it.
+    if (pageFile) {
+        int status = 0;
+        readImageFile(ctx, type, file, code, 0, 0, 0, 0, &status);
+        if (!imageReadWhole(type, status)) {
+            warnIncludeStatus(ctx, status, false);
+            restore();
+            return status;
+        }
+    }
     if (openImageMode(ctx) != 0) {
         restore();
         return 1;

@@ -41,6 +41,13 @@ void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode,
     reader(ctx, name, deviceCode, 0, targetWidth, targetHeight, x, y, status);
 }
 
+bool imageReadWhole(int type, int status) {
+    if (status == 0) return true;
+    if (type == FilePng) return status == PngPaletteIndex || status == PngInflateEnd;
+    // A TIFF palette image without a colour map draws nothing: only an index beyond it is whole.
+    return false;
+}
+
 void warnImageReadStatus(PlotContext* ctx, int status) {
     if (status == 0) return;
     if (status == -1) return warn(ctx, 36);

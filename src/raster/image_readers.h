@@ -17,6 +17,10 @@ namespace kalvot {
 void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode, int targetWidth,
                    int targetHeight, int x, int y, int* status);
 
+// Whether a reader's status leaves the image drawn whole: success, or an index beyond the palette
+// read as entry 0 (PNG and TIFF) and PNG's zlib that could not be ended after all was read.
+bool imageReadWhole(int type, int status);
+
 // Warns of a reader's failure as the image routines do: -1 warning 36, -2 53, -11 123 "Not
 // supported TIFF feature", other negative values 123 "Syntax error in image file".
 void warnImageReadStatus(PlotContext* ctx, int status);
