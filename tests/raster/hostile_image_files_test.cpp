@@ -293,6 +293,30 @@ TEST_F(HostileImageFiles, PngHeaderBeyondItsDataMakesNoPageRaster) {
     }
 }
 
+// Files its reader takes that declare a page raster of far more pixels than their bytes can
+// code: a GIF of 40 bytes with a screen of 8192 x 8192 and one pixel of image, and the RLE8 BMP
+// of 8192 x 8192 in 600 bytes that ends its runs at once. On a raster they are drawn as they
+// are; on a PostScript and a PDF page, whose raster takes the declared size, they are refused
+// with warning 123 before any raster is made, and nothing is written for them.
+TEST_F(HostileImageFiles, PageRasterIsBoundedByTheFile) {
+    std::string runs;
+    for (int i = 0; i < 100; ++i)
+        runs += std::string("\xFF\x01", 2) + std::string("\0\x02\xFF\xFF", 4);
+    const std::string files[] = {
+        write("screen.gif", gifFile(8192, 8192, 1, 1, 1)),
+        write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2))),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_LT(std::filesystem::file_size(file), 1024u);
+        EXPECT_EQ(throughIncfil(file, "PNG", 0), "");
+        for (const char* page : {"POST", "PDF"}) {
+            EXPECT_NE(throughIncfil(file, page, 0).find(warning(123)), std::string::npos) << page;
+            EXPECT_FALSE(pageHoldsImage()) << page;
+        }
+    }
+}
+
 // TIFF strips that declare more than the file holds end with warning 123 (a damaged file): a
 // thousand strips over one 64 KB row, and a strip of 1 GiB. Rows per strip of 1 GiB are the
 // whole image in one strip, read as it is.
