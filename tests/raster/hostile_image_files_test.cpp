@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace kalvot;
@@ -166,12 +167,24 @@ protected:
         const std::string warned = warningsSince(mark);
         EXPECT_EQ(ctx->loadedImage, nullptr);
         kalfin();
+        const bool pageFile = std::string(device) == "POST" || std::string(device) == "PDF";
+        lastPage = pageFile ? takenPlotFile() : std::string();
         return warned;
     }
+    // The PostScript or PDF file of the last incfil on a page device.
+    std::string lastPage;
+    // Whether the page file holds an image: the hexadecimal image data of PostScript, an image
+    // object of PDF.
+    bool pageHoldsImage() const {
+        return lastPage.find("/ASCIIHexDecode") != std::string::npos ||
+               lastPage.find("/Subtype /Image") != std::string::npos;
+    }
     // Every road warns `number` for the file (0: none warns). Without `large`, ldimg loads the
-    // image into an array and incfil includes it on a PDF page too; a large image is only counted
-    // by ldimg (its array would be the program's), and is left off the PDF page, whose raster is
-    // the image's declared size.
+    // image into an array; a large image is only counted by ldimg (its array would be the
+    // program's). On a PostScript and a PDF page, whose raster takes the image's declared size,
+    // a file that is refused is given its warning before any raster is made and the page holds
+    // no image; a file that is taken holds its image there, unless it is large (its raster would
+    // be the declared size).
     void everyRoadWarns(const std::string& file, int number, bool large = false) {
         const std::string expected = number == 0 ? "<<<< Warning" : warning(number);
         const auto check = [&](const std::string& warned, const char* road) {
@@ -188,7 +201,11 @@ protected:
         }
         check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
         check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
-        if (!large) check(throughIncfil(file, "PDF", 0), "incfil, PDF");
+        if (large && number == 0) return;
+        for (const char* page : {"POST", "PDF"}) {
+            check(throughIncfil(file, page, 0), page);
+            EXPECT_EQ(pageHoldsImage(), number == 0) << page;
+        }
     }
 };
 
@@ -252,6 +269,52 @@ TEST_F(HostileImageFiles, PngDataBeyondTheRowsAreNotInflated) {
     std::vector<short> grey(256, -1);
     ASSERT_EQ(ldimg(file.c_str(), grey.data(), 256, 2), 256);
     EXPECT_EQ(grey, std::vector<short>(256, 0));
+}
+
+// PNG headers of 2818071 x 19 and 23 x 1574368 pixels (4-bit palette, 53 million and 36 million
+// pixels, within the readers' bound) over the few hundred bytes of 256 KiB of zeros deflated,
+// which inflate to at most 1032 times their bytes: a file that declares more than it holds,
+// refused on every road with warning 123. On a PostScript and a PDF page the page raster would take
+// the declared size: it is not made, and nothing is written for the file.
+TEST_F(HostileImageFiles, PngHeaderBeyondItsDataMakesNoPageRaster) {
+    const png_files::Bytes palette(48, 0x40);
+    const auto declaring = [&](uint32_t w, uint32_t h) {
+        const png_files::Bytes png = png_files::pngOf(
+            {png_files::header(w, h, 4, 3), png_files::chunk("PLTE", palette),
+             png_files::imageData(png_files::Bytes(256 * 1024, 0)), png_files::iend});
+        return std::string(png.begin(), png.end());
+    };
+    for (const auto& [name, w, h] :
+         {std::tuple{"wide.png", 2818071u, 19u}, std::tuple{"tall.png", 23u, 1574368u}}) {
+        SCOPED_TRACE(name);
+        const std::string file = write(name, declaring(w, h));
+        ASSERT_LT(std::filesystem::file_size(file), 2000u);
+        everyRoadWarns(file, 123, true);
+    }
+}
+
+// Files its reader takes that declare a page raster of far more pixels than their bytes can
+// code: a GIF of 40 bytes with a screen of 8192 x 8192 and one pixel of image, and the RLE8 BMP
+// of 8192 x 8192 in 600 bytes that ends its runs at once. On a raster they are drawn as they
+// are; on a PostScript and a PDF page, whose raster takes the declared size, they are refused
+// with warning 123 before any raster is made, and nothing is written for them.
+TEST_F(HostileImageFiles, PageRasterIsBoundedByTheFile) {
+    std::string runs;
+    for (int i = 0; i < 100; ++i)
+        runs += std::string("\xFF\x01", 2) + std::string("\0\x02\xFF\xFF", 4);
+    const std::string files[] = {
+        write("screen.gif", gifFile(8192, 8192, 1, 1, 1)),
+        write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2))),
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_LT(std::filesystem::file_size(file), 1024u);
+        EXPECT_EQ(throughIncfil(file, "PNG", 0), "");
+        for (const char* page : {"POST", "PDF"}) {
+            EXPECT_NE(throughIncfil(file, page, 0).find(warning(123)), std::string::npos) << page;
+            EXPECT_FALSE(pageHoldsImage()) << page;
+        }
+    }
 }
 
 // TIFF strips that declare more than the file holds end with warning 123 (a damaged file): a
