@@ -27,11 +27,11 @@ int main(void) {
         linwid(widths[k]);
         curve(x, y, n);
         /* The legend: a line in the curve's style, then its text. */
-        line(2530, 450 + 70 * k, 2650, 450 + 70 * k);
+        line(2510, 450 + 70 * k, 2620, 450 + 70 * k);
         linwid(1);
         solid();
         color("FORE");
-        messag(texts[k], 2680, 435 + 70 * k);
+        messag(texts[k], 2645, 435 + 70 * k);
     }
     endgrf();
     kalfin();

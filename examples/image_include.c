@@ -1,15 +1,30 @@
 /* A picture file put into a plot. The first plot draws measurements as a GIF picture
-   (kalvot.gif); the second, a PostScript page, puts that picture into the page with incfil,
-   where it fills the page as it filled its own, and draws the model the measurements follow
-   over it in the same axis system: the thin vector curve runs through the thick curve of
-   pixels. */
+   (kalvot.gif, or the next free name when that is taken); the second, a PostScript page, puts
+   that picture into the page with incfil, where it fills the page as it filled its own, and
+   draws the model the measurements follow over it in the same axis system: the thin vector
+   curve runs through the thick curve of pixels. */
 #include <kalvot.h>
 #include <math.h>
+#include <stdio.h>
 
 enum { n = 41 };
 
 static float model(float t) {
     return 8.0f * expf(-0.35f * t) + 1.0f;
+}
+
+/* The name the next plot in a file of this extension is written to: kalvot.<extension>, or when
+   that name is taken, the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a numbered
+   name is kept to eight characters before the extension). */
+static void nextPlotName(const char* extension, char name[16]) {
+    snprintf(name, 16, "kalvot.%s", extension);
+    for (int n = 1, digits = 1; n < 10000; ++n) {
+        FILE* taken = fopen(name, "rb");
+        if (taken == NULL) return;
+        fclose(taken);
+        if (n == 10 || n == 100 || n == 1000) ++digits;
+        snprintf(name, 16, "%.*s_%d.%s", 7 - digits, "kalvot", n, extension);
+    }
 }
 
 static void axisSystem(void) {
@@ -24,6 +39,8 @@ int main(void) {
         modelled[i] = model(t[i]);
     }
 
+    char picture[16];
+    nextPlotName("gif", picture);
     metafl("GIF"); /* the measurements as a picture of pixels */
     dorude();
     setvlt("RRAI"); /* the rainbow colours reversed: a white page, black lines */
@@ -39,7 +56,7 @@ int main(void) {
 
     metafl("PS"); /* the page that takes the picture in */
     dorude();
-    incfil("kalvot.gif");
+    incfil(picture);
     height(40);
     color("RED");
     messag("and the model, drawn over it", 1620, 150);

@@ -1,13 +1,27 @@
-/* Pixels in and out of a plot. A GIF plot (kalvot.gif) gets a band of the rainbow colour table
-   written pixel by pixel in image mode (imgini, wpixls, imgfin) under its title; ldimg then
-   loads that file back into arrays of red, green and blue values, and a second plot, in the
-   format named on the command line ("PNG" by default, kalvot.png), shows the three components
-   along the band's middle row as curves. */
+/* Pixels in and out of a plot. A GIF plot (kalvot.gif, or the next free name when that is
+   taken) gets a band of the rainbow colour table written pixel by pixel in image mode (imgini,
+   wpixls, imgfin) under its title; ldimg then loads that file back into arrays of red, green and
+   blue values, and a second plot, in the format named on the command line ("PNG" by default,
+   kalvot.png), shows the three components along the band's middle row as curves. */
 #include <kalvot.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 enum { bandWidth = 512, bandHeight = 60, bandX = 40, bandY = 200 };
+
+/* The name the next plot in a file of this extension is written to: kalvot.<extension>, or when
+   that name is taken, the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a numbered
+   name is kept to eight characters before the extension). */
+static void nextPlotName(const char* extension, char name[16]) {
+    snprintf(name, 16, "kalvot.%s", extension);
+    for (int n = 1, digits = 1; n < 10000; ++n) {
+        FILE* taken = fopen(name, "rb");
+        if (taken == NULL) return;
+        fclose(taken);
+        if (n == 10 || n == 100 || n == 1000) ++digits;
+        snprintf(name, 16, "%.*s_%d.%s", 7 - digits, "kalvot", n, extension);
+    }
+}
 
 static int writeBandPlot(void) {
     static unsigned char band[bandHeight][bandWidth];
@@ -26,16 +40,18 @@ static int writeBandPlot(void) {
 
 int main(int argc, char** argv) {
     const char* format = argc > 1 ? argv[1] : "PNG";
+    char picture[16];
+    nextPlotName("gif", picture);
     writeBandPlot();
 
     /* The size query first, then the three planes: red, green, blue of every pixel. */
-    const int needed = ldimg("kalvot.gif", NULL, 0, 0);
+    const int needed = ldimg(picture, NULL, 0, 0);
     if (needed == 0) return 1;
     short* planes = malloc((size_t)needed * sizeof *planes);
-    if (planes == NULL || ldimg("kalvot.gif", planes, needed, 0) != needed) return 1;
+    if (planes == NULL || ldimg(picture, planes, needed, 0) != needed) return 1;
     const int pixels = needed / 3;
     /* The page's width in pixels stands in the GIF file's screen descriptor (bytes 6 and 7). */
-    FILE* gif = fopen("kalvot.gif", "rb");
+    FILE* gif = fopen(picture, "rb");
     unsigned char header[8] = {0};
     if (gif == NULL || fread(header, 1, 8, gif) != 8) return 1;
     fclose(gif);
@@ -51,7 +67,7 @@ int main(int argc, char** argv) {
         green[i] = planes[pixels + row * width + bandX + i];
         blue[i] = planes[2 * pixels + row * width + bandX + i];
     }
-    printf("kalvot.gif: %d pixels, %d values loaded\n", pixels, needed);
+    printf("%s: %d pixels, %d values loaded\n", picture, pixels, needed);
 
     metafl(format);
     dorude();

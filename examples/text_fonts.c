@@ -1,10 +1,25 @@
 /* Texts in the fonts of the devices. The bitmap fonts (BMPFNT "COMP", "SIMP" and "HELV") draw
    only in graphics windows and image files, so the first plot writes them into a PNG picture
-   (kalvot.png). The second plot, a PostScript page, puts that picture into the page with
-   incfil and writes beside and below its texts in TrueType fonts (tffont: font files of the
-   system, found by their file names; the letters are drawn as outlines), in standard
-   PostScript fonts (psfont) and in the library's own stroked fonts. */
+   (kalvot.png, or the next free name when that is taken). The second plot, a PostScript page,
+   puts that picture into the page with incfil and writes beside and below its texts in TrueType
+   fonts (tffont: font files of the system, found by their file names; the letters are drawn as
+   outlines), in standard PostScript fonts (psfont) and in the library's own stroked fonts. */
 #include <kalvot.h>
+#include <stdio.h>
+
+/* The name the next plot in a file of this extension is written to: kalvot.<extension>, or when
+   that name is taken, the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a numbered
+   name is kept to eight characters before the extension). */
+static void nextPlotName(const char* extension, char name[16]) {
+    snprintf(name, 16, "kalvot.%s", extension);
+    for (int n = 1, digits = 1; n < 10000; ++n) {
+        FILE* taken = fopen(name, "rb");
+        if (taken == NULL) return;
+        fclose(taken);
+        if (n == 10 || n == 100 || n == 1000) ++digits;
+        snprintf(name, 16, "%.*s_%d.%s", 7 - digits, "kalvot", n, extension);
+    }
+}
 
 int main(void) {
     static const char* const bitmapFonts[] = {"COMP", "SIMP", "HELV"};
@@ -14,6 +29,8 @@ int main(void) {
     static const char* const postScriptFonts[] = {"Times-Roman", "Helvetica-Bold",
                                                   "Courier-Oblique", "Palatino-Italic"};
 
+    char picture[16];
+    nextPlotName("png", picture);
     metafl("PNG");
     dorude();
     setvlt("RRAI"); /* the rainbow colours reversed: a white page, black lines */
@@ -26,7 +43,7 @@ int main(void) {
 
     metafl("PS");
     dorude();
-    incfil("kalvot.png");
+    incfil(picture);
     height(60);
     messag("Bitmap fonts:", 200, 150);
     messag("TrueType fonts:", 1650, 150);

@@ -98,12 +98,16 @@ void endOfRunProtocol(PlotContext* ctx, int bannerMode) {
     if (m.nanPointCount != 0) add("\n NaN          : " + std::to_string(m.nanPointCount));
     add("\n Warnings  : " + std::to_string(m.warningCount));
     add(std::string("\n Fileformat  : ") + s.formatKeyword);
+    // A line of a file's name, cut to its length.
+    const auto addNameLine = [&add](std::string_view label, const char* name) {
+        std::string line(label);
+        line += name;
+        add("\n");
+        add(cut(line.c_str(), protocolNameLength));
+    };
     if (bannerMode == 1 || bannerMode == 11)
-        add("\n" + cut((" Metafile     : " + std::string(ctx->output.plotFileName)).c_str(),
-                       protocolNameLength));
-    if (bannerMode >= 10)
-        add("\n" +
-            cut((" Error file    : " + std::string(m.errorFileName)).c_str(), protocolNameLength));
+        addNameLine(" Metafile     : ", ctx->output.plotFileName);
+    if (bannerMode >= 10) addNameLine(" Error file    : ", m.errorFileName);
     messageBox(text, "kalfin");
 }
 

@@ -152,7 +152,7 @@ void makeJavaFileName(char* name, int capacity) {
     bool reserved = std::find(std::begin(reservedWords), std::end(reservedWords), stem) !=
                     std::end(reservedWords);
     if (stem.empty() || reserved || (stem[0] >= '0' && stem[0] <= '9')) {
-        stem.insert(0, "_");
+        stem.insert(stem.begin(), '_');
         stem.resize(std::min(stem.size(), std::max<size_t>(limit, 1)));
     }
     std::string made = std::string(whole.substr(0, start)) + stem + std::string(whole.substr(end));

@@ -346,7 +346,7 @@ FILE* openMapFile(PlotContext* ctx, int n) {
     const OutputState& o = ctx->output;
     char base[257] = {};
     if (o.programDirectorySet == 1) {
-        std::strncpy(base, o.programDirectory, sizeof base - 1);
+        std::memcpy(base, o.programDirectory, strnlen(o.programDirectory, sizeof base - 1));
         installDirectory("DOVERU", base, sizeof base - 1);
     } else {
         installDirectory("KALVOT", base, sizeof base - 1);

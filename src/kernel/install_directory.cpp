@@ -6,9 +6,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 #ifndef KALVOT_INSTALL_DIRECTORY
 #error "KALVOT_INSTALL_DIRECTORY names the directory the build installs KALVOT's data to"
+#endif
+#ifndef KALVOT_DATA_FROM_LIBRARY
+#error "KALVOT_DATA_FROM_LIBRARY is the path from the library's directory to its data"
 #endif
 
 namespace kalvot {
@@ -33,7 +40,36 @@ void copyRegistryText(char* buffer, int size, const win::BYTE* data, win::DWORD 
     buffer[copied] = '\0';
 }
 
+bool holdsFonts(const std::string& directory) {
+    struct stat status;
+    return ::stat((directory + "/fonts").c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The data directory beside the file this code was loaded from (the shared library, or a program
+// linked to the library's code): its directory followed by KALVOT_DATA_FROM_LIBRARY.
+std::string dataDirectoryBesideLibrary() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&defaultInstallDirectory), &info) == 0 ||
+        info.dli_fname == nullptr)
+        return {};
+    const std::string file = info.dli_fname;
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return {};
+    return file.substr(0, slash + 1) + KALVOT_DATA_FROM_LIBRARY;
+}
+
 } // namespace
+
+std::string chooseInstallDirectory(const std::string& configured,
+                                   const std::string& besideLibrary) {
+    return !holdsFonts(configured) && !besideLibrary.empty() && holdsFonts(besideLibrary)
+               ? besideLibrary
+               : configured;
+}
+
+std::string defaultInstallDirectory() {
+    return chooseInstallDirectory(KALVOT_INSTALL_DIRECTORY, dataDirectoryBesideLibrary());
+}
 
 int registryInstallPath(char* buffer, int size) {
     if (buffer == nullptr || size < 0) return 1;
@@ -74,7 +110,8 @@ void installDirectory(const char* name, char* buffer, int size) {
     }
     // "DOVERU": the buffer keeps the directory the program chose itself.
     if (std::strcmp(name, "KALVOT") != 0) return;
-    if (registryInstallPath(buffer, size) != 0) copyText(buffer, KALVOT_INSTALL_DIRECTORY, size);
+    if (registryInstallPath(buffer, size) != 0)
+        copyText(buffer, defaultInstallDirectory().c_str(), size);
 }
 
 } // namespace kalvot

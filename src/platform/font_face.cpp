@@ -416,16 +416,25 @@ std::string systemFontFile(const std::string& fileName) {
     if (!config || fileName.empty() || fileName.find('/') != std::string::npos) return {};
     const std::string wanted = lowerAscii(fileName);
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FONTVERSION, nullptr);
     FcFontSet* fonts = FcFontList(config, pattern, objects);
+    // fontconfig lists the fonts in the order of its caches, which differs between machines:
+    // every file of the name is looked at, and the rule of the header picks one.
     std::string found;
-    for (int i = 0; fonts && i < fonts->nfont && found.empty(); ++i) {
+    int foundVersion = 0;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
         const std::string path = reinterpret_cast<const char*>(file);
         const size_t slash = path.rfind('/');
-        if (lowerAscii(path.substr(slash == std::string::npos ? 0 : slash + 1)) == wanted)
+        if (lowerAscii(path.substr(slash == std::string::npos ? 0 : slash + 1)) != wanted) continue;
+        int version = 0;
+        if (FcPatternGetInteger(fonts->fonts[i], FC_FONTVERSION, 0, &version) != FcResultMatch)
+            version = 0;
+        if (found.empty() || version > foundVersion || (version == foundVersion && path < found)) {
             found = path;
+            foundVersion = version;
+        }
     }
     if (fonts) FcFontSetDestroy(fonts);
     FcObjectSetDestroy(objects);

@@ -86,8 +86,14 @@ public:
     virtual std::string family() const = 0;
 };
 
-// The path of an installed font file whose file name is fileName (letter case ignored), as the
-// system's font folder holds it; empty when fontconfig knows none.
+// The path of an installed font file whose file name is fileName (letter case ignored), among
+// the fonts fontconfig knows; empty when it knows none. When several files have the name (two
+// releases of one font in packages of their own, fonts-liberation and fonts-liberation2 both
+// hold LiberationMono-Regular.ttf, or a copy in a user's fonts folder), the same one is taken
+// on every machine, whatever order fontconfig lists them in: the newest version of the font
+// (the revision of its head table, fontconfig's fontversion), which is also the file that
+// fontconfig gives for the font's family name when the versions differ, so that a window font
+// and tffont draw the same letters; among equal versions, the path first in byte order.
 std::string systemFontFile(const std::string& fileName);
 
 } // namespace win::font

@@ -216,7 +216,9 @@ std::vector<uint8_t> encodePng(const Surface& surface) {
         }
     };
     const auto out = [&file](const uint8_t* bytes, size_t n) {
-        file.insert(file.end(), bytes, bytes + n);
+        const size_t at = file.size();
+        file.resize(at + n);
+        std::memcpy(file.data() + at, bytes, n);
     };
     if (png::writeImage(layout, rows, out) != png::WriteStatus::ok) return {};
     return file;

@@ -163,12 +163,12 @@ void FmpBuildName(FixedText fdesc, ConstFixedText name, ConstFixedText typex, in
     us = freeUnit();
     const std::string_view dirText = dir.trimmed();
     if (!dirText.empty() && std::none_of(dirText.begin(), dirText.end(), isDirectorySeparator))
-        dir.assign("\\" + std::string(dirText) + "\\");
+        dir.assign(std::string("\\").append(dirText).append("\\"));
 
     // The whole text first, then one cut: a cut never lets a later field overwrite the blanks
     // of an earlier one.
     std::string text = std::string(dir.trimmed()) + std::string(name.trimmed());
-    if (!typex.isBlank()) text += "." + std::string(typex.trimmed());
+    if (!typex.isBlank()) text.append(".").append(typex.trimmed());
     const int64_t bytes = std::clamp<int64_t>(int64_t{2} * rl, 0, maxRecordLengthField);
     text += "::" + leftJustified(static_cast<int>(bytes), recordLengthWidth) + ":";
     text += leftJustified(std::clamp(us, 0, maxUnitField), unitWidth) + ":";

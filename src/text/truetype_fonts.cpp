@@ -4,6 +4,7 @@
 #include "devices/engine_hooks.h"
 #include "draw/area_fill.h"
 #include "kalvot.h"
+#include "kernel/install_directory.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -37,16 +38,18 @@ bool readable(const std::string& path) {
 
 // The font file of a name: the name itself, the system's font of that file name, then the
 // "fonts" folder of the directory in KALVOT, else of the program's directory, else of the
-// installation directory. Empty when none can be opened.
+// installation directory (defaultInstallDirectory). Empty when none can be opened.
 std::string findFontFile(const PlotContext* ctx, const std::string& name) {
     if (readable(name)) return name;
     if (std::string system = win::font::systemFontFile(name); readable(system)) return system;
-    std::string base = KALVOT_INSTALL_DIRECTORY;
+    std::string base;
     if (const char* value = std::getenv("KALVOT")) {
         base = value;
     } else if (ctx->output.programDirectorySet == 1) {
         base.assign(ctx->output.programDirectory,
                     strnlen(ctx->output.programDirectory, sizeof ctx->output.programDirectory));
+    } else {
+        base = defaultInstallDirectory();
     }
     std::string path = base + "/fonts/" + name;
     return readable(path) ? path : std::string();

@@ -1,4 +1,5 @@
 // Thread mode: threads plot at once, each through its own state block, to files of their own.
+#include "common/package_fonts.h"
 #include "common/page_pictures.h"
 #include "devices/device_dispatch.h"
 #include "devices/plot_fixture.h"
@@ -275,10 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
                             {"EPS", "eps", Writer::Ghostscript},
                             {"PDF", "pdf", Writer::Ghostscript}}},
                     Family{"Xml",
-                           [] { tffont("DejaVuSans.ttf"); },
+                           [] { tffont(dejaVuSansFile); },
                            {{"SVG", "svg", Writer::Rsvg}, {"IPE", "ipe", Writer::Ipe}}},
                     Family{"Metafiles",
-                           [] { tffont("DejaVuSans.ttf"); },
+                           [] { tffont(dejaVuSansFile); },
                            {{"CGM", "cgm", Writer::Replay},
                             {"WMF", "wmf", Writer::Wmf},
                             {"GKSM", "met", Writer::Replay},
@@ -288,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [] {
                                BMPFNT("HELV");
                                messag("bitmap font", 900, 700);
-                               tffont("DejaVuSans.ttf");
+                               tffont(dejaVuSansFile);
                            },
                            {{"PNG", "png", Writer::Image},
                             {"GIF", "gif", Writer::Image},

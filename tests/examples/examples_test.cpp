@@ -7,6 +7,7 @@
 // what changed:
 //   KALVOT_UPDATE_SNAPSHOTS=1 build/tests/examples_tests
 
+#include "common/package_fonts.h"
 #include "common/page_pictures.h"
 #include "common/temp_dir.h"
 #include "common/wmf_records.h"
@@ -47,14 +48,25 @@ std::string sourceOf(const std::string& example) {
     return readFile(std::string(KALVOT_SOURCE_DIR) + "/examples/" + example + ".c");
 }
 
-// Runs an example in a directory of its own, with the bitmap fonts of the source tree; what it
-// printed.
-std::string runExample(const TempDir& dir, const std::string& example) {
-    const ToolRun run = runTool("cd " + dir.path().string() + " && mkdir " + example + " && cd " +
-                                example + " && KALVOT=" + KALVOT_SOURCE_DIR + " " + EXAMPLES_DIR +
-                                "/" + example + argumentsOf(example));
+// Runs an example with its arguments in the folder of dir (made when missing), with the bitmap
+// fonts of the source tree and, of the system's fonts, those of the packages of
+// scripts/packages-run alone (a fontconfig configuration names their folders), so that it draws
+// the same whatever other fonts the machine has.
+ToolRun runExampleIn(const TempDir& dir, const std::string& folder, const std::string& example,
+                     const std::string& arguments) {
+    dir.write("fonts.conf", packageFontsConfiguration(dir.file("fontconfig")));
+    return runTool("cd " + dir.path().string() + " && mkdir -p " + folder + " && cd " + folder +
+                   " && FONTCONFIG_FILE=" + dir.file("fonts.conf") +
+                   " KALVOT=" + KALVOT_SOURCE_DIR + " " + EXAMPLES_DIR + "/" + example + arguments);
+}
+
+// Runs an example as the gallery shows it, in a folder of its own; what it printed.
+std::string runExample(const TempDir& dir, const std::string& example,
+                       const std::string& folder = "") {
+    const std::string where = folder.empty() ? example : folder;
+    const ToolRun run = runExampleIn(dir, where, example, argumentsOf(example));
     EXPECT_EQ(run.status, 0) << example << ": " << run.output;
-    EXPECT_TRUE(dir.exists(example + "/kalvot.ps")) << example;
+    EXPECT_TRUE(dir.exists(where + "/kalvot.ps")) << example;
     return run.output;
 }
 
@@ -76,14 +88,20 @@ long long inkedPixels(const win::Surface& picture) {
 
 // The gallery of docs/: every example's code beside the picture of what it draws.
 std::string gallery() {
-    std::string text =
-        "# Gallery\n\nThe example programs of examples/: each is a C program on kalvot.h alone, "
-        "linked to the shared\nlibrary, and draws one plot, shown here as Ghostscript renders its "
-        "PostScript (window_plot.c\ndraws in a graphics window, and here is given PS on its "
-        "command line). Log and date axes, bars\nand splines, shading patterns and symbols, lit "
-        "surfaces, transparency, PLY output, formulas and\nuser alphabets exist in the library "
-        "too, but kalvot.h has no routine that sets them up, so the\ngallery does not show "
-        "them.\n";
+    std::string text = "# Gallery\n\n"
+                       "The example programs of examples/: each is a C program on kalvot.h alone, "
+                       "linked to the shared\n"
+                       "library, and draws one plot, shown here as Ghostscript renders its "
+                       "PostScript. window_plot.c,\n"
+                       "file_formats.c and image_pixels.c are given PS on their command lines for "
+                       "these pictures:\n"
+                       "without it they draw in a graphics window, write CGM and write PNG. Log "
+                       "and date axes, bars and\n"
+                       "splines, shading patterns and symbols, lit surfaces, transparency, PLY "
+                       "output, formulas and user\n"
+                       "alphabets exist in the library too, but kalvot.h has no routine that sets "
+                       "them up, so the\n"
+                       "gallery does not show them.\n";
     for (const std::string& example : examples)
         text += "\n## " + example + ".c\n\n![" + example + ".c](" + example + ".png)\n\n```c\n" +
                 sourceOf(example) + "```\n";
@@ -97,7 +115,9 @@ TEST(Examples, PlotsRenderAsTheirReferences) {
     TempDir dir;
     std::vector<std::string> files;
     for (const std::string& example : examples) {
-        runExample(dir, example);
+        // Everything an example draws lies on the page.
+        const std::string output = runExample(dir, example);
+        EXPECT_EQ(output.find("out of page"), std::string::npos) << example << ": " << output;
         files.push_back(dir.file(example + "/kalvot.ps"));
     }
     const std::vector<win::Surface> pages = renderPages(GS_PROGRAM, dir.path().string(), files, 60);
@@ -137,6 +157,25 @@ TEST(Examples, CalendarPrintsWeekdaysAndWhatNeedsABaseDate) {
               "Date of day number 100 without a base date: 0.0.0\n");
 }
 
+// The examples whose first plot writes a picture that the second reads take the picture they
+// wrote, also when kalvot.png or kalvot.gif is taken (here by a file that is no picture, which
+// incfil or ldimg would refuse), and leave the file that was there as it was.
+TEST(Examples, SecondPlotReadsThePictureTheFirstWrote) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"text_fonts", "png"}, {"image_include", "gif"}, {"image_pixels", "gif"}};
+    TempDir dir;
+    for (const auto& [example, extension] : cases) {
+        SCOPED_TRACE(example);
+        const std::string folder = example + "_again";
+        std::filesystem::create_directories(dir.path() / folder);
+        dir.write(folder + "/kalvot." + extension, "not a picture\n");
+        const std::string output = runExample(dir, example, folder);
+        EXPECT_EQ(output.find("<<<< Warning"), std::string::npos) << output;
+        EXPECT_TRUE(dir.exists(folder + "/kalvot_1." + extension));
+        EXPECT_EQ(dir.read(folder + "/kalvot." + extension), "not a picture\n");
+    }
+}
+
 TEST(Examples, ReadmeAndGalleryShowTheExamplesAsTheyAre) {
     const std::string readme = readFile(std::string(KALVOT_SOURCE_DIR) + "/README.md");
     EXPECT_NE(readme.find("```c\n" + sourceOf("line_plot") + "```\n"), std::string::npos)
@@ -164,9 +203,7 @@ TEST(Examples, FileFormatsWritesEveryFormatItNames) {
         {"CGM", "kalvot.cgm"}, {"WMF", "kalvot.wmf"}, {"PNG", "kalvot.png"}};
     for (const auto& [format, file] : runs) {
         SCOPED_TRACE(format);
-        const ToolRun run =
-            runTool("cd " + dir.path().string() + " && mkdir " + format + " && cd " + format +
-                    " && " + EXAMPLES_DIR + "/file_formats " + format);
+        const ToolRun run = runExampleIn(dir, format, "file_formats", " " + format);
         ASSERT_EQ(run.status, 0) << run.output;
         // The points of the first peak beyond the axis scaling are listed, and no warning is
         // given (the lines of a sanitizer's report are no concern here).

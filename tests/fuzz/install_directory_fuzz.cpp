@@ -1,5 +1,5 @@
 // The installation directory on any environment and buffer: the variable's value cut to the
-// buffer's size, else the registry (which Linux lacks) and the build's directory for "KALVOT",
+// buffer's size, else the registry (which Linux lacks) and the default directory for "KALVOT",
 // else the caller's text; never a byte past the buffer, every loaded library released.
 // Input: which name (byte: "KALVOT", "DOVERU" or a name of its own), the size (signed byte),
 // registry faults (byte), whether the variable is set (byte), the name's suffix, LF, the
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (set)
             expected = cut(value);
         else if (which == 0)
-            expected = cut(KALVOT_INSTALL_DIRECTORY);
+            expected = cut(defaultInstallDirectory());
     }
     FUZZ_CHECK(buffer.get() == expected);
     FUZZ_CHECK(win::libraryLoadCount(L"ADVAPI32.DLL") == loads);

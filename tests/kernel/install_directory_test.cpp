@@ -2,10 +2,13 @@
 
 #include "platform/library_loading.h"
 
+#include "common/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +62,7 @@ protected:
 } // namespace
 
 TEST_F(InstallDirectory, EnvironmentRegistryAndDefault) {
-    const std::string fallback = KALVOT_INSTALL_DIRECTORY;
+    const std::string fallback = defaultInstallDirectory();
     EXPECT_TRUE(fallback.ends_with("/share/kalvot")) << fallback;
     struct Case {
         const char* name;
@@ -87,6 +90,35 @@ TEST_F(InstallDirectory, EnvironmentRegistryAndDefault) {
         installDirectory(c.name, buffer.data(), c.size);
         EXPECT_EQ(buffer.value(), c.result);
     }
+}
+
+// Without the variable and the registry: the configured directory, unless it has no "fonts"
+// folder and the one beside the library has.
+TEST_F(InstallDirectory, ConfiguredDirectoryElseTheOneBesideTheLibrary) {
+    TempDir dir;
+    const std::string withFonts = dir.file("with"), without = dir.file("without");
+    std::filesystem::create_directories(dir.path() / "with" / "fonts");
+    std::filesystem::create_directories(dir.path() / "without" / "map");
+    std::filesystem::create_directories(dir.path() / "file");
+    dir.write("file/fonts", ""); // a file named fonts is no fonts folder
+    const std::string fileFonts = dir.file("file");
+    struct Case {
+        std::string configured, besideLibrary, result;
+    } cases[] = {
+        {withFonts, without, withFonts},
+        {without, withFonts, withFonts},
+        {withFonts, withFonts + "/", withFonts},
+        {without, without + "/missing", without},
+        {without, "", without},
+        {fileFonts, withFonts, withFonts},
+        {without, fileFonts, without},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configured + " and " + c.besideLibrary);
+        EXPECT_EQ(chooseInstallDirectory(c.configured, c.besideLibrary), c.result);
+    }
+    // Here neither the build's directory nor the test program's share/kalvot holds fonts.
+    EXPECT_EQ(defaultInstallDirectory(), KALVOT_INSTALL_DIRECTORY);
 }
 
 TEST_F(InstallDirectory, OtherNamesReadTheirOwnVariable) {

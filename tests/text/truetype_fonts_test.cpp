@@ -2,6 +2,7 @@
 // scale of a composite glyph, a contour that begins off-curve, broken fonts (made by fontTools)
 // that each give their warning and leave the previous font drawing, and the fonts found by
 // their file names.
+#include "common/package_fonts.h"
 #include "devices/external_tools.h"
 #include "text/font_hooks.h"
 #include "text/text_fixture.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(TrueTypeFonts, CapitalAIsOneCharacterHeightTallInEveryFont) {
     makeFonts();
-    for (const char* font : {"DejaVuSans.ttf", "LiberationSerif-Regular.ttf", "good.ttf"}) {
+    for (const char* font : {dejaVuSansFile, liberationSerifFile, "good.ttf"}) {
         SCOPED_TRACE(font);
         tffont(font);
         ASSERT_EQ(ctx->font.fontKind, 4) << captured();
@@ -46,7 +47,7 @@ TEST_F(TrueTypeFonts, CapitalAIsOneCharacterHeightTallInEveryFont) {
 }
 
 TEST_F(TrueTypeFonts, BlankTakesAQuarterHeightOrTheFixedCell) {
-    tffont("DejaVuSans.ttf");
+    tffont(dejaVuSansFile);
     height(81);
     float width = -1;
     kalvot::drawTrueTypeCharacter(ctx, 32, 0, 0, &width);

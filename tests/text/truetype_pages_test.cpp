@@ -4,6 +4,7 @@
 //
 // The references are written anew only on purpose, after looking at what changed:
 //   KALVOT_UPDATE_SNAPSHOTS=1 build/tests/text_tests --gtest_filter='TrueTypePages.*'
+#include "common/package_fonts.h"
 #include "common/page_pictures.h"
 #include "devices/plot_fixture.h"
 #include "kalvot.h"
@@ -18,7 +19,7 @@ namespace {
 class TrueTypePages : public PlotFixture {};
 
 void drawTrueTypePage(PlotContext* ctx) {
-    const char* const fonts[2] = {"DejaVuSans.ttf", "LiberationSerif-Regular.ttf"};
+    const char* const fonts[2] = {dejaVuSansFile, liberationSerifFile};
     for (int i = 0; i < 2; ++i) {
         tffont(fonts[i]);
         height(80);

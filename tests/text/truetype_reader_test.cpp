@@ -1,6 +1,6 @@
 // The TrueType reader against FreeType on two installed fonts: for a table of characters the
 // glyph index, the glyph's points and contours and its bounds agree.
-#include "platform/font_face.h"
+#include "common/package_fonts.h"
 #include "text/truetype_reader.h"
 
 #include <ft2build.h>
@@ -51,10 +51,9 @@ TEST(TrueTypeReader, GlyphsAgreeWithFreeType) {
                                     0xDF, 0xC5, 0x3A9, 0x416, 0x20AC, 127, 32};
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    for (const char* file : {"DejaVuSans.ttf", "LiberationSerif-Regular.ttf"}) {
+    for (const char* file : {dejaVuSansFile, liberationSerifFile}) {
         SCOPED_TRACE(file);
-        const std::string path = win::font::systemFontFile(file);
-        ASSERT_FALSE(path.empty()) << file << " is not installed";
+        const std::string path = file;
         int status = -1;
         std::unique_ptr<TrueTypeFont> font = loadTrueTypeFont(path.c_str(), &status);
         ASSERT_EQ(status, 0);
