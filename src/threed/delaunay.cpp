@@ -200,8 +200,7 @@ bool ghostStaysOutside(const float* x, const float* y, int32_t a, int32_t b, con
     // A half-plane that reaches further right as it goes (the hull's right side) is kept without
     // a look: it is the one the points still to come are likeliest to fall in.
     if (ey < 0) return false;
-    const double side =
-        measureGhost(x, y, a, b, ey < 0 ? r.xmax : r.x0, ex < 0 ? r.ymin : r.ymax).side;
+    const double side = measureGhost(x, y, a, b, r.x0, ex < 0 ? r.ymin : r.ymax).side;
     if (side < 0) return true;
     if (side > 0) return false;
     // The measure along the edge takes the edge's steps in single precision: when they overflow
