@@ -267,9 +267,8 @@ struct EdgeTable {
     };
     Cell* cells = nullptr;
     int32_t* next = nullptr; // per position: the next position in its queue, or -1
-    int size = 0;            // cells, 2^shift
+    int size = 0;            // cells, 2^shift, and positions
     int shift = 0;
-    int positions = 0;
     int32_t use = 0;
 
     ~EdgeTable() {
@@ -277,7 +276,7 @@ struct EdgeTable {
         std::free(next);
     }
     bool reserve(int count) {
-        if (count <= positions && 2 * count <= size) return true;
+        if (2 * count <= size) return true;
         int grown = 64, bits = 6;
         for (; grown < 2 * count; grown *= 2) ++bits;
         auto* c = static_cast<Cell*>(rtl::allocateZeroed(static_cast<size_t>(grown), sizeof(Cell)));
@@ -294,7 +293,6 @@ struct EdgeTable {
         next = n;
         size = grown;
         shift = bits;
-        positions = grown;
         use = 0;
         return true;
     }
