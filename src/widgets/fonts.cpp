@@ -188,7 +188,7 @@ void fitWidgetText(WidgetState* s, int index) {
     // The largest size down to two thirds of the one chosen; the smallest when none fits.
     win::HFONT font = chosen;
     for (int smaller = size - 1; !fits(font) && smaller >= (2 * size + 2) / 3; --smaller) {
-        win::HFONT next = size > 0 ? cachedFont(s, name, smaller) : nullptr;
+        win::HFONT next = cachedFont(s, name, smaller);
         if (next == nullptr) break;
         font = next;
     }
