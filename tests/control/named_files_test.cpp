@@ -29,7 +29,7 @@ void makeIrregular(const std::string& kind, const std::string& path) {
     } else if (kind == "pipe") {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     } else {
-        makeSocketFile(path);
+        ASSERT_TRUE(makeSocketFile(path));
     }
 }
 

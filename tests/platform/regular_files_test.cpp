@@ -22,7 +22,7 @@ TEST(RegularFiles, OnlyARegularFileOpens) {
     ASSERT_EQ(::mkfifo("fifo", 0600), 0); // nobody writes it: waiting for a writer would hang
     ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
     ASSERT_EQ(::symlink("file", "link"), 0);
-    ASSERT_NO_FATAL_FAILURE(makeSocketFile("socket"));
+    ASSERT_TRUE(makeSocketFile("socket"));
     const struct {
         const char* name;
         int error; // 0: opens
