@@ -8,11 +8,9 @@
 #include "platform/regular_files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ios>
 #include <limits>
-#include <memory>
 #include <tuple>
 
 namespace win {
@@ -221,15 +219,15 @@ ImageStatus decodeBitmapFile(std::span<const uint8_t> b, Surface& out) {
 }
 
 ImageStatus readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    long long size = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
-        rtl::openRegularFile(path.c_str(), "rb", &size), &std::fclose);
-    if (!in) return ImageStatus::cannotOpen;
-    if (size > largestFile) return ImageStatus::tooLarge;
-    bytes.resize(static_cast<size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
-        return ImageStatus::cannotOpen;
-    return ImageStatus::ok;
+    switch (rtl::readRegularFile(path.c_str(), largestFile, bytes)) {
+    case rtl::WholeFile::read:
+        return ImageStatus::ok;
+    case rtl::WholeFile::tooLarge:
+        return ImageStatus::tooLarge;
+    case rtl::WholeFile::cannotOpen:
+        break;
+    }
+    return ImageStatus::cannotOpen;
 }
 
 } // namespace win

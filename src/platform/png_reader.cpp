@@ -10,7 +10,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ios>
@@ -628,15 +627,16 @@ PngStatus decodePng(std::span<const uint8_t> bytes, Surface& out, std::vector<ui
 }
 
 PngStatus readPng(const std::string& path, Surface& out) {
-    long long size = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(
-        rtl::openRegularFile(path.c_str(), "rb", &size), &std::fclose);
-    if (!in) return PngStatus::cannotOpen;
-    if (size > largestFile) return PngStatus::tooLarge;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
-        return PngStatus::cannotOpen;
-    return decodePng(bytes, out);
+    std::vector<uint8_t> bytes;
+    switch (rtl::readRegularFile(path.c_str(), largestFile, bytes)) {
+    case rtl::WholeFile::read:
+        return decodePng(bytes, out);
+    case rtl::WholeFile::tooLarge:
+        return PngStatus::tooLarge;
+    case rtl::WholeFile::cannotOpen:
+        break;
+    }
+    return PngStatus::cannotOpen;
 }
 
 } // namespace win

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <new>
 
 #include <fcntl.h>
@@ -96,6 +96,18 @@ std::FILE* openRegularFile(const char* path, const char* mode, long long* size) 
     }
     if (size != nullptr) *size = info.st_size;
     return file;
+}
+
+WholeFile readRegularFile(const char* path, long long largest, std::vector<uint8_t>& bytes) {
+    long long size = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(openRegularFile(path, "rb", &size),
+                                                             &std::fclose);
+    if (!in) return WholeFile::cannotOpen;
+    if (size > largest) return WholeFile::tooLarge;
+    bytes.resize(static_cast<size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
+        return WholeFile::cannotOpen;
+    return WholeFile::read;
 }
 
 } // namespace rtl

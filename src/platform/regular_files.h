@@ -6,7 +6,9 @@
 // may be the one read back), and a seek from its end counts from that size.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace rtl {
 
@@ -14,5 +16,10 @@ namespace rtl {
 // its size in bytes. Null when it cannot be opened, with errno set: EISDIR for a directory,
 // ENODEV for a device, pipe or socket.
 std::FILE* openRegularFile(const char* path, const char* mode, long long* size = nullptr);
+
+enum class WholeFile { read, cannotOpen, tooLarge };
+
+// Reads the whole named regular file into bytes when it holds no more than `largest` bytes.
+WholeFile readRegularFile(const char* path, long long largest, std::vector<uint8_t>& bytes);
 
 } // namespace rtl

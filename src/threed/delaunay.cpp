@@ -200,8 +200,7 @@ bool ghostStaysOutside(const float* x, const float* y, int32_t a, int32_t b, con
     // A half-plane that reaches further right as it goes (the hull's right side) is kept without
     // a look: it is the one the points still to come are likeliest to fall in.
     if (ey < 0) return false;
-    const double side =
-        measureGhost(x, y, a, b, ey < 0 ? r.xmax : r.x0, ex < 0 ? r.ymin : r.ymax).side;
+    const double side = measureGhost(x, y, a, b, r.x0, ex < 0 ? r.ymin : r.ymax).side;
     if (side < 0) return true;
     if (side > 0) return false;
     // The measure along the edge takes the edge's steps in single precision: when they overflow
@@ -268,9 +267,8 @@ struct EdgeTable {
     };
     Cell* cells = nullptr;
     int32_t* next = nullptr; // per position: the next position in its queue, or -1
-    int size = 0;            // cells, 2^shift
+    int size = 0;            // cells, 2^shift, and positions
     int shift = 0;
-    int positions = 0;
     int32_t use = 0;
 
     ~EdgeTable() {
@@ -278,7 +276,7 @@ struct EdgeTable {
         std::free(next);
     }
     bool reserve(int count) {
-        if (count <= positions && 2 * count <= size) return true;
+        if (2 * count <= size) return true;
         int grown = 64, bits = 6;
         for (; grown < 2 * count; grown *= 2) ++bits;
         auto* c = static_cast<Cell*>(rtl::allocateZeroed(static_cast<size_t>(grown), sizeof(Cell)));
@@ -295,7 +293,6 @@ struct EdgeTable {
         next = n;
         size = grown;
         shift = bits;
-        positions = grown;
         use = 0;
         return true;
     }

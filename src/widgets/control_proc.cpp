@@ -1,6 +1,7 @@
 // controlProc: the focus, Enter and Tab keys of the toolkit's controls; everything else
 // goes to the control's own procedure.
 #include "widgets/main_widget.h"
+#include "widgets/setters.h"
 #include "widgets/widget_procs.h"
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
@@ -68,15 +69,11 @@ void moveFocus(WidgetState* s, int from, win::HWND window, bool backwards) {
 // the box; the choice stays as it was until Space makes it.
 void moveInRadioBox(WidgetState* s, int from, win::HWND window, bool backwards) {
     win::HWND container = win::GetParent(window);
-    const intptr_t first = s->records[from].secondValue;
-    int last = from;
-    while (last + 1 < s->recordCount && s->records[last + 1].type == TypeRadioItem &&
-           s->records[last + 1].secondValue == first)
-        ++last;
-    const int n = last - static_cast<int>(first) + 1;
+    const auto first = static_cast<int>(s->records[from].secondValue);
+    const int n = radioBoxEnd(s, first) - first;
     for (int step = 1; step < n; ++step) {
-        const int offset = from - static_cast<int>(first) + (backwards ? -step : step);
-        const int k = static_cast<int>(first) + (offset % n + n) % n;
+        const int offset = from - first + (backwards ? -step : step);
+        const int k = first + (offset % n + n) % n;
         if (!canTakeFocus(s, k, container)) continue;
         s->focusIndex = k;
         win::SetFocus(s->windows[k]);

@@ -108,6 +108,7 @@ win::HFONT cachedFont(WidgetState* s, const std::wstring& name, int size) {
 // part that its window shows, within the frame of a push button the toolkit draws.
 struct TextRoom {
     int left, right;
+    int width; // the control's
 };
 
 std::optional<TextRoom> textRoom(WidgetState* s, int index, win::HWND w) {
@@ -133,7 +134,7 @@ std::optional<TextRoom> textRoom(WidgetState* s, int index, win::HWND w) {
     const int width = control.right - control.left;
     // The main widget's given size cuts what lies past its edge.
     const int shown = std::min<int>(width, client.right - (control.left - origin.x));
-    return TextRoom{inset, shown - inset};
+    return TextRoom{inset, shown - inset, width};
 }
 
 // The span of a text of this width in the control, by the control's alignment.
@@ -174,21 +175,18 @@ void fitWidgetText(WidgetState* s, int index) {
     if (entry < 0) return;
     const std::wstring name = s->fontNames[entry];
     const int size = s->fontSizes[entry];
-    win::RECT control{};
-    win::GetWindowRect(w, &control);
-    const int width = control.right - control.left;
     auto fits = [&](win::HFONT font) {
         win::SelectObject(s->fontDeviceContext, font);
         win::SIZE extent{};
         win::GetTextExtentPoint32W(s->fontDeviceContext, text.c_str(),
                                    static_cast<int>(text.size()), &extent);
-        const auto [left, right] = textSpan(s, index, w, width, extent.cx);
+        const auto [left, right] = textSpan(s, index, w, room->width, extent.cx);
         return left >= room->left && right <= room->right;
     };
     // The largest size down to two thirds of the one chosen; the smallest when none fits.
     win::HFONT font = chosen;
     for (int smaller = size - 1; !fits(font) && smaller >= (2 * size + 2) / 3; --smaller) {
-        win::HFONT next = size > 0 ? cachedFont(s, name, smaller) : nullptr;
+        win::HFONT next = cachedFont(s, name, smaller);
         if (next == nullptr) break;
         font = next;
     }

@@ -2,6 +2,7 @@
 // a folder, a device that never ends, a pipe that nobody writes, a socket. Each is answered at
 // once (a pipe is never waited on, a device never read) with the routine's own warning for a
 // file that cannot be read, and nothing is drawn or loaded.
+#include "common/socket_file.h"
 #include "devices/plot_fixture.h"
 #include "kernel/plot_context.h"
 
@@ -13,9 +14,7 @@
 #include <functional>
 #include <string>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -30,14 +29,7 @@ void makeIrregular(const std::string& kind, const std::string& path) {
     } else if (kind == "pipe") {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     } else {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(s, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof address.sun_path);
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ::close(s);
+        ASSERT_TRUE(makeSocketFile(path));
     }
 }
 

@@ -13,6 +13,7 @@
 // missing file, a directory, a pipe that nobody writes, a socket and a device that never ends
 // (through a link in the directory, so that a writer given the name makes a version beside it).
 #include "answer_boxes.h"
+#include "common/socket_file.h"
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
@@ -26,9 +27,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -420,13 +419,7 @@ void Calls::call() {
 void makeIrregularFiles() {
     FUZZ_CHECK(::mkfifo("fifo", 0600) == 0);
     FUZZ_CHECK(::symlink("/dev/zero", "zero") == 0);
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    FUZZ_CHECK(s >= 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "socket");
-    FUZZ_CHECK(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
-    ::close(s);
+    FUZZ_CHECK(makeSocketFile("socket"));
 }
 
 void removeFiles() {

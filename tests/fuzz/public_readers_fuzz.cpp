@@ -7,6 +7,7 @@
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "raster_plot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,18 +18,6 @@
 namespace {
 
 enum Reader { LoadImage, IncludeOnVector, IncludeOnRaster, TrueTypeFile, BdfFile, Readers };
-
-// Opens a plot on the device, its warnings silent; the memory raster is a small window.
-PlotContext* openPlot(const char* device) {
-    PlotContext* ctx = kalvot::enterRoutine(0, 0, "fuzz");
-    ctx->session.windowGeometryMode = 2;
-    ctx->session.userWindowGeometry[2] = 64;
-    ctx->session.userWindowGeometry[3] = 48;
-    metafl(device);
-    dorude();
-    ctx->message.warningUnit = 0;
-    return ctx;
-}
 
 } // namespace
 
@@ -66,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int stored = ldimg("input", array.data(), static_cast<int>(array.size()), mode);
         FUZZ_CHECK(stored == 0 || stored == needed);
     } else {
-        PlotContext* ctx = openPlot(reader == IncludeOnVector ? "POST" : "VIRT");
+        PlotContext* ctx = openSmallPlot(reader == IncludeOnVector ? "POST" : "VIRT");
         FUZZ_CHECK(ctx->session.plotLevel == 1);
         switch (reader) {
         case IncludeOnVector:

@@ -7,6 +7,7 @@
 #include "kernel/plot_context.h"
 #include "raster/bitmap_dump.h"
 #include "raster/bitmap_dump_format.h"
+#include "raster_plot.h"
 
 #include <fstream>
 
@@ -16,14 +17,8 @@ namespace {
 
 // A small page of the device, in a window of 64 x 48 pixels that never waits at its end.
 PlotContext* openScreenPlot(const char* keyword) {
-    PlotContext* ctx = enterRoutine(0, 0, "fuzz");
-    ctx->session.windowGeometryMode = 2;
-    ctx->session.userWindowGeometry[2] = 64;
-    ctx->session.userWindowGeometry[3] = 48;
-    metafl(keyword);
-    dorude();
+    PlotContext* ctx = openSmallPlot(keyword);
     ctx->session.screenEndMode = 2;
-    ctx->message.warningUnit = 0;
     int status = 0;
     screenImageMode(ctx, 0, &status);
     return ctx;

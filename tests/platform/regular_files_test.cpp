@@ -2,6 +2,7 @@
 // refused at once, and a file reads as it was when it was opened.
 #include "platform/regular_files.h"
 
+#include "common/socket_file.h"
 #include "common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,10 @@
 #include <cstdio>
 #include <string>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
-
-// A socket file of that name, bound and closed again (the name stays).
-void makeSocket(const std::string& path) {
-    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(s);
-}
 
 TEST(RegularFiles, OnlyARegularFileOpens) {
     TempDir dir(true);
@@ -35,7 +22,7 @@ TEST(RegularFiles, OnlyARegularFileOpens) {
     ASSERT_EQ(::mkfifo("fifo", 0600), 0); // nobody writes it: waiting for a writer would hang
     ASSERT_EQ(::symlink("/dev/zero", "zero"), 0);
     ASSERT_EQ(::symlink("file", "link"), 0);
-    ASSERT_NO_FATAL_FAILURE(makeSocket("socket"));
+    ASSERT_TRUE(makeSocketFile("socket"));
     const struct {
         const char* name;
         int error; // 0: opens

@@ -254,8 +254,6 @@ TEST_F(Interaction, GettersReturnWhatThePersonLeft) {
     EXPECT_EQ(h, 45);
 }
 
-} // namespace
-
 // The keyboard alone answers a nested window of a radio box, check boxes and OK: its OK button
 // has the focus from the start; Tab stops at the box once (its first item while none is
 // chosen) and at each check box; the arrow keys move within the box, round it, without
@@ -303,3 +301,5 @@ TEST_F(Interaction, TheKeyboardMovesChoosesAndAnswersANestedWindow) {
                                                   call("button", check, "1")}));
     }
 }
+
+} // namespace

@@ -73,6 +73,18 @@ protected:
         click(single, kCompute);
     }
 
+    // A window with the batch screen's title other than the screen: its question, or a box;
+    // 0 when none opens.
+    static unsigned long secondBatchWindow(unsigned long batchWindow) {
+        unsigned long other = 0;
+        waitFor([&] {
+            for (unsigned long w : findWindows(batchTitle))
+                if (w != batchWindow) other = w;
+            return other != 0;
+        });
+        return other;
+    }
+
     // Chooses the empty file empty.csv on the batch screen through the file dialog: the
     // message box that refuses it (it bears the screen's title), or 0 when none opens.
     unsigned long chooseEmptyFile(const Geometry& batch, unsigned long batchWindow) {
@@ -81,13 +93,7 @@ protected:
         if (findWindow("Select file input") == 0 ||
             !xdotool("type " + directory_.file("empty.csv")) || !xdotool("key Return"))
             return 0;
-        unsigned long box = 0;
-        waitFor([&] {
-            for (unsigned long w : findWindows(batchTitle))
-                if (w != batchWindow) box = w;
-            return box != 0;
-        });
-        return box;
+        return secondBatchWindow(batchWindow);
     }
 
     TempDir directory_;
@@ -340,16 +346,6 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     auto focused = [](unsigned long window) {
         ASSERT_TRUE(window != 0 && waitFor([&] { return hasFocus(window); }))
             << "the window does not take the keyboard";
-    };
-    // A window with the batch screen's title other than the screen: its question, or a box.
-    auto secondBatchWindow = [](unsigned long batchWindow) {
-        unsigned long other = 0;
-        waitFor([&] {
-            for (unsigned long w : findWindows(batchTitle))
-                if (w != batchWindow) other = w;
-            return other != 0;
-        });
-        return other;
     };
     // Ticks ENF in row 1, Age in row 2 and Sex in row 3 and presses OK.
     auto tickColumns = [&] {
