@@ -198,6 +198,8 @@ void freeEngineBlocks(PlotContext* ctx) {
     freeWmfState(ctx);
     freeScreenDriverState(ctx);
     freeLoadedImage(ctx);
+    // tffont selects a font at any level, also before a plot is opened.
+    freeTrueTypeFont(ctx);
     int status = 0;
     depthSortControl(ctx, DepthSortFree, 0, &status);
     freePlyStore(ctx);

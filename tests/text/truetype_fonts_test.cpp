@@ -143,4 +143,17 @@ TEST_F(TrueTypeFonts, FontFileIsFoundByNameAmongSystemFontsOrInTheFontsFolder) {
     EXPECT_TRUE(std::string(ctx->font.fontName).ends_with("/DejaVuSans.ttf"));
 }
 
+// A font chosen before any plot is opened belongs to the state block and goes with it: the leak
+// checker of the sanitized run fails this test if freeing the block keeps the font.
+TEST(TrueTypeFontOutsideAPlot, GoesWithTheStateBlock) {
+    int status = 0;
+    kalvot::plotContextStore(kalvot::StoreFree, &status);
+    tffont(dejaVuSansFile);
+    const PlotContext* ctx = kalvot::currentPlotContext();
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->trueTypeFont, nullptr);
+    kalvot::plotContextStore(kalvot::StoreFree, &status);
+    EXPECT_EQ(kalvot::currentPlotContext(), nullptr);
+}
+
 } // namespace
