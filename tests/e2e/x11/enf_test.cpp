@@ -61,6 +61,14 @@ protected:
         ASSERT_TRUE(clickAt(window, at.x, at.y));
     }
 
+    // Clicks the button that closes the screen of this title and waits until the screen is gone:
+    // the main window's buttons take clicks again only once the screen has closed.
+    static void closeScreen(const std::string& title, Point button) {
+        click(window(title), button);
+        EXPECT_TRUE(waitFor([&] { return findWindows(title).empty(); }))
+            << "\"" << title << "\" is still open";
+    }
+
     // ENF 10, age 40, male, COMPUTE.
     static void computeSingleValue() {
         const Geometry single = window(singleTitle);
@@ -115,7 +123,7 @@ TEST_F(Enf, ASingleValueComputedThenTheSettingsThenExitAndQuit) {
     EXPECT_EQ(
         matchReference(singleTitle, std::string(KALVOT_FIXTURES) + "/x11/enf_single_value.png"),
         "");
-    click(window(singleTitle), kSingleOk);
+    closeScreen(singleTitle, kSingleOk);
 
     // A reference of 30% female, which the single-value screen then adjusts to.
     click(main, kSettings);
@@ -126,13 +134,13 @@ TEST_F(Enf, ASingleValueComputedThenTheSettingsThenExitAndQuit) {
     // The field holds blanks once the choice enables it: they are selected and typed over.
     ASSERT_TRUE(xdotool("key Home shift+End"));
     ASSERT_TRUE(xdotool("type 30"));
-    click(settings, kSettingsOk);
+    closeScreen(settingsTitle, kSettingsOk);
     click(main, kSingleData);
     computeSingleValue();
     EXPECT_TRUE(run.waitForLine("    Adjusting age:   18                    Adjusting sex:  30% "
                                 "Female         "))
         << run.output();
-    click(window(singleTitle), kSingleOk);
+    closeScreen(singleTitle, kSingleOk);
 
     click(main, kExitMenu);
     click(main, kQuitEntry);
