@@ -187,7 +187,12 @@ void fitWidgetText(WidgetState* s, int index) {
     win::HFONT font = chosen;
     for (int smaller = size - 1; !fits(font) && smaller >= (2 * size + 2) / 3; --smaller) {
         win::HFONT next = cachedFont(s, name, smaller);
-        if (next == nullptr) break;
+        // A full cache dropped the size tried last to make room: without a new font, the text
+        // keeps the one chosen.
+        if (next == nullptr) {
+            font = chosen;
+            break;
+        }
         font = next;
     }
     win::SelectObject(s->fontDeviceContext, s->currentFont);
