@@ -74,6 +74,7 @@ extern "C" void incfil(const char* name) {
         switch (status) {
         case ReplayCannotOpen:
         case ReplayCutShort:
+        case ReplayUnreadable:
             warn(ctx, 36);
             break;
         case ReplayIncomplete:

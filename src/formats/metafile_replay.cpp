@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalvot {
@@ -24,22 +25,41 @@ namespace {
 
 constexpr int gksmetFieldWidth = 10;
 constexpr int gksmetFieldsPerLine = 8;
+// The writer ends a line before a field that would not fit into its 80 characters.
+constexpr size_t gksmetRecordLength = 80;
 constexpr int gksmetDraw = 2, gksmetMove = 3, gksmetEnd = 9, gksmetColourPrefix = 99;
 // A colour index never needs more than two prefixes; more only have to stay out of range.
 constexpr int gksmetOffsetLimit = 3 * 89;
+// The picture's width and height in the first line are written with one decimal in 10
+// characters: a size is at least 0.1 (but for 0.0, a picture without extent) and at most the
+// largest number the field holds. Within these the scale of the replay stays finite.
+constexpr double gksmetSmallestSize = 0.1, gksmetLargestSize = 99999999.9;
 
-// The next line without its line end; false at the end of the file.
-bool readLine(std::FILE* f, std::string& line) {
+enum class LineRead { Line, End, TooLong };
+
+// The next line without its line end (and a CR before it). A line longer than a record is
+// refused after reading one character more than a record and its CR.
+LineRead readLine(std::FILE* f, std::string& line) {
     line.clear();
     int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {
+        if (line.size() > gksmetRecordLength) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return c != EOF || !line.empty();
+    if (line.size() > gksmetRecordLength) return LineRead::TooLong;
+    return c != EOF || !line.empty() ? LineRead::Line : LineRead::End;
 }
 
-int digitAt(const std::string& s, size_t i) {
-    const char c = s[i];
-    return c >= '0' && c <= '9' ? c - '0' : 0;
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A field as the writer writes it, dd.ddddddd with a blank or a digit first: a sign, an
+// exponent or any other character makes it no number of the format.
+bool isGksmetField(std::string_view f) {
+    if (!(f[0] == ' ' || isDigit(f[0])) || !isDigit(f[1]) || f[2] != '.') return false;
+    return std::all_of(f.begin() + 3, f.end(), isDigit);
 }
 
 // A field dd.ddddddd: its integer part (the two characters before the point) and its fraction.
@@ -47,19 +67,23 @@ struct GksmetField {
     int integer;
     double fraction;
 };
-GksmetField gksmetField(const std::string& line, size_t at) {
+GksmetField gksmetField(std::string_view f) {
     long digits = 0;
-    for (size_t i = at + 3; i < at + gksmetFieldWidth; ++i) digits = digits * 10 + digitAt(line, i);
-    return {digitAt(line, at) * 10 + digitAt(line, at + 1), static_cast<double>(digits) / 1e7};
+    for (size_t i = 3; i < f.size(); ++i) digits = digits * 10 + (f[i] - '0');
+    const int tens = f[0] == ' ' ? 0 : f[0] - '0';
+    return {tens * 10 + (f[1] - '0'), static_cast<double>(digits) / 1e7};
 }
 
-// The picture's width or height: a number of the first line times 100; 0 when it is none.
+// The picture's width or height from the first line, times 100: 0 when the field holds no
+// number or 0, -1 when it holds one outside the sizes the header is written with.
 double pictureSize(const std::string& line, size_t at) {
     if (line.size() <= at) return 0.0;
     const std::string field = line.substr(at, gksmetFieldWidth);
     char* end = nullptr;
-    const double v = std::strtod(field.c_str(), &end) * 100.0;
-    return end != field.c_str() && std::isfinite(v) ? v : 0.0;
+    const double v = std::strtod(field.c_str(), &end);
+    if (end == field.c_str() || v == 0.0) return 0.0;
+    if (!(v >= gksmetSmallestSize && v <= gksmetLargestSize)) return -1.0;
+    return v * 100.0;
 }
 
 struct GksmetReplay {
@@ -113,15 +137,16 @@ struct CgmReader {
         return true;
     }
 
-    // The next element's class, id and parameter words (partitions of a long element joined);
-    // false when the file ends first.
-    bool element(int* cls, int* id, std::vector<int16_t>& parameters) {
+    // The next element's class, id, parameter words (partitions of a long element joined) and
+    // their length in bytes; false when the file ends first.
+    bool element(int* cls, int* id, std::vector<int16_t>& parameters, size_t* bytes) {
         int header;
         if (!next(&header)) return false;
         *cls = extractBits16(4, header, 0, 0, 12);
         *id = extractBits16(7, header, 4, 0, 9);
         int length = extractBits16(5, header, 11, 0, 11);
         parameters.clear();
+        *bytes = 0;
         bool more = false;
         do {
             if (length == cgmLongForm) {
@@ -132,6 +157,7 @@ struct CgmReader {
             } else {
                 more = false;
             }
+            *bytes += static_cast<size_t>(length);
             for (int i = 0; i < (length + 1) / 2; ++i) {
                 int word;
                 if (!next(&word)) return false;
@@ -153,6 +179,22 @@ CgmElement cgmElementOf(int cls, int id) {
     return Other;
 }
 
+// Whether an element's parameters are what the format gives it: COLOUR SELECTION MODE 0
+// (indexed) or 1 (direct), POLYLINE whole points of two words each, LINE COLOUR an index byte or
+// three colour bytes. The parameters of the other elements are not looked at.
+bool cgmParametersHold(CgmElement e, const std::vector<int16_t>& p, size_t bytes, int mode) {
+    switch (e) {
+    case ColourSelectionMode:
+        return !p.empty() && (p[0] == 0 || p[0] == 1);
+    case Polyline:
+        return bytes % 4 == 0;
+    case LineColour:
+        return bytes >= (mode == 1 ? 1u : 3u);
+    default:
+        return true;
+    }
+}
+
 // A coordinate word in plot units times 2: signed, moved into the positive range in indexed
 // colour mode.
 double cgmCoordinate(int16_t word, int mode) {
@@ -162,14 +204,13 @@ double cgmCoordinate(int16_t word, int mode) {
 // The line colour of the replay: an index in indexed mode, else black as the plot's foreground,
 // white as its background and any other colour as it is.
 void cgmLineColour(PlotContext* ctx, const std::vector<int16_t>& p, int mode) {
-    if (ctx->output.replayOption != 0 || p.empty()) return;
+    if (ctx->output.replayOption != 0) return;
     int low, high;
     if (mode == 1) {
         splitWordToBytes(p[0], &low, &high);
         setColourDispatch(ctx, high < 0 ? high + 256 : high);
         return;
     }
-    if (p.size() < 2) return;
     const int r = p[0] >> 8 & 0xFF, g = p[0] & 0xFF, b = p[1] >> 8 & 0xFF;
     if (r == 0 && g == 0 && b == 0)
         setColourDispatch(ctx, ctx->colour.foregroundIndex);
@@ -187,17 +228,23 @@ int replayGksmet(PlotContext* ctx, const char* name, float x, float y, float w, 
     OpenFile f(name != nullptr ? rtl::openRegularFile(name, "r") : nullptr);
     if (!f) return ReplayCannotOpen;
     std::string line;
-    if (!readLine(f.get(), line)) return ReplayBadFormat;
+    const LineRead first = readLine(f.get(), line);
+    if (first == LineRead::TooLong) return ReplayUnreadable;
+    if (first == LineRead::End) return ReplayBadFormat;
     const double width = pictureSize(line, 0), height = pictureSize(line, gksmetFieldWidth);
-    if (!(width > 0.0) || !(height > 0.0)) return ReplayBadFormat;
+    if (width < 0.0 || height < 0.0) return ReplayUnreadable;
+    if (width == 0.0 || height == 0.0) return ReplayBadFormat;
     const double scale = std::min(w / width, h / height);
     const double factor = scale * std::max(width, height);
     GksmetReplay replay{ctx, x, static_cast<float>(y + height * scale), {0.0, 0.0}};
-    while (readLine(f.get(), line)) {
+    for (LineRead read; (read = readLine(f.get(), line)) != LineRead::End;) {
+        if (read == LineRead::TooLong) return ReplayUnreadable;
         for (int i = 0; i < gksmetFieldsPerLine; ++i) {
             const size_t at = static_cast<size_t>(i) * gksmetFieldWidth;
             if (line.size() < at + gksmetFieldWidth) break;
-            const GksmetField field = gksmetField(line, at);
+            const std::string_view text = std::string_view(line).substr(at, gksmetFieldWidth);
+            if (!isGksmetField(text)) return ReplayUnreadable;
+            const GksmetField field = gksmetField(text);
             switch (field.integer) {
             case 0:
             case 1:
@@ -227,16 +274,18 @@ int replayCgm(PlotContext* ctx, const char* name, float x, float y, float w, flo
     OpenFile f(name != nullptr ? rtl::openRegularFile(name, "rb") : nullptr);
     if (!f) return ReplayCannotOpen;
     std::vector<int16_t> p;
+    size_t bytes;
     int cls, id;
     // Pass 1: the extent of the polylines' points.
     CgmReader pass1{f.get()};
     int mode = 1;
     double extentX = 0.0, extentY = 0.0;
     for (;;) {
-        if (!pass1.element(&cls, &id, p)) return ReplayCutShort;
+        if (!pass1.element(&cls, &id, p, &bytes)) return ReplayCutShort;
         const CgmElement e = cgmElementOf(cls, id);
+        if (!cgmParametersHold(e, p, bytes, mode)) return ReplayUnreadable;
         if (e == EndMetafile) break;
-        if (e == ColourSelectionMode && !p.empty()) mode = p[0] == 1 ? 2 : 1;
+        if (e == ColourSelectionMode) mode = p[0] == 1 ? 2 : 1;
         if (e != Polyline) continue;
         for (size_t i = 0; i + 1 < p.size(); i += 2) {
             const double px = std::trunc(cgmCoordinate(p[i], mode) / 2.0 + 0.5);
@@ -254,12 +303,14 @@ int replayCgm(PlotContext* ctx, const char* name, float x, float y, float w, flo
     CgmReader pass2{f.get()};
     mode = 1;
     for (;;) {
-        if (!pass2.element(&cls, &id, p)) return ReplayCutShort;
-        switch (cgmElementOf(cls, id)) {
+        if (!pass2.element(&cls, &id, p, &bytes)) return ReplayCutShort;
+        const CgmElement e = cgmElementOf(cls, id);
+        if (!cgmParametersHold(e, p, bytes, mode)) return ReplayUnreadable;
+        switch (e) {
         case EndMetafile:
             return ReplayDone;
         case ColourSelectionMode:
-            if (!p.empty()) mode = p[0] == 1 ? 2 : 1;
+            mode = p[0] == 1 ? 2 : 1;
             break;
         case Polyline:
             for (size_t i = 0; i + 1 < p.size(); i += 2) {

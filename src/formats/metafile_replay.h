@@ -12,6 +12,7 @@ enum ReplayStatus : int {
     ReplayIncomplete = -2, // a GKSMET file without its end code (what was read stays drawn)
     ReplayBadFormat = -3,  // a picture without extent: nothing is drawn
     ReplayCutShort = -4,   // a CGM file that ends before END METAFILE
+    ReplayUnreadable = -5, // a number or a line the format cannot hold: the replay ends there
 };
 
 // Replays a GKSMET file into the window (x, y, w, h) in plot units, keeping its proportions and

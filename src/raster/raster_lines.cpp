@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -17,36 +18,43 @@ using raster::Pixel;
 namespace {
 
 // Bresenham from the first end point, which is kept first: the pixels of a line and of its
-// reverse may differ. With `checked` each pixel is set only inside `box`.
+// reverse may differ. With `checked` each pixel is set only inside `box`. Only the steps whose
+// position along the longer axis lies in `box` are walked, however far the end points lie: the
+// error term at the first of them follows from the step count in closed form, in 64 bits
+// (each product stays below 2^64: the step count and the shorter extent are at most 2^32 - 1).
 template <bool checked>
 void bresenham(const ScreenDriverState* s, int x1, int y1, int x2, int y2, Pixel p, Box box) {
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
-    int x = x1, y = y1;
-    auto set = [&] {
+    const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
+    // a along the longer axis (y when both are equal), b along the other.
+    const bool alongY = dx <= dy;
+    const int a1 = alongY ? y1 : x1, a2 = alongY ? y2 : x2;
+    const int b1 = alongY ? x1 : y1, b2 = alongY ? x2 : y2;
+    const int64_t major = alongY ? dy : dx, minor = alongY ? dx : dy;
+    const int sa = a2 >= a1 ? 1 : -1, sb = b2 >= b1 ? 1 : -1;
+    const int lo = alongY ? box.y1 : box.x1, hi = alongY ? box.y2 : box.x2;
+    // Steps first..last (0 to major) put a within lo..hi.
+    const int64_t first = std::max<int64_t>(0, sa > 0 ? int64_t{lo} - a1 : int64_t{a1} - hi);
+    const int64_t last = std::min(major, sa > 0 ? int64_t{hi} - a1 : int64_t{a1} - lo);
+    if (first > last) return;
+    // The error starts at -major / 2 and gains minor a step; each time it passes 0, b moves on
+    // and it loses major. After `first` steps b has moved k times and the error is e.
+    int64_t k = 0, e = -(major / 2);
+    if (major > 0) {
+        const uint64_t reach = static_cast<uint64_t>(first) * static_cast<uint64_t>(minor) +
+                               static_cast<uint64_t>(major - 1 - major / 2);
+        k = static_cast<int64_t>(reach / static_cast<uint64_t>(major));
+        e = static_cast<int64_t>(reach % static_cast<uint64_t>(major)) - major + 1;
+    }
+    int a = static_cast<int>(a1 + sa * first), b = static_cast<int>(b1 + sb * k);
+    for (int64_t step = first;; ++step) {
+        const int x = alongY ? b : a, y = alongY ? a : b;
         if (!checked || box.contains(x, y)) raster::putPixel(s, x, y, p);
-    };
-    if (dx <= dy) {
-        int e = -dy / 2;
-        for (int i = 0; i <= dy; ++i) {
-            set();
-            y += sy;
-            e += dx;
-            if (e > 0) {
-                e -= dy;
-                x += sx;
-            }
-        }
-    } else {
-        int e = -dx / 2;
-        for (int i = 0; i <= dx; ++i) {
-            set();
-            x += sx;
-            e += dy;
-            if (e > 0) {
-                e -= dx;
-                y += sy;
-            }
+        if (step == last) break;
+        a += sa;
+        e += minor;
+        if (e > 0) {
+            e -= major;
+            b += sb;
         }
     }
 }
@@ -94,7 +102,7 @@ void rasterLine(PlotContext* ctx, int x1, int y1, int x2, int y2) {
     ScreenDriverState* s = ctx->screenDriver;
     if (!liveRaster(s)) return;
     if (s->rgbaMode == 1 && s->antiAliasOn == 1 && x1 != x2 && y1 != y2 &&
-        std::abs(x1 - x2) != std::abs(y1 - y2))
+        std::abs(int64_t{x1} - x2) != std::abs(int64_t{y1} - y2))
         rasterLineAntialiased(s, x1, y1, x2, y2);
     else if (s->clipRectOn == 1)
         rasterLineClipped(s, x1, y1, x2, y2);
@@ -120,8 +128,14 @@ void rasterLineAntialiased(ScreenDriverState* s, int x1, int y1, int x2, int y2)
         std::swap(b1, b2);
     }
     const double g = (static_cast<double>(b2) - b1) / (static_cast<double>(a2) - a1);
+    // Only the steps within the clip rectangle along a are walked. A line that starts before it
+    // takes its position at the first of them at once; one that starts inside adds g step by
+    // step from its first end point as it always did.
+    const int lo = alongX ? clip.x1 : clip.y1, hi = alongX ? clip.x2 : clip.y2;
+    const int first = std::max(a1 + 1, lo), last = std::min(a2 - 1, hi);
     double b = b1;
-    for (int a = a1 + 1; a <= a2 - 1; ++a) {
+    if (first > a1 + 1) b += g * (static_cast<double>(first - 1) - a1);
+    for (int a = first; a <= last; ++a) {
         b += g;
         const int ib = raster::truncatedPixel(b);
         const double f = b - ib;
@@ -157,7 +171,7 @@ void rasterLineClipped(ScreenDriverState* s, int x1, int y1, int x2, int y2) {
     }
     // The end points in order, so that a line and its reverse set the same pixels; position and
     // error advance on every step, inside the rectangle or not.
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
     if (dx > dy) {
         if (x1 > x2) {
             std::swap(x1, x2);

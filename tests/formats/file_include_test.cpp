@@ -10,6 +10,7 @@
 #include "kalvot.h"
 #include "raster/memory_raster.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ std::string cgmColour(int r, int g, int b) {
     return be16(0x5083) + std::string{char(r), char(g), char(b), '\0'};
 }
 const std::string cgmEnd = be16(0x0040);
+
+const std::string fileError = " <<<< Warning  36: File error in incfil!\n";
 
 class FileInclude : public PlotFixture {
 protected:
@@ -129,6 +132,100 @@ TEST_F(FileInclude, GksmetFaults) {
         << captured();
 }
 
+// A number the format cannot hold or a line longer than a record ends the replay with warning
+// 36: what was drawn before it stays, nothing after it is drawn, no frame. The picture size of
+// the first line is written with one decimal in 10 characters (0.1 to 99999999.9); a field is
+// dd.ddddddd with a blank or a digit first; a record holds 80 characters.
+TEST_F(FileInclude, GksmetNumbersAndLinesTheFormatCannotHold) {
+    openWithWindow();
+    ctx->axisSystem.frameThickness = 1;
+    const std::string lines =
+        gksmet({" 0.2000000", " 0.4000000", " 3.0000000", " 0.6000000", " 0.4000000", " 2.0000000",
+                " 0.6000000", " 0.8000000", " 9.0000000"});
+    const std::string body = lines.substr(lines.find('\n') + 1);
+    // Two points drawn, a colour set, then the field under test.
+    auto after = [](const char* field) {
+        return gksmet({" 0.2000000", " 0.4000000", " 3.0000000", " 0.6000000", " 0.4000000",
+                       " 2.0000000", "10.0000000", field, " 0.8000000", " 0.8000000",
+                       " 9.0000000"});
+    };
+    const std::vector<RecordedStep> drawn = {moveTo(200, 500), drawTo(400, 500), colourOf(1)};
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<RecordedStep> steps;
+    } cases[] = {
+        {"a subnormal picture size", "    1e-320    1e-320\n" + body, {}},
+        {"an infinite picture size", "       inf      10.0\n" + body, {}},
+        {"a picture size that is no number", "      10.0       nan\n" + body, {}},
+        {"a negative picture size", "     -10.0      10.0\n" + body, {}},
+        {"a picture size below 0.1", "      0.05      10.0\n" + body, {}},
+        {"a picture size beyond the field", "      10.0     1e+10\n" + body, {}},
+        {"a negative coordinate", after("-0.6000000"), drawn},
+        {"a field in exponent form", after(" 6.000e-01"), drawn},
+        {"a blank among the digits", after(" 0.6 00000"), drawn},
+        {"a field without its point", after(" 0,6000000"), drawn},
+        {"a first line longer than a record", std::string(81, ' ') + "\n" + body, {}},
+        {"a line longer than a record",
+         gksmet({" 0.2000000", " 0.4000000", " 3.0000000", " 0.6000000", " 0.4000000", " 2.0000000",
+                 "10.0000000", " 0.6000000"}) +
+             std::string(81, '1') + "\n 0.8000000 9.0000000\n",
+         drawn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = captured().size();
+        EXPECT_EQ(include(c.file), c.steps);
+        EXPECT_EQ(captured().substr(before), fileError);
+    }
+    // A record of 80 characters, with or without CR before its line end, is read.
+    ctx->axisSystem.frameThickness = 0;
+    const std::string record = " 0.2000000 0.4000000 3.0000000 0.6000000 0.4000000 2.0000000"
+                               " 0.6000000 0.8000000";
+    ASSERT_EQ(record.size(), 80u);
+    const std::string header = "      10.0      10.0";
+    for (const char* end : {"\n", "\r\n"}) {
+        const size_t before = captured().size();
+        EXPECT_EQ(include(header + end + record + end + " 9.0000000" + end),
+                  (std::vector{moveTo(200, 500), drawTo(400, 500), drawTo(400, 300)}));
+        EXPECT_EQ(captured().substr(before), "");
+    }
+}
+
+// The picture size 1e-320 made the scale infinite and every point the largest int: on the raster
+// devices each line of the file walked thousands of millions of pixels. Nothing is drawn now.
+TEST_F(FileInclude, SubnormalPictureSizeOnTheRasterDevices) {
+    const std::string record = " 0.1000000 0.1000000 3.0000000 0.9000000 0.9000000 2.0000000\n";
+    dir.write("tiny.met", "    1e-320    1e-320\n" + record + record + record + " 9.0000000\n");
+    for (const char* device : {"PNG", "TIFF", "BMP", "GIF", "PPM"}) {
+        SCOPED_TRACE(device);
+        resetContext();
+        ctx->session.windowGeometryMode = 2;
+        ctx->session.userWindowGeometry[2] = 64;
+        ctx->session.userWindowGeometry[3] = 48;
+        ASSERT_TRUE(openPlot(device));
+        const size_t before = captured().size();
+        incfil("tiny.met");
+        EXPECT_EQ(captured().substr(before), fileError);
+        int box[4];
+        rasterContentBounds(ctx, &box[0], &box[1], &box[2], &box[3]);
+        EXPECT_EQ(box[2], -1) << "ink at " << box[0] << ", " << box[1];
+        kalfin();
+    }
+}
+
+// A line without end: a file of 2 GiB (sparse) whose second line never ends is refused after its
+// first record, without holding the line in memory.
+TEST_F(FileInclude, GksmetLineWithoutEndIsNotHeld) {
+    openWithWindow();
+    dir.write("endless.met", "      10.0      10.0\n 0.2000000 0.4000000 3.0000000");
+    std::filesystem::resize_file(dir.path() / "endless.met", std::uintmax_t{2} << 30);
+    RecordingSink sink(ctx);
+    incfil("endless.met");
+    EXPECT_EQ(sink.steps, std::vector<RecordedStep>{});
+    EXPECT_EQ(captured(), fileError);
+}
+
 TEST_F(FileInclude, CgmColoursAndFaults) {
     openWithWindow();
     // Points up to (998, 998) in units of 1/2: a picture of 500 x 500 into the window at scale 1,
@@ -156,12 +253,29 @@ TEST_F(FileInclude, CgmColoursAndFaults) {
          {},
          "Warning  56"},
         {"a file cut short", cgmBegin + cgmDirect + body, {}, "Warning  36"},
+        // Parameters the format does not give the element refuse the file before it is drawn.
+        {"a colour selection mode other than indexed and direct",
+         cgmBegin + be16(0x2042) + be16(2) + body + cgmEnd,
+         {},
+         "Warning  36"},
+        {"a polyline of one and a half points",
+         cgmBegin + cgmDirect + body + be16(0x4026) + be16(0) + be16(0) + be16(998) + cgmEnd,
+         {},
+         "Warning  36"},
+        {"a direct line colour of one byte",
+         cgmBegin + cgmDirect + body + be16(0x5081) + std::string("\xC8\0", 2) + cgmEnd,
+         {},
+         "Warning  36"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const size_t before = captured().size();
         EXPECT_EQ(include(c.file), c.steps);
+        const std::string warnings = captured().substr(before);
         if (c.warning != nullptr) {
-            EXPECT_NE(captured().find(c.warning), std::string::npos);
+            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        } else {
+            EXPECT_EQ(warnings, "");
         }
     }
 }

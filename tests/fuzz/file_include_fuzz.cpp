@@ -1,9 +1,13 @@
 // The file type and the two metafile replays on any bytes, written to a file of the target's
-// directory and drawn onto a memory raster: the type is one of the codes, an image's size is not
-// negative, and each replay ends with one of its statuses; then incfil on the same file.
+// directory and drawn onto a memory raster of RGBA pixels: the type is one of the codes, an
+// image's size is not negative, and each replay ends with one of its statuses; then incfil on
+// the same file. The replays draw into a window inside the page and into one so far beyond it
+// that every point lies at the end of the range of int; the raster's lines are plain, clipped
+// or anti-aliased as the input's length chooses.
 #include "formats/metafile_replay.h"
 #include "fuzz_input.h"
 #include "raster/file_type.h"
+#include "raster/screen_driver_state.h"
 #include "raster_plot.h"
 
 #include <cstdio>
@@ -11,7 +15,18 @@
 using namespace kalvot;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static PlotContext* ctx = openRasterPlot(false);
+    static PlotContext* ctx = [] {
+        PlotContext* c = openRasterPlot(true);
+        ScreenDriverState* s = c->screenDriver;
+        s->clipRect[0] = 3;
+        s->clipRect[1] = 2;
+        s->clipRect[2] = 60;
+        s->clipRect[3] = 45;
+        return c;
+    }();
+    ScreenDriverState* s = ctx->screenDriver;
+    s->antiAliasOn = size & 1 ? 1 : 0;
+    s->clipRectOn = size & 2 ? 1 : 0;
     const std::string name = fuzzDirectory().file("input");
     std::FILE* f = std::fopen(name.c_str(), "wb");
     FUZZ_CHECK(f != nullptr);
@@ -25,11 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(w >= 0 && h >= 0);
     else
         FUZZ_CHECK(w == -1 && h == -1);
-    const int gksmet = replayGksmet(ctx, name.c_str(), 10.0f, 20.0f, 300.0f, 200.0f);
-    FUZZ_CHECK(gksmet >= ReplayBadFormat && gksmet <= ReplayDone && gksmet != ReplayCannotOpen);
-    const int cgm = replayCgm(ctx, name.c_str(), -5.0f, 0.0f, 3000.0f, 2000.0f);
-    FUZZ_CHECK(cgm >= ReplayCutShort && cgm <= ReplayDone && cgm != ReplayCannotOpen &&
-               cgm != ReplayIncomplete);
+    // The GKSMET and the CGM window inside the page, then both beyond it.
+    const struct {
+        float x, y, w, h;
+    } windows[][2] = {{{10.0f, 20.0f, 300.0f, 200.0f}, {-5.0f, 0.0f, 3000.0f, 2000.0f}},
+                      {{-1e12f, -1e12f, 3e12f, 2e12f}, {-1e12f, -1e12f, 3e12f, 2e12f}}};
+    for (const auto& at : windows) {
+        const int gksmet = replayGksmet(ctx, name.c_str(), at[0].x, at[0].y, at[0].w, at[0].h);
+        FUZZ_CHECK(gksmet >= ReplayUnreadable && gksmet <= ReplayDone &&
+                   gksmet != ReplayCannotOpen && gksmet != ReplayCutShort);
+        const int cgm = replayCgm(ctx, name.c_str(), at[1].x, at[1].y, at[1].w, at[1].h);
+        FUZZ_CHECK(cgm >= ReplayUnreadable && cgm <= ReplayDone && cgm != ReplayCannotOpen &&
+                   cgm != ReplayIncomplete);
+    }
     // The same file through incfil, which tells its kind and puts images and metafiles alike
     // into the plot, or warns.
     incfil(name.c_str());

@@ -12,7 +12,9 @@
 #include "raster/raster_device.h"
 #include "raster_fixture.h"
 
+#include <limits>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -138,6 +140,53 @@ TEST_F(MemoryRaster, PlainLinesNeverWriteOutsideTheRaster) {
     rasterLine(ctx, 1, -4, 1, 8);
     rasterFillRect(ctx, 3, 2, 40, 40, 1);
     EXPECT_EQ(drawnPixels(), (Pixels{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {1, 0}, {1, 2}, {3, 2}}));
+}
+
+// End points anywhere in the range of int: only the steps across the raster are walked (once
+// each line walked up to four thousand million pixels and stepped past INT_MAX), and the pixels
+// there are the line's own. A line of slope 1 / 4e9 steps to its second row halfway, at x = 1.
+TEST_F(MemoryRaster, LinesFromFarBeyondTheRasterWalkOnlyItsPixels) {
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    Pixels halfway, row3, diagonal, column;
+    for (int i = 0; i < 8; ++i) {
+        halfway.insert({i, i < 1 ? 1 : 2});
+        row3.insert({i, 3});
+    }
+    for (int i = 0; i < 6; ++i) {
+        column.insert({i < 1 ? 1 : 2, i});
+        diagonal.insert({i, i});
+    }
+    const struct {
+        const char* name;
+        int x1, y1, x2, y2;
+        Pixels pixels;
+    } cases[] = {
+        {"shallow, a row down halfway", -2'000'000'000, 1, 2'000'000'000, 2, halfway},
+        {"steep, a column right halfway", 1, -2'000'000'000, 2, 2'000'000'000, column},
+        {"the whole range of int", least, 3, most, 3, row3},
+        {"across the raster to INT_MAX", -8, 3, most, 4, row3},
+        {"diagonal from corner to corner of int", -most, -most, most, most, diagonal},
+        {"far off the raster", least, least, most, least, {}},
+    };
+    for (const bool clipped : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (clipped ? ", clipped" : ""));
+            ASSERT_TRUE(openRaster("VIRT", false, 8, 6));
+            setColourDispatch(ctx, 1);
+            if (clipped) setClip(0, 0, 7, 5);
+            rasterLine(ctx, c.x1, c.y1, c.x2, c.y2);
+            EXPECT_EQ(drawnPixels(), c.pixels);
+            kalfin();
+        }
+    }
+    // Anti-aliased: the line lies a thousand-millionth below row 2 on every column.
+    ASSERT_TRUE(openRaster("VIRT", true, 10, 4));
+    state()->antiAliasOn = 1;
+    setColourDispatch(ctx, white);
+    rasterLine(ctx, -2'000'000'000, 0, 2'000'000'000, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(rgbAt(x, y), y == 2 ? 0xFFFFFFu : 0u) << x << ", " << y;
 }
 
 TEST_F(MemoryRaster, AntiAliasedLineBlendsTwoPixelsPerColumn) {
