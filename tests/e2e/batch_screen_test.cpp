@@ -264,6 +264,39 @@ TEST_F(Batch, MissedSelectionComesBackWithARedLine) {
     EXPECT_TRUE(dir.exists("in_ADJUSTED.csv"));
 }
 
+// Escape does not go on: in the column window with nothing ticked, and on the batch screen
+// itself, it leaves the window open as it is, without the missed-selection line, a box or a
+// sound; the choice then goes on as before.
+TEST_F(Batch, EscapeLeavesTheColumnWindowAndTheScreenOpen) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    static win::HWND columns = nullptr;
+    openScreen();
+    choose("in.csv");
+    check([] { columns = topLevel(cbalvetri.idenf_c[1]); });
+    script::pressKey(win::VK_ESCAPE);
+    tick(cbalvetri.idenf_c, 1);
+    script::pressKey(win::VK_ESCAPE);
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(topLevel(b.idenf_c[1]), columns);
+        EXPECT_TRUE(win::IsWindowVisible(columns));
+        EXPECT_EQ(script::findControl(L"  Missed selection!!"), nullptr);
+        EXPECT_EQ(b.flag1, 0);
+        EXPECT_EQ(b.col_set, 0);
+    });
+    tick(cbalvetri.idage_c, 2);
+    tick(cbalvetri.idsex_c, 3);
+    script::click(L"OK");
+    script::answerMessageBox();
+    script::run([] { win::SetFocus(window(cbalvetri.id_ok_sub2)); }, L"focus on OK");
+    script::pressKey(win::VK_ESCAPE);
+    check([] { EXPECT_TRUE(win::IsWindowVisible(topLevel(cbalvetri.id_ok_sub2))); });
+    leave();
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{64}); // the end of the run
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(dir.exists("in_ADJUSTED.csv"));
+}
+
 struct Panels {
     const char* name;
     int columns;

@@ -147,6 +147,43 @@ TEST_F(Enf, ASingleValueComputedThenTheSettingsThenExitAndQuit) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
+// Escape on the settings screen, by the keyboard alone, does not go on: the age typed is not
+// stored, the screen stays with the keyboard, and the keys that follow still reach it: a new
+// age, Tab to the sex box and Enter, which presses OK. The reference is the age then stored.
+TEST_F(Enf, EscapeOnTheSettingsStoresNothing) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    auto keys = [](const std::string& names) {
+        ASSERT_TRUE(xdotool("key --delay 60 " + names)) << names;
+    };
+    ASSERT_TRUE(waitFor([&] { return hasFocus(mainWindow); }));
+    keys("Tab Tab Return"); // "Settings"
+    const unsigned long settingsWindow = findWindow(settingsTitle);
+    ASSERT_TRUE(settingsWindow != 0 && waitFor([&] { return hasFocus(settingsWindow); }))
+        << "the settings screen does not take the keyboard";
+    keys("Home shift+End");
+    ASSERT_TRUE(xdotool("type 80"));
+    keys("Escape");
+    EXPECT_TRUE(isShown(settingsWindow));
+    keys("Home shift+End");
+    ASSERT_TRUE(xdotool("type 65"));
+    keys("Tab Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(settingsWindow); })) << "the screen is still open";
+    EXPECT_TRUE(run.output().empty()) << run.output();
+
+    const Geometry main = geometryOf(mainWindow);
+    click(main, kSingleData);
+    computeSingleValue();
+    EXPECT_TRUE(run.waitForLine("    Adjusting age:   65                    Adjusting sex: 100% "
+                                "Female         "))
+        << run.output();
+    closeScreen(singleTitle, kSingleOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
 TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
     std::ifstream fixture(std::string(KALVOT_FIXTURES) + "/x11/subjects.csv", std::ios::binary);
     std::ostringstream subjects;
@@ -339,7 +376,9 @@ TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
 
 // The batch road by the keyboard alone, in the screens' own keys: Tab from button to button,
 // Enter on a button, the separator question answered by Tab, an arrow key, Space and Enter,
-// the columns ticked by Tab and Space, the boxes answered by Enter; Escape leaves the screen.
+// the columns ticked by Tab and Space, the boxes answered by Enter. Escape does not go on: the
+// column window with nothing ticked stays as it is (no missed-selection window instead), and
+// so does the screen, which OK then leaves.
 // A second file changed after its scan stops its run on the comma: no output is left, and no
 // warning of a file to delete that is not there.
 TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
@@ -375,6 +414,11 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     const unsigned long question = secondBatchWindow(batchWindow);
     focused(question);
     keys("Tab Down space Return"); // "comma (,)"
+    const unsigned long columnsWindow = findWindow(columnsTitle);
+    focused(columnsWindow);
+    keys("Escape");
+    EXPECT_EQ(findWindows(columnsTitle), std::vector<unsigned long>{columnsWindow})
+        << "Escape changed the column window";
     tickColumns();
     const unsigned long box = secondBatchWindow(batchWindow);
     focused(box);
