@@ -337,9 +337,10 @@ TEST_F(Enf, AWaitingEnfUsesNoProcessorTime) {
 
 // The "Input/Output" frame is larger than the calculator's windows and holds them all. Without
 // a window manager nothing but the program stacks the windows: a click on the frame leaves
-// the main window and the screen in front of it, and once the screen is closed the main
-// window is still in front. A window manager stacks the frame as any other window: the click
-// brings it forward, and the manager brings the others back.
+// the main window and the screen in front of it. A window manager stacks the frame as any
+// other window: the click brings it forward, and the manager brings the screen back. Once the
+// screen is closed, the main window is in front of the frame with the keyboard, with a window
+// manager and without one.
 TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
     Program run(program, {}, directory_.path().string());
     const unsigned long mainWindow = findWindow(mainTitle);
@@ -366,9 +367,8 @@ TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
 
     click(batch, kBatchOk);
     ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
-    if (managed) ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(mainWindow)));
-    EXPECT_TRUE(waitFor([&] { return isAbove(mainWindow, frameWindow); }))
-        << "the frame covers the main window";
+    EXPECT_TRUE(waitFor([&] { return isAbove(mainWindow, frameWindow) && hasFocus(mainWindow); }))
+        << "the main window is not in front of the frame with the keyboard";
     click(main, kExitMenu);
     click(main, kQuitEntry);
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
@@ -444,8 +444,8 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     EXPECT_FALSE(std::filesystem::exists(directory_.file("changed_ADJUSTED.csv")));
 
     focused(batchWindow);
-    keys("Escape");
-    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "Escape left no screen";
+    keys("Escape Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
     focused(mainWindow);
     keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
