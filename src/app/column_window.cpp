@@ -172,7 +172,8 @@ void buildWindow(Cbalvetri& b) {
         b.flag1 = 0;
         widgets::justify("CENTER", "LABEL");
         foreground(1.0f, 0.0f, 0.0f);
-        widgets::place(0, 4, layout.missedWidth, 20);
+        // Two pixels off the window's edge, as every control with a text.
+        widgets::place(2, 4, layout.missedWidth, 20);
         widgets::label(main, "  Missed selection!!  ");
         foreground(0.0f, 0.0f, 0.0f);
     }

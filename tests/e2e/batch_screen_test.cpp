@@ -247,7 +247,7 @@ TEST_F(Batch, MissedSelectionComesBackWithARedLine) {
         EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
         win::HWND line = script::findControl(L"  Missed selection!!");
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(placeOf(line), (win::RECT{0, 4, 360, 24}));
+        EXPECT_EQ(placeOf(line), (win::RECT{2, 4, 362, 24})); // off the window's edge
         EXPECT_EQ(state()->foreColours[kalvot::recordIndexOf(win::GetDlgCtrlID(line))], 0x0000FFu);
         EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cy, 16 * 3 + 210 + 20);
         EXPECT_EQ(place(b.idenf_c[1]).top, 5 + 51 + 22);

@@ -4,8 +4,8 @@
 // real file dialog and by the keyboard alone, its windows in front of its frame, its way out,
 // and its waiting without processor time.
 //
-// The reference is tests/fixtures/x11/enf_single_value.png; write it again as the widget
-// window's (widget_window_test.cpp) says.
+// The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
+// them again as the widget window's (widget_window_test.cpp) says.
 #include "e2e/x11/x11_harness.h"
 
 #include "common/temp_dir.h"
@@ -218,6 +218,51 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
               "10.0;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
               "11;50;1; 12.7; 10.6;10.1;11.1; 12.3;11.4;13.2\r\n");
 
+    click(batch, kBatchOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// A header saved in UTF-8 ("Et\u00e0") is shown as such in the column window, and OK with nothing
+// ticked brings the window back with its missed-selection line off the window's left edge:
+// both against the reference screenshot. The columns then ticked (their rows 22 lower) give
+// the output, whose header keeps the input's bytes.
+TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
+    directory_.write("italian.csv", "ENF;Et\xc3\xa0;Sex\n10.0;40;0\n");
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    click(main, kFromFile);
+    const Geometry batch = window(batchTitle);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+    click(batch, kSelectFile);
+    ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
+    ASSERT_TRUE(xdotool("type " + directory_.file("italian.csv")));
+    ASSERT_TRUE(xdotool("key Return"));
+    const unsigned long first = findWindow(columnsTitle);
+    ASSERT_NE(first, 0u) << "no column window; enf wrote:\n" << run.output();
+    click(geometryOf(first), kColumnsOk);
+    unsigned long missed = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (unsigned long w : findWindows(columnsTitle))
+            if (w != first) missed = w;
+        return missed != 0;
+    })) << "the column window did not come back";
+    EXPECT_EQ(
+        matchReference(columnsTitle, std::string(KALVOT_FIXTURES) + "/x11/enf_columns_missed.png"),
+        "");
+    const Geometry columns = geometryOf(missed);
+    constexpr int down = 22; // below the missed-selection line
+    click(columns, {kEnfColumn.x, kEnfColumn.y + down});
+    click(columns, {kAgeColumn.x, kAgeColumn.y + down});
+    click(columns, {kSexColumn.x, kSexColumn.y + down});
+    click(columns, {kColumnsOk.x, kColumnsOk.y + down});
+    ASSERT_TRUE(xdotool("key Return")); // the box of the decimal separator
+    ASSERT_TRUE(run.waitForLine(" *- Created the file: " + directory_.file("italian_ADJUSTED.csv")))
+        << run.output();
+    const std::string header = "ENF;Et\xc3\xa0;Sex;ENF_adjusted;";
+    EXPECT_EQ(directory_.read("italian_ADJUSTED.csv").substr(0, header.size()), header);
     click(batch, kBatchOk);
     click(main, kExitMenu);
     click(main, kQuitEntry);
