@@ -53,7 +53,7 @@ private:
         win::RECT control = placeOf(w), client{};
         win::GetClientRect(win::GetParent(w), &client);
         // A field, and a control with a text, lie wholly inside the window, off its edges.
-        if (cls == L"edit" || !text.empty())
+        if (cls == L"edit" || !text.empty()) {
             EXPECT_TRUE(control.left >= margin && control.top >= margin &&
                         control.right <= client.right - margin &&
                         control.bottom <= client.bottom - margin)
@@ -61,6 +61,7 @@ private:
                 << std::string(text.begin(), text.end()) << "\" lies at " << control.left << ", "
                 << control.top << " to " << control.right << ", " << control.bottom
                 << " in a client area of " << client.right << " x " << client.bottom;
+        }
         if (text.empty() || cls == L"edit") return 0;
         const int width = control.right - control.left;
         // The part of the control inside its window's client area.
