@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace enf {
 
@@ -85,6 +87,59 @@ void readTicks(Cbalvetri& b) {
     }
 }
 
+// The length of text as UTF-8, none when its bytes are not UTF-8 (well-formed sequences only:
+// no overlong forms, no surrogates, nothing beyond U+10FFFF). A character that a full field
+// cut short ends the text before it.
+std::optional<size_t> utf8Length(std::string_view text, bool fieldFull) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int follow = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
+        if (lead < 0x80) {
+            follow = 0;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return std::nullopt;
+        }
+        for (int k = 1; k <= follow; ++k) {
+            if (i + static_cast<size_t>(k) >= text.size()) {
+                if (fieldFull) return i;
+                return std::nullopt;
+            }
+            const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return std::nullopt;
+        }
+        i += static_cast<size_t>(follow) + 1;
+    }
+    return i;
+}
+
+// A column name as the file holds it: in UTF-8 when its bytes are UTF-8, as spreadsheet
+// programs and editors save them today, else in the 8-bit code page.
+void columnName(int parent, const FixedField<20>& name) {
+    const std::string_view text = name.trimmed();
+    const std::optional<size_t> length =
+        utf8Length(text, text.size() == static_cast<size_t>(FixedField<20>::length()));
+    if (!length || std::all_of(text.begin(), text.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        widgets::label(parent, text);
+        return;
+    }
+    widgets::option("UTF8", "CODI");
+    widgets::label(parent, text.substr(0, *length));
+    widgets::option("ANSI", "CODI");
+}
+
 int roleButton(int parent, int x, int y, int width, int state) {
     widgets::place(x, y, width, 15);
     int id = widgets::checkBox(parent, "", state);
@@ -117,7 +172,8 @@ void buildWindow(Cbalvetri& b) {
         b.flag1 = 0;
         widgets::justify("CENTER", "LABEL");
         foreground(1.0f, 0.0f, 0.0f);
-        widgets::place(0, 4, layout.missedWidth, 20);
+        // Two pixels off the window's edge, as every control with a text.
+        widgets::place(2, 4, layout.missedWidth, 20);
         widgets::label(main, "  Missed selection!!  ");
         foreground(0.0f, 0.0f, 0.0f);
     }
@@ -151,7 +207,7 @@ void buildWindow(Cbalvetri& b) {
         widgets::justify("LEFT", "LABEL");
         foreground(0.0f, 0.0f, 0.0f);
         widgets::place(37, y, 150, 15);
-        widgets::label(parent, b.col_label[i].trimmed());
+        columnName(parent, b.col_label[i]);
         widgets::justify("LEFT", "BUTTON");
         b.idenf_c[i] = roleButton(parent, 200, y, 30, b.enf_c[i]);
         b.idage_c[i] = roleButton(parent, 250, y, 24, b.age_c[i]);

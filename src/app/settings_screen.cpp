@@ -143,7 +143,7 @@ void buildScreen(Cbalvetri& b) {
         int y = 4;
         for (const auto& [refused, line] : errorLines) {
             if (!refused) continue;
-            widgets::place(0, y, 700, 20);
+            widgets::place(2, y, 700, 20); // two pixels off the window's edge
             widgets::label(main, line);
             y += 22;
         }

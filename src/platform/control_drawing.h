@@ -52,6 +52,9 @@ inline constexpr int kCheckBoxSize = 13;
 void drawCheckMark(HDC dc, POINT at, COLORREF colour);
 inline constexpr int kRadioSize = 12;
 
+// Between an edit control's client edge and its text, left and right.
+inline constexpr int kEditMargin = 2;
+
 // Text with its '&' mnemonic underlined, in the DC's text colour; a disabled text is drawn
 // grey and embossed. The background mode is transparent.
 void drawLabel(HDC dc, std::wstring_view text, RECT rect, UINT format, bool enabled);

@@ -15,7 +15,7 @@ namespace win::detail {
 
 namespace {
 
-constexpr int kMargin = 2; // between the client edge and the text
+constexpr int kMargin = kEditMargin;
 
 struct EditData : ControlData {
     size_t anchor = 0; // where the selection started

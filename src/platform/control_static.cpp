@@ -15,8 +15,9 @@ struct StaticData : ControlData {
     LPARAM image = 0;
 };
 
-// A text wrapped at words and aligned by the style, or an image at the top left corner or
-// centred (SS_CENTERIMAGE), over the background the parent gives (WM_CTLCOLORSTATIC).
+// A text wrapped at words and aligned by the style (inside an edit control's margins with
+// SS_EDITCONTROL), or an image at the top left corner or centred (SS_CENTERIMAGE), over the
+// background the parent gives (WM_CTLCOLORSTATIC).
 void paintStatic(HWND hwnd, const StaticData& data) {
     ControlPainter painter(hwnd);
     HDC dc = painter.dc();
@@ -41,6 +42,10 @@ void paintStatic(HWND hwnd, const StaticData& data) {
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     const std::wstring& text = liveWindow(hwnd)->text;
     RECT area = client;
+    if (style & SS_EDITCONTROL) {
+        area.left += kEditMargin;
+        area.right -= kEditMargin;
+    }
     if (painter.enabled())
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
     else

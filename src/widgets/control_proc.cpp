@@ -166,11 +166,12 @@ win::LRESULT controlProc(win::HWND w, win::UINT m, win::WPARAM a, win::LPARAM b)
     } else if (m == win::WM_KEYDOWN && a == win::VK_TAB) {
         moveFocus(s, index, w, win::GetKeyState(win::VK_SHIFT) < 0);
     } else if (m == win::WM_KEYDOWN && a == win::VK_ESCAPE) {
-        // Escape leaves the window as its Cancel button does, or, in a window without one,
-        // as its OK button does (the screens' only way back).
-        const int button = buttonOfWindow(s, w, {TypeDialogCancel, TypeOkButton, TypeDialogOk});
-        if (button >= 0)
-            enterKey(s, button, s->windows[button], old, win::WM_KEYDOWN, win::VK_RETURN, b);
+        // Escape means "do not go on": it leaves the window as its Cancel button does. A
+        // window without one keeps it open as it is: its OK button would apply what was typed
+        // (or answer an incomplete choice with an error), and its close box ends the program.
+        const int cancel = buttonOfWindow(s, w, {TypeDialogCancel});
+        if (cancel >= 0)
+            enterKey(s, cancel, s->windows[cancel], old, win::WM_KEYDOWN, win::VK_RETURN, b);
         return 0;
     } else if (m == win::WM_KEYDOWN && s->records[index].type == TypeRadioItem &&
                (a == win::VK_UP || a == win::VK_DOWN || a == win::VK_LEFT || a == win::VK_RIGHT)) {

@@ -135,6 +135,11 @@ void restoreOuterMainWidget(WidgetState* s, int endedDepth) {
             barOwner = s->frameWindow;
         }
         s->menuBar = win::GetMenu(barOwner);
+        // The window comes to the front with the keyboard, as it was when the ended one
+        // opened: another window of the program clicked meanwhile would otherwise keep the
+        // activation and cover it.
+        if (win::IsWindowVisible(barOwner) && win::IsWindowEnabled(barOwner))
+            win::SetForegroundWindow(barOwner);
         return;
     }
 }

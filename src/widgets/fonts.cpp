@@ -104,6 +104,10 @@ win::HFONT cachedFont(WidgetState* s, const std::wstring& name, int size) {
     return addCachedFont(s, name, size);
 }
 
+// A label in a window of a given size (the only one fitted) draws its text inside the
+// margins of a field (SS_EDITCONTROL), and keeps it inside them.
+constexpr int labelMargin = 2;
+
 // Where the text of the widget's control may lie, from its left edge: inside the control's
 // part that its window shows, within the frame of a push button the toolkit draws.
 struct TextRoom {
@@ -115,7 +119,7 @@ std::optional<TextRoom> textRoom(WidgetState* s, int index, win::HWND w) {
     int inset = 0;
     switch (s->records[index].type) {
     case TypeLabel:
-        inset = 0; // a label's text begins at its edge, its glyphs a little inside
+        inset = labelMargin;
         break;
     case TypePushButton:
     case TypeOkButton:
@@ -141,16 +145,18 @@ std::optional<TextRoom> textRoom(WidgetState* s, int index, win::HWND w) {
 std::pair<int, int> textSpan(const WidgetState* s, int index, win::HWND w, int width,
                              int textWidth) {
     int alignment = 0; // 0 left, 1 centred, 2 right
+    int margin = 0;    // the control's own, inside which it aligns its text
     const WidgetRecord& r = s->records[index];
     if (r.type == TypeLabel) {
         const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
         alignment = (style & 3) == win::SS_CENTER ? 1 : (style & 3) == win::SS_RIGHT ? 2 : 0;
+        if (style & win::SS_EDITCONTROL) margin = labelMargin;
     } else {
         alignment = r.alignmentOrFixed;
     }
     if (alignment == 1) return {(width - textWidth) / 2, (width - textWidth) / 2 + textWidth};
-    if (alignment == 2) return {width - textWidth, width};
-    return {0, textWidth};
+    if (alignment == 2) return {width - margin - textWidth, width - margin};
+    return {margin, margin + textWidth};
 }
 
 } // namespace

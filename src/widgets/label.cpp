@@ -5,6 +5,8 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
+#include <algorithm>
+
 using namespace kalvot;
 
 extern "C" int wglab(int parent, const char* text) {
@@ -14,6 +16,11 @@ extern "C" int wglab(int parent, const char* text) {
     win::DWORD style =
         justified(s->labelJustification, win::SS_LEFT, win::SS_CENTER, win::SS_RIGHT);
     style |= win::WS_CHILD | win::WS_VISIBLE;
+    // In a window of a given size, laid out in pixels, the text keeps off the label's edges as
+    // a field's text does: a text as wide as its label, or aligned to one of its edges, would
+    // touch the label beside it or the window's edge.
+    if (s->records[s->mainIndex[std::max(s->nestingDepth, 1) - 1]].alignmentOrFixed == 1)
+        style |= win::SS_EDITCONTROL;
     win::HWND w = createLeafWindow(s, i, L"static", L"", style, s->charHeight);
     s->records[i].secondValue = 0;
     // A text that cannot be converted leaves the label empty.

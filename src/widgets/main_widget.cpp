@@ -76,9 +76,11 @@ void registerWidgetClasses(WidgetState* s) {
 namespace {
 
 // A main widget of a given size grows, when it must, until its client area holds every shown
-// control that shows a text or takes input: the size was given for a frame narrower than the
-// one its window has here. Controls without a text (rules, coloured blocks) may be cut by the
-// edge as they were meant to be.
+// control that shows a text or takes input, two pixels off its right and bottom edges: the
+// size was given for a frame narrower than the one its window has here. Controls without a
+// text (rules, coloured blocks) may be cut by the edge as they were meant to be.
+constexpr int edgeMargin = 2;
+
 void holdShownControls(WidgetState* s, int main) {
     win::HWND window = s->clientWindow;
     win::RECT client{};
@@ -97,8 +99,8 @@ void holdShownControls(WidgetState* s, int main) {
         if (std::wstring_view(name) == L"static" && win::GetWindowTextLengthW(w) == 0) continue;
         win::RECT r{};
         win::GetWindowRect(w, &r);
-        right = std::max<int>(right, r.right - origin.x);
-        bottom = std::max<int>(bottom, r.bottom - origin.y);
+        right = std::max<int>(right, r.right - origin.x + edgeMargin);
+        bottom = std::max<int>(bottom, r.bottom - origin.y + edgeMargin);
     }
     if (right == client.right && bottom == client.bottom) return;
     win::RECT frame{};

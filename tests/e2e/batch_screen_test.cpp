@@ -3,6 +3,7 @@
 
 #include "platform/metrics.h"
 
+#include <cstring>
 #include <ostream>
 #include <utility>
 
@@ -246,7 +247,7 @@ TEST_F(Batch, MissedSelectionComesBackWithARedLine) {
         EXPECT_EQ(script::beeps(), std::vector<win::UINT>{16});
         win::HWND line = script::findControl(L"  Missed selection!!");
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(placeOf(line), (win::RECT{0, 4, 360, 24}));
+        EXPECT_EQ(placeOf(line), (win::RECT{2, 4, 362, 24})); // off the window's edge
         EXPECT_EQ(state()->foreColours[kalvot::recordIndexOf(win::GetDlgCtrlID(line))], 0x0000FFu);
         EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cy, 16 * 3 + 210 + 20);
         EXPECT_EQ(place(b.idenf_c[1]).top, 5 + 51 + 22);
@@ -263,6 +264,83 @@ TEST_F(Batch, MissedSelectionComesBackWithARedLine) {
     EXPECT_EQ(cbalvetri.flag1, 0);
     EXPECT_TRUE(dir.exists("in_ADJUSTED.csv"));
 }
+
+// Escape does not go on: in the column window with nothing ticked, and on the batch screen
+// itself, it leaves the window open as it is, without the missed-selection line, a box or a
+// sound; the choice then goes on as before.
+TEST_F(Batch, EscapeLeavesTheColumnWindowAndTheScreenOpen) {
+    dir.write("in.csv", "ENF;Age;Sex\n10.5;40;0\n");
+    static win::HWND columns = nullptr;
+    openScreen();
+    choose("in.csv");
+    check([] { columns = topLevel(cbalvetri.idenf_c[1]); });
+    script::pressKey(win::VK_ESCAPE);
+    tick(cbalvetri.idenf_c, 1);
+    script::pressKey(win::VK_ESCAPE);
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_EQ(topLevel(b.idenf_c[1]), columns);
+        EXPECT_TRUE(win::IsWindowVisible(columns));
+        EXPECT_EQ(script::findControl(L"  Missed selection!!"), nullptr);
+        EXPECT_EQ(b.flag1, 0);
+        EXPECT_EQ(b.col_set, 0);
+    });
+    tick(cbalvetri.idage_c, 2);
+    tick(cbalvetri.idsex_c, 3);
+    script::click(L"OK");
+    script::answerMessageBox();
+    script::run([] { win::SetFocus(window(cbalvetri.id_ok_sub2)); }, L"focus on OK");
+    script::pressKey(win::VK_ESCAPE);
+    check([] { EXPECT_TRUE(win::IsWindowVisible(topLevel(cbalvetri.id_ok_sub2))); });
+    leave();
+    EXPECT_EQ(script::beeps(), std::vector<win::UINT>{64}); // the end of the run
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(dir.exists("in_ADJUSTED.csv"));
+}
+
+// A column name is shown as UTF-8 when its bytes are UTF-8 (a character cut by the field of 20
+// dropped), else in the 8-bit code page; the output file keeps the name's bytes.
+struct ColumnName {
+    const char* name;
+    const char* bytes;
+    const wchar_t* shown;
+};
+void PrintTo(const ColumnName& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ColumnNames : public Batch, public ::testing::WithParamInterface<ColumnName> {};
+
+TEST_P(ColumnNames, AreShownInTheirEncoding) {
+    static const ColumnName* c = nullptr;
+    c = &GetParam();
+    dir.write("in.csv", std::string(c->bytes) + ";Age;Sex\n10.5;40;0\n");
+    openScreen();
+    choose("in.csv");
+    check([] {
+        EXPECT_EQ(textOf(script::findControl(L"1-")), L"1-");
+        EXPECT_NE(script::findControl(c->shown), nullptr) << "no column named " << c->name;
+    });
+    tickColumns();
+    script::answerMessageBox();
+    leave();
+    EXPECT_EQ(dir.read("in_ADJUSTED.csv").substr(0, std::strlen(c->bytes) + 9),
+              std::string(c->bytes) + ";Age;Sex;");
+}
+
+const ColumnName columnNames[] = {
+    {"Utf8", "Et\xc3\xa0", L"Et\u00e0"},
+    {"Latin1", "Et\xe0", L"Et\u00e0"},
+    {"Utf8OfThreeAndFourBytes", "\xe2\x82\xac \xf0\x9f\x98\x80", L"\u20ac \U0001f600"},
+    {"Utf8CutByTheField", "Lunghezza della cit\xc3\xa0", L"Lunghezza della cit"},
+    {"OverlongIsNoUtf8", "\xc0\xa0x", L"\u00c0\u00a0x"},
+    {"SurrogateIsNoUtf8", "\xed\xa0\x80", L"\u00ed\u00a0\u0080"},
+    {"LoneContinuationIsNoUtf8", "a\xa0", L"a\u00a0"},
+    {"Ascii", "ENF", L"ENF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Batch, ColumnNames, ::testing::ValuesIn(columnNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Panels {
     const char* name;

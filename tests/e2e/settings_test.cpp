@@ -99,6 +99,35 @@ const Reference references[] = {
 INSTANTIATE_TEST_SUITE_P(Settings, Stored, ::testing::ValuesIn(references),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Escape does not go on: with an age and a sex chosen, in the field and on the box, it leaves
+// the screen open as it is, stores nothing, opens no box and sounds nothing; OK then stores
+// what the screen shows.
+TEST_F(Settings, EscapeStoresNothingAndLeavesTheScreenOpen) {
+    openSettings();
+    typeInto(cbalvetri.id_ref_age, L"80");
+    script::pressKey(win::VK_ESCAPE);
+    script::pick(L" Male");
+    script::pressKey(win::VK_ESCAPE);
+    check([] {
+        const enf::Cbalvetri& b = cbalvetri;
+        EXPECT_TRUE(win::IsWindowVisible(topLevel(b.id_ref_age)));
+        EXPECT_EQ(text(b.id_ref_age), L"80");
+        EXPECT_EQ(checked(L" Male"), 1);
+        EXPECT_EQ(b.ref_age, 18.0f);
+        EXPECT_EQ(b.ref_sex, 1.0f);
+        EXPECT_EQ(std::string(b.lab_ref_age.trimmed()), "18");
+        EXPECT_EQ(std::string(b.lab_ref_sex.trimmed()), "100% Female");
+    });
+    typeInto(cbalvetri.id_ref_age, L"65");
+    script::click(L"OK");
+    chooseOk();
+    runMai();
+    EXPECT_EQ(cbalvetri.ref_age, 65.0f);
+    EXPECT_EQ(cbalvetri.ref_sex, 0.0f);
+    EXPECT_TRUE(script::beeps().empty());
+    EXPECT_TRUE(boxes().empty());
+}
+
 // A prevalence out of range brings the screen back with the red line, the stop sound and the
 // typed texts, until OK finds it in range.
 TEST_F(Settings, OutOfRangePrevalenceComesBackWithARedLine) {

@@ -1,8 +1,9 @@
-// Every text of the calculator's windows lies inside its control, as the control shows it:
-// measured in the font the control draws it with, placed by the control's alignment, and
-// inside the part of the control that its window shows; the fields and the controls with a
-// text lie inside their window. Each window is also written to the build folder
-// (text_fit_*.png) for people to look at.
+// Every text of the calculator's windows lies inside its control, as the control shows it,
+// at least 2 pixels off the control's left and right edges: measured in the font the control
+// draws it with, placed by the control's alignment and margins, and inside the part of the
+// control that its window shows; the fields and the controls with a text lie inside their
+// window, at least 2 pixels off its client area's edges. Each window is also written to the
+// build folder (text_fit_*.png) for people to look at.
 #include "batch_fixture.h"
 
 #include "platform/control_drawing.h"
@@ -35,6 +36,9 @@ public:
     }
 
 private:
+    // Between a text and its control's edges, and between a control and its window's.
+    static constexpr int margin = 2;
+
     static std::wstring className(win::HWND w) {
         wchar_t name[32] = {};
         win::GetClassNameW(w, name, 32);
@@ -48,13 +52,16 @@ private:
         const std::wstring cls = className(w);
         win::RECT control = placeOf(w), client{};
         win::GetClientRect(win::GetParent(w), &client);
-        // A field, and a control with a text, lie wholly inside the window.
-        if (cls == L"edit" || !text.empty())
-            EXPECT_TRUE(control.right <= client.right && control.bottom <= client.bottom)
+        // A field, and a control with a text, lie wholly inside the window, off its edges.
+        if (cls == L"edit" || !text.empty()) {
+            EXPECT_TRUE(control.left >= margin && control.top >= margin &&
+                        control.right <= client.right - margin &&
+                        control.bottom <= client.bottom - margin)
                 << window << ": the " << std::string(cls.begin(), cls.end()) << " \""
-                << std::string(text.begin(), text.end()) << "\" reaches " << control.right << ", "
-                << control.bottom << " in a client area of " << client.right << " x "
-                << client.bottom;
+                << std::string(text.begin(), text.end()) << "\" lies at " << control.left << ", "
+                << control.top << " to " << control.right << ", " << control.bottom
+                << " in a client area of " << client.right << " x " << client.bottom;
+        }
         if (text.empty() || cls == L"edit") return 0;
         const int width = control.right - control.left;
         // The part of the control inside its window's client area.
@@ -74,8 +81,13 @@ private:
         int alignment = 0; // 0 left, 1 centred, 2 right
         if (cls == L"static") {
             alignment = (style & 3) == win::SS_CENTER ? 1 : (style & 3) == win::SS_RIGHT ? 2 : 0;
-            first = 0; // a label's text begins at its edge, its glyphs a little inside
-            last = shown;
+            // The label's margins place its text.
+            const int inside = (style & win::SS_EDITCONTROL) ? win::detail::kEditMargin : 0;
+            first = margin;
+            last = shown - margin;
+            if (alignment == 0) left = inside;
+            if (alignment == 1) left = (width - extent.cx) / 2;
+            if (alignment == 2) left = width - inside - extent.cx;
         } else if ((style & win::BS_TYPEMASK) == win::BS_OWNERDRAW) {
             alignment = s->records[i].alignmentOrFixed;
             first = 3; // inside the two-pixel frame the toolkit draws
@@ -83,11 +95,13 @@ private:
         } else {
             // A check box or radio button: the text follows the mark.
             first = win::detail::kCheckBoxSize + 5;
-            last = shown - 1;
+            last = shown - margin;
         }
-        if (alignment == 1) left = (width - extent.cx) / 2;
-        if (alignment == 2) left = width - extent.cx;
-        if (cls != L"static" && (style & win::BS_TYPEMASK) != win::BS_OWNERDRAW) left = first;
+        if (cls != L"static") {
+            if (alignment == 1) left = (width - extent.cx) / 2;
+            if (alignment == 2) left = width - extent.cx;
+            if ((style & win::BS_TYPEMASK) != win::BS_OWNERDRAW) left = first;
+        }
         right = left + extent.cx;
         EXPECT_TRUE(left >= first && right <= last)
             << window << ": \"" << std::string(text.begin(), text.end()) << "\" lies at " << left

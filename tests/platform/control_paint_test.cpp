@@ -94,6 +94,31 @@ TEST_F(ControlPainting, TheStaticTextFollowsItsAlignment) {
     }
 }
 
+// With SS_EDITCONTROL the text lies as an edit control's does, two pixels in from the left and
+// right edges: a text aligned to an edge moves two pixels in, a centred one stays.
+TEST_F(ControlPainting, AStaticAsAnEditControlKeepsItsTextOffItsEdges) {
+    struct Case {
+        DWORD style;
+        int shift; // of the ink, SS_EDITCONTROL against none
+    } cases[] = {{SS_LEFT, 2}, {SS_CENTER, 0}, {SS_RIGHT, -2}};
+    for (const Case& c : cases) {
+        std::pair<long, long> inks[2];
+        for (int edit : {0, 1}) {
+            HWND label = child(main, L"static", L"ab", c.style | (edit ? SS_EDITCONTROL : 0), 5,
+                               {10, 10, 210, 30});
+            const std::vector<COLORREF> shown = coloursIn(label, {0, 10, 200, 11});
+            auto paper = [](COLORREF p) { return p != RGB(192, 192, 192); };
+            const auto first = std::find_if(shown.begin(), shown.end(), paper);
+            const auto last = std::find_if(shown.rbegin(), shown.rend(), paper);
+            ASSERT_NE(first, shown.end()) << c.style;
+            inks[edit] = {first - shown.begin(), shown.rend() - last};
+            DestroyWindow(label);
+        }
+        EXPECT_EQ(inks[1].first - inks[0].first, c.shift) << c.style;
+        EXPECT_EQ(inks[1].second - inks[0].second, c.shift) << c.style;
+    }
+}
+
 TEST_F(ControlPainting, AnOwnerDrawnButtonAsksItsParentToDrawWhatChanged) {
     struct Drawn {
         UINT action, state;

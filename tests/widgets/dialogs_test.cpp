@@ -365,6 +365,7 @@ const TextAnswer textAnswers[] = {
     {"TypeAndEnter", [] { script::type(L"on\n"); }, "onSmith", 0},
     {"OkAtOnce", [] { script::click(L"OK"); }, "Smith", 0},
     {"TypeAndCancel", [] { script::type(L"on"), script::click(L"Cancel"); }, "Smith", 1},
+    {"TypeAndEscape", [] { script::type(L"on"), script::pressKey(win::VK_ESCAPE); }, "Smith", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(WidgetDialogs, TextAnswers, ::testing::ValuesIn(textAnswers),

@@ -257,49 +257,88 @@ TEST_F(Interaction, GettersReturnWhatThePersonLeft) {
 // The keyboard alone answers a nested window of a radio box, check boxes and OK: its OK button
 // has the focus from the start; Tab stops at the box once (its first item while none is
 // chosen) and at each check box; the arrow keys move within the box, round it, without
-// choosing; Space chooses; Enter on a choice presses OK; Escape presses OK too in a window
-// without a Cancel button.
+// choosing; Space chooses; Enter on a choice presses OK.
 TEST_F(Interaction, TheKeyboardMovesChoosesAndAnswersANestedWindow) {
-    for (const bool byEscape : {false, true}) {
-        SCOPED_TRACE(byEscape ? "Escape" : "Enter");
-        seen.clear();
-        std::vector<int> focused;
-        auto note = [this, &focused] { focused.push_back(state()->focusIndex + 1); };
-        int first = 0, check = 0, ok = 0;
-        int outer = wgini("VERT");
-        wgpbut(outer, "outer");
-        script::run([&] {
-            int nested = wgini("VERT");
-            first = wgbox(nested, "dot|comma|colon", 0);
-            swgcbk(first, &noteBox);
-            check = wgbut(nested, "ticked", 0);
-            swgcbk(check, &noteButton);
-            ok = wgok(nested);
-            script::run(note);
-            script::pressTab();
-            script::run(note);
-            script::pressKey(win::VK_UP);
-            script::run(note);
-            script::pressKey(win::VK_DOWN);
-            script::pressKey(win::VK_DOWN);
-            script::run(note);
-            script::pressKey(win::VK_SPACE);
-            script::pressTab();
-            script::run(note);
-            script::pressKey(win::VK_SPACE);
-            script::pressTab(true);
-            script::run(note); // the chosen item is the box's stop now
-            script::pressKey(byEscape ? win::VK_ESCAPE : win::VK_RETURN);
-            wgfin();
-            EXPECT_EQ(gwgbox(first), 2);
-            EXPECT_EQ(gwgbut(check), 1);
-            script::chooseMenu({L"&Exit", L"&OK"});
-        });
+    std::vector<int> focused;
+    auto note = [this, &focused] { focused.push_back(state()->focusIndex + 1); };
+    int first = 0, check = 0, ok = 0;
+    int outer = wgini("VERT");
+    wgpbut(outer, "outer");
+    script::run([&] {
+        int nested = wgini("VERT");
+        first = wgbox(nested, "dot|comma|colon", 0);
+        swgcbk(first, &noteBox);
+        check = wgbut(nested, "ticked", 0);
+        swgcbk(check, &noteButton);
+        ok = wgok(nested);
+        script::run(note);
+        script::pressTab();
+        script::run(note);
+        script::pressKey(win::VK_UP);
+        script::run(note);
+        script::pressKey(win::VK_DOWN);
+        script::pressKey(win::VK_DOWN);
+        script::run(note);
+        script::pressKey(win::VK_SPACE);
+        script::pressTab();
+        script::run(note);
+        script::pressKey(win::VK_SPACE);
+        script::pressTab(true);
+        script::run(note); // the chosen item is the box's stop now
+        script::pressKey(win::VK_RETURN);
         wgfin();
-        EXPECT_EQ(focused, (std::vector<int>{ok, first, first + 2, first + 1, check, first + 1}));
-        EXPECT_EQ(seen, (std::vector<std::string>{call("box", first + 1, "2"),
-                                                  call("button", check, "1")}));
-    }
+        EXPECT_EQ(gwgbox(first), 2);
+        EXPECT_EQ(gwgbut(check), 1);
+        script::chooseMenu({L"&Exit", L"&OK"});
+    });
+    wgfin();
+    EXPECT_EQ(focused, (std::vector<int>{ok, first, first + 2, first + 1, check, first + 1}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{call("box", first + 1, "2"), call("button", check, "1")}));
+}
+
+// Escape in a window without a Cancel button does nothing at all, whichever control has the
+// focus: the window stays open with what was typed and chosen, no callback runs, no box
+// opens, nothing sounds and the program goes on; only OK then ends its loop.
+TEST_F(Interaction, EscapeLeavesAWindowWithoutCancelAsItIs) {
+    int outer = wgini("VERT");
+    wgpbut(outer, "outer");
+    int nested = 0, field = 0, check = 0, ok = 0;
+    bool open = false;
+    script::run([&] {
+        nested = wgini("VERT");
+        field = wgtxt(nested, "18");
+        swgcbk(field, &noteText);
+        check = wgbut(nested, "ticked", 0);
+        swgcbk(check, &noteButton);
+        ok = wgok(nested);
+        script::click(L"18");
+        script::replaceText(L"80");
+        script::pressKey(win::VK_ESCAPE); // in the field
+        script::pressTab();
+        script::pressKey(win::VK_SPACE);
+        script::pressKey(win::VK_ESCAPE); // on the check box
+        script::pressTab();
+        script::pressKey(win::VK_ESCAPE); // on OK
+        script::run([&] {
+            open = win::IsWindowVisible(window(nested)) != 0;
+            EXPECT_EQ(state()->focusIndex + 1, ok);
+            EXPECT_EQ(state()->nestingDepth, 2);
+        });
+        script::pressKey(win::VK_RETURN);
+        wgfin();
+        char text[257] = {};
+        gwgtxt(field, text);
+        EXPECT_STREQ(text, "80");
+        EXPECT_EQ(gwgbut(check), 1);
+        script::chooseMenu({L"&Exit", L"&OK"});
+    });
+    wgfin();
+    EXPECT_TRUE(open) << "Escape closed the window";
+    EXPECT_EQ(seen, (std::vector<std::string>{call("button", check, "1")}));
+    EXPECT_TRUE(script::events(script::EventKind::MessageBox).empty());
+    EXPECT_TRUE(script::beeps().empty());
+    EXPECT_TRUE(script::events(script::EventKind::Exit).empty());
 }
 
 } // namespace

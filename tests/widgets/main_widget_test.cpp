@@ -172,6 +172,37 @@ TEST_F(MainWidget, AfterANestedOkTheOuterWidgetsWorkAndRecordsAreReused) {
     EXPECT_FALSE(win::IsWindow(window(outer)));
 }
 
+// When a nested main widget ends, the window it was opened from comes to the front with the
+// keyboard back on its control, even when another window of the program was activated while
+// the nested one was open (a click on it).
+TEST_F(MainWidget, AfterANestedOkTheOuterWindowIsActiveAgain) {
+    int outer = wgini("VERT");
+    int button = checkBox(outer, L"open");
+    onClick(button);
+    win::HWND other =
+        win::CreateWindowExW(0, L"static", L"other", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0, 50,
+                             50, nullptr, nullptr, nullptr, nullptr);
+    win::HWND active = nullptr, focus = nullptr;
+    clickHandler = [&](int) {
+        int main = wgini("VERT");
+        const int ok = wgok(main);
+        script::run([&] {
+            win::SetForegroundWindow(other);
+            win::SendMessageW(window(ok), win::WM_KEYDOWN, win::VK_RETURN, 0);
+        });
+        wgfin();
+        active = win::GetActiveWindow();
+        focus = win::GetFocus();
+        script::chooseMenu({L"&Exit", L"&OK"});
+    };
+    script::click(L"open");
+    wgfin();
+    EXPECT_NE(active, nullptr);
+    EXPECT_EQ(active, window(outer));
+    EXPECT_EQ(focus, window(button));
+    win::DestroyWindow(other);
+}
+
 TEST_F(MainWidget, DoevntReturnsAtOnceWithNothingQueued) {
     win::PostMessageW(nullptr, win::WM_USER, 0, 0);
     doevnt(); // no main widget and no screen plot: nothing is taken

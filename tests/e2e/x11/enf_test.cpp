@@ -4,8 +4,8 @@
 // real file dialog and by the keyboard alone, its windows in front of its frame, its way out,
 // and its waiting without processor time.
 //
-// The reference is tests/fixtures/x11/enf_single_value.png; write it again as the widget
-// window's (widget_window_test.cpp) says.
+// The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
+// them again as the widget window's (widget_window_test.cpp) says.
 #include "e2e/x11/x11_harness.h"
 
 #include "common/temp_dir.h"
@@ -147,6 +147,43 @@ TEST_F(Enf, ASingleValueComputedThenTheSettingsThenExitAndQuit) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
+// Escape on the settings screen, by the keyboard alone, does not go on: the age typed is not
+// stored, the screen stays with the keyboard, and the keys that follow still reach it: a new
+// age, Tab to the sex box and Enter, which presses OK. The reference is the age then stored.
+TEST_F(Enf, EscapeOnTheSettingsStoresNothing) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    auto keys = [](const std::string& names) {
+        ASSERT_TRUE(xdotool("key --delay 60 " + names)) << names;
+    };
+    ASSERT_TRUE(waitFor([&] { return hasFocus(mainWindow); }));
+    keys("Tab Tab Return"); // "Settings"
+    const unsigned long settingsWindow = findWindow(settingsTitle);
+    ASSERT_TRUE(settingsWindow != 0 && waitFor([&] { return hasFocus(settingsWindow); }))
+        << "the settings screen does not take the keyboard";
+    keys("Home shift+End");
+    ASSERT_TRUE(xdotool("type 80"));
+    keys("Escape");
+    EXPECT_TRUE(isShown(settingsWindow));
+    keys("Home shift+End");
+    ASSERT_TRUE(xdotool("type 65"));
+    keys("Tab Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(settingsWindow); })) << "the screen is still open";
+    EXPECT_TRUE(run.output().empty()) << run.output();
+
+    const Geometry main = geometryOf(mainWindow);
+    click(main, kSingleData);
+    computeSingleValue();
+    EXPECT_TRUE(run.waitForLine("    Adjusting age:   65                    Adjusting sex: 100% "
+                                "Female         "))
+        << run.output();
+    closeScreen(singleTitle, kSingleOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
 TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
     std::ifstream fixture(std::string(KALVOT_FIXTURES) + "/x11/subjects.csv", std::ios::binary);
     std::ostringstream subjects;
@@ -181,6 +218,51 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
               "10.0;40;0; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n"
               "11;50;1; 12.7; 10.6;10.1;11.1; 12.3;11.4;13.2\r\n");
 
+    click(batch, kBatchOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// A header saved in UTF-8 ("Et\u00e0") is shown as such in the column window, and OK with nothing
+// ticked brings the window back with its missed-selection line off the window's left edge:
+// both against the reference screenshot. The columns then ticked (their rows 22 lower) give
+// the output, whose header keeps the input's bytes.
+TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
+    directory_.write("italian.csv", "ENF;Et\xc3\xa0;Sex\n10.0;40;0\n");
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    click(main, kFromFile);
+    const Geometry batch = window(batchTitle);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+    click(batch, kSelectFile);
+    ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
+    ASSERT_TRUE(xdotool("type " + directory_.file("italian.csv")));
+    ASSERT_TRUE(xdotool("key Return"));
+    const unsigned long first = findWindow(columnsTitle);
+    ASSERT_NE(first, 0u) << "no column window; enf wrote:\n" << run.output();
+    click(geometryOf(first), kColumnsOk);
+    unsigned long missed = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (unsigned long w : findWindows(columnsTitle))
+            if (w != first) missed = w;
+        return missed != 0;
+    })) << "the column window did not come back";
+    EXPECT_EQ(
+        matchReference(columnsTitle, std::string(KALVOT_FIXTURES) + "/x11/enf_columns_missed.png"),
+        "");
+    const Geometry columns = geometryOf(missed);
+    constexpr int down = 22; // below the missed-selection line
+    click(columns, {kEnfColumn.x, kEnfColumn.y + down});
+    click(columns, {kAgeColumn.x, kAgeColumn.y + down});
+    click(columns, {kSexColumn.x, kSexColumn.y + down});
+    click(columns, {kColumnsOk.x, kColumnsOk.y + down});
+    ASSERT_TRUE(xdotool("key Return")); // the box of the decimal separator
+    ASSERT_TRUE(run.waitForLine(" *- Created the file: " + directory_.file("italian_ADJUSTED.csv")))
+        << run.output();
+    const std::string header = "ENF;Et\xc3\xa0;Sex;ENF_adjusted;";
+    EXPECT_EQ(directory_.read("italian_ADJUSTED.csv").substr(0, header.size()), header);
     click(batch, kBatchOk);
     click(main, kExitMenu);
     click(main, kQuitEntry);
@@ -300,9 +382,10 @@ TEST_F(Enf, AWaitingEnfUsesNoProcessorTime) {
 
 // The "Input/Output" frame is larger than the calculator's windows and holds them all. Without
 // a window manager nothing but the program stacks the windows: a click on the frame leaves
-// the main window and the screen in front of it, and once the screen is closed the main
-// window is still in front. A window manager stacks the frame as any other window: the click
-// brings it forward, and the manager brings the others back.
+// the main window and the screen in front of it. A window manager stacks the frame as any
+// other window: the click brings it forward, and the manager brings the screen back. Once the
+// screen is closed, the main window is in front of the frame with the keyboard, with a window
+// manager and without one.
 TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
     Program run(program, {}, directory_.path().string());
     const unsigned long mainWindow = findWindow(mainTitle);
@@ -329,9 +412,8 @@ TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
 
     click(batch, kBatchOk);
     ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
-    if (managed) ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(mainWindow)));
-    EXPECT_TRUE(waitFor([&] { return isAbove(mainWindow, frameWindow); }))
-        << "the frame covers the main window";
+    EXPECT_TRUE(waitFor([&] { return isAbove(mainWindow, frameWindow) && hasFocus(mainWindow); }))
+        << "the main window is not in front of the frame with the keyboard";
     click(main, kExitMenu);
     click(main, kQuitEntry);
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
@@ -339,7 +421,9 @@ TEST_F(Enf, AClickOnTheFrameLeavesTheCalculatorsWindowsReachable) {
 
 // The batch road by the keyboard alone, in the screens' own keys: Tab from button to button,
 // Enter on a button, the separator question answered by Tab, an arrow key, Space and Enter,
-// the columns ticked by Tab and Space, the boxes answered by Enter; Escape leaves the screen.
+// the columns ticked by Tab and Space, the boxes answered by Enter. Escape does not go on: the
+// column window with nothing ticked stays as it is (no missed-selection window instead), and
+// so does the screen, which OK then leaves.
 // A second file changed after its scan stops its run on the comma: no output is left, and no
 // warning of a file to delete that is not there.
 TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
@@ -375,6 +459,11 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     const unsigned long question = secondBatchWindow(batchWindow);
     focused(question);
     keys("Tab Down space Return"); // "comma (,)"
+    const unsigned long columnsWindow = findWindow(columnsTitle);
+    focused(columnsWindow);
+    keys("Escape");
+    EXPECT_EQ(findWindows(columnsTitle), std::vector<unsigned long>{columnsWindow})
+        << "Escape changed the column window";
     tickColumns();
     const unsigned long box = secondBatchWindow(batchWindow);
     focused(box);
@@ -400,8 +489,8 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     EXPECT_FALSE(std::filesystem::exists(directory_.file("changed_ADJUSTED.csv")));
 
     focused(batchWindow);
-    keys("Escape");
-    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "Escape left no screen";
+    keys("Escape Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
     focused(mainWindow);
     keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
