@@ -33,6 +33,11 @@ void writeGif(PlotContext* ctx, PlotStream* file, const char* fileName, int devi
               const uint32_t* colourTable, int paletteSize, int colourMode, int colourDepthBits,
               int backgroundIndex, int gif89a, int* status);
 
+// The largest GIF file read: the largest image the readers take (maxImagePixels) in the least
+// dense coding, a 12-bit code a pixel in sub-blocks of 255 bytes (96.4 MiB), and the frames of an
+// animation behind it. A larger file is refused (as no memory for it) before any of it is read.
+inline constexpr long long gifLargestFile = 1LL << 28;
+
 // Reads the first image of the GIF file: device 0 loads it into a new loaded image of the
 // logical screen's size (targetWidth x targetHeight kept for drawing it later; outside the image
 // it stays black); any other device draws the rows at (x, y) onward, cut to targetWidth x

@@ -292,7 +292,7 @@ void readGifBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCod
 void readGif(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
              int targetWidth, int targetHeight, int x, int y, int* status) {
     size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    const ByteBuffer bytes = readFileBytes(fileName, gifLargestFile, &size, status);
     if (bytes)
         readGifBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }

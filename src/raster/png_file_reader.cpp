@@ -113,7 +113,7 @@ void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCod
 void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
              int targetWidth, int targetHeight, int x, int y, int* status) {
     size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    const ByteBuffer bytes = readFileBytes(fileName, pngLargestFile, &size, status);
     if (bytes)
         readPngBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }

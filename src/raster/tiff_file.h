@@ -42,6 +42,12 @@ void writeTiff(PlotContext* ctx, PlotStream* file, const char* fileName, int dev
                int colourDepthBits, int resolution, int resolutionUnit, int colourMode,
                int* status);
 
+// The largest TIFF file read: the largest image the readers take (maxImagePixels) in the least
+// dense coding they read, three 32-bit samples a pixel (768 MiB) LZW-coded at up to 12 bits a
+// byte (1152 MiB), with 128 MiB for its directory and other data; five 16-bit samples a pixel
+// take 640 MiB. A larger file is refused (as no memory for it) before any of it is read.
+inline constexpr long long tiffLargestFile = 5LL << 28;
+
 // Reads the TIFF file's first image: device 0 loads it into a new loaded image (targetWidth x
 // targetHeight kept for drawing it later); any other device draws each row at (x, y + row), cut
 // to targetWidth x targetHeight. The fourth argument is not used.

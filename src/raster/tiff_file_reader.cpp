@@ -500,7 +500,7 @@ void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCo
 void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
               int targetWidth, int targetHeight, int x, int y, int* status) {
     size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    const ByteBuffer bytes = readFileBytes(fileName, tiffLargestFile, &size, status);
     if (!bytes) return;
     readTiffBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }
@@ -585,7 +585,7 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
 void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int selector,
                          int* status) {
     size_t n = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &n, status);
+    const ByteBuffer bytes = readFileBytes(fileName, tiffLargestFile, &n, status);
     if (!bytes) return;
     readTiffFiveSamplesBytes({bytes.get(), n}, array, size, selector, status);
 }

@@ -154,7 +154,8 @@ bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image) {
         return false;
     }
     int status = 0;
-    image.bytes = readFileBytes(fileName, &image.size, &status);
+    // The TIFF device's files are bounded as other TIFF files: a larger one warns 53 unread.
+    image.bytes = readFileBytes(fileName, tiffLargestFile, &image.size, &status);
     if (!image.bytes) {
         warn(ctx, status == -2 ? 53 : 36);
         return false;

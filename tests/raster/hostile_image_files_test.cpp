@@ -9,6 +9,9 @@
 #include "raster/loaded_image.h"
 #include "raster_fixture.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -127,6 +130,23 @@ std::string pngOfZeros(uint32_t w, uint32_t h, size_t inflated) {
     const png_files::Bytes file = png_files::pngOf(
         {png_files::header(w, h, 8, 0), png_files::chunk("IDAT", packed), png_files::iend});
     return std::string(file.begin(), file.end());
+}
+
+// Makes the file `size` bytes long without writing them (a sparse file: a hole after the bytes
+// it holds).
+bool extendSparse(const std::string& file, long long size) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    const bool done = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    return done;
+}
+
+// The most memory the process has held, in bytes.
+long long peakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
 class HostileImageFiles : public RasterFixture {
@@ -371,6 +391,49 @@ TEST_F(HostileImageFiles, BmpRunLengthsOfTheLargestSize) {
     everyRoadWarns(ended, 0, true);
     // One more pixel a side is beyond the bound.
     everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+}
+
+// Files of 2 GiB, sparse (a header of a 4 x 4 image, then a hole): the readers that take a file
+// whole (TIFF, GIF and PNG, and wtiff with the TIFF device's files) refuse a file larger than
+// any real file of its kind with warning 53 before reading any of it; the BMP reader, which
+// reads rows as it needs them, draws its image from the few bytes it reads. The memory held
+// stays far below the file's size.
+TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
+    constexpr long long gib2 = 2LL << 30;
+    const png_files::Bytes png =
+        png_files::pngOf({png_files::header(4, 4, 8, 0),
+                          png_files::imageData(png_files::Bytes(20, 0)), png_files::iend});
+    const std::string tiff = tiffFile({{256, Short, 1, 4},
+                                       {257, Short, 1, 4},
+                                       {258, Short, 1, 8},
+                                       {262, Short, 1, 1},
+                                       {273, Long, 1, tiffTail(6)},
+                                       {279, Long, 1, 16}},
+                                      std::string(16, '\x40'));
+    const std::string refused[] = {
+        write("big.tif", tiff),
+        write("big.gif", gifFile(4, 4, 4, 4, 16)),
+        write("big.png", std::string(png.begin(), png.end())),
+    };
+    const std::string bmp = write("big.bmp", bmpFile(4, 4, 24, 0, 0, std::string(48, '\x7F')));
+    for (const std::string& file : refused) {
+        SCOPED_TRACE(file);
+        // Whole, the file is read.
+        everyRoadWarns(file, 0);
+        ASSERT_TRUE(extendSparse(file, gib2));
+        everyRoadWarns(file, 53);
+    }
+    ASSERT_TRUE(extendSparse(bmp, gib2));
+    everyRoadWarns(bmp, 0);
+
+    resetContext();
+    ctx->message.warningUnit = 6;
+    ASSERT_TRUE(openRaster("PNG", true, 300, 200));
+    const size_t mark = captured().size();
+    wtiff(refused[0].c_str());
+    EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
+    kalfin();
+    EXPECT_LT(peakMemory(), 256LL << 20);
 }
 
 } // namespace
