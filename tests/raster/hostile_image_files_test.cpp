@@ -393,6 +393,43 @@ TEST_F(HostileImageFiles, BmpRunLengthsOfTheLargestSize) {
     everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
 }
 
+// A 1 x 1 grey TIFF of 12 KB whose ImageWidth and ImageLength are LONG values of count 2, or
+// SHORT values of count 3: their value fields then hold an offset, 8000, where the values 1 and
+// 1 stand, and a reading that took the field as the size would answer 8000 x 8000 pixels. The
+// size is read once, by the reader's own parse of the directory, which refuses counts that TIFF
+// does not allow for these tags: the size query answers no count, and every road warns 123
+// before any raster is made for the file (no page raster of 8000 x 8000, nothing written). The
+// same image with count 1 is taken everywhere, and its size query answers 3 elements.
+TEST_F(HostileImageFiles, SizeTagsOfAnotherCountAreRefusedByEveryReading) {
+    const auto image = [](uint16_t type, uint32_t count) {
+        constexpr uint32_t values = 8000, pixel = 12000;
+        const uint32_t field = count == 1 ? 1 : values;
+        std::string tail(values - tiffTail(6), '\0');
+        for (uint32_t k = 0; k < count; ++k) tail += type == Long ? le32(1) : le16(1);
+        tail.resize(pixel - tiffTail(6), '\0');
+        return tiffFile({{256, type, count, field},
+                         {257, type, count, field},
+                         {258, Short, 1, 8},
+                         {262, Short, 1, 1},
+                         {273, Long, 1, pixel},
+                         {279, Long, 1, 1}},
+                        tail + "\x80");
+    };
+    ctx->message.warningUnit = 6;
+    for (const auto& [name, type, count] :
+         {std::tuple{"long2.tif", Long, 2u}, std::tuple{"short3.tif", Short, 3u}}) {
+        SCOPED_TRACE(name);
+        const std::string file = write(name, image(type, count));
+        ASSERT_LT(std::filesystem::file_size(file), 13000u);
+        EXPECT_EQ(ldimg(file.c_str(), nullptr, 0, 0), 0);
+        everyRoadWarns(file, 123);
+        EXPECT_LT(lastPage.size(), 100000u);
+    }
+    const std::string good = write("count1.tif", image(Short, 1));
+    EXPECT_EQ(ldimg(good.c_str(), nullptr, 0, 0), 3);
+    everyRoadWarns(good, 0);
+}
+
 // Files of 2 GiB, sparse (a header of a 4 x 4 image, then a hole): the readers that take a file
 // whole (TIFF, GIF and PNG, and wtiff with the TIFF device's files) refuse a file larger than
 // any real file of its kind with warning 53 before reading any of it; the BMP reader, which
