@@ -43,11 +43,12 @@ void writeTiff(PlotContext* ctx, PlotStream* file, const char* fileName, int dev
                int colourDepthBits, int resolution, int resolutionUnit, int colourMode,
                int* status);
 
-// The largest TIFF file read: the largest image the readers take (maxImagePixels) in the least
-// dense coding they read, three 32-bit samples a pixel (768 MiB) LZW-coded at up to 12 bits a
-// byte (1152 MiB), with 128 MiB for its directory and other data; five 16-bit samples a pixel
-// take 640 MiB. A larger file is refused (as no memory for it) before any of it is read.
-inline constexpr long long tiffLargestFile = 5LL << 28;
+// The largest file of the TIFF device that wtiff reads whole: a page of the most pixels the
+// image readers take (maxImagePixels) in RGB, 3 bytes a pixel (192 MiB), and its strip tables
+// of up to 8 bytes a row, a page of single pixels having 2^26 rows (512 MiB). A larger file is
+// refused (as no memory for it) before any of it is read. Other TIFF files are read where their
+// directory points, never whole.
+inline constexpr long long wtiffLargestFile = 1LL << 30;
 
 // What the first directory says of the image, as the readers take it: its size, and whether it
 // is of the five-sample kind (photometric 1, uncompressed, 5 samples a pixel).

@@ -1,8 +1,11 @@
 // TIFF files read back: the first image file directory, then the strips (uncompressed, LZW or
 // PackBits, horizontal differencing undone) turned row by row into RGB for the loaded image or
 // a device; files of five 16-bit samples a pixel into an array. Every value and array is taken
-// from the file's bytes in the file's byte order and only where the file holds it.
+// from the file's bytes in the file's byte order and only where the file holds it. A file is read
+// where its directory points, never whole: the directory, its arrays, and of each strip no more
+// than its rows can use.
 #include "kernel/plot_context.h"
+#include "platform/regular_files.h"
 #include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
 #include "raster/tiff_file.h"
@@ -33,14 +36,15 @@ enum TiffTag : uint16_t {
 };
 enum TiffCompression : uint32_t { NoCompression = 1, Lzw = 5, PackBits = 32773 };
 
-// The reader's record: what the first directory says of the image. The directory is read from
-// the file's bytes in memory, or, for its header alone, from the open file where it points; the
-// two reads are one parse and give one answer.
+// The reader's record: what the first directory says of the image. The file is read where the
+// directory points, from its bytes in memory or from the open file, never whole; the header's
+// parse and the load's are one parse and give one answer.
 struct TiffReader {
     std::span<const uint8_t> file;
-    std::FILE* stream = nullptr; // the header alone: arrays are checked, their values not read
+    std::FILE* stream = nullptr; // else the open file
     uint64_t size = 0;           // the file's bytes
     uint64_t streamAt = 0;       // where the open file stands
+    bool headerOnly = false;     // arrays are found in the file, their values not read
     size_t position = 0;         // advanced by every read
     bool fileLittleEndian = true;
     bool pastEnd = false; // a read went beyond the file
@@ -150,7 +154,7 @@ int readArray(TiffReader& r, uint32_t type, uint32_t count, std::vector<uint32_t
         if (r.pastEnd || offset > r.size || bytes > r.size - offset) return TiffBadFile;
         r.position = offset;
     }
-    if (r.stream != nullptr) return r.pastEnd ? TiffBadFile : TiffDone;
+    if (r.headerOnly) return r.pastEnd ? TiffBadFile : TiffDone;
     if (!tryResize(values, count)) return TiffNoMemory;
     for (uint32_t& v : values) v = readValue(r, type);
     return r.pastEnd ? TiffBadFile : TiffDone;
@@ -261,7 +265,7 @@ int tiffReadIfd(TiffReader& r) {
             status = readArray(r, type, count, map);
             if (status != TiffDone) break;
             r.colourMapEntries = count / 3;
-            if (r.stream != nullptr) break;
+            if (r.headerOnly) break;
             try {
                 r.colourMap.resize(map.size());
             } catch (const std::bad_alloc&) {
@@ -280,7 +284,7 @@ int tiffReadIfd(TiffReader& r) {
         const uint64_t bits =
             uint64_t{r.bitsPerSample} * r.width * r.height * std::max(r.samplesPerPixel, 1u);
         r.byteCounts = 1;
-        if (r.stream == nullptr)
+        if (!r.headerOnly)
             r.stripByteCounts.assign(
                 1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
     }
@@ -373,32 +377,42 @@ struct Target {
     int device, width, height, x, y;
 };
 
-// Each strip's rows decoded into RGB and handed on at their image rows.
-int decodeRows(PlotContext* ctx, const TiffReader& r, const Target& target, uint64_t rowBytes,
-               uint64_t stripRows, uint8_t* rgb, uint8_t* strip) {
-    const bool decoded = strip != nullptr;
+// The compressed bytes that can hold a strip of `bytes` bytes: LZW codes of at most 12 bits a
+// byte with a clear code now and then, PackBits runs of at most 2 bytes a byte. Bytes of a strip
+// beyond them cannot add to its rows and are not read.
+uint64_t compressedBound(uint64_t bytes) {
+    return 2 * bytes + 64;
+}
+
+// Each strip's rows decoded into RGB and handed on at their image rows. A strip is read into
+// `raw` (compressed) or `strip` up to the bytes its rows can take: a compressed row byte takes
+// at most 12 bits of LZW codes or 2 bytes of PackBits runs.
+int decodeRows(PlotContext* ctx, TiffReader& r, const Target& target, uint64_t rowBytes,
+               uint64_t stripRows, uint8_t* rgb, uint8_t* strip, uint8_t* raw) {
     bool beyondMap = false;
     uint64_t row = 0;
     for (size_t s = 0; s < r.stripOffsets.size() && row < r.height; ++s) {
         const uint64_t rows = std::min<uint64_t>(stripRows, r.height - row);
-        const size_t offset = std::min<size_t>(r.stripOffsets[s], r.file.size());
-        const size_t count = std::min<size_t>(r.stripByteCounts[s], r.file.size() - offset);
-        std::span<const uint8_t> data = r.file.subspan(offset, count);
-        if (decoded) {
-            const std::span<uint8_t> out(strip, rows * rowBytes);
-            int produced = static_cast<int>(std::min<size_t>(count, out.size()));
-            if (r.compression == Lzw)
-                produced = tiffLzwDecode(data, out);
-            else if (r.compression == PackBits)
-                produced = unpackBits(data, out);
-            else
-                std::memcpy(out.data(), data.data(), static_cast<size_t>(produced));
-            if (produced < 0) return produced;
-            if (r.predictor == 2)
-                undoPredictor(out.data(), static_cast<size_t>(produced), rowBytes,
-                              r.photometric == 2 ? 3 : 1);
-            data = std::span<const uint8_t>(out.data(), static_cast<size_t>(produced));
+        const uint64_t count = r.stripByteCounts[s];
+        const std::span<uint8_t> out(strip, r.compression == NoCompression
+                                                ? std::min(count, rows * rowBytes)
+                                                : rows * rowBytes);
+        r.position = r.stripOffsets[s];
+        int produced = 0;
+        if (r.compression == NoCompression) {
+            produced = static_cast<int>(std::min<uint64_t>(count, out.size()));
+            if (!tiffFetch(r, out.data(), static_cast<size_t>(produced))) return TiffBadFile;
+        } else {
+            const std::span<uint8_t> in(raw,
+                                        std::min<uint64_t>(count, compressedBound(out.size())));
+            if (!tiffFetch(r, in.data(), in.size())) return TiffBadFile;
+            produced = r.compression == Lzw ? tiffLzwDecode(in, out) : unpackBits(in, out);
         }
+        if (produced < 0) return produced;
+        if (r.predictor == 2)
+            undoPredictor(out.data(), static_cast<size_t>(produced), rowBytes,
+                          r.photometric == 2 ? 3 : 1);
+        const std::span<const uint8_t> data(out.data(), static_cast<size_t>(produced));
         for (uint64_t k = 0; k < rows && (k + 1) * rowBytes <= data.size(); ++k) {
             const uint8_t* bytes = data.data() + k * rowBytes;
             if (r.photometric == 2)
@@ -424,29 +438,37 @@ bool stripsInFile(const TiffReader& r, size_t strips) {
     uint64_t total = 0;
     for (size_t s = 0; s < strips; ++s) {
         const uint64_t offset = r.stripOffsets[s], count = r.stripByteCounts[s];
-        if (offset > r.file.size() || count > r.file.size() - offset) return false;
+        if (offset > r.size || count > r.size - offset) return false;
         total += count;
     }
-    return total <= r.file.size();
+    return total <= r.size;
 }
 
 // The strips decoded and handed on row by row. Status as readTiff's.
-int decodeStrips(PlotContext* ctx, const TiffReader& r, const Target& target) {
+int decodeStrips(PlotContext* ctx, TiffReader& r, const Target& target) {
     const uint64_t rowBytes = (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
     const uint64_t stripRows = std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
     // Only the strips of the image's rows are read.
     const size_t strips = static_cast<size_t>(
         std::min<uint64_t>(r.stripOffsets.size(), (r.height + stripRows - 1) / stripRows));
     if (!stripsInFile(r, strips)) return TiffBadFile;
-    const bool decoded = r.compression != NoCompression || r.predictor == 2;
+    uint64_t largest = 0;
+    for (size_t s = 0; s < strips; ++s) largest = std::max<uint64_t>(largest, r.stripByteCounts[s]);
+    const bool compressed = r.compression != NoCompression;
     const ByteBuffer rgb = allocateBytes(3 * size_t{r.width});
-    const ByteBuffer strip = decoded ? allocateBytes(stripRows * rowBytes) : nullptr;
-    if (!rgb || (decoded && !strip)) return TiffNoMemory;
+    // Uncompressed rows come from the strip's own bytes, which the file holds.
+    const ByteBuffer strip =
+        allocateBytes(compressed ? stripRows * rowBytes : std::min(largest, stripRows * rowBytes));
+    const ByteBuffer raw =
+        compressed ? allocateBytes(std::min(largest, compressedBound(stripRows * rowBytes)))
+                   : nullptr;
+    if (!rgb || !strip || (compressed && !raw)) return TiffNoMemory;
     if (target.device == 0 &&
         newLoadedImage(ctx, static_cast<int>(r.width), static_cast<int>(r.height), false,
                        target.width, target.height) == nullptr)
         return TiffNoMemory;
-    const int status = decodeRows(ctx, r, target, rowBytes, stripRows, rgb.get(), strip.get());
+    const int status =
+        decodeRows(ctx, r, target, rowBytes, stripRows, rgb.get(), strip.get(), raw.get());
     // A failed image is no loaded image.
     if (status != TiffDone && target.device == 0) freeLoadedImage(ctx);
     return status;
@@ -481,10 +503,7 @@ int fiveSamplesAccepted(const TiffReader& r) {
     return TiffDone;
 }
 
-int readImage(PlotContext* ctx, std::span<const uint8_t> file, const Target& target) {
-    TiffReader r;
-    r.file = file;
-    r.size = file.size();
+int readImage(PlotContext* ctx, TiffReader& r, const Target& target) {
     if (const int status = tiffReadIfd(r); status != TiffDone) return status;
     if (const int status = tiffAccepts(r); status != TiffDone) return status;
     return decodeStrips(ctx, r, target);
@@ -578,45 +597,44 @@ int unpackBits(std::span<const uint8_t> in, std::span<uint8_t> out) {
     return static_cast<int>(o);
 }
 
-int readTiffHeader(std::FILE* file, long long size, TiffHeader* header) {
-    *header = TiffHeader{};
+namespace {
+
+// A reader of the bytes of a file, or of the open file of size bytes.
+TiffReader readerOf(std::span<const uint8_t> file) {
+    TiffReader r;
+    r.file = file;
+    r.size = file.size();
+    return r;
+}
+TiffReader readerOf(std::FILE* file, long long size) {
     TiffReader r;
     r.stream = file;
     r.size = size > 0 ? static_cast<uint64_t>(size) : 0;
     r.streamAt = UINT64_MAX; // unknown: the first read seeks
-    if (const int status = tiffReadIfd(r); status != TiffDone) return status;
-    header->fiveSamples = fiveSampleKind(r);
-    const int status = header->fiveSamples ? fiveSamplesAccepted(r) : tiffAccepts(r);
-    if (status != TiffDone) return status;
-    // A five-sample image's size is only counted; beyond an int it is none.
-    header->width = r.width <= INT_MAX ? static_cast<int>(r.width) : 0;
-    header->height = r.height <= INT_MAX ? static_cast<int>(r.height) : 0;
-    return TiffDone;
+    return r;
 }
 
-void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
-                   int targetHeight, int x, int y, int* status) {
-    *status = readImage(ctx, file, {deviceCode, targetWidth, targetHeight, x, y});
-}
+// A file opened for reading, with its size; closed with its owner.
+struct OpenTiff {
+    long long size = 0; // before the file, whose opening sets it
+    std::FILE* file = nullptr;
+    explicit OpenTiff(const char* name)
+        : file(name != nullptr ? rtl::openRegularFile(name, "rb", &size) : nullptr) {}
+    ~OpenTiff() {
+        if (file != nullptr) std::fclose(file);
+    }
+    OpenTiff(const OpenTiff&) = delete;
+    OpenTiff& operator=(const OpenTiff&) = delete;
+};
 
-void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
-              int targetWidth, int targetHeight, int x, int y, int* status) {
-    size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, tiffLargestFile, &size, status);
-    if (!bytes) return;
-    readTiffBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
-}
-
-void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,
-                              int selector, int* status) {
-    if (file.size() < 2 ||
-        !((file[0] == 'I' && file[1] == 'I') || (file[0] == 'M' && file[1] == 'M'))) {
+void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int* status) {
+    uint8_t order[2] = {};
+    r.position = 0;
+    if (!tiffFetch(r, order, 2) ||
+        !((order[0] == 'I' && order[1] == 'I') || (order[0] == 'M' && order[1] == 'M'))) {
         *status = TiffBadFile;
         return;
     }
-    TiffReader r;
-    r.file = file;
-    r.size = file.size();
     if (const int s = tiffReadIfd(r); s != TiffDone) {
         *status = s;
         return;
@@ -663,9 +681,12 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
     }
     size_t filled = 0;
     for (size_t s = 0; s < r.stripOffsets.size(); ++s) {
-        const size_t offset = std::min<size_t>(r.stripOffsets[s], file.size());
-        const size_t count = std::min<size_t>(r.stripByteCounts[s], file.size() - offset);
-        std::memcpy(data.get() + filled, file.data() + offset, count);
+        r.position = r.stripOffsets[s];
+        const size_t count = r.stripByteCounts[s];
+        if (!tiffFetch(r, data.get() + filled, count)) {
+            *status = TiffBadFile;
+            return;
+        }
         filled += count;
     }
     // Sample k (0 to 4) of pixel p in host order.
@@ -687,12 +708,54 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
     *status = static_cast<int>(elements);
 }
 
+} // namespace
+
+int readTiffHeader(std::FILE* file, long long size, TiffHeader* header) {
+    *header = TiffHeader{};
+    TiffReader r = readerOf(file, size);
+    r.headerOnly = true;
+    if (const int status = tiffReadIfd(r); status != TiffDone) return status;
+    header->fiveSamples = fiveSampleKind(r);
+    const int status = header->fiveSamples ? fiveSamplesAccepted(r) : tiffAccepts(r);
+    if (status != TiffDone) return status;
+    // A five-sample image's size is only counted; beyond an int it is none.
+    header->width = r.width <= INT_MAX ? static_cast<int>(r.width) : 0;
+    header->height = r.height <= INT_MAX ? static_cast<int>(r.height) : 0;
+    return TiffDone;
+}
+
+void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
+                   int targetHeight, int x, int y, int* status) {
+    TiffReader r = readerOf(file);
+    *status = readImage(ctx, r, {deviceCode, targetWidth, targetHeight, x, y});
+}
+
+void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
+              int targetWidth, int targetHeight, int x, int y, int* status) {
+    const OpenTiff open(fileName);
+    if (open.file == nullptr) {
+        *status = TiffCannotOpen;
+        return;
+    }
+    TiffReader r = readerOf(open.file, open.size);
+    *status = readImage(ctx, r, {deviceCode, targetWidth, targetHeight, x, y});
+}
+
+void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,
+                              int selector, int* status) {
+    TiffReader r = readerOf(file);
+    readFiveSamples(r, array, size, selector, status);
+}
+
 void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int selector,
                          int* status) {
-    size_t n = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, tiffLargestFile, &n, status);
-    if (!bytes) return;
-    readTiffFiveSamplesBytes({bytes.get(), n}, array, size, selector, status);
+    const OpenTiff open(fileName);
+    if (open.file == nullptr) {
+        *status = TiffCannotOpen;
+        return;
+    }
+    TiffReader r = readerOf(open.file, open.size);
+    readFiveSamples(r, array, size, selector, status);
 }
 
 } // namespace kalvot

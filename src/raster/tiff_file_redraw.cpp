@@ -154,8 +154,7 @@ bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image) {
         return false;
     }
     int status = 0;
-    // The TIFF device's files are bounded as other TIFF files: a larger one warns 53 unread.
-    image.bytes = readFileBytes(fileName, tiffLargestFile, &image.size, &status);
+    image.bytes = readFileBytes(fileName, wtiffLargestFile, &image.size, &status);
     if (!image.bytes) {
         warn(ctx, status == -2 ? 53 : 36);
         return false;

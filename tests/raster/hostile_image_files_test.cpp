@@ -431,10 +431,10 @@ TEST_F(HostileImageFiles, SizeTagsOfAnotherCountAreRefusedByEveryReading) {
 }
 
 // Files of 2 GiB, sparse (a header of a 4 x 4 image, then a hole): the readers that take a file
-// whole (TIFF, GIF and PNG, and wtiff with the TIFF device's files) refuse a file larger than
-// any real file of its kind with warning 53 before reading any of it; the BMP reader, which
-// reads rows as it needs them, draws its image from the few bytes it reads. The memory held
-// stays far below the file's size.
+// whole (GIF and PNG, and wtiff with the TIFF device's files) refuse a file larger than any
+// real file of its kind with warning 53 before reading any of it; the BMP and TIFF readers,
+// which read what their headers point to, draw the image from the few bytes they read. The
+// memory held stays far below the file's size.
 TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
     constexpr long long gib2 = 2LL << 30;
     const png_files::Bytes png =
@@ -448,11 +448,13 @@ TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
                                        {279, Long, 1, 16}},
                                       std::string(16, '\x40'));
     const std::string refused[] = {
-        write("big.tif", tiff),
         write("big.gif", gifFile(4, 4, 4, 4, 16)),
         write("big.png", std::string(png.begin(), png.end())),
     };
-    const std::string bmp = write("big.bmp", bmpFile(4, 4, 24, 0, 0, std::string(48, '\x7F')));
+    const std::string read[] = {
+        write("big.tif", tiff),
+        write("big.bmp", bmpFile(4, 4, 24, 0, 0, std::string(48, '\x7F'))),
+    };
     for (const std::string& file : refused) {
         SCOPED_TRACE(file);
         // Whole, the file is read.
@@ -460,14 +462,17 @@ TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
         ASSERT_TRUE(extendSparse(file, gib2));
         everyRoadWarns(file, 53);
     }
-    ASSERT_TRUE(extendSparse(bmp, gib2));
-    everyRoadWarns(bmp, 0);
+    for (const std::string& file : read) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(extendSparse(file, gib2));
+        everyRoadWarns(file, 0);
+    }
 
     resetContext();
     ctx->message.warningUnit = 6;
     ASSERT_TRUE(openRaster("PNG", true, 300, 200));
     const size_t mark = captured().size();
-    wtiff(refused[0].c_str());
+    wtiff(read[0].c_str());
     EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
     kalfin();
     EXPECT_LT(peakMemory(), 256LL << 20);
