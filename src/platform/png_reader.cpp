@@ -165,7 +165,8 @@ struct Decoder::State {
         return static_cast<size_t>((width * bitDepth * channelsOf(colourType) + 7) / 8);
     }
     PngStatus readHeader(const uint8_t* d);
-    PngStatus readStrictChunks();
+    PngStatus readLenientHeader();
+    PngStatus readStrictChunks(bool headerOnly = false);
     PngStatus readLenientChunks();
     bool readBackground(std::span<const uint8_t> data);
     PngStatus keepChunk(const uint8_t* type, std::span<const uint8_t> data);
@@ -369,7 +370,7 @@ PngStatus Decoder::State::keepChunk(const uint8_t* type, std::span<const uint8_t
     return PngStatus::ok;
 }
 
-PngStatus Decoder::State::readStrictChunks() {
+PngStatus Decoder::State::readStrictChunks(bool headerOnly) {
     ChunkReader chunks(file);
     if (!chunks.signatureMatches()) return PngStatus::notPng;
     bool haveHeader = false;
@@ -388,6 +389,7 @@ PngStatus Decoder::State::readStrictChunks() {
         if (chunk.is("IHDR")) {
             if (haveHeader || chunk.data.size() != 13) return PngStatus::badHeader;
             if (const PngStatus s = readHeader(chunk.data.data()); s != PngStatus::ok) return s;
+            if (headerOnly) return PngStatus::ok;
             haveHeader = true;
         } else if (!haveHeader) {
             return PngStatus::badHeader; // IHDR must come first
@@ -401,11 +403,16 @@ PngStatus Decoder::State::readStrictChunks() {
 
 // A chunk that runs past the end of the file ends the chunks, with the IDAT data it holds; CRCs
 // are passed over.
-PngStatus Decoder::State::readLenientChunks() {
+// IHDR at its place behind the signature, which is not looked at.
+PngStatus Decoder::State::readLenientHeader() {
     if (file.size() < 33 || getU32(file.data() + 8) != 13 ||
         std::memcmp(file.data() + 12, "IHDR", 4) != 0)
         return PngStatus::badHeader;
-    if (const PngStatus s = readHeader(file.data() + 16); s != PngStatus::ok) return s;
+    return readHeader(file.data() + 16);
+}
+
+PngStatus Decoder::State::readLenientChunks() {
+    if (const PngStatus s = readLenientHeader(); s != PngStatus::ok) return s;
     size_t at = 33;
     while (file.size() - at >= 8) {
         const uint32_t length = getU32(file.data() + at);
@@ -448,6 +455,11 @@ Decoder::~Decoder() {
 
 const ImageInfo& Decoder::info() const {
     return state_->image;
+}
+
+PngStatus Decoder::readHeader() {
+    State& s = *state_;
+    return s.policy.strict ? s.readStrictChunks(true) : s.readLenientHeader();
 }
 
 PngStatus Decoder::readChunks() {

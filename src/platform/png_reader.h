@@ -72,6 +72,9 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
+    // IHDR alone, read as readChunks reads it first: the image's size in info(). The reading of
+    // the header that every caller asks, before any of the file's data is gathered.
+    PngStatus readHeader();
     // IHDR and the chunks behind it; the image data are gathered.
     PngStatus readChunks();
     const ImageInfo& info() const;

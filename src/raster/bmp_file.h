@@ -3,8 +3,10 @@
 // device, and one image of a Windows icon file decoded into an RGB array.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 struct PlotContext;
 
@@ -38,6 +40,14 @@ void writeBmp(PlotContext* ctx, PlotStream* file, const char* fileName, int devi
               int hostLittleEndian, int x, int y, int w, int h, int exportWindowOn,
               const uint32_t* colourTable, int paletteSize, int colourMode, int colourDepthBits,
               int pixelsPerMetre, int* status);
+
+// The bytes from the start of a BMP file its header parse reads: the file and info headers.
+inline constexpr size_t bmpHeaderBytes = 54;
+// The size in the info header of the BMP file whose first bytes (bmpHeaderBytes, fewer when the
+// file is shorter) are given, as the reader parses it: status 0 and its width and height (the
+// rows however stored) when the reader takes the headers, else the reader's status for them
+// (width and height 0).
+int readBmpHeader(std::span<const uint8_t> first, int* width, int* height);
 
 // Reads the BMP file: device 0 loads it into a new loaded image (targetWidth x targetHeight kept
 // for drawing it later); any other device draws the rows with the image's top-left corner at

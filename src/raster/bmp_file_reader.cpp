@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace kalvot {
@@ -244,21 +245,31 @@ struct Target {
     int device, width, height, x, y;
 };
 
+// The file and info headers (their bytes from the start of the file, bmpHeaderBytes when the
+// file has them) into h: status 0 when the reader takes them, else its status.
+int parseHeaders(std::span<const uint8_t> headers, InfoHeader* h) {
+    if (headers.size() < bmpHeaderBytes) return BmpBadFile;
+    *h = infoHeaderOf(headers.data() + fileHeaderBytes);
+    // Older, shorter headers are not read; longer ones are skipped past.
+    if (h->size < infoHeaderBytes || !decodable(*h)) return BmpBadFile;
+    if (h->width <= 0 || h->height == 0 || h->height == INT32_MIN) return BmpBadFile;
+    if (h->height < 0 && h->compression != 0) return BmpBadFile;
+    // A larger image than the image readers hold is refused as not enough memory.
+    if (!imageSizeAllowed(h->width, std::abs(static_cast<long long>(h->height))))
+        return BmpNoMemory;
+    return BmpDone;
+}
+
 int decodeBmp(PlotContext* ctx, std::FILE* file, const Target& target) {
     const long long length = fileLength(file);
-    uint8_t headers[fileHeaderBytes + infoHeaderBytes];
+    uint8_t headers[bmpHeaderBytes];
     if (!seekTo(file, 0) || !readExactly(file, headers, sizeof headers)) return BmpBadFile;
     const uint32_t dataOffset = le32(headers + 10);
-    const InfoHeader h = infoHeaderOf(headers + fileHeaderBytes);
-    // Older, shorter headers are not read; longer ones are skipped past.
-    if (h.size < infoHeaderBytes || !decodable(h)) return BmpBadFile;
-    if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return BmpBadFile;
+    InfoHeader h{};
+    if (const int status = parseHeaders(headers, &h); status != BmpDone) return status;
     const bool topDown = h.height < 0;
-    if (topDown && h.compression != 0) return BmpBadFile;
     const long long width = h.width;
     const long long height = topDown ? -static_cast<long long>(h.height) : h.height;
-    // A larger image than the image readers hold is refused as not enough memory.
-    if (!imageSizeAllowed(width, height)) return BmpNoMemory;
 
     Palette palette;
     const long long paletteAt = fileHeaderBytes + h.size;
@@ -299,6 +310,16 @@ std::FILE* openForReading(const char* fileName) {
 }
 
 } // namespace
+
+int readBmpHeader(std::span<const uint8_t> first, int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    InfoHeader h{};
+    if (const int status = parseHeaders(first, &h); status != BmpDone) return status;
+    *width = h.width;
+    *height = h.height < 0 ? -h.height : h.height;
+    return BmpDone;
+}
 
 int rleReadByte(std::FILE* file, int* refill, int* position, int* filled, uint8_t* buffer) {
     if (*refill != 0 || *position >= *filled) {

@@ -32,10 +32,13 @@ struct ClosesFile {
 };
 using OpenFile = std::unique_ptr<std::FILE, ClosesFile>;
 
-// The file type of the named file; for images width and height receive the pixel size as the
-// file's header gives it (0 when the header is cut short or holds a size that an int cannot),
-// for other files they are left alone.
-int detectFileType(PlotContext* ctx, const char* name, int* width, int* height);
+// The file type of the named file. For images, width and height receive the pixel size as the
+// image's reader parses it from the header, and imageStatus (when given) the status the reader
+// gives that header: 0 when it takes it, else the reader's negative status (width and height
+// are 0 then). The size query, the page raster and the load all take this one answer. For other
+// files they are left alone.
+int detectFileType(PlotContext* ctx, const char* name, int* width, int* height,
+                   int* imageStatus = nullptr);
 
 // The n bits of a 16-bit word that stand at its top after shifting it left by shiftLeft,
 // shifted right by shiftRight and or-ed with orValue; the fields of a CGM element header are

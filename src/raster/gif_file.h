@@ -3,6 +3,7 @@
 // the loaded image or straight onto a device.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -32,6 +33,19 @@ void writeGif(PlotContext* ctx, PlotStream* file, const char* fileName, int devi
               int hostLittleEndian, int x, int y, int w, int h, int exportWindowOn,
               const uint32_t* colourTable, int paletteSize, int colourMode, int colourDepthBits,
               int backgroundIndex, int gif89a, int* status);
+
+// The largest GIF file read: the largest image the readers take (maxImagePixels) in the least
+// dense coding, a 12-bit code a pixel in sub-blocks of 255 bytes (96.4 MiB), and the frames of an
+// animation behind it. A larger file is refused (as no memory for it) before any of it is read.
+inline constexpr long long gifLargestFile = 1LL << 28;
+
+// The bytes from the start of a GIF file its header parse reads: the header and the logical
+// screen descriptor.
+inline constexpr size_t gifHeaderBytes = 13;
+// The logical screen of the GIF file whose first bytes (gifHeaderBytes, fewer when the file is
+// shorter) are given, as the reader parses it: status 0 and its width and height (the loaded
+// image's size) when the reader takes it, else the reader's status for it (width and height 0).
+int readGifHeader(std::span<const uint8_t> first, int* width, int* height);
 
 // Reads the first image of the GIF file: device 0 loads it into a new loaded image of the
 // logical screen's size (targetWidth x targetHeight kept for drawing it later; outside the image

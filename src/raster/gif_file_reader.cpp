@@ -215,8 +215,10 @@ int gifLzwDecode(GifReader& r) {
     return r.imageComplete ? GifDone : GifBadData;
 }
 
-int decodeGif(GifReader& r) {
-    gifReadWord(r); // the header's six bytes are not checked
+// The header and the logical screen descriptor: the header's six bytes are not checked; the
+// screen must have pixels, no more than the readers' bound, and be followed by its flags.
+int readScreen(GifReader& r, int* width, int* height) {
+    gifReadWord(r);
     gifReadWord(r);
     gifReadWord(r);
     const int screenWidth = gifReadWord(r);
@@ -224,7 +226,17 @@ int decodeGif(GifReader& r) {
     const int packed = gifReadByte(r);
     gifReadByte(r); // background index
     gifReadByte(r); // pixel aspect
-    if (packed < 0) return GifBadData;
+    if (packed < 0 || screenWidth <= 0 || screenHeight <= 0) return GifBadData;
+    if (!imageSizeAllowed(screenWidth, screenHeight)) return GifNoMemory;
+    *width = screenWidth;
+    *height = screenHeight;
+    return packed;
+}
+
+int decodeGif(GifReader& r) {
+    int screenWidth = 0, screenHeight = 0;
+    const int packed = readScreen(r, &screenWidth, &screenHeight);
+    if (packed < 0) return packed;
     if ((packed & 0x80) != 0 && !readColourTable(r, packed)) return GifBadData;
     // Whatever comes before the image separator, extensions included, is skipped.
     int b;
@@ -236,16 +248,12 @@ int decodeGif(GifReader& r) {
     r.imageWidth = gifReadWord(r);
     r.imageHeight = gifReadWord(r);
     const int imagePacked = gifReadByte(r);
-    if (imagePacked < 0 || r.imageWidth <= 0 || r.imageHeight <= 0 || screenWidth <= 0 ||
-        screenHeight <= 0)
-        return GifBadData;
+    if (imagePacked < 0 || r.imageWidth <= 0 || r.imageHeight <= 0) return GifBadData;
     r.interlaced = (imagePacked & 0x40) != 0;
     if ((imagePacked & 0x80) != 0 && !readColourTable(r, imagePacked)) return GifBadData;
-    // The screen and the image are bounded alike, whatever the device; the image is clipped to
-    // the screen, as it is shown on it.
-    if (!imageSizeAllowed(screenWidth, screenHeight) ||
-        !imageSizeAllowed(r.imageWidth, r.imageHeight))
-        return GifNoMemory;
+    // The image is bounded as the screen is, whatever the device; it is clipped to the screen,
+    // as it is shown on it.
+    if (!imageSizeAllowed(r.imageWidth, r.imageHeight)) return GifNoMemory;
     r.shownWidth = std::min(r.imageWidth, screenWidth);
     r.shownHeight = std::min(r.imageHeight, screenHeight);
     if (r.deviceCode == 0 && newLoadedImage(r.ctx, screenWidth, screenHeight, false, r.targetWidth,
@@ -275,6 +283,19 @@ int decodeGif(GifReader& r) {
 
 } // namespace
 
+int readGifHeader(std::span<const uint8_t> first, int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    GifReader reader;
+    reader.file = first;
+    int w = 0, h = 0;
+    const int packed = readScreen(reader, &w, &h);
+    if (packed < 0) return packed;
+    *width = w;
+    *height = h;
+    return GifDone;
+}
+
 void readGifBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
                   int targetHeight, int x, int y, int* status) {
     GifReader reader;
@@ -292,7 +313,7 @@ void readGifBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCod
 void readGif(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
              int targetWidth, int targetHeight, int x, int y, int* status) {
     size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    const ByteBuffer bytes = readFileBytes(fileName, gifLargestFile, &size, status);
     if (bytes)
         readGifBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }

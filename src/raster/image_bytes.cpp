@@ -14,13 +14,18 @@ ByteBuffer allocateBytes(size_t n) {
     return ByteBuffer(static_cast<uint8_t*>(rtl::allocateZeroed(n > 0 ? n : 1, 1)));
 }
 
-ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status) {
+ByteBuffer readFileBytes(const char* fileName, long long largest, size_t* size, int* status) {
     *size = 0;
     // Only a regular file, read up to the size it had when opened.
     long long length = -1;
     std::FILE* f = fileName != nullptr ? rtl::openRegularFile(fileName, "rb", &length) : nullptr;
     if (f == nullptr) {
         *status = -1;
+        return nullptr;
+    }
+    if (length > largest) {
+        std::fclose(f);
+        *status = -2;
         return nullptr;
     }
     ByteBuffer bytes = length >= 0 ? allocateBytes(static_cast<size_t>(length)) : nullptr;

@@ -19,8 +19,9 @@ using ByteBuffer = std::unique_ptr<uint8_t[], FreeBytes>;
 ByteBuffer allocateBytes(size_t n);
 
 // The whole of a regular file, its length in size; status 0, -1 when it cannot be opened or read
-// (a directory opens, but has no bytes to read), -2 when there is no memory for it.
-ByteBuffer readFileBytes(const char* fileName, size_t* size, int* status);
+// (a directory opens, but has no bytes to read), -2 when there is no memory for it or it holds
+// more than `largest` bytes (then nothing of it is read).
+ByteBuffer readFileBytes(const char* fileName, long long largest, size_t* size, int* status);
 
 // The CRC-32 of ISO 3309 as PNG uses it (reflected polynomial 0xEDB88320, preset and final
 // complement); 0 for n below 1.

@@ -52,8 +52,8 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     using namespace kalvot;
     PlotContext* ctx = enterRoutine(0, 3, "ldimg");
     if (ctx == nullptr || checkRange(ctx, n, 0, -1) != 0) return 0;
-    int w = 0, h = 0;
-    const int type = detectFileType(ctx, file, &w, &h);
+    int w = 0, h = 0, headerStatus = 0;
+    const int type = detectFileType(ctx, file, &w, &h, &headerStatus);
     if (type == -1) {
         warn(ctx, 36);
         return 0;
@@ -61,6 +61,12 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     if (checkRange(ctx, mode, -1, type == FileTiffFiveSamples ? 5 : 3) != 0) return 0;
     if (!imageFileType(type)) {
         warn(ctx, 56);
+        return 0;
+    }
+    // A header the reader refuses is refused here, with the reader's warning, before any count
+    // is made of it.
+    if (headerStatus != 0) {
+        warnImageReadStatus(ctx, headerStatus);
         return 0;
     }
     if (w < 1 || h < 1) {

@@ -39,6 +39,19 @@ void writePng(PlotContext* ctx, PlotStream* file, uint8_t* memory, int deviceCod
               const uint32_t* colourTable, int paletteSize, int colourMode, int colourDepthBits,
               int transparency, int memoryMode, long long capacity, long long* status);
 
+// The largest PNG file read: the largest image the readers take (maxImagePixels) in the least
+// dense coding, 16-bit RGBA with a filter byte a row of one pixel (9 bytes a pixel, 576 MiB)
+// deflated into stored blocks, with 64 MiB for the other chunks. A larger file is refused (as no
+// memory for it) before any of it is read.
+inline constexpr long long pngLargestFile = 5LL << 27;
+
+// The bytes from the start of a PNG file its header parse reads: signature and IHDR.
+inline constexpr size_t pngHeaderBytes = 33;
+// The size in IHDR of the PNG file whose first bytes (pngHeaderBytes, fewer when the file is
+// shorter) are given, as the reader parses it: status 0 and its width and height when the reader
+// takes them, else the reader's status for them (width and height 0).
+int readPngHeader(std::span<const uint8_t> first, int* width, int* height);
+
 // Reads the PNG file: device 0 loads it into a new loaded image (targetWidth x targetHeight
 // kept for drawing it later); any other device draws the rows at (x, y) onward, cut to
 // targetWidth x targetHeight. The fourth argument is not used.

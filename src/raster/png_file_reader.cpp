@@ -41,13 +41,18 @@ struct Target {
     int device, width, height, x, y;
 };
 
-int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& target) {
+// Other programs' files, read leniently, with the image readers' one bound found in IHDR before
+// any buffer is made.
+win::png::ReadPolicy readPolicy() {
     win::png::ReadPolicy policy;
     policy.strict = false;
     policy.blendOverBackground = true;
-    // The image readers' one bound, found in IHDR before any buffer is made.
     policy.largestPixels = static_cast<uint64_t>(maxImagePixels);
-    win::png::Decoder decoder(file, policy);
+    return policy;
+}
+
+int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& target) {
+    win::png::Decoder decoder(file, readPolicy());
     if (const win::PngStatus s = decoder.readChunks(); s != win::PngStatus::ok)
         return rasterStatusOf(s);
     const win::png::ImageInfo& info = decoder.info();
@@ -105,6 +110,17 @@ int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
 
 } // namespace
 
+int readPngHeader(std::span<const uint8_t> first, int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    win::png::Decoder decoder(first, readPolicy());
+    if (const win::PngStatus s = decoder.readHeader(); s != win::PngStatus::ok)
+        return rasterStatusOf(s);
+    *width = decoder.info().width;
+    *height = decoder.info().height;
+    return PngDone;
+}
+
 void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
                   int targetHeight, int x, int y, int* status) {
     *status = decodePng(ctx, file, {deviceCode, targetWidth, targetHeight, x, y});
@@ -113,7 +129,7 @@ void readPngBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCod
 void readPng(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
              int targetWidth, int targetHeight, int x, int y, int* status) {
     size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
+    const ByteBuffer bytes = readFileBytes(fileName, pngLargestFile, &size, status);
     if (bytes)
         readPngBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
 }

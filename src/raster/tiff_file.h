@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <span>
 
@@ -41,6 +42,25 @@ void writeTiff(PlotContext* ctx, PlotStream* file, const char* fileName, int dev
                const uint32_t* colourTable, int paletteSize, int imageColourMode,
                int colourDepthBits, int resolution, int resolutionUnit, int colourMode,
                int* status);
+
+// The largest file of the TIFF device that wtiff reads whole: a page of the most pixels the
+// image readers take (maxImagePixels) in RGB, 3 bytes a pixel (192 MiB), and its strip tables
+// of up to 8 bytes a row, a page of single pixels having 2^26 rows (512 MiB). A larger file is
+// refused (as no memory for it) before any of it is read. Other TIFF files are read where their
+// directory points, never whole.
+inline constexpr long long wtiffLargestFile = 1LL << 30;
+
+// What the first directory says of the image, as the readers take it: its size, and whether it
+// is of the five-sample kind (photometric 1, uncompressed, 5 samples a pixel).
+struct TiffHeader {
+    int width = 0, height = 0;
+    bool fiveSamples = false;
+};
+// The first directory of the open TIFF file of size bytes, parsed by the readers' own parse:
+// status 0 when its reader (readTiff, or readTiffFiveSamples for the five-sample kind) takes
+// what it says, else that reader's status for it; the size is given only with status 0. The
+// directory and the arrays' places are read, not the arrays or the pixels.
+int readTiffHeader(std::FILE* file, long long size, TiffHeader* header);
 
 // Reads the TIFF file's first image: device 0 loads it into a new loaded image (targetWidth x
 // targetHeight kept for drawing it later); any other device draws each row at (x, y + row), cut

@@ -1,13 +1,17 @@
 // TIFF files read back: the first image file directory, then the strips (uncompressed, LZW or
 // PackBits, horizontal differencing undone) turned row by row into RGB for the loaded image or
 // a device; files of five 16-bit samples a pixel into an array. Every value and array is taken
-// from the file's bytes in the file's byte order and only where the file holds it.
+// from the file's bytes in the file's byte order and only where the file holds it. A file is read
+// where its directory points, never whole: the directory, its arrays, and of each strip no more
+// than its rows can use.
 #include "kernel/plot_context.h"
+#include "platform/regular_files.h"
 #include "raster/image_bytes.h"
 #include "raster/loaded_image.h"
 #include "raster/tiff_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -32,10 +36,16 @@ enum TiffTag : uint16_t {
 };
 enum TiffCompression : uint32_t { NoCompression = 1, Lzw = 5, PackBits = 32773 };
 
-// The reader's record: what the first directory says of the image.
+// The reader's record: what the first directory says of the image. The file is read where the
+// directory points, from its bytes in memory or from the open file, never whole; the header's
+// parse and the load's are one parse and give one answer.
 struct TiffReader {
     std::span<const uint8_t> file;
-    size_t position = 0; // advanced by every read
+    std::FILE* stream = nullptr; // else the open file
+    uint64_t size = 0;           // the file's bytes
+    uint64_t streamAt = 0;       // where the open file stands
+    bool headerOnly = false;     // arrays are found in the file, their values not read
+    size_t position = 0;         // advanced by every read
     bool fileLittleEndian = true;
     bool pastEnd = false; // a read went beyond the file
     uint32_t width = 0, height = 0;
@@ -43,6 +53,7 @@ struct TiffReader {
     int64_t rowsPerStrip = -1;
     uint32_t samplesPerPixel = 1;
     std::vector<uint32_t> stripOffsets, stripByteCounts;
+    uint32_t strips = 0, byteCounts = 0; // the two arrays' counts
     uint32_t planarConfiguration = 1;
     uint32_t photometric = 0;
     uint32_t bitsPerSample = 1;
@@ -61,14 +72,36 @@ bool tryResize(std::vector<uint32_t>& v, size_t n) {
     return true;
 }
 
+// n bytes at the position, which they advance; false (and pastEnd) when the file ends first.
+bool tiffFetch(TiffReader& r, uint8_t* bytes, size_t n) {
+    if (r.position > r.size || r.size - r.position < n) {
+        r.pastEnd = true;
+        return false;
+    }
+    if (r.stream == nullptr) {
+        std::memcpy(bytes, r.file.data() + r.position, n);
+    } else {
+        if (r.streamAt != r.position &&
+            (r.position > LONG_MAX ||
+             std::fseek(r.stream, static_cast<long>(r.position), SEEK_SET) != 0)) {
+            r.pastEnd = true;
+            return false;
+        }
+        r.streamAt = r.position;
+        if (std::fread(bytes, 1, n, r.stream) != n) {
+            r.pastEnd = true;
+            return false;
+        }
+        r.streamAt += n;
+    }
+    r.position += n;
+    return true;
+}
+
 // The 16-bit value at the position, in the file's order; 0 (and pastEnd) beyond the file.
 uint32_t tiffReadShort(TiffReader& r) {
-    if (r.position > r.file.size() || r.file.size() - r.position < 2) {
-        r.pastEnd = true;
-        return 0;
-    }
-    const uint8_t* b = r.file.data() + r.position;
-    r.position += 2;
+    uint8_t b[2] = {};
+    if (!tiffFetch(r, b, 2)) return 0;
     return r.fileLittleEndian ? uint32_t{b[0]} | uint32_t{b[1]} << 8
                               : uint32_t{b[0]} << 8 | uint32_t{b[1]};
 }
@@ -101,12 +134,11 @@ uint32_t readValue(TiffReader& r, uint32_t type) {
     switch (typeSize(type)) {
     case 4:
         return tiffReadLong(r);
-    case 1:
-        if (r.position >= r.file.size()) {
-            r.pastEnd = true;
-            return 0;
-        }
-        return r.file[r.position++];
+    case 1: {
+        uint8_t b = 0;
+        tiffFetch(r, &b, 1);
+        return b;
+    }
     default:
         return tiffReadShort(r);
     }
@@ -114,14 +146,15 @@ uint32_t readValue(TiffReader& r, uint32_t type) {
 
 // The count values of an entry whose value field lies at the position: in the field itself
 // when they fit into its 4 bytes, else at the offset it holds. Status 0, -3 when they are not
-// in the file, -2 without memory for them.
+// in the file, -2 without memory for them. For the header alone they are only found in the file.
 int readArray(TiffReader& r, uint32_t type, uint32_t count, std::vector<uint32_t>& values) {
     const uint64_t bytes = uint64_t{count} * typeSize(type);
     if (bytes > 4) {
         const uint32_t offset = tiffReadLong(r);
-        if (offset > r.file.size() || bytes > r.file.size() - offset) return TiffBadFile;
+        if (r.pastEnd || offset > r.size || bytes > r.size - offset) return TiffBadFile;
         r.position = offset;
     }
+    if (r.headerOnly) return r.pastEnd ? TiffBadFile : TiffDone;
     if (!tryResize(values, count)) return TiffNoMemory;
     for (uint32_t& v : values) v = readValue(r, type);
     return r.pastEnd ? TiffBadFile : TiffDone;
@@ -132,18 +165,49 @@ int readFirst(TiffReader& r, uint32_t type, uint32_t count, uint32_t* value) {
     if (count == 0) return TiffDone;
     if (uint64_t{count} * typeSize(type) > 4) {
         const uint32_t offset = tiffReadLong(r);
-        if (offset >= r.file.size()) return TiffBadFile;
+        if (r.pastEnd || offset >= r.size) return TiffBadFile;
         r.position = offset;
     }
     *value = readValue(r, type);
     return r.pastEnd ? TiffBadFile : TiffDone;
 }
 
+// Whether the entry's type and count are ones TIFF allows for a tag the reader takes: one SHORT
+// or LONG for the single values (the sizes among them), SHORT or LONG arrays of at least one
+// value for the bits per sample and the strips, and SHORT values for the colour map. Any other
+// type or count would be read one way here and another way elsewhere.
+bool entryAllowed(uint32_t tag, uint32_t type, uint32_t count) {
+    const bool shortOrLong = type == 3 || type == 4;
+    switch (tag) {
+    case ImageWidth:
+    case ImageLength:
+    case RowsPerStrip:
+    case Compression:
+    case Photometric:
+    case SamplesPerPixel:
+    case PlanarConfiguration:
+    case Predictor:
+        return shortOrLong && count == 1;
+    case BitsPerSample:
+    case StripOffsets:
+    case StripByteCounts:
+        return shortOrLong && count >= 1;
+    case ColorMap:
+        return type == 3 && count >= 1;
+    default:
+        return true;
+    }
+}
+
 // The first image file directory into the record; what it leaves out takes its default.
-// Status 0, -3 (not in the file), -2, or -11 for a palette deeper than 8 bits.
+// Status 0, -3 (not in the file, or an entry of a type or count TIFF does not allow), -2, or
+// -11 for a palette deeper than 8 bits.
 int tiffReadIfd(TiffReader& r) {
-    if (r.file.size() < 8) return TiffBadFile;
-    r.fileLittleEndian = r.file[0] == 'I';
+    if (r.size < 8) return TiffBadFile;
+    uint8_t order = 0;
+    r.position = 0;
+    tiffFetch(r, &order, 1);
+    r.fileLittleEndian = order == 'I';
     r.position = 4;
     r.position = tiffReadLong(r);
     const uint32_t entries = tiffReadShort(r);
@@ -154,7 +218,7 @@ int tiffReadIfd(TiffReader& r) {
         const uint32_t tag = tiffReadShort(r);
         const uint32_t type = tiffReadShort(r);
         const uint32_t count = tiffReadLong(r);
-        if (r.pastEnd) return TiffBadFile;
+        if (r.pastEnd || !entryAllowed(tag, type, count)) return TiffBadFile;
         int status = TiffDone;
         std::vector<uint32_t> map;
         switch (tag) {
@@ -190,14 +254,18 @@ int tiffReadIfd(TiffReader& r) {
             break;
         case StripOffsets:
             status = readArray(r, type, count, r.stripOffsets);
+            r.strips = count;
             break;
         case StripByteCounts:
             status = readArray(r, type, count, r.stripByteCounts);
+            r.byteCounts = count;
             r.byteCountsGiven = true;
             break;
         case ColorMap:
             status = readArray(r, type, count, map);
             if (status != TiffDone) break;
+            r.colourMapEntries = count / 3;
+            if (r.headerOnly) break;
             try {
                 r.colourMap.resize(map.size());
             } catch (const std::bad_alloc&) {
@@ -205,7 +273,6 @@ int tiffReadIfd(TiffReader& r) {
             }
             for (size_t k = 0; k < map.size(); ++k)
                 r.colourMap[k] = static_cast<uint8_t>(map[k] >> 8);
-            r.colourMapEntries = count / 3;
             break;
         default:
             break;
@@ -213,11 +280,13 @@ int tiffReadIfd(TiffReader& r) {
         if (status != TiffDone) return status;
     }
     // One uncompressed strip without its byte count holds the whole image.
-    if (!r.byteCountsGiven && r.stripOffsets.size() == 1 && r.compression == NoCompression) {
+    if (!r.byteCountsGiven && r.strips == 1 && r.compression == NoCompression) {
         const uint64_t bits =
             uint64_t{r.bitsPerSample} * r.width * r.height * std::max(r.samplesPerPixel, 1u);
-        r.stripByteCounts.assign(
-            1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
+        r.byteCounts = 1;
+        if (!r.headerOnly)
+            r.stripByteCounts.assign(
+                1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
     }
     if (r.rowsPerStrip <= 0) r.rowsPerStrip = r.height;
     if (r.photometric == 3 && r.bitsPerSample > 8) return TiffNotSupported;
@@ -308,32 +377,42 @@ struct Target {
     int device, width, height, x, y;
 };
 
-// Each strip's rows decoded into RGB and handed on at their image rows.
-int decodeRows(PlotContext* ctx, const TiffReader& r, const Target& target, uint64_t rowBytes,
-               uint64_t stripRows, uint8_t* rgb, uint8_t* strip) {
-    const bool decoded = strip != nullptr;
+// The compressed bytes that can hold a strip of `bytes` bytes: LZW codes of at most 12 bits a
+// byte with a clear code now and then, PackBits runs of at most 2 bytes a byte. Bytes of a strip
+// beyond them cannot add to its rows and are not read.
+uint64_t compressedBound(uint64_t bytes) {
+    return 2 * bytes + 64;
+}
+
+// Each strip's rows decoded into RGB and handed on at their image rows. A strip is read into
+// `raw` (compressed) or `strip` up to the bytes its rows can take: a compressed row byte takes
+// at most 12 bits of LZW codes or 2 bytes of PackBits runs.
+int decodeRows(PlotContext* ctx, TiffReader& r, const Target& target, uint64_t rowBytes,
+               uint64_t stripRows, uint8_t* rgb, uint8_t* strip, uint8_t* raw) {
     bool beyondMap = false;
     uint64_t row = 0;
     for (size_t s = 0; s < r.stripOffsets.size() && row < r.height; ++s) {
         const uint64_t rows = std::min<uint64_t>(stripRows, r.height - row);
-        const size_t offset = std::min<size_t>(r.stripOffsets[s], r.file.size());
-        const size_t count = std::min<size_t>(r.stripByteCounts[s], r.file.size() - offset);
-        std::span<const uint8_t> data = r.file.subspan(offset, count);
-        if (decoded) {
-            const std::span<uint8_t> out(strip, rows * rowBytes);
-            int produced = static_cast<int>(std::min<size_t>(count, out.size()));
-            if (r.compression == Lzw)
-                produced = tiffLzwDecode(data, out);
-            else if (r.compression == PackBits)
-                produced = unpackBits(data, out);
-            else
-                std::memcpy(out.data(), data.data(), static_cast<size_t>(produced));
-            if (produced < 0) return produced;
-            if (r.predictor == 2)
-                undoPredictor(out.data(), static_cast<size_t>(produced), rowBytes,
-                              r.photometric == 2 ? 3 : 1);
-            data = std::span<const uint8_t>(out.data(), static_cast<size_t>(produced));
+        const uint64_t count = r.stripByteCounts[s];
+        const std::span<uint8_t> out(strip, r.compression == NoCompression
+                                                ? std::min(count, rows * rowBytes)
+                                                : rows * rowBytes);
+        r.position = r.stripOffsets[s];
+        int produced = 0;
+        if (r.compression == NoCompression) {
+            produced = static_cast<int>(std::min<uint64_t>(count, out.size()));
+            if (!tiffFetch(r, out.data(), static_cast<size_t>(produced))) return TiffBadFile;
+        } else {
+            const std::span<uint8_t> in(raw,
+                                        std::min<uint64_t>(count, compressedBound(out.size())));
+            if (!tiffFetch(r, in.data(), in.size())) return TiffBadFile;
+            produced = r.compression == Lzw ? tiffLzwDecode(in, out) : unpackBits(in, out);
         }
+        if (produced < 0) return produced;
+        if (r.predictor == 2)
+            undoPredictor(out.data(), static_cast<size_t>(produced), rowBytes,
+                          r.photometric == 2 ? 3 : 1);
+        const std::span<const uint8_t> data(out.data(), static_cast<size_t>(produced));
         for (uint64_t k = 0; k < rows && (k + 1) * rowBytes <= data.size(); ++k) {
             const uint8_t* bytes = data.data() + k * rowBytes;
             if (r.photometric == 2)
@@ -359,48 +438,74 @@ bool stripsInFile(const TiffReader& r, size_t strips) {
     uint64_t total = 0;
     for (size_t s = 0; s < strips; ++s) {
         const uint64_t offset = r.stripOffsets[s], count = r.stripByteCounts[s];
-        if (offset > r.file.size() || count > r.file.size() - offset) return false;
+        if (offset > r.size || count > r.size - offset) return false;
         total += count;
     }
-    return total <= r.file.size();
+    return total <= r.size;
 }
 
 // The strips decoded and handed on row by row. Status as readTiff's.
-int decodeStrips(PlotContext* ctx, const TiffReader& r, const Target& target) {
-    // The image readers' one bound, for every device: the width and height bound each buffer.
-    if (!imageSizeAllowed(r.width, r.height)) return TiffNoMemory;
+int decodeStrips(PlotContext* ctx, TiffReader& r, const Target& target) {
     const uint64_t rowBytes = (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
     const uint64_t stripRows = std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
     // Only the strips of the image's rows are read.
     const size_t strips = static_cast<size_t>(
         std::min<uint64_t>(r.stripOffsets.size(), (r.height + stripRows - 1) / stripRows));
     if (!stripsInFile(r, strips)) return TiffBadFile;
-    const bool decoded = r.compression != NoCompression || r.predictor == 2;
+    uint64_t largest = 0;
+    for (size_t s = 0; s < strips; ++s) largest = std::max<uint64_t>(largest, r.stripByteCounts[s]);
+    const bool compressed = r.compression != NoCompression;
     const ByteBuffer rgb = allocateBytes(3 * size_t{r.width});
-    const ByteBuffer strip = decoded ? allocateBytes(stripRows * rowBytes) : nullptr;
-    if (!rgb || (decoded && !strip)) return TiffNoMemory;
+    // Uncompressed rows come from the strip's own bytes, which the file holds.
+    const ByteBuffer strip =
+        allocateBytes(compressed ? stripRows * rowBytes : std::min(largest, stripRows * rowBytes));
+    const ByteBuffer raw =
+        compressed ? allocateBytes(std::min(largest, compressedBound(stripRows * rowBytes)))
+                   : nullptr;
+    if (!rgb || !strip || (compressed && !raw)) return TiffNoMemory;
     if (target.device == 0 &&
         newLoadedImage(ctx, static_cast<int>(r.width), static_cast<int>(r.height), false,
                        target.width, target.height) == nullptr)
         return TiffNoMemory;
-    const int status = decodeRows(ctx, r, target, rowBytes, stripRows, rgb.get(), strip.get());
+    const int status =
+        decodeRows(ctx, r, target, rowBytes, stripRows, rgb.get(), strip.get(), raw.get());
     // A failed image is no loaded image.
     if (status != TiffDone && target.device == 0) freeLoadedImage(ctx);
     return status;
 }
 
-int readImage(PlotContext* ctx, std::span<const uint8_t> file, const Target& target) {
-    TiffReader r;
-    r.file = file;
-    if (const int status = tiffReadIfd(r); status != TiffDone) return status;
+// Whether the general reader takes the image the directory describes: its status for what the
+// directory says (0 when it takes it; its pixels are not looked at).
+int tiffAccepts(const TiffReader& r) {
     if ((r.compression != NoCompression && r.compression != Lzw && r.compression != PackBits) ||
         r.planarConfiguration == 2 || r.samplesPerPixel > 3 || !pixelsReadable(r) ||
         (r.predictor != 1 && r.predictor != 2) || (r.predictor == 2 && r.bitsPerSample != 8))
         return TiffNotSupported;
-    if (r.stripOffsets.empty() || r.stripByteCounts.size() < r.stripOffsets.size())
-        return TiffBadFile;
+    if (r.strips == 0 || r.byteCounts < r.strips) return TiffBadFile;
     if (r.photometric == 3 && r.colourMapEntries == 0) return TiffPaletteIndex;
     if (r.width == 0 || r.height == 0) return TiffBadFile;
+    // The image readers' one bound, for every device: the width and height bound each buffer.
+    if (!imageSizeAllowed(r.width, r.height)) return TiffNoMemory;
+    return TiffDone;
+}
+
+// Whether the directory is of the five-sample kind (uncompressed, photometric 1, 5 samples).
+bool fiveSampleKind(const TiffReader& r) {
+    return r.photometric == 1 && r.compression == NoCompression && r.samplesPerPixel == 5;
+}
+
+// Whether the five-sample reader takes the directory, as tiffAccepts for the general reader.
+int fiveSamplesAccepted(const TiffReader& r) {
+    if (r.compression != NoCompression || r.samplesPerPixel != 5 || r.bitsPerSample != 16 ||
+        r.planarConfiguration == 2)
+        return TiffNotSupported;
+    if (r.byteCounts < r.strips) return TiffBadFile;
+    return TiffDone;
+}
+
+int readImage(PlotContext* ctx, TiffReader& r, const Target& target) {
+    if (const int status = tiffReadIfd(r); status != TiffDone) return status;
+    if (const int status = tiffAccepts(r); status != TiffDone) return status;
     return decodeStrips(ctx, r, target);
 }
 
@@ -492,39 +597,57 @@ int unpackBits(std::span<const uint8_t> in, std::span<uint8_t> out) {
     return static_cast<int>(o);
 }
 
-void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
-                   int targetHeight, int x, int y, int* status) {
-    *status = readImage(ctx, file, {deviceCode, targetWidth, targetHeight, x, y});
+namespace {
+
+// A reader of the bytes of a file, or of the open file of size bytes.
+TiffReader readerOf(std::span<const uint8_t> file) {
+    TiffReader r;
+    r.file = file;
+    r.size = file.size();
+    return r;
+}
+TiffReader readerOf(std::FILE* file, long long size) {
+    TiffReader r;
+    r.stream = file;
+    r.size = size > 0 ? static_cast<uint64_t>(size) : 0;
+    r.streamAt = UINT64_MAX; // unknown: the first read seeks
+    return r;
 }
 
-void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
-              int targetWidth, int targetHeight, int x, int y, int* status) {
-    size_t size = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &size, status);
-    if (!bytes) return;
-    readTiffBytes(ctx, {bytes.get(), size}, deviceCode, targetWidth, targetHeight, x, y, status);
-}
+// A file opened for reading, with its size; closed with its owner.
+struct OpenTiff {
+    long long size = 0; // before the file, whose opening sets it
+    std::FILE* file = nullptr;
+    explicit OpenTiff(const char* name)
+        : file(name != nullptr ? rtl::openRegularFile(name, "rb", &size) : nullptr) {}
+    ~OpenTiff() {
+        if (file != nullptr) std::fclose(file);
+    }
+    OpenTiff(const OpenTiff&) = delete;
+    OpenTiff& operator=(const OpenTiff&) = delete;
+};
 
-void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,
-                              int selector, int* status) {
-    if (file.size() < 2 ||
-        !((file[0] == 'I' && file[1] == 'I') || (file[0] == 'M' && file[1] == 'M'))) {
+void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int* status) {
+    uint8_t order[2] = {};
+    r.position = 0;
+    if (!tiffFetch(r, order, 2) ||
+        !((order[0] == 'I' && order[1] == 'I') || (order[0] == 'M' && order[1] == 'M'))) {
         *status = TiffBadFile;
         return;
     }
-    TiffReader r;
-    r.file = file;
     if (const int s = tiffReadIfd(r); s != TiffDone) {
         *status = s;
         return;
     }
-    if (r.compression != NoCompression || r.samplesPerPixel != 5 || r.bitsPerSample != 16 ||
-        r.planarConfiguration == 2 || selector < -1 || selector > 5) {
+    if (const int s = fiveSamplesAccepted(r); s != TiffDone) {
+        *status = s;
+        return;
+    }
+    if (selector < -1 || selector > 5) {
         *status = TiffNotSupported;
         return;
     }
-    if (r.stripByteCounts.size() < r.stripOffsets.size() ||
-        !stripsInFile(r, r.stripOffsets.size())) {
+    if (!stripsInFile(r, r.stripOffsets.size())) {
         *status = TiffBadFile;
         return;
     }
@@ -558,9 +681,12 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
     }
     size_t filled = 0;
     for (size_t s = 0; s < r.stripOffsets.size(); ++s) {
-        const size_t offset = std::min<size_t>(r.stripOffsets[s], file.size());
-        const size_t count = std::min<size_t>(r.stripByteCounts[s], file.size() - offset);
-        std::memcpy(data.get() + filled, file.data() + offset, count);
+        r.position = r.stripOffsets[s];
+        const size_t count = r.stripByteCounts[s];
+        if (!tiffFetch(r, data.get() + filled, count)) {
+            *status = TiffBadFile;
+            return;
+        }
         filled += count;
     }
     // Sample k (0 to 4) of pixel p in host order.
@@ -582,12 +708,54 @@ void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, in
     *status = static_cast<int>(elements);
 }
 
+} // namespace
+
+int readTiffHeader(std::FILE* file, long long size, TiffHeader* header) {
+    *header = TiffHeader{};
+    TiffReader r = readerOf(file, size);
+    r.headerOnly = true;
+    if (const int status = tiffReadIfd(r); status != TiffDone) return status;
+    header->fiveSamples = fiveSampleKind(r);
+    const int status = header->fiveSamples ? fiveSamplesAccepted(r) : tiffAccepts(r);
+    if (status != TiffDone) return status;
+    // A five-sample image's size is only counted; beyond an int it is none.
+    header->width = r.width <= INT_MAX ? static_cast<int>(r.width) : 0;
+    header->height = r.height <= INT_MAX ? static_cast<int>(r.height) : 0;
+    return TiffDone;
+}
+
+void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
+                   int targetHeight, int x, int y, int* status) {
+    TiffReader r = readerOf(file);
+    *status = readImage(ctx, r, {deviceCode, targetWidth, targetHeight, x, y});
+}
+
+void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int /*unused*/,
+              int targetWidth, int targetHeight, int x, int y, int* status) {
+    const OpenTiff open(fileName);
+    if (open.file == nullptr) {
+        *status = TiffCannotOpen;
+        return;
+    }
+    TiffReader r = readerOf(open.file, open.size);
+    *status = readImage(ctx, r, {deviceCode, targetWidth, targetHeight, x, y});
+}
+
+void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,
+                              int selector, int* status) {
+    TiffReader r = readerOf(file);
+    readFiveSamples(r, array, size, selector, status);
+}
+
 void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int selector,
                          int* status) {
-    size_t n = 0;
-    const ByteBuffer bytes = readFileBytes(fileName, &n, status);
-    if (!bytes) return;
-    readTiffFiveSamplesBytes({bytes.get(), n}, array, size, selector, status);
+    const OpenTiff open(fileName);
+    if (open.file == nullptr) {
+        *status = TiffCannotOpen;
+        return;
+    }
+    TiffReader r = readerOf(open.file, open.size);
+    readFiveSamples(r, array, size, selector, status);
 }
 
 } // namespace kalvot

@@ -154,7 +154,7 @@ bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image) {
         return false;
     }
     int status = 0;
-    image.bytes = readFileBytes(fileName, &image.size, &status);
+    image.bytes = readFileBytes(fileName, wtiffLargestFile, &image.size, &status);
     if (!image.bytes) {
         warn(ctx, status == -2 ? 53 : 36);
         return false;

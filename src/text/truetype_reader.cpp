@@ -501,7 +501,10 @@ std::unique_ptr<TrueTypeFont> loadTrueTypeFont(const char* path, int* status) {
         return nullptr;
     }
     std::unique_ptr<TrueTypeFont> font;
-    FontArray<uint8_t> bytes = allocateFontArray<uint8_t>(static_cast<size_t>(size));
+    // A file beyond any real font is refused unread, as there is no memory for it.
+    FontArray<uint8_t> bytes = size <= trueTypeLargestFile
+                                   ? allocateFontArray<uint8_t>(static_cast<size_t>(size))
+                                   : nullptr;
     if (!bytes) {
         *status = TrueTypeNoMemory;
     } else if (std::fread(bytes.get(), 1, static_cast<size_t>(size), file) !=

@@ -68,6 +68,11 @@ enum TrueTypeStatus : int {
     TrueTypeBadSizeMaxp = 24
 };
 
+// The largest font file read. The largest TrueType fonts in use, the pan-Unicode and pan-CJK
+// families near the format's 65,535 glyphs, take 20 to 60 MB (Arial Unicode MS 23 MB); 256 MiB
+// leaves four times that. A larger file is refused with status 2 (no memory) before it is read.
+inline constexpr long long trueTypeLargestFile = 1LL << 28;
+
 // A font made from the bytes of a whole font file; null with the status on failure.
 std::unique_ptr<TrueTypeFont> parseTrueTypeFont(std::span<const uint8_t> file, int* status);
 // The same for a file on disk.

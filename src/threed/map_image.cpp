@@ -88,14 +88,18 @@ extern "C" void mapimg(const char* file, float a, float d, float b, float e, flo
     using namespace kalvot;
     PlotContext* ctx = enterRoutine(2, 3, "mapimg");
     if (ctx == nullptr) return;
-    int w = 0, h = 0;
-    const int type = detectFileType(ctx, file, &w, &h);
+    int w = 0, h = 0, headerStatus = 0;
+    const int type = detectFileType(ctx, file, &w, &h, &headerStatus);
     if (type == -1) {
         warn(ctx, 36);
         return;
     }
     if (!imageFileType(type)) {
         warn(ctx, 56);
+        return;
+    }
+    if (headerStatus != 0) {
+        warnImageReadStatus(ctx, headerStatus);
         return;
     }
     int status = 0;

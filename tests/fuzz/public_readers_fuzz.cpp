@@ -3,10 +3,16 @@
 // PostScript plot (vector) or into the memory raster; tffont takes it as a TrueType font and
 // BMPFNT as the COMP bitmap font of a fonts folder made for the run (the installation directory
 // in KALVOT), each followed by a text in that font. Every input ends in warnings, never in a
-// crash or a hang, and kalfin ends each plot.
+// crash or a hang, and kalfin ends each plot. Before ldimg, the image's header as the file-type
+// check parses it is set against what its reader loads: a header refused is refused by the
+// reader with the same status, and an image loaded has the header's size.
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "raster/file_type.h"
+#include "raster/image_readers.h"
+#include "raster/loaded_image.h"
+#include "raster/tiff_file.h"
 #include "raster_plot.h"
 
 #include <cstdio>
@@ -18,6 +24,38 @@
 namespace {
 
 enum Reader { LoadImage, IncludeOnVector, IncludeOnRaster, TrueTypeFile, BdfFile, Readers };
+
+// The header's answer (type, size, status) next to the reader's load of the file "input".
+void headerAgreesWithLoad() {
+    PlotContext* ctx = kalvot::enterRoutine(0, 3, "ldimg");
+    FUZZ_CHECK(ctx != nullptr);
+    int width = -1, height = -1, header = 1;
+    const int type = kalvot::detectFileType(ctx, "input", &width, &height, &header);
+    if (!kalvot::imageFileType(type)) return;
+    FUZZ_CHECK(header <= 0);
+    FUZZ_CHECK(header == 0 ? width > 0 && height > 0 : width == 0 && height == 0);
+    if (type == kalvot::FileTiffFiveSamples) {
+        // Counted only: the reader's status, or the elements the file yields.
+        int count = 0;
+        kalvot::readTiffFiveSamples("input", nullptr, 0, 1, &count);
+        FUZZ_CHECK(header == 0 || count == header);
+        return;
+    }
+    // Images larger than a million pixels are not loaded (the reader would set memory aside for
+    // all of them); those the header refuses are, and are refused alike.
+    if (header == 0 && static_cast<long long>(width) * height > 1 << 20) return;
+    int status = 1;
+    kalvot::readImageFile(ctx, type, "input", 0, 0, 0, 0, 0, &status);
+    if (header != 0) FUZZ_CHECK(status == header);
+    const LoadedImage* image = ctx->loadedImage;
+    if (status == 0) {
+        FUZZ_CHECK(image != nullptr);
+        FUZZ_CHECK(image->width == width && image->height == height);
+    } else {
+        FUZZ_CHECK(image == nullptr);
+    }
+    kalvot::freeLoadedImage(ctx);
+}
 
 } // namespace
 
@@ -44,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
 
     if (reader == LoadImage) {
+        headerAgreesWithLoad();
         // Three planes of 16-bit elements, or of bytes; the count first, then the image when it
         // is not large (else an array too small for it).
         const int mode = data[0] & 0x80 ? -1 : 0;

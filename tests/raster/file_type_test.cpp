@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace kalvot;
 
@@ -24,35 +25,42 @@ std::string be32(uint32_t v) {
 }
 
 // A TIFF file with one directory right after the header, its entries given as (tag, type,
-// value) with the value left-justified in the value field as the type's size requires.
+// value, count) with the value left-justified in the value field as the type's size requires,
+// and a strip of one byte at its start behind them.
 struct Entry {
     unsigned tag, type;
-    uint32_t value;
+    uint32_t value, count = 1;
 };
 std::string tiff(bool bigEndian, std::initializer_list<Entry> entries) {
     auto n16 = bigEndian ? be16 : le16;
     auto n32 = bigEndian ? be32 : le32;
-    std::string f = std::string(bigEndian ? "MM" : "II") + n16(42) + n32(8) + n16(entries.size());
-    for (const Entry& e : entries) {
-        f += n16(e.tag) + n16(e.type) + n32(1);
+    std::vector<Entry> all(entries);
+    all.push_back({273, 4, 0});
+    all.push_back({279, 4, 1});
+    std::string f = std::string(bigEndian ? "MM" : "II") + n16(42) + n32(8) + n16(all.size());
+    for (const Entry& e : all) {
+        f += n16(e.tag) + n16(e.type) + n32(e.count);
         f += e.type == 3 ? n16(e.value) + n16(0) : n32(e.value);
     }
     return f + n32(0);
 }
 
-std::string bmp(int32_t width, int32_t height) {
+std::string bmp(int32_t width, int32_t height, int bits = 24) {
     return "BM" + le32(1000) + le32(0) + le32(54) + le32(40) + le32(static_cast<uint32_t>(width)) +
-           le32(static_cast<uint32_t>(height)) + std::string(28, '\0');
+           le32(static_cast<uint32_t>(height)) + le16(1) + le16(static_cast<unsigned>(bits)) +
+           std::string(24, '\0');
 }
 
 std::string png(uint32_t width, uint32_t height) {
-    return "\x89PNG\r\n\x1a\n" + be32(13) + "IHDR" + be32(width) + be32(height) + "\x08\x02";
+    return "\x89PNG\r\n\x1a\n" + be32(13) + "IHDR" + be32(width) + be32(height) +
+           std::string("\x08\x02\0\0\0", 5) + be32(0);
 }
 
 struct Case {
     const char* what;
     std::string bytes;
     int type, width, height;
+    int status = 0; // the reader's status for the image's header
 };
 
 } // namespace
@@ -68,11 +76,18 @@ TEST(FileType, TellsEachKindByItsFirstBytes) {
         {"CGM", be16(0x0020 | 6) + std::string("\x05KALVO", 6), FileCgm, -7, -7},
         {"CGM end first", be16(0x0040) + "xyz\n", FileGksmet, -7, -7},
         {"BMP top-down", bmp(300, -200), FileBmp, 300, 200},
-        {"BMP cut short", "BM" + le32(1000), FileBmp, 0, 0},
+        {"BMP cut short", "BM" + le32(1000), FileBmp, 0, 0, -3},
+        {"BMP of 16 bits", bmp(300, 200, 16), FileBmp, 0, 0, -3},
+        {"BMP beyond the bound", bmp(8193, 8192), FileBmp, 0, 0, -2},
         {"GIF", "GIF89a" + le16(640) + le16(480) + std::string(3, '\0'), FileGif, 640, 480},
+        {"GIF without rows", "GIF89a" + le16(640) + le16(0) + std::string(3, '\0'), FileGif, 0, 0,
+         -3},
+        {"GIF cut short", "GIF89a" + le16(640) + le16(480), FileGif, 0, 0, -3},
         {"GI not GIF", "GIraffe\n", FileGksmet, -7, -7},
         {"PNG", png(70000, 3), FilePng, 70000, 3},
-        {"PNG beyond int", png(0x80000000u, 3), FilePng, 0, 3},
+        {"PNG beyond int", png(0x80000000u, 3), FilePng, 0, 0, -7},
+        {"PNG beyond the bound", png(70000, 1000), FilePng, 0, 0, -2},
+        {"PNG cut short", png(70000, 3).substr(0, 30), FilePng, 0, 0, -7},
         {"TIFF little-endian SHORT", tiff(false, {{256, 3, 40000}, {257, 3, 7}}), FileTiff, 40000,
          7},
         {"TIFF big-endian SHORT", tiff(true, {{256, 3, 33000}, {257, 3, 5}}), FileTiff, 33000, 5},
@@ -80,22 +95,39 @@ TEST(FileType, TellsEachKindByItsFirstBytes) {
         {"TIFF little-endian LONG", tiff(false, {{256, 4, 65537}, {257, 4, 2}}), FileTiff, 65537,
          2},
         {"TIFF five samples",
-         tiff(true, {{256, 3, 4}, {257, 3, 3}, {259, 3, 1}, {262, 3, 1}, {277, 3, 5}}),
+         tiff(true,
+              {{256, 3, 4}, {257, 3, 3}, {258, 3, 16}, {259, 3, 1}, {262, 3, 1}, {277, 3, 5}}),
          FileTiffFiveSamples, 4, 3},
+        {"TIFF five samples of 8 bits",
+         tiff(true, {{256, 3, 4}, {257, 3, 3}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1}, {277, 3, 5}}),
+         FileTiffFiveSamples, 0, 0, -11},
         {"TIFF five samples compressed",
          tiff(false, {{256, 3, 4}, {257, 3, 3}, {259, 3, 5}, {262, 3, 1}, {277, 3, 5}}), FileTiff,
-         4, 3},
-        {"TIFF directory past the end", "II" + le16(42) + le32(5000), FileTiff, 0, 0},
+         0, 0, -11},
+        // Counts TIFF does not allow for the size: the value field holds an offset.
+        {"TIFF width of 2 LONG values", tiff(false, {{256, 4, 8, 2}, {257, 3, 1}}), FileTiff, 0, 0,
+         -3},
+        {"TIFF length of 3 SHORT values", tiff(true, {{256, 3, 1}, {257, 3, 8, 3}}), FileTiff, 0, 0,
+         -3},
+        {"TIFF width of a BYTE", tiff(false, {{256, 1, 7}, {257, 3, 1}}), FileTiff, 0, 0, -3},
+        {"TIFF without strips",
+         "II" + le16(42) + le32(8) + le16(2) + le16(256) + le16(3) + le32(1) + le32(4) + le16(257) +
+             le16(3) + le32(1) + le32(4) + le32(0),
+         FileTiff, 0, 0, -3},
+        {"TIFF beyond the bound", tiff(false, {{256, 4, 8193}, {257, 4, 8192}}), FileTiff, 0, 0,
+         -2},
+        {"TIFF directory past the end", "II" + le16(42) + le32(5000), FileTiff, 0, 0, -3},
         {"II without 42", "II" + le16(43) + "\n", FileGksmet, -7, -7},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.write("f", c.bytes);
-        int w = -7, h = -7;
-        EXPECT_EQ(detectFileType(nullptr, dir.file("f").c_str(), &w, &h), c.type);
+        int w = -7, h = -7, status = -7;
+        EXPECT_EQ(detectFileType(nullptr, dir.file("f").c_str(), &w, &h, &status), c.type);
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
+        EXPECT_EQ(status, c.width == -7 ? -7 : c.status);
     }
     int w = 0, h = 0;
     EXPECT_EQ(detectFileType(nullptr, dir.file("missing").c_str(), &w, &h), FileCannotOpen);

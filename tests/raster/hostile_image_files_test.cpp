@@ -9,6 +9,9 @@
 #include "raster/loaded_image.h"
 #include "raster_fixture.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -127,6 +130,23 @@ std::string pngOfZeros(uint32_t w, uint32_t h, size_t inflated) {
     const png_files::Bytes file = png_files::pngOf(
         {png_files::header(w, h, 8, 0), png_files::chunk("IDAT", packed), png_files::iend});
     return std::string(file.begin(), file.end());
+}
+
+// Makes the file `size` bytes long without writing them (a sparse file: a hole after the bytes
+// it holds).
+bool extendSparse(const std::string& file, long long size) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    const bool done = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    return done;
+}
+
+// The most memory the process has held, in bytes.
+long long peakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
 class HostileImageFiles : public RasterFixture {
@@ -371,6 +391,91 @@ TEST_F(HostileImageFiles, BmpRunLengthsOfTheLargestSize) {
     everyRoadWarns(ended, 0, true);
     // One more pixel a side is beyond the bound.
     everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+}
+
+// A 1 x 1 grey TIFF of 12 KB whose ImageWidth and ImageLength are LONG values of count 2, or
+// SHORT values of count 3: their value fields then hold an offset, 8000, where the values 1 and
+// 1 stand, and a reading that took the field as the size would answer 8000 x 8000 pixels. The
+// size is read once, by the reader's own parse of the directory, which refuses counts that TIFF
+// does not allow for these tags: the size query answers no count, and every road warns 123
+// before any raster is made for the file (no page raster of 8000 x 8000, nothing written). The
+// same image with count 1 is taken everywhere, and its size query answers 3 elements.
+TEST_F(HostileImageFiles, SizeTagsOfAnotherCountAreRefusedByEveryReading) {
+    const auto image = [](uint16_t type, uint32_t count) {
+        constexpr uint32_t values = 8000, pixel = 12000;
+        const uint32_t field = count == 1 ? 1 : values;
+        std::string tail(values - tiffTail(6), '\0');
+        for (uint32_t k = 0; k < count; ++k) tail += type == Long ? le32(1) : le16(1);
+        tail.resize(pixel - tiffTail(6), '\0');
+        return tiffFile({{256, type, count, field},
+                         {257, type, count, field},
+                         {258, Short, 1, 8},
+                         {262, Short, 1, 1},
+                         {273, Long, 1, pixel},
+                         {279, Long, 1, 1}},
+                        tail + "\x80");
+    };
+    ctx->message.warningUnit = 6;
+    for (const auto& [name, type, count] :
+         {std::tuple{"long2.tif", Long, 2u}, std::tuple{"short3.tif", Short, 3u}}) {
+        SCOPED_TRACE(name);
+        const std::string file = write(name, image(type, count));
+        ASSERT_LT(std::filesystem::file_size(file), 13000u);
+        EXPECT_EQ(ldimg(file.c_str(), nullptr, 0, 0), 0);
+        everyRoadWarns(file, 123);
+        EXPECT_LT(lastPage.size(), 100000u);
+    }
+    const std::string good = write("count1.tif", image(Short, 1));
+    EXPECT_EQ(ldimg(good.c_str(), nullptr, 0, 0), 3);
+    everyRoadWarns(good, 0);
+}
+
+// Files of 2 GiB, sparse (a header of a 4 x 4 image, then a hole): the readers that take a file
+// whole (GIF and PNG, and wtiff with the TIFF device's files) refuse a file larger than any
+// real file of its kind with warning 53 before reading any of it; the BMP and TIFF readers,
+// which read what their headers point to, draw the image from the few bytes they read. The
+// memory held stays far below the file's size.
+TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
+    constexpr long long gib2 = 2LL << 30;
+    const png_files::Bytes png =
+        png_files::pngOf({png_files::header(4, 4, 8, 0),
+                          png_files::imageData(png_files::Bytes(20, 0)), png_files::iend});
+    const std::string tiff = tiffFile({{256, Short, 1, 4},
+                                       {257, Short, 1, 4},
+                                       {258, Short, 1, 8},
+                                       {262, Short, 1, 1},
+                                       {273, Long, 1, tiffTail(6)},
+                                       {279, Long, 1, 16}},
+                                      std::string(16, '\x40'));
+    const std::string refused[] = {
+        write("big.gif", gifFile(4, 4, 4, 4, 16)),
+        write("big.png", std::string(png.begin(), png.end())),
+    };
+    const std::string read[] = {
+        write("big.tif", tiff),
+        write("big.bmp", bmpFile(4, 4, 24, 0, 0, std::string(48, '\x7F'))),
+    };
+    for (const std::string& file : refused) {
+        SCOPED_TRACE(file);
+        // Whole, the file is read.
+        everyRoadWarns(file, 0);
+        ASSERT_TRUE(extendSparse(file, gib2));
+        everyRoadWarns(file, 53);
+    }
+    for (const std::string& file : read) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(extendSparse(file, gib2));
+        everyRoadWarns(file, 0);
+    }
+
+    resetContext();
+    ctx->message.warningUnit = 6;
+    ASSERT_TRUE(openRaster("PNG", true, 300, 200));
+    const size_t mark = captured().size();
+    wtiff(read[0].c_str());
+    EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
+    kalfin();
+    EXPECT_LT(peakMemory(), 256LL << 20);
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 class TrueTypeFonts : public TextFixture {
@@ -141,6 +145,25 @@ TEST_F(TrueTypeFonts, FontFileIsFoundByNameAmongSystemFontsOrInTheFontsFolder) {
     tffont(std::string(300, 'x').c_str());
     EXPECT_NE(captured().find("Warning  36: File error"), std::string::npos);
     EXPECT_TRUE(std::string(ctx->font.fontName).ends_with("/DejaVuSans.ttf"));
+}
+
+// A font file of 2 GiB (DejaVu Sans, then a hole: a sparse file) is larger than any real font:
+// it is refused with warning 53 before any of it is read, quickly and without taking memory for
+// it, and the font chosen before stays.
+TEST_F(TrueTypeFonts, FontFileBeyondAnyRealFontIsRefusedUnread) {
+    const std::string big = dir.file("big.ttf");
+    std::filesystem::copy_file(dejaVuSansFile, big);
+    const int fd = ::open(big.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 2LL << 30), 0);
+    ::close(fd);
+    tffont(dejaVuSansFile);
+    tffont(big.c_str());
+    EXPECT_NE(captured().find("Warning  53: Not enough memory"), std::string::npos) << captured();
+    EXPECT_EQ(std::string(ctx->font.fontName), dejaVuSansFile);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 256 * 1024); // kilobytes
 }
 
 // A font chosen before any plot is opened belongs to the state block and goes with it: the leak
