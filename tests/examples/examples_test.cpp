@@ -116,9 +116,14 @@ TEST(Examples, PlotsRenderAsTheirReferences) {
     TempDir dir;
     std::vector<std::string> files;
     for (const std::string& example : examples) {
-        // Everything an example draws lies on the page.
+        // Everything an example draws lies on the page, and within its axis scaling but for the
+        // curve of file_formats, whose comment says that the points beyond are listed.
         const std::string output = runExample(dir, example);
         EXPECT_EQ(output.find("out of page"), std::string::npos) << example << ": " << output;
+        if (example != "file_formats") {
+            EXPECT_EQ(output.find("out of axis scaling"), std::string::npos)
+                << example << ": " << output;
+        }
         files.push_back(dir.file(example + "/kalvot.ps"));
     }
     const std::vector<win::Surface> pages = renderPages(GS_PROGRAM, dir.path().string(), files, 60);
@@ -188,8 +193,9 @@ TEST(Examples, SecondPlotReadsThePictureTheFirstWrote) {
             } else {
                 EXPECT_EQ(dir.read(folder + "/kalvot." + extension), "not a picture\n");
             }
-            if (example == "image_pixels")
+            if (example == "image_pixels") {
                 EXPECT_TRUE(withoutBanner(output).starts_with("kalvot_1.gif: ")) << output;
+            }
         }
     }
 }
