@@ -3,9 +3,11 @@
    that picture into the page with incfil, where it fills the page as it filled its own, and
    draws the model the measurements follow over it in the same axis system: the thin vector
    curve runs through the thick curve of pixels. */
+#define _POSIX_C_SOURCE 200809L /* lstat */
 #include <kalvot.h>
 #include <math.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 enum { n = 41 };
 
@@ -13,15 +15,14 @@ static float model(float t) {
     return 8.0f * expf(-0.35f * t) + 1.0f;
 }
 
-/* The name the next plot in a file of this extension is written to: kalvot.<extension>, or when
-   that name is taken, the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a numbered
-   name is kept to eight characters before the extension). */
+/* The name the next plot in a file of this extension is written to, chosen as the library
+   chooses it: kalvot.<extension>, or when anything has that name (a file, a folder, a link, even
+   one to a missing file), the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a
+   numbered name is kept to eight characters before the extension). */
 static void nextPlotName(const char* extension, char name[16]) {
+    struct stat status;
     snprintf(name, 16, "kalvot.%s", extension);
-    for (int n = 1, digits = 1; n < 10000; ++n) {
-        FILE* taken = fopen(name, "rb");
-        if (taken == NULL) return;
-        fclose(taken);
+    for (int n = 1, digits = 1; n < 10000 && lstat(name, &status) == 0; ++n) {
         if (n == 10 || n == 100 || n == 1000) ++digits;
         snprintf(name, 16, "%.*s_%d.%s", 7 - digits, "kalvot", n, extension);
     }

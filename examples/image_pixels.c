@@ -3,24 +3,31 @@
    wpixls, imgfin) under its title; ldimg then loads that file back into arrays of red, green and
    blue values, and a second plot, in the format named on the command line ("PNG" by default,
    kalvot.png), shows the three components along the band's middle row as curves. */
+#define _POSIX_C_SOURCE 200809L /* lstat */
 #include <kalvot.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 enum { bandWidth = 512, bandHeight = 60, bandX = 40, bandY = 200 };
 
-/* The name the next plot in a file of this extension is written to: kalvot.<extension>, or when
-   that name is taken, the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a numbered
-   name is kept to eight characters before the extension). */
+/* The name the next plot in a file of this extension is written to, chosen as the library
+   chooses it: kalvot.<extension>, or when anything has that name (a file, a folder, a link, even
+   one to a missing file), the first free one of kalvot_1 to kalvot_9, kalvo_10 and so on (a
+   numbered name is kept to eight characters before the extension). */
 static void nextPlotName(const char* extension, char name[16]) {
+    struct stat status;
     snprintf(name, 16, "kalvot.%s", extension);
-    for (int n = 1, digits = 1; n < 10000; ++n) {
-        FILE* taken = fopen(name, "rb");
-        if (taken == NULL) return;
-        fclose(taken);
+    for (int n = 1, digits = 1; n < 10000 && lstat(name, &status) == 0; ++n) {
         if (n == 10 || n == 100 || n == 1000) ++digits;
         snprintf(name, 16, "%.*s_%d.%s", 7 - digits, "kalvot", n, extension);
     }
+}
+
+/* Says which picture could not be read back, and fails. */
+static int cannotRead(const char* picture) {
+    fprintf(stderr, "image_pixels: %s cannot be read back as the band's picture\n", picture);
+    return 1;
 }
 
 static int writeBandPlot(void) {
@@ -46,17 +53,18 @@ int main(int argc, char** argv) {
 
     /* The size query first, then the three planes: red, green, blue of every pixel. */
     const int needed = ldimg(picture, NULL, 0, 0);
-    if (needed == 0) return 1;
+    if (needed == 0) return cannotRead(picture);
     short* planes = malloc((size_t)needed * sizeof *planes);
-    if (planes == NULL || ldimg(picture, planes, needed, 0) != needed) return 1;
+    if (planes == NULL || ldimg(picture, planes, needed, 0) != needed) return cannotRead(picture);
     const int pixels = needed / 3;
     /* The page's width in pixels stands in the GIF file's screen descriptor (bytes 6 and 7). */
     FILE* gif = fopen(picture, "rb");
     unsigned char header[8] = {0};
-    if (gif == NULL || fread(header, 1, 8, gif) != 8) return 1;
+    if (gif == NULL || fread(header, 1, 8, gif) != 8) return cannotRead(picture);
     fclose(gif);
     const int width = header[6] | header[7] << 8;
-    if (width < bandX + bandWidth || pixels / width <= bandY + bandHeight) return 1;
+    if (width < bandX + bandWidth || pixels / width <= bandY + bandHeight)
+        return cannotRead(picture);
 
     enum { n = bandWidth };
     float x[n], red[n], green[n], blue[n];
@@ -73,7 +81,9 @@ int main(int argc, char** argv) {
     dorude();
     pagera();
     height(40);
-    messag("Red, green and blue along the band of kalvot.gif", 500, 150);
+    char title[64];
+    snprintf(title, sizeof title, "Red, green and blue along the band of %s", picture);
+    messag(title, 500, 150);
     graf(0.0f, 256.0f, 0.0f, 32.0f, 0.0f, 256.0f, 0.0f, 64.0f);
     color("RED");
     curve(x, red, n);

@@ -14,17 +14,17 @@ int main(void) {
     messag("The North Atlantic (conformal conic projection)", 550, 200);
     height(30);
     projct("CONF");
-    grafmp(-60.0f, 0.0f, -60.0f, 20.0f, 30.0f, 70.0f, 30.0f, 10.0f);
+    grafmp(-70.0f, 0.0f, -70.0f, 10.0f, 30.0f, 70.0f, 30.0f, 10.0f);
 
     color("GREEN");
-    for (int m = -60; m <= 0; m += 10) { /* meridians */
+    for (int m = -70; m <= 0; m += 10) { /* meridians */
         lon[0] = lon[1] = (float)m;
         lat[0] = 30.0f;
         lat[1] = 70.0f;
         curvmp(lon, lat, 2);
     }
     for (int p = 30; p <= 70; p += 10) { /* parallels */
-        lon[0] = -60.0f;
+        lon[0] = -70.0f;
         lon[1] = 0.0f;
         lat[0] = lat[1] = (float)p;
         curvmp(lon, lat, 2);
@@ -36,7 +36,7 @@ int main(void) {
     linwid(4);
     curvmp(routeLon, routeLat, 3);
 
-    /* Lisbon, the Azores, on to Bermuda beyond the map's edge, where the curve is clipped. */
+    /* Lisbon, the Azores, on to Bermuda. */
     static const float southLon[] = {-9.1f, -25.7f, -64.8f};
     static const float southLat[] = {38.7f, 37.7f, 32.3f};
     color("BLUE");

@@ -132,6 +132,20 @@ void releasePolygon(WmfState* w) {
     w->polygonCount = w->polygonCapacity = 0;
 }
 
+// A line of the invisible pen from the page's top left corner to its bottom right, the last
+// drawing of the recording. Readers that size the picture by the box of what is drawn (libwmf
+// maps that box onto the page of the placeable header) then take the page's box, whatever the
+// plot reaches, and draw the plot at the page's aspect; the others draw nothing for it.
+void markPageCorners(const WmfState& w) {
+    win::HDC dc = w.metafileDc;
+    win::HPEN invisible = win::CreatePen(win::PS_NULL, 0, 0);
+    win::HGDIOBJ previous = win::SelectObject(dc, invisible);
+    win::MoveToEx(dc, 0, 0, nullptr);
+    win::LineTo(dc, w.width, w.height);
+    win::SelectObject(dc, previous);
+    win::DeleteObject(invisible);
+}
+
 } // namespace
 
 // --- The interface ------------------------------------------------------------------------------
@@ -252,6 +266,7 @@ void wmfFillPolygon(PlotContext* ctx, const float* x, const float* y, int n) {
 bool wmfClose(PlotContext* ctx) {
     WmfState* w = ctx->wmfState;
     if (w == nullptr) return true;
+    markPageCorners(*w);
     win::HMETAFILE metafile = win::CloseMetaFile(std::exchange(w->metafileDc, nullptr));
     // The window font made on the recording and the last pen go with it.
     lendDrawingContext(ctx, nullptr);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -115,9 +116,14 @@ TEST(Examples, PlotsRenderAsTheirReferences) {
     TempDir dir;
     std::vector<std::string> files;
     for (const std::string& example : examples) {
-        // Everything an example draws lies on the page.
+        // Everything an example draws lies on the page, and within its axis scaling but for the
+        // curve of file_formats, whose comment says that the points beyond are listed.
         const std::string output = runExample(dir, example);
         EXPECT_EQ(output.find("out of page"), std::string::npos) << example << ": " << output;
+        if (example != "file_formats") {
+            EXPECT_EQ(output.find("out of axis scaling"), std::string::npos)
+                << example << ": " << output;
+        }
         files.push_back(dir.file(example + "/kalvot.ps"));
     }
     const std::vector<win::Surface> pages = renderPages(GS_PROGRAM, dir.path().string(), files, 60);
@@ -158,21 +164,39 @@ TEST(Examples, CalendarPrintsWeekdaysAndWhatNeedsABaseDate) {
 }
 
 // The examples whose first plot writes a picture that the second reads take the picture they
-// wrote, also when kalvot.png or kalvot.gif is taken (here by a file that is no picture, which
-// incfil or ldimg would refuse), and leave the file that was there as it was.
+// wrote, also when kalvot.png or kalvot.gif is taken, as the library counts a name taken: by a
+// file that is no picture (which incfil or ldimg would refuse), or by a link to a missing file
+// (which the library does not write through). What was there is left as it was, and
+// image_pixels names the picture it read.
 TEST(Examples, SecondPlotReadsThePictureTheFirstWrote) {
     const std::pair<std::string, std::string> cases[] = {
         {"text_fonts", "png"}, {"image_include", "gif"}, {"image_pixels", "gif"}};
     TempDir dir;
     for (const auto& [example, extension] : cases) {
-        SCOPED_TRACE(example);
-        const std::string folder = example + "_again";
-        std::filesystem::create_directories(dir.path() / folder);
-        dir.write(folder + "/kalvot." + extension, "not a picture\n");
-        const std::string output = runExample(dir, example, folder);
-        EXPECT_EQ(output.find("<<<< Warning"), std::string::npos) << output;
-        EXPECT_TRUE(dir.exists(folder + "/kalvot_1." + extension));
-        EXPECT_EQ(dir.read(folder + "/kalvot." + extension), "not a picture\n");
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(example + (link ? " beside a dangling link" : " beside a file"));
+            const std::string folder = example + (link ? "_link" : "_again");
+            const std::filesystem::path taken = dir.path() / folder / ("kalvot." + extension);
+            const std::string missing = "missing." + extension;
+            std::filesystem::create_directories(dir.path() / folder);
+            if (link)
+                std::filesystem::create_symlink(missing, taken);
+            else
+                dir.write(folder + "/kalvot." + extension, "not a picture\n");
+            const std::string output = runExample(dir, example, folder);
+            EXPECT_EQ(output.find("<<<< Warning"), std::string::npos) << output;
+            EXPECT_TRUE(dir.exists(folder + "/kalvot_1." + extension));
+            if (link) {
+                EXPECT_TRUE(std::filesystem::is_symlink(taken));
+                EXPECT_EQ(std::filesystem::read_symlink(taken), missing);
+                EXPECT_FALSE(dir.exists(folder + "/" + missing));
+            } else {
+                EXPECT_EQ(dir.read(folder + "/kalvot." + extension), "not a picture\n");
+            }
+            if (example == "image_pixels") {
+                EXPECT_TRUE(withoutBanner(output).starts_with("kalvot_1.gif: ")) << output;
+            }
+        }
     }
 }
 

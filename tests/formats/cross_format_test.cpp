@@ -119,12 +119,14 @@ TEST_F(CrossFormat, FourReadersDrawTheSamePlot) {
 // A WMF file as LibreOffice and libwmf draw it, beside the PostScript of the same plot drawn by
 // Ghostscript, for the pages of both resolutions of the recording (1440 and 254 units per inch)
 // and both orientations. The plot is framed by the page (pagera), so that the ink's box is the
-// page wherever a reader puts it and at whatever size: each reader draws the page at its true
-// aspect (the box's width over its height within 1% of the PostScript's, which is the page's),
-// and, its box scaled onto the PostScript's, the same ink (at most 1% of the ink pixels of each
-// colour missed either way, as above; 0.34% is the most seen). LibreOffice (Draw) converts every
-// file to PDF in one run, rendered by pdftoppm; wmf2svg's SVG is rendered by rsvg-convert. Each
-// is rendered again at the scale of the PostScript's picture once its first rendering showed its
+// page wherever a reader puts it and at whatever size, and once more without the frame, where the
+// ink's box is smaller than the page and of another aspect: a reader that drew the box of what is
+// drawn onto the page would stretch it. Each reader draws the ink's box at its true aspect (its
+// width over its height within 1% of the PostScript's, which on a framed page is the page's), and,
+// its box scaled onto the PostScript's, the same ink (at most 1% of the ink pixels of each colour
+// missed either way, as above; 0.34% is the most seen). LibreOffice (Draw) converts every file to
+// PDF in one run, rendered by pdftoppm; wmf2svg's SVG is rendered by rsvg-convert. Each is
+// rendered again at the scale of the PostScript's picture once its first rendering showed its
 // size.
 TEST_F(CrossFormat, LibreOfficeAndLibwmfDrawTheWmfAsThePostScript) {
     REQUIRE_TOOL(GS_PROGRAM, "ghostscript");
@@ -135,10 +137,12 @@ TEST_F(CrossFormat, LibreOfficeAndLibwmfDrawTheWmfAsThePostScript) {
     struct Page {
         const char* name;
         float width, height; // page units
+        bool framed;
     };
-    const Page pages[] = {{"landscape", 2969.0f, 2099.0f},
-                          {"portrait", 2099.0f, 2969.0f},
-                          {"wide", 6000.0f, 2099.0f}};
+    const Page pages[] = {{"landscape", 2969.0f, 2099.0f, true},
+                          {"portrait", 2099.0f, 2969.0f, true},
+                          {"wide", 6000.0f, 2099.0f, true},
+                          {"unframed", 2969.0f, 2099.0f, false}};
     std::string wmfFiles;
     for (const Page& page : pages) {
         for (const char* keyword : {"PS", "WMF"}) {
@@ -148,7 +152,7 @@ TEST_F(CrossFormat, LibreOfficeAndLibwmfDrawTheWmfAsThePostScript) {
             ctx->session.pageHeight = page.height;
             ASSERT_TRUE(openPlot(keyword)) << page.name;
             color("FORE");
-            pagera();
+            if (page.framed) pagera();
             drawCrossFormatPlot(ctx);
             kalfin();
             const std::string extension = keyword[0] == 'P' ? ".ps" : ".wmf";
@@ -185,7 +189,9 @@ TEST_F(CrossFormat, LibreOfficeAndLibwmfDrawTheWmfAsThePostScript) {
         if (page.width > page.height) ps = upright(ps);
         const InkBox psBox = inkBoxOf(ps);
         ASSERT_GT(psBox.width(), 500);
-        EXPECT_NEAR(psBox.aspect() / (page.width / page.height), 1.0, 0.01);
+        if (page.framed) {
+            EXPECT_NEAR(psBox.aspect() / (page.width / page.height), 1.0, 0.01);
+        }
         const int w = psBox.width(), h = psBox.height();
         const Ink reference = inkInBox(ps, psBox, w, h);
 

@@ -27,7 +27,8 @@ namespace {
 constexpr uint16_t SELECTOBJECT = 0x012D, DELETEOBJECT = 0x01F0, CREATEPEN = 0x02FA,
                    CREATEBRUSH = 0x02FC, CREATEFONT = 0x02FB, POLYGON = 0x0324, TEXTOUT = 0x0521,
                    SETWINDOWEXT = 0x020C, SAVEDC = 0x001E, RESTOREDC = 0x0127,
-                   INTERSECTCLIPRECT = 0x0416, LINETO = 0x0213;
+                   INTERSECTCLIPRECT = 0x0416, LINETO = 0x0213, MOVETO = 0x0214;
+constexpr size_t pageMarkRecords = 6;
 
 struct WmfFile : PlotFixture {
     void TearDown() override {
@@ -196,8 +197,11 @@ TEST_F(WmfFile, PensAreReplacedAndTheLastDeletedAtTheEnd) {
     const win::HPEN last = ctx->wmfState->pen;
     const WmfWalk w = closedWmf();
     std::vector<uint16_t> functions;
-    for (const WmfRecord& r : w.records)
-        if (r.function == CREATEPEN || r.function == DELETEOBJECT) functions.push_back(r.function);
+    // The records of the plot, without the mark of the page's corners that ends the recording.
+    ASSERT_GE(w.records.size(), pageMarkRecords);
+    for (auto r = w.records.begin(); r != w.records.end() - pageMarkRecords; ++r)
+        if (r->function == CREATEPEN || r->function == DELETEOBJECT)
+            functions.push_back(r->function);
     ASSERT_GE(functions.size(), 3u);
     EXPECT_EQ(functions[0], CREATEPEN);
     EXPECT_EQ(functions[1], CREATEPEN);
@@ -207,6 +211,30 @@ TEST_F(WmfFile, PensAreReplacedAndTheLastDeletedAtTheEnd) {
     }
     EXPECT_EQ(functions.back(), DELETEOBJECT); // the pen before the last
     EXPECT_FALSE(win::DeleteObject(last));     // already deleted
+}
+
+// The recording ends with a line of an invisible pen from the page's top left corner to its
+// bottom right, so that a reader that takes the box of what is drawn for the picture's takes the
+// page; the pen selected before is selected again and the invisible one deleted.
+TEST_F(WmfFile, TheRecordingEndsWithAnInvisibleLineAcrossThePage) {
+    ctx->output.wmfOption = 0;
+    ASSERT_TRUE(openPlot("WMF"));
+    color("RED");
+    line(100, 100, 900, 400);
+    const WmfWalk w = closedWmf();
+    ASSERT_GE(w.records.size(), pageMarkRecords + 2);
+    const std::vector<WmfRecord> mark(w.records.end() - pageMarkRecords, w.records.end());
+    const int16_t invisible = mark[1].parameters.at(0);
+    const int16_t red = std::find_if(w.records.rbegin() + pageMarkRecords, w.records.rend(),
+                                     [](const WmfRecord& r) { return r.function == SELECTOBJECT; })
+                            ->parameters.at(0);
+    const std::vector<WmfRecord> expected = {
+        {CREATEPEN, {5, 1, 0, 0, 0}}, {SELECTOBJECT, {invisible}}, {MOVETO, {0, 0}},
+        {LINETO, {11900, 16832}},     {SELECTOBJECT, {red}},       {DELETEOBJECT, {invisible}}};
+    EXPECT_EQ(mark, expected);
+    EXPECT_NE(invisible, red);
+    // Nothing was drawn after the pen went home.
+    EXPECT_EQ(*(w.records.end() - pageMarkRecords - 1), (WmfRecord{MOVETO, {0, 0}}));
 }
 
 // A filled polygon selects a brush of the current colour and then the brush it displaced: the
@@ -303,12 +331,12 @@ TEST_F(WmfFile, ACurveIsClippedInTheRecording) {
 namespace {
 
 // libwmf reads every kind of file the writer makes: wmf2svg and wmf2eps convert each without a
-// complaint. wmf2svg sizes its picture by what is drawn, not by the window extent: the plot is
-// framed by the page (pagera), so that its picture is the page. Rendered by rsvg-convert at the
-// size of our PNG of the same plot, the two agree: at most 1% of the ink pixels of each colour of
-// either picture have no ink of their colour within one pixel in the other (libwmf strokes the
-// pens' width of 2.5 plot units and smooths their edges, our raster sets single pixels; 0.3% is
-// the most seen).
+// complaint. wmf2svg sizes its picture by the box of what is drawn, not by the window extent; the
+// invisible line across the page that ends each recording makes that box the page. Rendered by
+// rsvg-convert at the size of our PNG of the same plot, the two agree: at most 1% of the ink
+// pixels of each colour of either picture have no ink of their colour within one pixel in the
+// other (libwmf strokes the pens' width of 2.5 plot units and smooths their edges, our raster sets
+// single pixels; 0.3% is the most seen).
 TEST_F(WmfFile, LibwmfReadsEveryFileAndDrawsThePlot) {
     REQUIRE_TOOL(WMF2SVG_PROGRAM, "libwmf-bin");
     REQUIRE_TOOL(WMF2EPS_PROGRAM, "libwmf-bin");

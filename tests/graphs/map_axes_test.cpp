@@ -148,7 +148,9 @@ TEST_F(MapAxes, TicksCloserThanOnePlotUnitAreRefused) {
         SCOPED_TRACE(testing::Message() << c.routine << " " << c.step << " " << c.ticks);
         ctx->session.plotLevel = 1;
         ctx->axisSettings.ticksPerLabel[0] = 2;
-        if (c.routine == Xaxmap) ASSERT_TRUE(map("MERC", -180, 180, 60, -80, 80, 20));
+        if (c.routine == Xaxmap) {
+            ASSERT_TRUE(map("MERC", -180, 180, 60, -80, 80, 20));
+        }
         newWarnings();
         recording->steps.clear();
         ctx->axisSettings.ticksPerLabel[0] = c.ticks;

@@ -175,10 +175,19 @@ EncodedAlphabet encodeAlphabet(const AlphabetDefinition& alphabet, CoordinatePoo
 
 constexpr std::size_t lineWidth = 100;
 
+// " <word>," of a table's line. Appended piece by piece: GCC 12 at -O2 warns falsely
+// (-Wrestrict) of a literal put in front of a temporary string.
+std::string listItem(std::int16_t word) {
+    std::string item = " ";
+    item += std::to_string(word);
+    item += ',';
+    return item;
+}
+
 void writeWordLines(std::ostringstream& out, const std::vector<std::int16_t>& words) {
     std::string line = "   ";
     for (std::int16_t word : words) {
-        std::string item = " " + std::to_string(word) + ",";
+        std::string item = listItem(word);
         if (line.size() + item.size() > lineWidth) {
             out << line << "\n";
             line = "   ";
@@ -201,7 +210,7 @@ void writeRecords(std::ostringstream& out, const EncodedAlphabet& alphabet) {
         std::string line = "   ";
         bool commented = false;
         for (std::int16_t word : record.words) {
-            std::string item = " " + std::to_string(word) + ",";
+            std::string item = listItem(word);
             std::size_t width = line.size() + item.size() + (commented ? 0 : comment.size());
             if (width > lineWidth && line.size() > 3) {
                 out << line << (commented ? "" : comment) << "\n";
