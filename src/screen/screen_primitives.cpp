@@ -405,10 +405,10 @@ void screenTriangle(PlotContext* ctx, const int xs[3], const int ys[3], int colo
     const auto [ylo, yhi] = std::minmax({ys[0], ys[1], ys[2]});
     if (ys[0] == ys[1] && ys[1] == ys[2]) {
         win::MoveToEx(b->drawingDc, xlo, ys[0], nullptr);
-        win::LineTo(b->drawingDc, xhi + 1, ys[0]);
+        win::LineTo(b->drawingDc, saturated(int64_t{xhi} + 1), ys[0]);
     } else if (xs[0] == xs[1] && xs[1] == xs[2]) {
         win::MoveToEx(b->drawingDc, xs[0], ylo, nullptr);
-        win::LineTo(b->drawingDc, xs[0], yhi + 1);
+        win::LineTo(b->drawingDc, xs[0], saturated(int64_t{yhi} + 1));
     } else {
         const win::POINT p[3] = {{xs[0], ys[0]}, {xs[1], ys[1]}, {xs[2], ys[2]}};
         SolidBrush brush(b);

@@ -94,6 +94,14 @@ TEST_F(ScreenDrawing, TrianglesOfOneRowOrColumnAreLines) {
     const int vx[3] = {4, 4, 4}, vy[3] = {3, 1, 2};
     screenTriangle(ctx, vx, vy, 1);
     EXPECT_EQ(lit(), (Pixels{{4, 1}, {4, 2}, {4, 3}}));
+    screenErase(ctx);
+    const int fx[3] = {INT_MAX, 58, INT_MAX - 1}, fy[3] = {40, 40, 40};
+    screenTriangle(ctx, fx, fy, 1);
+    const int gx[3] = {50, 50, 50}, gy[3] = {INT_MAX, 59, 7};
+    screenTriangle(ctx, gx, gy, 1);
+    Pixels far{{58, 40}, {59, 40}, {60, 40}};
+    for (int y = 7; y <= 60; ++y) far.insert({50, y});
+    EXPECT_EQ(lit(), far);
 }
 
 // In image mode lines go into the pixel copy: Bresenham's pixels, the end included.
