@@ -258,6 +258,7 @@ int SaveDC(HDC dc);
 BOOL RestoreDC(HDC dc, int savedLevel);
 int SelectClipRgn(HDC dc, HRGN region);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int GetClipBox(HDC dc, RECT* rect);
 int GetDeviceCaps(HDC dc, int index);
 int SetMapMode(HDC dc, int mode);
 int GetMapMode(HDC dc);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -157,6 +158,25 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     dc->state.clipped = true;
     dc->state.clip = area;
     return regionKind(dc);
+}
+
+// The rectangle, in logical units, that drawing through the context can reach: its surface
+// within the drawable area and the clip.
+int GetClipBox(HDC handle, RECT* rect) {
+    HDC dc = liveDc(handle);
+    if (!dc || !rect) return ERROR;
+    const Canvas c = canvasOf(dc);
+    if (c.empty()) {
+        *rect = {0, 0, 0, 0};
+        return NULLREGION;
+    }
+    auto logical = [](int v, int origin) {
+        return static_cast<LONG>(
+            std::clamp<long long>(static_cast<long long>(v) - origin, INT_MIN, INT_MAX));
+    };
+    *rect = {logical(c.clipLeft, c.originX), logical(c.clipTop, c.originY),
+             logical(c.clipRight, c.originX), logical(c.clipBottom, c.originY)};
+    return SIMPLEREGION;
 }
 
 int GetDeviceCaps(HDC handle, int index) {

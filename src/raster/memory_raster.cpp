@@ -7,6 +7,9 @@
 #include "platform/allocation.h"
 #include "raster/raster_pixels.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -204,7 +207,7 @@ void rasterWriteRow(PlotContext* ctx, const uint8_t* data, int x, int y, int n, 
     ScreenDriverState* s = openRaster(ctx);
     if (s == nullptr || n <= 0) return;
     raster::widenLayerBox(s, x, y);
-    raster::widenLayerBox(s, x + n - 1, y);
+    raster::widenLayerBox(s, static_cast<int>(std::min<int64_t>(int64_t{x} + n - 1, INT_MAX)), y);
     // The callers keep the row inside the raster; what lies outside is dropped.
     if (y < 0 || y >= s->pageHeightPx) return;
     const int first = std::max(0, -x);

@@ -1,6 +1,7 @@
 // Lines of the memory raster (plain Bresenham, clipped, anti-aliased) and the marker symbols
 // drawn as closed polylines of clipped lines.
 #include "kernel/plot_context.h"
+#include "raster/line_walk.h"
 #include "raster/memory_raster.h"
 #include "raster/raster_pixels.h"
 
@@ -17,46 +18,12 @@ using raster::Pixel;
 
 namespace {
 
-// Bresenham from the first end point, which is kept first: the pixels of a line and of its
-// reverse may differ. With `checked` each pixel is set only inside `box`. Only the steps whose
-// position along the longer axis lies in `box` are walked, however far the end points lie: the
-// error term at the first of them follows from the step count in closed form, in 64 bits
-// (each product stays below 2^64: the step count and the shorter extent are at most 2^32 - 1).
+// Bresenham from the first end point (kept first); with `checked` each pixel is set only inside
+// `box`, and only the steps across it are walked.
 template <bool checked>
 void bresenham(const ScreenDriverState* s, int x1, int y1, int x2, int y2, Pixel p, Box box) {
-    const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
-    // a along the longer axis (y when both are equal), b along the other.
-    const bool alongY = dx <= dy;
-    const int a1 = alongY ? y1 : x1, a2 = alongY ? y2 : x2;
-    const int b1 = alongY ? x1 : y1, b2 = alongY ? x2 : y2;
-    const int64_t major = alongY ? dy : dx, minor = alongY ? dx : dy;
-    const int sa = a2 >= a1 ? 1 : -1, sb = b2 >= b1 ? 1 : -1;
-    const int lo = alongY ? box.y1 : box.x1, hi = alongY ? box.y2 : box.x2;
-    // Steps first..last (0 to major) put a within lo..hi.
-    const int64_t first = std::max<int64_t>(0, sa > 0 ? int64_t{lo} - a1 : int64_t{a1} - hi);
-    const int64_t last = std::min(major, sa > 0 ? int64_t{hi} - a1 : int64_t{a1} - lo);
-    if (first > last) return;
-    // The error starts at -major / 2 and gains minor a step; each time it passes 0, b moves on
-    // and it loses major. After `first` steps b has moved k times and the error is e.
-    int64_t k = 0, e = -(major / 2);
-    if (major > 0) {
-        const uint64_t reach = static_cast<uint64_t>(first) * static_cast<uint64_t>(minor) +
-                               static_cast<uint64_t>(major - 1 - major / 2);
-        k = static_cast<int64_t>(reach / static_cast<uint64_t>(major));
-        e = static_cast<int64_t>(reach % static_cast<uint64_t>(major)) - major + 1;
-    }
-    int a = static_cast<int>(a1 + sa * first), b = static_cast<int>(b1 + sb * k);
-    for (int64_t step = first;; ++step) {
-        const int x = alongY ? b : a, y = alongY ? a : b;
-        if (!checked || box.contains(x, y)) raster::putPixel(s, x, y, p);
-        if (step == last) break;
-        a += sa;
-        e += minor;
-        if (e > 0) {
-            e -= major;
-            b += sb;
-        }
-    }
+    raster::walkLine<checked>(x1, y1, x2, y2, box,
+                              [s, p](int x, int y) { raster::putPixel(s, x, y, p); });
 }
 
 // The plain line: callers pass points inside the raster (the pen layer clips to the page);

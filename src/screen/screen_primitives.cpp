@@ -4,11 +4,14 @@
 
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
+#include "raster/line_walk.h"
 #include "raster/raster_pixels.h"
 #include "screen/screen_driver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
@@ -59,6 +62,25 @@ uint8_t* copiedPixel(ScreenDriverState* s, int x, int y, int bytesPerPixel) {
            static_cast<size_t>(x) * static_cast<size_t>(bytesPerPixel);
 }
 
+// The pixels dibPixel can set: those of the pixel copy, or on 16-bit displays (which draw
+// through the context) those the drawing context reaches; empty when there are none.
+raster::Box dibBox(const ScreenDriverState* s) {
+    const ScreenWindowBlock* b = s->windowBlock;
+    constexpr raster::Box none{0, 0, -1, -1};
+    if (s->depthBits == 16) {
+        win::RECT r{};
+        if (win::GetClipBox(b->drawingDc, &r) != win::SIMPLEREGION) return none;
+        return {r.left, r.top, r.right - 1, r.bottom - 1};
+    }
+    if (b->pixelCopy == nullptr) return none;
+    return {0, 0, b->bitmapInfo.bmWidth - 1, b->bitmapInfo.bmHeight - 1};
+}
+
+// A sum of pixel coordinates, kept within the range of int: beyond it lies off every surface.
+int saturated(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
 void outline(ScreenDriverState* s, const win::POINT* points, int n, bool filled) {
     ScreenWindowBlock* b = s->windowBlock;
     if (s->openGl) {
@@ -101,46 +123,11 @@ void dibLine(ScreenDriverState* s, const int* xs, const int* ys, int n, bool mov
         dibPixel(s, xs[0], ys[0]);
         return;
     }
-    for (int i = 0; i + 1 < n; ++i) {
-        int x = xs[i], y = ys[i];
-        const int x2 = xs[i + 1], y2 = ys[i + 1];
-        const int sx = x2 >= x ? 1 : -1, sy = y2 >= y ? 1 : -1;
-        if (y == y2) {
-            for (;; x += sx) {
-                dibPixel(s, x, y);
-                if (x == x2) break;
-            }
-            continue;
-        }
-        if (x == x2) {
-            for (;; y += sy) {
-                dibPixel(s, x, y);
-                if (y == y2) break;
-            }
-            continue;
-        }
-        // Bresenham along the longer axis.
-        const int dx = std::abs(x2 - x), dy = std::abs(y2 - y);
-        const bool alongX = dx >= dy;
-        const int d = alongX ? dx : dy, e = alongX ? dy : dx;
-        int error = -d / 2;
-        dibPixel(s, x, y);
-        for (int k = 0; k < d; ++k) {
-            if (alongX)
-                x += sx;
-            else
-                y += sy;
-            error += e;
-            if (error > 0) {
-                error -= d;
-                if (alongX)
-                    y += sy;
-                else
-                    x += sx;
-            }
-            dibPixel(s, x, y);
-        }
-    }
+    // Bresenham along the longer axis of each segment, walking only the pixels on the surface.
+    const raster::Box box = dibBox(s);
+    auto put = [s](int x, int y) { dibPixel(s, x, y); };
+    for (int i = 0; i + 1 < n; ++i)
+        raster::walkLine<true>(xs[i], ys[i], xs[i + 1], ys[i + 1], box, put);
 }
 
 void screenPolyline(PlotContext* ctx, int x, int y, int code) {
@@ -216,21 +203,28 @@ void screenFillRect(PlotContext* ctx, int x, int y, int w, int h, int colour) {
     if (b == nullptr || w < 1 || h < 1) return;
     ScreenDriverState* s = ctx->screenDriver;
     screenColour(ctx, colour);
+    // The sides past the rectangle, in 64 bits: x + w and y + h may pass the range of int.
+    const int64_t right = int64_t{x} + w, bottom = int64_t{y} + h;
     if (s->openGl) {
-        const int top = s->pageHeightPx - 1 - y, bottom = s->pageHeightPx - (y + h);
+        const int top = saturated(int64_t{s->pageHeightPx} - 1 - y);
+        const int low = saturated(int64_t{s->pageHeightPx} - bottom);
         glBegin(GL_QUADS);
         glVertex2i(x, top);
-        glVertex2i(x + w - 1, top);
-        glVertex2i(x + w - 1, bottom);
-        glVertex2i(x, bottom);
+        glVertex2i(saturated(right - 1), top);
+        glVertex2i(saturated(right - 1), low);
+        glVertex2i(x, low);
         glEnd();
     } else if (s->pixelCopyMode) {
-        for (int row = y; row < y + h; ++row)
-            for (int column = x; column < x + w; ++column) dibPixel(s, column, row);
+        // Only the rectangle's pixels on the surface.
+        const raster::Box box = dibBox(s);
+        const int x2 = static_cast<int>(std::min<int64_t>(right - 1, box.x2));
+        const int y2 = static_cast<int>(std::min<int64_t>(bottom - 1, box.y2));
+        for (int row = std::max(y, box.y1); row <= y2; ++row)
+            for (int column = std::max(x, box.x1); column <= x2; ++column) dibPixel(s, column, row);
     } else if (w == 1 && h == 1) {
         win::SetPixel(b->drawingDc, x, y, b->currentColorref);
     } else {
-        const win::RECT r{x, y, x + w, y + h};
+        const win::RECT r{x, y, saturated(right), saturated(bottom)};
         win::HBRUSH brush = win::CreateSolidBrush(b->currentColorref);
         win::FillRect(b->drawingDc, &r, brush);
         win::DeleteObject(brush);
@@ -411,10 +405,10 @@ void screenTriangle(PlotContext* ctx, const int xs[3], const int ys[3], int colo
     const auto [ylo, yhi] = std::minmax({ys[0], ys[1], ys[2]});
     if (ys[0] == ys[1] && ys[1] == ys[2]) {
         win::MoveToEx(b->drawingDc, xlo, ys[0], nullptr);
-        win::LineTo(b->drawingDc, xhi + 1, ys[0]);
+        win::LineTo(b->drawingDc, saturated(int64_t{xhi} + 1), ys[0]);
     } else if (xs[0] == xs[1] && xs[1] == xs[2]) {
         win::MoveToEx(b->drawingDc, xs[0], ylo, nullptr);
-        win::LineTo(b->drawingDc, xs[0], yhi + 1);
+        win::LineTo(b->drawingDc, xs[0], saturated(int64_t{yhi} + 1));
     } else {
         const win::POINT p[3] = {{xs[0], ys[0]}, {xs[1], ys[1]}, {xs[2], ys[2]}};
         SolidBrush brush(b);

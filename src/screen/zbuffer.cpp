@@ -12,6 +12,7 @@
 #include "screen/screen_primitives.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -120,7 +121,7 @@ void linePixel(ScreenDriverState* s, bool screen, const Box& clip, int x, int y,
 // coordinate v: u rounded at both ends, v and z from a's exact values by equal steps.
 void digitalLine(ScreenDriverState* s, bool screen, const Box& clip, int ua, int ub, double va,
                  double vb, double za, double zb, bool alongRows, Colour c) {
-    const int n = ub - ua;
+    const double n = static_cast<double>(ub) - ua;
     const double dv = (vb - va) / n, dz = (zb - za) / n;
     const int lo = alongRows ? clip.y1 : clip.x1, hi = alongRows ? clip.y2 : clip.x2;
     int64_t skip;
@@ -189,9 +190,9 @@ int indexOfValue(double v) {
 void indexSpan(ScreenDriverState* s, bool screen, int x1, int x2, int row, double c1, double c2) {
     const Box clip = raster::clipBox(s);
     if (row < clip.y1 || row > clip.y2 || x1 > clip.x2 || x2 < clip.x1) return;
-    const double slope = x1 == x2 ? 0.0 : (c1 - c2) / (x1 - x2);
+    const double slope = x1 == x2 ? 0.0 : (c1 - c2) / (static_cast<double>(x1) - x2);
     for (int x = std::max(x1, clip.x1); x <= std::min(x2, clip.x2); ++x) {
-        const int index = indexOfValue((x - x1) * slope + c1 + 0.5);
+        const int index = indexOfValue((static_cast<double>(x) - x1) * slope + c1 + 0.5);
         const Colour c{s->redTable[index], s->greenTable[index], s->blueTable[index]};
         if (screen) {
             writeWindowPixel(s, x, row, s->depthBits < 9, index, {c.r, c.g, c.b});
@@ -211,7 +212,7 @@ struct ShadedVertex {
 struct ShadedEdge {
     double x, z, c[3];
     double dx, dz, dc[3];
-    void start(const ShadedVertex& from, const ShadedVertex& to, int rows) {
+    void start(const ShadedVertex& from, const ShadedVertex& to, double rows) {
         x = from.x, z = from.z;
         dx = (to.x - from.x) / rows, dz = (to.z - from.z) / rows;
         for (int k = 0; k < 3; ++k) c[k] = from.c[k], dc[k] = (to.c[k] - from.c[k]) / rows;
@@ -229,7 +230,7 @@ struct ShadedEdge {
 
 struct IndexEdge {
     double x, c, dx, dc;
-    void start(double fromX, double fromC, double toX, double toC, int rows) {
+    void start(double fromX, double fromC, double toX, double toC, double rows) {
         x = fromX, c = fromC;
         dx = (toX - fromX) / rows, dc = (toC - fromC) / rows;
     }
@@ -239,6 +240,11 @@ struct IndexEdge {
         x += dx * n, c += dc * n;
     }
 };
+
+// The rows from one to another, which may be more than int holds.
+double rowsBetween(int from, int to) {
+    return static_cast<double>(to) - from;
+}
 
 // Rows from..to of two edges, each drawn and then both edges advanced; rows above the clip
 // rows are stepped over at once, those below it not walked.
@@ -452,16 +458,16 @@ int shadedTriangle3d(PlotContext* ctx, const float x[3], const float y[3], const
     ShadedEdge a{}, b{};
     auto rowOf = [&](int r) { span(r, a, b); };
     if (M.row == L.row) {
-        a.start(M, H, H.row - M.row);
-        b.start(L, H, H.row - L.row);
+        a.start(M, H, rowsBetween(M.row, H.row));
+        b.start(L, H, rowsBetween(L.row, H.row));
         walkRows(clip, M.row, H.row, a, b, rowOf);
         return 0;
     }
-    a.start(L, M, M.row - L.row);
-    b.start(L, H, H.row - L.row);
+    a.start(L, M, rowsBetween(L.row, M.row));
+    b.start(L, H, rowsBetween(L.row, H.row));
     walkRows(clip, L.row, M.row, a, b, rowOf);
     if (H.row == M.row) return 0;
-    a.start(M, H, H.row - M.row);
+    a.start(M, H, rowsBetween(M.row, H.row));
     a.advance();
     walkRows(clip, M.row + 1, H.row, a, b, rowOf);
     return 0;
@@ -476,7 +482,8 @@ void shadedTriangle2d(PlotContext* ctx, const int x[3], const int y[3], const in
         for (int i = 0; i < 3; ++i) {
             const Colour c = colourOfValue(s, colours[i]);
             glColor3f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
-            glVertex2i(x[i], s->pageHeightPx - 1 - y[i]);
+            const int64_t row = int64_t{s->pageHeightPx} - 1 - y[i];
+            glVertex2i(x[i], static_cast<GLint>(std::clamp<int64_t>(row, INT_MIN, INT_MAX)));
         }
         glEnd();
         return;
@@ -503,16 +510,16 @@ void shadedTriangle2d(PlotContext* ctx, const int x[3], const int y[3], const in
     const Box clip = raster::clipBox(s);
     const double cLo = colours[lo], cMid = colours[mid], cHi = colours[hi];
     if (y[mid] == y[lo]) {
-        a.start(x[mid], cMid, x[hi], cHi, y[hi] - y[mid]);
-        b.start(x[lo], cLo, x[hi], cHi, y[hi] - y[lo]);
+        a.start(x[mid], cMid, x[hi], cHi, rowsBetween(y[mid], y[hi]));
+        b.start(x[lo], cLo, x[hi], cHi, rowsBetween(y[lo], y[hi]));
         walkRows(clip, y[mid], y[hi], a, b, rowOf);
         return;
     }
-    a.start(x[lo], cLo, x[mid], cMid, y[mid] - y[lo]);
-    b.start(x[lo], cLo, x[hi], cHi, y[hi] - y[lo]);
+    a.start(x[lo], cLo, x[mid], cMid, rowsBetween(y[lo], y[mid]));
+    b.start(x[lo], cLo, x[hi], cHi, rowsBetween(y[lo], y[hi]));
     walkRows(clip, y[lo], y[mid], a, b, rowOf);
     if (y[hi] == y[mid]) return;
-    a.start(x[mid], cMid, x[hi], cHi, y[hi] - y[mid]);
+    a.start(x[mid], cMid, x[hi], cHi, rowsBetween(y[mid], y[hi]));
     a.advance();
     walkRows(clip, y[mid] + 1, y[hi], a, b, rowOf);
 }

@@ -147,6 +147,30 @@ TEST(Clipping, ARegionClipsAndRestoreDcBringsTheOldClipBack) {
     EXPECT_EQ(m.changed(nullptr, 0x000000), 0);
 }
 
+// The clip box: the surface within the drawable area and the clip, in logical units.
+TEST(Clipping, TheClipBoxIsWhatDrawingReaches) {
+    auto box = [](HDC dc, int kind, RECT expected) {
+        RECT r{9, 9, 9, 9};
+        EXPECT_EQ(GetClipBox(dc, &r), kind);
+        EXPECT_EQ(
+            std::vector<LONG>({r.left, r.top, r.right, r.bottom}),
+            std::vector<LONG>({expected.left, expected.top, expected.right, expected.bottom}));
+    };
+    MemoryDc m(6, 4);
+    box(m.dc(), SIMPLEREGION, {0, 0, 6, 4});
+    IntersectClipRect(m.dc(), 1, 2, 10, 3);
+    box(m.dc(), SIMPLEREGION, {1, 2, 6, 3});
+    IntersectClipRect(m.dc(), 5, 0, 5, 4);
+    box(m.dc(), NULLREGION, {0, 0, 0, 0});
+    // A client area at (2, 1) whose drawable area reaches past the surface.
+    Surface window(8, 6);
+    HDC dc = createSurfaceDC(&window, {2, 1}, {-3, 0, 4, 9});
+    box(dc, SIMPLEREGION, {-2, 0, 4, 5});
+    DeleteDC(dc);
+    RECT r{};
+    EXPECT_EQ(GetClipBox(nullptr, &r), ERROR);
+}
+
 TEST(Clipping, ClipsLinesShapesAndPixels) {
     MemoryDc m(6, 4);
     IntersectClipRect(m.dc(), 2, 0, 4, 4);

@@ -12,6 +12,7 @@
 #include "raster/raster_device.h"
 #include "raster_fixture.h"
 
+#include <climits>
 #include <limits>
 #include <set>
 #include <string>
@@ -353,6 +354,8 @@ TEST_F(MemoryRaster, RowsSkipTheTransparentColour) {
     EXPECT_EQ(indexAt(4, 1), 1);
     EXPECT_EQ(indexAt(5, 1), 2);
     EXPECT_EQ(indexAt(-1, 0), 0);
+    rasterWriteRow(ctx, row, INT_MAX - 1, 0, 6, 0); // past the range of int: nothing
+    EXPECT_EQ(indexAt(5, 0), 5);
     // RGB triples go to the nearest table entry of an index raster; the transparent colour's
     // triple is skipped.
     windowOption(ctx, 32, -1);

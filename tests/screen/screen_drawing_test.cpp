@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 using namespace kalvot;
 
@@ -90,6 +94,14 @@ TEST_F(ScreenDrawing, TrianglesOfOneRowOrColumnAreLines) {
     const int vx[3] = {4, 4, 4}, vy[3] = {3, 1, 2};
     screenTriangle(ctx, vx, vy, 1);
     EXPECT_EQ(lit(), (Pixels{{4, 1}, {4, 2}, {4, 3}}));
+    screenErase(ctx);
+    const int fx[3] = {INT_MAX, 58, INT_MAX - 1}, fy[3] = {40, 40, 40};
+    screenTriangle(ctx, fx, fy, 1);
+    const int gx[3] = {50, 50, 50}, gy[3] = {INT_MAX, 59, 7};
+    screenTriangle(ctx, gx, gy, 1);
+    Pixels far{{58, 40}, {59, 40}, {60, 40}};
+    for (int y = 7; y <= 60; ++y) far.insert({50, y});
+    EXPECT_EQ(lit(), far);
 }
 
 // In image mode lines go into the pixel copy: Bresenham's pixels, the end included.
@@ -104,6 +116,114 @@ TEST_F(ScreenDrawing, LinesIntoThePixelCopy) {
         lit(0, 0, 20, 20),
         (Pixels{{2, 3}, {3, 3}, {4, 4}, {5, 4}, {6, 5}, {7, 5}, {8, 6}, {8, 7}, {8, 8}, {8, 9}}));
 }
+
+namespace {
+
+// Lines and rectangles whose corners lie anywhere in the range of int, at every display depth:
+// exactly the pixels of the surface they cover change, found in the back buffer's bits.
+class ScreenFarDrawing : public ScreenFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        win::setDisplayDepth(GetParam());
+        ASSERT_TRUE(openScreen("XWIN"));
+        win::GetObjectA(windows()->currentBitmap, sizeof info, &info);
+        blank();
+        page = bits();
+    }
+    void TearDown() override {
+        ScreenFixture::TearDown();
+        win::setDisplayDepth(32);
+    }
+    void blank() {
+        screenColour(ctx, 0);
+        screenErase(ctx);
+        screenColour(ctx, 1);
+    }
+    std::vector<uint8_t> bits() const {
+        std::vector<uint8_t> b(static_cast<size_t>(info.bmWidthBytes) * info.bmHeight);
+        win::GetBitmapBits(windows()->currentBitmap, static_cast<win::LONG>(b.size()), b.data());
+        return b;
+    }
+    // The pixels of the surface that differ from the blank page where `on` says they should
+    // not, or do not where it says they should (the first few of them).
+    Pixels wrong(bool (*on)(int x, int y)) const {
+        const std::vector<uint8_t> now = bits();
+        const size_t bytes = info.bmBitsPixel / 8;
+        Pixels found;
+        for (int y = 0; y < info.bmHeight; ++y)
+            for (int x = 0; x < info.bmWidth && found.size() < 10; ++x) {
+                const size_t at = static_cast<size_t>(y) * info.bmWidthBytes + x * bytes;
+                if (std::memcmp(&now[at], &page[at], bytes) != 0 ? !on(x, y) : on(x, y))
+                    found.insert({x, y});
+            }
+        return found;
+    }
+    void imageMode(int off) {
+        int status = -1;
+        screenImageMode(ctx, off, &status);
+        ASSERT_EQ(status, 0);
+    }
+
+    win::BITMAP info{};
+    std::vector<uint8_t> page;
+};
+
+constexpr int lowest = INT_MIN, highest = INT_MAX, m = 1 << 29;
+
+struct FarShape {
+    const char* what;
+    int x1, y1, x2, y2; // a line's end points, or a rectangle's corner and size
+    bool (*on)(int x, int y);
+};
+
+// Lines from the first end point, error from -d / 2: a line and its reverse may differ.
+const FarShape farLines[] = {
+    {"a row across the range of int", lowest, 5, highest, 5, [](int, int y) { return y == 5; }},
+    {"a column upwards", 7, highest, 7, lowest, [](int x, int) { return x == 7; }},
+    {"the diagonal", lowest, lowest, highest, highest, [](int x, int y) { return x == y; }},
+    {"a diagonal crossing the corner", lowest + 100, highest, highest, lowest + 100,
+     [](int x, int y) { return x + y == 99; }},
+    {"slope one half", -2 * m, -m, 2 * m, m, [](int x, int y) { return y == x / 2; }},
+    {"slope one half reversed", 2 * m, m, -2 * m, -m,
+     [](int x, int y) { return y == (x + 1) / 2; }},
+    {"slope two", -m, -2 * m, m, 2 * m, [](int x, int y) { return x == y / 2; }},
+    {"a row above the page", lowest, -1, highest, -1, [](int, int) { return false; }},
+};
+
+const FarShape farRectangles[] = {
+    {"reaching past the range of int", 10, 20, highest, highest,
+     [](int x, int y) { return x >= 10 && y >= 20; }},
+    {"left of and above the page", lowest, lowest, highest, highest,
+     [](int, int) { return false; }},
+    {"right of the page", highest - 1, 0, highest, highest, [](int, int) { return false; }},
+};
+
+} // namespace
+
+TEST_P(ScreenFarDrawing, LinesIntoThePixelCopySetOnlyTheirPixelsOnThePage) {
+    for (const FarShape& l : farLines) {
+        blank();
+        imageMode(0);
+        const int xs[2] = {l.x1, l.x2}, ys[2] = {l.y1, l.y2};
+        dibLine(state(), xs, ys, 2, true);
+        imageMode(1);
+        EXPECT_EQ(wrong(l.on), Pixels{}) << l.what;
+    }
+}
+
+TEST_P(ScreenFarDrawing, RectanglesFillOnlyTheirPixelsOnThePage) {
+    for (const bool copy : {true, false})
+        for (const FarShape& r : farRectangles) {
+            blank();
+            if (copy) imageMode(0);
+            screenFillRect(ctx, r.x1, r.y1, r.x2, r.y2, 1);
+            if (copy) imageMode(1);
+            EXPECT_EQ(wrong(r.on), Pixels{}) << r.what << (copy ? " (pixel copy)" : "");
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, ScreenFarDrawing, ::testing::Values(32, 24, 16, 8));
 
 TEST_F(ScreenDrawing, SpecialCharactersMapOntoTheWindowFontsCodes) {
     struct Case {
@@ -183,6 +303,16 @@ TEST_F(ScreenDrawingOpenGl, APolygonReachingFarOffThePageFillsItsRows) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(litAt(20, 40));
     EXPECT_FALSE(litAt(40, 40));
+}
+
+// A rectangle whose size takes it past the range of int fills to the page's edges.
+TEST_F(ScreenDrawingOpenGl, ARectanglePastTheRangeOfIntFillsToThePageEdges) {
+    screenFillRect(ctx, 10, 20, INT_MAX, INT_MAX, 1);
+    const int w = state()->pageWidthPx, h = state()->pageHeightPx;
+    EXPECT_TRUE(litAt(20, 30));
+    EXPECT_TRUE(litAt(w - 1, h - 1));
+    EXPECT_FALSE(litAt(5, 30));
+    EXPECT_FALSE(litAt(20, 10));
 }
 
 TEST_F(ScreenDrawingOpenGl, SegmentsShorterThanHalfAPixelArePoints) {

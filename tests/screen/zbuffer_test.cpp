@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -138,6 +139,34 @@ TEST_F(ZBufferRaster, UnusableAndHugeCornersAreSafe) {
     const float hx[3] = {-1e9f, 1e9f, 0}, hy[3] = {-1e9f, -1e9f, 1e9f};
     shadedTriangle3d(ctx, hx, hy, z, c, c, c, rasterCode);
     EXPECT_EQ(rgbAt(20, 15), 0xFFFFFFu);
+}
+
+// Corners at the ends of the range of int, or pixel positions at the ends of the range the
+// primitives keep them in, span more rows and columns than int holds: the pixels on the raster
+// are still those of the shape.
+TEST_F(ZBufferRaster, CornersAtTheEndsOfTheRangeFillTheirPixels) {
+    const float z[3] = {0, 0, 0}, c[3] = {1, 1, 1};
+    const float lx[2] = {-1e10f, 1e10f}, ly[2] = {3, 3};
+    line3d(ctx, lx, ly, blue, z, rasterCode);
+    EXPECT_EQ(rgbAt(0, 3), 0x0000FFu);
+    EXPECT_EQ(rgbAt(39, 3), 0x0000FFu);
+    EXPECT_NE(rgbAt(20, 4), 0x0000FFu);
+    const float hx[3] = {-1e10f, 1e10f, 0}, hy[3] = {-1e10f, -1e10f, 1e10f};
+    shadedTriangle3d(ctx, hx, hy, z, c, c, c, rasterCode);
+    EXPECT_EQ(rgbAt(20, 15), 0xFFFFFFu);
+    int status = 0, w = 40, h = 30;
+    rasterOpen(ctx, 100, 100, &w, &h, 1, 0, RasterIndex, &status);
+    ASSERT_EQ(status, 0);
+    const int most = INT_MAX, least = INT_MIN;
+    // Above the diagonal from (least, least) to (most, most).
+    const int x[3] = {least, most, most}, y[3] = {least, least, most}, ten[3] = {10, 10, 10};
+    shadedTriangle2d(ctx, x, y, ten, rasterCode);
+    EXPECT_EQ(indexAt(30, 5), 10);
+    EXPECT_EQ(indexAt(5, 25), 0);
+    const int fx[3] = {least, most, most}, fy[3] = {27, 27, 27}, twenty[3] = {20, 20, 20};
+    shadedTriangle2d(ctx, fx, fy, twenty, rasterCode);
+    EXPECT_EQ(indexAt(0, 27), 20);
+    EXPECT_EQ(indexAt(39, 27), 20);
 }
 
 // Index-interpolated triangles: the index runs from one vertex's value to the next; negative
