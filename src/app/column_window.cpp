@@ -8,6 +8,8 @@
 #include "app/shared_block.h"
 #include "app/widget_calls.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -87,39 +89,27 @@ void readTicks(Cbalvetri& b) {
     }
 }
 
+// Whether bytes begin a UTF-8 character that was cut short: some continuation completes it.
+bool startsCutCharacter(std::string_view bytes) {
+    for (const char filler : {'\x80', '\xA0'}) {
+        std::string completed(bytes);
+        completed.append(3, filler);
+        if (win::detail::utf8CharacterLength(completed) > bytes.size()) return true;
+    }
+    return false;
+}
+
 // The length of text as UTF-8, none when its bytes are not UTF-8 (well-formed sequences only:
 // no overlong forms, no surrogates, nothing beyond U+10FFFF). A character that a full field
 // cut short ends the text before it.
 std::optional<size_t> utf8Length(std::string_view text, bool fieldFull) {
     size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int follow = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
-        if (lead < 0x80) {
-            follow = 0;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return std::nullopt;
-        }
-        for (int k = 1; k <= follow; ++k) {
-            if (i + static_cast<size_t>(k) >= text.size()) {
-                if (fieldFull) return i;
-                return std::nullopt;
-            }
-            const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return std::nullopt;
-        }
-        i += static_cast<size_t>(follow) + 1;
+        const size_t length = win::detail::utf8CharacterLength(text.substr(i));
+        if (length == 0)
+            return fieldFull && startsCutCharacter(text.substr(i)) ? std::optional(i)
+                                                                   : std::nullopt;
+        i += length;
     }
     return i;
 }

@@ -17,33 +17,6 @@ bool isSurrogate(uint32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// The length of the well-formed UTF-8 character at the start of bytes, 0 when there is none:
-// no overlong form, no surrogate, nothing beyond U+10FFFF.
-size_t characterLength(std::string_view bytes) {
-    auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = at(0);
-    if (lead < 0x80) return 1;
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-    for (size_t k = 2; k < length; ++k)
-        if (at(k) < 0x80 || at(k) > 0xBF) return 0;
-    return length;
-}
-
 void appendEscape(std::string& out, uint32_t unit) {
     constexpr char digits[] = "0123456789ABCDEF";
     out += static_cast<char>(escapeSign);
@@ -72,7 +45,7 @@ std::wstring fromSystem(std::string_view bytes) {
     std::wstring name;
     name.reserve(bytes.size());
     while (!bytes.empty()) {
-        const size_t length = characterLength(bytes);
+        const size_t length = detail::utf8CharacterLength(bytes);
         const auto lead = static_cast<unsigned char>(bytes[0]);
         if (length == 0) {
             name += static_cast<wchar_t>(0xDC00 + lead);
