@@ -142,8 +142,7 @@ public:
 
     bool prepare(int points) {
         const size_t ids = 2 * static_cast<size_t>(points) + 8;
-        return vertex.reserve(3 * ids) && neighbour.reserve(3 * ids) && slotOf.reserve(ids) &&
-               mark.reserve(ids) && idAt.reserve(ids) && freeIds.reserve(ids) &&
+        return tri.reserve(ids) && idAt.reserve(ids) && freeIds.reserve(ids) &&
                nextOnBoundary.reserve(static_cast<size_t>(n) + 1) &&
                newFrom.reserve(static_cast<size_t>(n) + 1);
     }
@@ -165,6 +164,7 @@ public:
             for (int i = 0; i < 4; ++i)
                 for (int j = i + 1; j < 4; ++j) linkShared(made[i], made[j]);
             hint = made[0];
+            ringHint = made[1];
             return k;
         }
         return 0;
@@ -173,7 +173,10 @@ public:
     // Inserts point p (1-based). Holes of more than limit triangles are not made: the point is
     // left out and false returned with status DelaunayOk.
     bool insert(int32_t p, Rule rule, size_t limit, int& status) {
-        const int32_t first = locate(p);
+        // Points by x lie on or beyond the hull: a ghost beyond whose edge p lies is found along
+        // the hull from the last point; others are walked to.
+        int32_t first = rule == Rule::Strict ? -1 : alongHull(p);
+        if (first < 0) first = locate(p);
         bool doubtful = false, differed = false;
         if (rule == Rule::Following && !isGhost(first) && !roundedInside(first, p)) {
             rule = Rule::Exact; // the earlier routine lost this point's hole
@@ -201,11 +204,11 @@ public:
             const int32_t id = idAt[k];
             if (isGhost(id)) continue;
             for (int j = 0; j < 3; ++j) {
-                const int32_t o = neighbour[3 * id + j];
+                const int32_t o = tri[id].nb[j];
                 if (o < id || isGhost(o)) continue;
-                const int32_t a = vertex[3 * id + j], b = vertex[3 * id + (j + 1) % 3];
-                const int32_t c = vertex[3 * id + (j + 2) % 3];
-                const int32_t d = vertex[3 * o + (edgeOf(o, b, a) + 2) % 3];
+                const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
+                const int32_t c = tri[id].v[(j + 2) % 3];
+                const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
                 if (inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
                                  x[d - 1], y[d - 1]) > 0)
                     return false;
@@ -233,10 +236,18 @@ private:
 
     // Per triangle number: its corners (in slot order), its neighbours across the edges
     // (corner j to corner j + 1), its slot, and the mark of the hole search that met it.
-    Table<int32_t> vertex, neighbour, slotOf, mark, idAt, freeIds;
+    struct Triangle {
+        int32_t v[3];  // corners
+        int32_t nb[3]; // neighbours
+        int32_t mark;  // the hole search that met it
+        int32_t slot;
+    };
+    Table<Triangle> tri;
+    Table<int32_t> idAt, freeIds;
     int32_t numbers = 0; // triangle numbers handed out
     int32_t search = 0;  // the current hole search: marks 2 search (in the hole), 2 search + 1
     int32_t hint = 0;
+    int32_t ringHint = -1; // a ghost made last
     bool departed = false;
     Table<int32_t> hole, stack, slots, removed;
     struct BoundaryEdge {
@@ -260,7 +271,7 @@ private:
         return orientationSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1]);
     }
 
-    bool isGhost(int32_t id) const { return vertex[3 * id + 2] == ghost; }
+    bool isGhost(int32_t id) const { return tri[id].v[2] == ghost; }
 
     // A new triangle in the next slot, its corners in order, the ghost last.
     int32_t addTriangle(int32_t a, int32_t b, int32_t c) {
@@ -269,12 +280,12 @@ private:
             id = freeIds[--freeIds.size];
         else
             id = numbers++;
-        vertex[3 * id] = a;
-        vertex[3 * id + 1] = b;
-        vertex[3 * id + 2] = c;
-        neighbour[3 * id] = neighbour[3 * id + 1] = neighbour[3 * id + 2] = -1;
-        mark[id] = 0;
-        slotOf[id] = t.count;
+        tri[id].v[0] = a;
+        tri[id].v[1] = b;
+        tri[id].v[2] = c;
+        tri[id].nb[0] = tri[id].nb[1] = tri[id].nb[2] = -1;
+        tri[id].mark = 0;
+        tri[id].slot = t.count;
         idAt[t.count] = id;
         t.add(a, b, c);
         return id;
@@ -282,23 +293,23 @@ private:
 
     int edgeOf(int32_t id, int32_t from, int32_t to) const {
         for (int j = 0; j < 3; ++j)
-            if (vertex[3 * id + j] == from && vertex[3 * id + (j + 1) % 3] == to) return j;
+            if (tri[id].v[j] == from && tri[id].v[(j + 1) % 3] == to) return j;
         return -1;
     }
 
     void linkShared(int32_t a, int32_t b) {
         for (int j = 0; j < 3; ++j) {
-            const int k = edgeOf(b, vertex[3 * a + (j + 1) % 3], vertex[3 * a + j]);
+            const int k = edgeOf(b, tri[a].v[(j + 1) % 3], tri[a].v[j]);
             if (k >= 0) {
-                neighbour[3 * a + j] = b;
-                neighbour[3 * b + k] = a;
+                tri[a].nb[j] = b;
+                tri[b].nb[k] = a;
             }
         }
     }
 
     // Whether point p falls in the circle of the ghost (a, b).
     bool inGhost(int32_t id, int32_t p) const {
-        const int32_t a = vertex[3 * id], b = vertex[3 * id + 1];
+        const int32_t a = tri[id].v[0], b = tri[id].v[1];
         const int side = orientation(a, b, p);
         if (side != 0) return side > 0;
         // On the edge's line: inside when strictly between its ends.
@@ -311,7 +322,7 @@ private:
     // The answer of the earlier routine's rounded circle for a point on the circle: the centre
     // from the first corner in double precision, inside when strictly nearer than the radius.
     bool roundedInside(int32_t id, int32_t p) const {
-        const int32_t v1 = vertex[3 * id], v2 = vertex[3 * id + 1], v3 = vertex[3 * id + 2];
+        const int32_t v1 = tri[id].v[0], v2 = tri[id].v[1], v3 = tri[id].v[2];
         const double ax = x[v1 - 1], ay = y[v1 - 1];
         const double px = x[v2 - 1] - ax, py = y[v2 - 1] - ay;
         const double qx = x[v3 - 1] - ax, qy = y[v3 - 1] - ay;
@@ -333,7 +344,7 @@ private:
     // exact sign's.
     bool inCircle(int32_t id, int32_t p, Rule rule, bool& doubtful, bool& differed) const {
         if (isGhost(id)) return inGhost(id, p);
-        const int32_t a = vertex[3 * id], b = vertex[3 * id + 1], c = vertex[3 * id + 2];
+        const int32_t a = tri[id].v[0], b = tri[id].v[1], c = tri[id].v[2];
         const int s = inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
                                    x[p - 1], y[p - 1]);
         if (rule == Rule::Strict || (rule == Rule::Exact && s != 0)) return s > 0;
@@ -345,6 +356,20 @@ private:
         return rounded;
     }
 
+    // A ghost whose circle holds p, looked for along the hull both ways from the last ghost
+    // made; -1 when there is none.
+    int32_t alongHull(int32_t p) const {
+        if (ringHint < 0) return -1;
+        int32_t forward = ringHint, backward = ringHint;
+        for (int step = 0; step <= t.count; ++step) {
+            if (inGhost(forward, p)) return forward;
+            if (inGhost(backward, p)) return backward;
+            forward = tri[forward].nb[1];
+            backward = tri[backward].nb[2];
+        }
+        return -1;
+    }
+
     // A triangle whose circle holds p: found by walking from the last triangle made towards p
     // (each step crosses an edge that has p strictly on its far side), which ends in a triangle
     // that holds p or a ghost beyond whose edge p lies.
@@ -354,14 +379,14 @@ private:
         for (long step = 0; step < limit; ++step) {
             if (isGhost(id)) {
                 if (inGhost(id, p)) return id;
-                id = neighbour[3 * id];
+                id = tri[id].nb[0];
                 continue;
             }
             int j = 0;
             for (; j < 3; ++j) {
                 const int e = static_cast<int>((j + step) % 3);
-                if (orientation(vertex[3 * id + e], vertex[3 * id + (e + 1) % 3], p) < 0) {
-                    id = neighbour[3 * id + e];
+                if (orientation(tri[id].v[e], tri[id].v[(e + 1) % 3], p) < 0) {
+                    id = tri[id].nb[e];
                     break;
                 }
             }
@@ -372,9 +397,9 @@ private:
             const int32_t o = idAt[k];
             if (isGhost(o)) {
                 if (inGhost(o, p)) return o;
-            } else if (orientation(vertex[3 * o], vertex[3 * o + 1], p) >= 0 &&
-                       orientation(vertex[3 * o + 1], vertex[3 * o + 2], p) >= 0 &&
-                       orientation(vertex[3 * o + 2], vertex[3 * o], p) >= 0) {
+            } else if (orientation(tri[o].v[0], tri[o].v[1], p) >= 0 &&
+                       orientation(tri[o].v[1], tri[o].v[2], p) >= 0 &&
+                       orientation(tri[o].v[2], tri[o].v[0], p) >= 0) {
                 return o;
             }
         }
@@ -388,7 +413,7 @@ private:
         const int32_t in = 2 * search, out = 2 * search + 1;
         hole.size = 0;
         stack.size = 0;
-        mark[first] = in;
+        tri[first].mark = in;
         if (!hole.push(first) || !stack.push(first)) {
             status = DelaunayNoMemory;
             return false;
@@ -396,13 +421,13 @@ private:
         while (stack.size > 0) {
             const int32_t id = stack[--stack.size];
             for (int j = 0; j < 3; ++j) {
-                const int32_t o = neighbour[3 * id + j];
-                if (mark[o] == in || mark[o] == out) continue;
+                const int32_t o = tri[id].nb[j];
+                if (tri[o].mark == in || tri[o].mark == out) continue;
                 if (!inCircle(o, p, rule, doubtful, differed)) {
-                    mark[o] = out;
+                    tri[o].mark = out;
                     continue;
                 }
-                mark[o] = in;
+                tri[o].mark = in;
                 if (!hole.push(o) || !stack.push(o)) {
                     status = DelaunayNoMemory;
                     return false;
@@ -412,7 +437,7 @@ private:
         return true;
     }
 
-    bool inHole(int32_t id) const { return mark[id] == 2 * search; }
+    bool inHole(int32_t id) const { return tri[id].mark == 2 * search; }
 
     // Whether the hole, with points on circles counted in, is a disc around p that holds no point
     // inside and whose every edge sees p on its inner side, so that the new triangles are
@@ -424,8 +449,8 @@ private:
         for (size_t h = 0; h < hole.size && valid; ++h) {
             const int32_t id = hole[h];
             for (int j = 0; j < 3 && valid; ++j) {
-                if (inHole(neighbour[3 * id + j])) continue;
-                const int32_t a = vertex[3 * id + j], b = vertex[3 * id + (j + 1) % 3];
+                if (inHole(tri[id].nb[j])) continue;
+                const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
                 if (a != ghost && b != ghost && orientation(a, b, p) <= 0) valid = false;
                 if (nextOnBoundary[a] >= 0) valid = false;
                 nextOnBoundary[a] = b;
@@ -445,7 +470,7 @@ private:
             valid = false;
         }
         for (size_t h = 0; h < hole.size; ++h)
-            for (int j = 0; j < 3; ++j) nextOnBoundary[vertex[3 * hole[h] + j]] = -1;
+            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = -1;
         return valid;
     }
 
@@ -463,8 +488,14 @@ private:
             for (int k = 0; k < t.count; ++k)
                 if (inHole(idAt[k])) slots[slots.size++] = k;
         } else {
-            for (size_t h = 0; h < hole.size; ++h) slots[slots.size++] = slotOf[hole[h]];
-            std::sort(slots.data, slots.data + slots.size);
+            for (size_t h = 0; h < hole.size; ++h) slots[slots.size++] = tri[hole[h]].slot;
+            // The search often meets the slots in order, or in reverse order.
+            int32_t* begin = slots.data;
+            int32_t* end = slots.data + slots.size;
+            if (!std::is_sorted(begin, end)) {
+                std::reverse(begin, end);
+                if (!std::is_sorted(begin, end)) std::sort(begin, end);
+            }
         }
         long lo = 0, hi = static_cast<long>(slots.size) - 1;
         while (lo <= hi) {
@@ -475,7 +506,7 @@ private:
             if (last != k) {
                 const int32_t moved = idAt[last];
                 idAt[k] = moved;
-                slotOf[moved] = k;
+                tri[moved].slot = k;
             }
             if (last != k && last == slots[hi]) {
                 --hi; // the triangle moved in is in the hole: removed from the same slot
@@ -488,9 +519,9 @@ private:
         for (size_t r = 0; r < removed.size; ++r) {
             const int32_t id = removed[r];
             for (int j = 0; j < 3; ++j) {
-                const int32_t o = neighbour[3 * id + j];
+                const int32_t o = tri[id].nb[j];
                 if (inHole(o)) continue;
-                if (!boundary.push({vertex[3 * id + j], vertex[3 * id + (j + 1) % 3], o})) {
+                if (!boundary.push({tri[id].v[j], tri[id].v[(j + 1) % 3], o})) {
                     status = DelaunayNoMemory;
                     return false;
                 }
@@ -519,16 +550,17 @@ private:
             else
                 id = addTriangle(e.from, e.to, p);
             const int j = edgeOf(id, e.from, e.to);
-            neighbour[3 * id + j] = e.outside;
-            neighbour[3 * e.outside + edgeOf(e.outside, e.to, e.from)] = id;
+            tri[id].nb[j] = e.outside;
+            tri[e.outside].nb[edgeOf(e.outside, e.to, e.from)] = id;
             newFrom[e.from] = id;
+            if (e.from == ghost || e.to == ghost) ringHint = id;
         }
         for (size_t k = 0; k < boundary.size; ++k) {
             const BoundaryEdge& e = boundary[k];
             const int32_t id = newFrom[e.from];
             const int32_t next = newFrom[e.to]; // the new triangle on the edge from e.to
-            neighbour[3 * id + edgeOf(id, e.to, p)] = next;
-            neighbour[3 * next + edgeOf(next, p, e.to)] = id;
+            tri[id].nb[edgeOf(id, e.to, p)] = next;
+            tri[next].nb[edgeOf(next, p, e.to)] = id;
         }
         for (size_t k = 0; k < boundary.size; ++k) newFrom[boundary[k].from] = -1;
         hint = idAt[t.count - 1];
