@@ -193,6 +193,15 @@ public:
         return fillHole(p, status);
     }
 
+    // The number of triangles in the last hole made.
+    size_t lastHole() const { return hole.size; }
+
+    // The number of triangles whose circle holds point p (not inserted), by the strict rule.
+    size_t conflicts(int32_t p, int& status) {
+        bool doubtful = false, differed = false;
+        return findHole(locate(p), p, Rule::Strict, doubtful, differed, status) ? hole.size : 0;
+    }
+
     // Whether a hole was made other than by the exact signs since the start: only then can the
     // triangulation have an edge that is not Delaunay.
     bool hasDeparted() const { return departed; }
@@ -568,6 +577,55 @@ private:
     }
 };
 
+bool spreadOrder(const float* x, const float* y, int32_t* points, int count);
+
+// Triangulates the points in an order that keeps every hole small; false with a status when
+// that fails.
+bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points,
+                       int count, int& status) {
+    if (!spreadOrder(x, y, points, count)) {
+        status = DelaunayNoMemory;
+        return false;
+    }
+    const int started = mesh.start(points, count);
+    for (int at = 2; at < count && started > 0; ++at) {
+        if (at == started) continue;
+        mesh.insert(points[at] + 1, Rule::Strict, static_cast<size_t>(-1), status);
+        if (status != DelaunayOk) return false;
+    }
+    return true;
+}
+
+// Whether inserting the points by x would make a hole of limit triangles or more at some point
+// from the first on: looked at for a few points, each against the triangulation of the points
+// before it, made in the fast order (the triangles whose circle strictly holds a point are the
+// same in every Delaunay triangulation, and the earlier routine's hole held at least those).
+// The points are taken further and further apart, up to the last.
+bool holeWouldOverflow(const float* x, const float* y, int n, const int32_t* order, int count,
+                       int first, size_t limit, int& status) {
+    Table<int32_t> points, i1, i2, i3;
+    for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
+         j = j + j / 4 + 1) {
+        const auto slots = static_cast<size_t>(2 * j + 8);
+        if (!points.reserve(static_cast<size_t>(j)) || !i1.reserve(slots) || !i2.reserve(slots) ||
+            !i3.reserve(slots)) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        std::memcpy(points.data, order, static_cast<size_t>(j) * sizeof(int32_t));
+        Triangles t{i1.data, i2.data, i3.data, 0};
+        Triangulator probe(x, y, n, static_cast<int>(slots), t);
+        if (!probe.prepare(static_cast<int>(j))) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        if (!triangulateSpread(probe, x, y, points.data, static_cast<int>(j), status)) return false;
+        if (t.count > 0 && probe.conflicts(order[j] + 1, status) >= limit) return true;
+        if (status != DelaunayOk) return false;
+    }
+    return false;
+}
+
 // A position along the Hilbert curve through a 2^16 x 2^16 grid.
 uint64_t hilbertIndex(uint32_t hx, uint32_t hy) {
     uint64_t d = 0;
@@ -664,8 +722,11 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     // routine's decisions; again by the exact ones if that made a triangulation that is not
     // Delaunay. A hole of a third of max(n, 100) triangles or more is where the edge buffer of
     // that order ran out: the points are then taken in an order that keeps every hole small.
+    // A hole much larger than the square root of the points (those of a grid are as large) is
+    // a sign that one of a third may come: it is looked for ahead, once for each fourfold.
     const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
     bool inOrder = false;
+    size_t large = 4 * static_cast<size_t>(std::sqrt(static_cast<double>(count))) + 64;
     for (const Rule rule : {Rule::Following, Rule::Exact}) {
         const int started = mesh.start(order.data, count);
         if (started == 0) return; // no three points off one line: no triangle
@@ -674,21 +735,15 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             if (at == started) continue;
             inOrder = mesh.insert(order[at] + 1, rule, limit, *status);
             if (*status != DelaunayOk) return;
+            if (inOrder && mesh.lastHole() > large) {
+                large *= 4;
+                inOrder = !holeWouldOverflow(x, y, n, order.data, count, at + 1, limit, *status);
+                if (*status != DelaunayOk) return;
+            }
         }
         if (!inOrder || !mesh.hasDeparted() || mesh.isDelaunay()) break;
     }
-    if (!inOrder) {
-        if (!spreadOrder(x, y, order.data, count)) {
-            *status = DelaunayNoMemory;
-            return;
-        }
-        const int again = mesh.start(order.data, count);
-        for (int at = 2; at < count; ++at) {
-            if (at == again) continue;
-            mesh.insert(order[at] + 1, Rule::Strict, static_cast<size_t>(-1), *status);
-            if (*status != DelaunayOk) return;
-        }
-    }
+    if (!inOrder && !triangulateSpread(mesh, x, y, order.data, count, *status)) return;
     mesh.dropGhosts();
     *ntri = t.count;
 }
