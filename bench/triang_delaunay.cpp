@@ -113,6 +113,8 @@ Points makePoints(Kind kind, long n) {
         }
         break;
     }
+    case Kinds:
+        break;
     }
     return p;
 }
@@ -203,7 +205,11 @@ int main(int argc, char** argv) {
     const long largest = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 1;
     const std::string qdelaunay = argc > 3 ? argv[3] : "qdelaunay";
-    const std::string chosen = argc > 4 ? "," + std::string(argv[4]) + "," : "";
+    std::string chosen; // ",name,name,"
+    if (argc > 4) {
+        chosen = ",";
+        chosen.append(argv[4]).append(",");
+    }
     if (largest < 10 || runs < 1) {
         std::fprintf(stderr, "usage: %s [largest points >= 10] [runs >= 1] [qdelaunay]\n", argv[0]);
         return 2;
@@ -222,9 +228,9 @@ int main(int argc, char** argv) {
     for (const long n : sizes) {
         for (int kind = Uniform; kind < Kinds; ++kind) {
             if (n == 10 && kind != Uniform) continue;
-            if (!chosen.empty() &&
-                chosen.find("," + std::string(kindNames[kind]) + ",") == std::string::npos)
-                continue;
+            std::string name = ",";
+            name.append(kindNames[kind]).append(",");
+            if (!chosen.empty() && chosen.find(name) == std::string::npos) continue;
             const Points p = makePoints(static_cast<Kind>(kind), n);
             writePoints(points, p);
             Run ours, theirs;
