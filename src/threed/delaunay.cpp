@@ -137,8 +137,11 @@ int distinctPoints(const float* x, const float* y, int32_t* order, int n, Table<
 
 class Triangulator {
 public:
-    Triangulator(const float* x, const float* y, int n, int nmax, Triangles& t)
-        : x(x), y(y), n(n), nmax(nmax), t(t) {}
+    // Points numbered 1 to n (x and y their coordinates from index 0), handed back as the
+    // caller's numbers label[1] to label[n].
+    Triangulator(const float* x, const float* y, const int32_t* label, int n, int nmax,
+                 Triangles& t)
+        : x(x), y(y), label(label), n(n), nmax(nmax), t(t) {}
 
     bool prepare(int points) {
         const size_t ids = 2 * static_cast<size_t>(points) + 8;
@@ -239,6 +242,7 @@ public:
 private:
     const float* x;
     const float* y;
+    const int32_t* label; // label[0] = the ghost
     int n;
     int nmax;
     Triangles& t;
@@ -296,7 +300,7 @@ private:
         tri[id].mark = 0;
         tri[id].slot = t.count;
         idAt[t.count] = id;
-        t.add(a, b, c);
+        t.add(label[a], label[b], label[c]);
         return id;
     }
 
@@ -601,8 +605,8 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
 // before it, made in the fast order (the triangles whose circle strictly holds a point are the
 // same in every Delaunay triangulation, and the earlier routine's hole held at least those).
 // The points are taken further and further apart, up to the last.
-bool holeWouldOverflow(const float* x, const float* y, int n, const int32_t* order, int count,
-                       int first, size_t limit, int& status) {
+bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, const int32_t* order,
+                       int count, int first, size_t limit, int& status) {
     Table<int32_t> points, i1, i2, i3;
     for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
          j = j + j / 4 + 1) {
@@ -614,7 +618,7 @@ bool holeWouldOverflow(const float* x, const float* y, int n, const int32_t* ord
         }
         std::memcpy(points.data, order, static_cast<size_t>(j) * sizeof(int32_t));
         Triangles t{i1.data, i2.data, i3.data, 0};
-        Triangulator probe(x, y, n, static_cast<int>(slots), t);
+        Triangulator probe(x, y, label, count, static_cast<int>(slots), t);
         if (!probe.prepare(static_cast<int>(j))) {
             status = DelaunayNoMemory;
             return false;
@@ -712,8 +716,24 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         return;
     }
 
+    // The points by rank in x order, near in memory as they are in the triangulation.
+    Table<float> xs, ys;
+    Table<int32_t> label;
+    if (!xs.reserve(static_cast<size_t>(count) + 1) ||
+        !ys.reserve(static_cast<size_t>(count) + 1) ||
+        !label.reserve(static_cast<size_t>(count) + 1)) {
+        *status = DelaunayNoMemory;
+        return;
+    }
+    label[0] = ghost;
+    for (int k = 0; k < count; ++k) {
+        xs[k] = x[order[k]];
+        ys[k] = y[order[k]];
+        label[k + 1] = order[k] + 1;
+        order[k] = k;
+    }
     Triangles t{i1, i2, i3, 0};
-    Triangulator mesh(x, y, n, nmax, t);
+    Triangulator mesh(xs.data, ys.data, label.data, count, nmax, t);
     if (count >= 3 && !mesh.prepare(count)) {
         *status = DelaunayNoMemory;
         return;
@@ -737,13 +757,14 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             if (*status != DelaunayOk) return;
             if (inOrder && mesh.lastHole() > large) {
                 large *= 4;
-                inOrder = !holeWouldOverflow(x, y, n, order.data, count, at + 1, limit, *status);
+                inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count,
+                                             at + 1, limit, *status);
                 if (*status != DelaunayOk) return;
             }
         }
         if (!inOrder || !mesh.hasDeparted() || mesh.isDelaunay()) break;
     }
-    if (!inOrder && !triangulateSpread(mesh, x, y, order.data, count, *status)) return;
+    if (!inOrder && !triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
     mesh.dropGhosts();
     *ntri = t.count;
 }
