@@ -739,31 +739,29 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         return;
     }
     // Points by increasing x, as the triangles were always made, following the earlier
-    // routine's decisions; again by the exact ones if that made a triangulation that is not
-    // Delaunay. A hole of a third of max(n, 100) triangles or more is where the edge buffer of
-    // that order ran out: the points are then taken in an order that keeps every hole small.
-    // A hole much larger than the square root of the points (those of a grid are as large) is
-    // a sign that one of a third may come: it is looked for ahead, once for each fourfold.
+    // routine's decisions. Where that makes a triangulation that is not Delaunay, the earlier
+    // answer was wrong, and where it would make a hole of a third of max(n, 100) triangles or
+    // more, the edge buffer of that order ran out: the points are then taken in an order that
+    // keeps every hole small, by exact decisions. A hole much larger than the square root of the
+    // points (those of a grid are as large) is a sign that one of a third may come: it is
+    // looked for ahead, once for each fourfold.
     const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
-    bool inOrder = false;
     size_t large = 4 * static_cast<size_t>(std::sqrt(static_cast<double>(count))) + 64;
-    for (const Rule rule : {Rule::Following, Rule::Exact}) {
-        const int started = mesh.start(order.data, count);
-        if (started == 0) return; // no three points off one line: no triangle
-        inOrder = true;
-        for (int at = 2; at < count && inOrder; ++at) {
-            if (at == started) continue;
-            inOrder = mesh.insert(order[at] + 1, rule, limit, *status);
+    const int started = mesh.start(order.data, count);
+    if (started == 0) return; // no three points off one line: no triangle
+    bool inOrder = true;
+    for (int at = 2; at < count && inOrder; ++at) {
+        if (at == started) continue;
+        inOrder = mesh.insert(order[at] + 1, Rule::Following, limit, *status);
+        if (*status != DelaunayOk) return;
+        if (inOrder && mesh.lastHole() > large) {
+            large *= 4;
+            inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1,
+                                         limit, *status);
             if (*status != DelaunayOk) return;
-            if (inOrder && mesh.lastHole() > large) {
-                large *= 4;
-                inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count,
-                                             at + 1, limit, *status);
-                if (*status != DelaunayOk) return;
-            }
         }
-        if (!inOrder || !mesh.hasDeparted() || mesh.isDelaunay()) break;
     }
+    if (inOrder && mesh.hasDeparted() && !mesh.isDelaunay()) inOrder = false;
     if (!inOrder && !triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
     mesh.dropGhosts();
     *ntri = t.count;

@@ -4,8 +4,9 @@
 // triangles whose circle holds it) is searched from there across the triangles' neighbours;
 // every orientation and circle question is answered exactly. The triangles keep the slots and
 // the order the earlier routine gave them: each hole is removed in the order of its scan of the
-// slots. Where inserting by x would make a hole the earlier routine could not hold, the points
-// are taken in an order that keeps every hole small.
+// slots. Where inserting by x would make a hole the earlier routine could not hold, or where
+// following its decisions ends in a triangulation that is not Delaunay, the points are taken in
+// an order that keeps every hole small.
 #pragma once
 
 #include <cstdint>
