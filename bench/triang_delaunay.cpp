@@ -1,12 +1,15 @@
 // Times triang, the Delaunay triangulation of the public interface, next to qhull's qdelaunay
-// (Debian qhull-bin) on the same points: uniform in the unit square, in clusters, and on a
-// square grid, at 10^4, 10^5 and 10^6 points. Each runs in a process of its own; the table gives
+// (Debian qhull-bin) on the same points: uniform in the unit square, in clusters (100 small ones
+// in the unit square, and 1000 wide ones in a square of 100), on a square grid, and in convex
+// position (on a circle, and on a parabola through x from -1 to 1), at 10^4, 10^5 and 10^6
+// points. Each runs in a process of its own; the table gives
 // the processor time (user + system: the machine may be shared), the peak resident memory of
 // the process and the triangle count, with the ratios of triang to qdelaunay. triang's time is
 // its call alone; qdelaunay's is the whole process, reading the points as text included (the
 // run on 10 points shows its start). The best of the runs counts.
 //
 // Usage: triang_delaunay [largest points (default 1000000)] [runs (default 1)] [qdelaunay program]
+//                        [sets, by name, separated by commas (default all)]
 #include "kalvot.h"
 
 #include <algorithm>
@@ -36,8 +39,8 @@ struct Points {
     std::vector<float> x, y;
 };
 
-enum Kind { Uniform, Clustered, Grid };
-const char* const kindNames[] = {"uniform", "clustered", "grid"};
+enum Kind { Uniform, Clustered, Grid, WideClusters, Circle, Parabola, Kinds };
+const char* const kindNames[] = {"uniform", "clustered", "grid", "clusters", "circle", "parabola"};
 
 Points makePoints(Kind kind, long n) {
     Points p;
@@ -75,6 +78,43 @@ Points makePoints(Kind kind, long n) {
         }
         break;
     }
+    case WideClusters: {
+        // 1000 clusters of normally spread points (standard deviation 0.3) around centres
+        // uniform in a square of side 100.
+        std::uniform_real_distribution<float> centre(0.0f, 100.0f);
+        std::normal_distribution<float> spread(0.0f, 0.3f);
+        std::vector<float> cx(1000), cy(1000);
+        for (int c = 0; c < 1000; ++c) {
+            cx[c] = centre(random);
+            cy[c] = centre(random);
+        }
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(cx[i % 1000] + spread(random));
+            p.y.push_back(cy[i % 1000] + spread(random));
+        }
+        break;
+    }
+    case Circle: {
+        // Random angles; the points rounded to float lie on the circle within their rounding.
+        std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+        for (long i = 0; i < n; ++i) {
+            const double t = angle(random);
+            p.x.push_back(static_cast<float>(std::cos(t)));
+            p.y.push_back(static_cast<float>(std::sin(t)));
+        }
+        break;
+    }
+    case Parabola: {
+        std::uniform_real_distribution<float> t(-1.0f, 1.0f);
+        for (long i = 0; i < n; ++i) {
+            const float s = t(random);
+            p.x.push_back(s);
+            p.y.push_back(s * s);
+        }
+        break;
+    }
+    case Kinds:
+        break;
     }
     return p;
 }
@@ -165,6 +205,11 @@ int main(int argc, char** argv) {
     const long largest = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 1;
     const std::string qdelaunay = argc > 3 ? argv[3] : "qdelaunay";
+    std::string chosen; // ",name,name,"
+    if (argc > 4) {
+        chosen = ",";
+        chosen.append(argv[4]).append(",");
+    }
     if (largest < 10 || runs < 1) {
         std::fprintf(stderr, "usage: %s [largest points >= 10] [runs >= 1] [qdelaunay]\n", argv[0]);
         return 2;
@@ -181,8 +226,11 @@ int main(int argc, char** argv) {
                 "qhull s", "time", "triang KiB", "qhull KiB", "memory", "triangles");
     bool same = true;
     for (const long n : sizes) {
-        for (int kind = Uniform; kind <= Grid; ++kind) {
+        for (int kind = Uniform; kind < Kinds; ++kind) {
             if (n == 10 && kind != Uniform) continue;
+            std::string name = ",";
+            name.append(kindNames[kind]).append(",");
+            if (!chosen.empty() && chosen.find(name) == std::string::npos) continue;
             const Points p = makePoints(static_cast<Kind>(kind), n);
             writePoints(points, p);
             Run ours, theirs;

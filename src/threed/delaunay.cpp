@@ -5,116 +5,55 @@
 #include "kernel/warnings.h"
 #include "platform/allocation.h"
 #include "threed/depth_sort.h"
+#include "threed/exact_predicates.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kalvot {
 
 namespace {
 
-// Points and triangle corners closer than this are the same; a triangle with a smaller cross
-// product has no circumcircle.
-constexpr double nearlyZero = 1e-35;
+// A growing array of the working data, in memory that tests can make fail.
+template <class T> struct Table {
+    T* data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
 
-struct Edge {
-    int32_t from, to; // 1-based point numbers or the ghost vertex; -1 = deleted
-};
-
-// A triangle not yet complete, with what its test against each new point needs: the centre and
-// squared radius of its circumcircle. Ghost and flat triangles are tested apart; their radius is
-// infinite so that the scan stops at them.
-struct OpenTriangle {
-    double cx, cy, r2;
-    int32_t slot; // its slot in the triangle arrays; -1 once it has left the list
-    int32_t kind;
-};
-
-enum : int32_t { RoundTriangle = 0, GhostTriangle = 1, FlatTriangle = 2 };
-
-// The open triangles in slot order, field by field so that several are tested at once. A
-// triangle that leaves the list is marked and passed over (its centre not a number fails every
-// test) until the list is compacted.
-struct OpenList {
-    void* block = nullptr;
-    double* cx = nullptr;
-    double* cy = nullptr;
-    double* r2 = nullptr;
-    int32_t* slot = nullptr;
-    int32_t* kind = nullptr;
-    int count = 0;
-    int capacity = 0;
-    int left = 0; // marked entries among count
-
-    ~OpenList() { std::free(block); }
-    bool reserve(int wanted) {
+    Table() = default;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    ~Table() { std::free(data); }
+    bool reserve(size_t wanted) {
         if (wanted <= capacity) return true;
-        const int grown = std::max(wanted, std::max(2 * capacity, 256));
-        void* more = rtl::allocateZeroed(static_cast<size_t>(grown), 3 * sizeof(double) + 8);
+        const size_t grown = std::max(wanted, std::max<size_t>(2 * capacity, 64));
+        auto* more = static_cast<T*>(rtl::allocateZeroed(grown, sizeof(T)));
         if (more == nullptr) return false;
-        auto* d = static_cast<double*>(more);
-        auto* i = reinterpret_cast<int32_t*>(d + 3 * static_cast<size_t>(grown));
-        const double *oldCx = cx, *oldCy = cy, *oldR2 = r2;
-        const int32_t *oldSlot = slot, *oldKind = kind;
-        void* oldBlock = block;
-        block = more;
-        cx = d;
-        cy = d + grown;
-        r2 = d + 2 * static_cast<size_t>(grown);
-        slot = i;
-        kind = i + grown;
+        if (size > 0) std::memcpy(more, data, size * sizeof(T));
+        std::free(data);
+        data = more;
         capacity = grown;
-        if (count > 0) {
-            const size_t n = static_cast<size_t>(count);
-            std::memcpy(cx, oldCx, n * sizeof(double));
-            std::memcpy(cy, oldCy, n * sizeof(double));
-            std::memcpy(r2, oldR2, n * sizeof(double));
-            std::memcpy(slot, oldSlot, n * sizeof(int32_t));
-            std::memcpy(kind, oldKind, n * sizeof(int32_t));
-        }
-        std::free(oldBlock);
         return true;
     }
-    OpenTriangle get(int k) const { return {cx[k], cy[k], r2[k], slot[k], kind[k]}; }
-    void set(int k, const OpenTriangle& o) {
-        cx[k] = o.cx;
-        cy[k] = o.cy;
-        r2[k] = o.r2;
-        slot[k] = o.slot;
-        kind[k] = o.kind;
+    bool push(const T& value) {
+        if (size == capacity && !reserve(size + 1)) return false;
+        data[size++] = value;
+        return true;
     }
-    void leave(int k) {
-        cx[k] = std::numeric_limits<double>::quiet_NaN();
-        slot[k] = -1;
-        ++left;
-    }
-    // Drops the marked entries once they are an eighth of all.
-    void compact() {
-        if (8 * left < count) return;
-        int kept = 0;
-        for (int k = 0; k < count; ++k)
-            if (slot[k] >= 0) set(kept++, get(k));
-        count = kept;
-        left = 0;
-    }
+    T& operator[](size_t i) { return data[i]; }
+    const T& operator[](size_t i) const { return data[i]; }
 };
 
-struct Workspace {
-    Edge* edges = nullptr;
-    int32_t* order = nullptr;
-    ~Workspace() {
-        std::free(edges);
-        std::free(order);
-    }
-};
+// The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
+// triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
+// beyond that edge with the open edge itself.
+constexpr int32_t ghost = 0;
 
+// The triangles in the caller's slots, as the result is handed back: the slot of a removed
+// triangle takes the last one. The working copy below keeps each triangle under a number that
+// does not change while it lives, with its neighbours.
 struct Triangles {
     int32_t* i1;
     int32_t* i2;
@@ -136,360 +75,618 @@ struct Triangles {
     }
 };
 
+// How a point is decided against the circle of a triangle (ghosts are always decided exactly).
+// Following: as the earlier routine's rounded circle decided it, so that its triangles are kept
+// where they were right; a hole that is then no valid disc is made by the exact rule instead,
+// and a result that is then not Delaunay is made again. Exact: by the exact sign, a point on
+// the circle as the rounded circle puts it. Strict: by the exact sign, on the circle outside;
+// this rule always makes a valid hole.
+enum class Rule { Following, Exact, Strict };
+
 bool finitePoints(const float* x, const float* y, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return false;
     return true;
 }
 
-// Whether point p repeats one of the points kept before it, in x order.
-bool repeatsKeptPoint(const float* x, const float* y, const int32_t* kept, int count, int32_t p) {
-    for (int q = count - 1; q >= 0; --q) {
-        const int32_t o = kept[q];
-        if (!(std::fabs(x[p] - x[o]) < nearlyZero)) return false;
-        if (std::fabs(y[p] - y[o]) < nearlyZero) return true;
-    }
-    return false;
-}
-
-enum class Circle { Collinear, Complete, Inside, Outside };
-
-// The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
-// triangle (a, b, ghost) stands beyond the hull edge b -> a.
-constexpr int32_t ghost = 0;
-
-double orientation(const float* x, const float* y, int32_t a, int32_t b, float xp, float yp) {
-    const double ax = x[a - 1], ay = y[a - 1];
-    return (static_cast<double>(x[b - 1]) - ax) * (static_cast<double>(yp) - ay) -
-           (static_cast<double>(y[b - 1]) - ay) * (static_cast<double>(xp) - ax);
-}
-
-// The circle of a ghost triangle is the open half-plane beyond its hull edge, with the open
-// edge itself: where a point lies across the edge (side), and along it (0 to length on it).
-struct GhostMeasure {
-    double side, along, length;
-};
-
-GhostMeasure measureGhost(const float* x, const float* y, int32_t a, int32_t b, float xp,
-                          float yp) {
-    const double along = (static_cast<double>(xp) - x[a - 1]) * (x[b - 1] - x[a - 1]) +
-                         (static_cast<double>(yp) - y[a - 1]) * (y[b - 1] - y[a - 1]);
-    const double length = (static_cast<double>(x[b - 1]) - x[a - 1]) * (x[b - 1] - x[a - 1]) +
-                          (static_cast<double>(y[b - 1]) - y[a - 1]) * (y[b - 1] - y[a - 1]);
-    return {orientation(x, y, a, b, xp, yp), along, length};
-}
-
-Circle againstGhost(const float* x, const float* y, int32_t a, int32_t b, float xp, float yp) {
-    const GhostMeasure m = measureGhost(x, y, a, b, xp, yp);
-    if (m.side > 0) return Circle::Inside;
-    if (m.side < 0) return Circle::Outside;
-    return m.along > 0 && m.along < m.length ? Circle::Inside : Circle::Outside;
-}
-
-// Where the points still to come lie: x from the current point's on, y within all points'.
-struct Remaining {
-    float x0, xmax, ymin, ymax;
-};
-
-// Whether no point still to come can fall in the half-plane of the ghost (a, b). Each rounded
-// step of the measures grows or shrinks with xp and with yp alone, so over the rectangle of
-// the remaining points the largest side and the range along the edge are met at its corners.
-bool ghostStaysOutside(const float* x, const float* y, int32_t a, int32_t b, const Remaining& r) {
-    const double ex = static_cast<double>(x[b - 1]) - x[a - 1];
-    const double ey = static_cast<double>(y[b - 1]) - y[a - 1];
-    // A half-plane that reaches further right as it goes (the hull's right side) is kept without
-    // a look: it is the one the points still to come are likeliest to fall in.
-    if (ey < 0) return false;
-    const double side = measureGhost(x, y, a, b, r.x0, ex < 0 ? r.ymin : r.ymax).side;
-    if (side < 0) return true;
-    if (side > 0) return false;
-    // The measure along the edge takes the edge's steps in single precision: when they overflow
-    // it is no longer monotonic, and the ghost is kept.
-    const float fx = x[b - 1] - x[a - 1], fy = y[b - 1] - y[a - 1];
-    if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
-    const bool right = fx >= 0, up = fy >= 0;
-    const GhostMeasure least =
-        measureGhost(x, y, a, b, right ? r.x0 : r.xmax, up ? r.ymin : r.ymax);
-    if (least.along >= least.length) return true;
-    return measureGhost(x, y, a, b, right ? r.xmax : r.x0, up ? r.ymax : r.ymin).along <= 0;
-}
-
-// The circle a triangle (v1, v2, v3), counter-clockwise, is tested by: the circumcircle, from
-// v1 in double precision; the half-plane of a ghost; none for a triangle with its corners on
-// one line.
-OpenTriangle circleOf(const float* x, const float* y, int32_t v1, int32_t v2, int32_t v3,
-                      int32_t slot) {
-    constexpr double infinite = std::numeric_limits<double>::infinity();
-    if (v3 == ghost) return {0, 0, infinite, slot, GhostTriangle};
-    const double ax = x[v1 - 1], ay = y[v1 - 1];
-    const double px = x[v2 - 1] - ax, py = y[v2 - 1] - ay;
-    const double qx = x[v3 - 1] - ax, qy = y[v3 - 1] - ay;
-    const double d = px * qy - py * qx;
-    if (std::fabs(d) < nearlyZero) return {0, 0, infinite, slot, FlatTriangle};
-    const double e = 0.5 / d;
-    const double p2 = px * px + py * py;
-    const double q2 = qx * qx + qy * qy;
-    const double ux = (p2 * qy - q2 * py) * e;
-    const double uy = (px * q2 - qx * p2) * e;
-    return {ax + ux, ay + uy, ux * ux + uy * uy, slot, RoundTriangle};
-}
-
-// The tests of a round triangle against a point at (dx, dy) from its centre: no later point can
-// fall in its circle (complete), or the point falls in it (inside). A ghost or flat triangle
-// passes the second, with its infinite radius, and is then tested apart; a triangle that has
-// left the list passes neither.
-inline bool complete(const OpenTriangle& o, double dx) {
-    return dx < 0 && o.r2 <= dx * dx;
-}
-inline bool inside(const OpenTriangle& o, double dx, double dy) {
-    return dx * dx + dy * dy < o.r2;
-}
-
-// Where point (xp, yp) lies against the circle of an open triangle.
-Circle classify(const float* x, const float* y, const Triangles& t, const OpenTriangle& o, float xp,
-                float yp) {
-    if (o.kind == GhostTriangle) return againstGhost(x, y, t.i1[o.slot], t.i2[o.slot], xp, yp);
-    if (o.kind == FlatTriangle) return Circle::Collinear;
-    const double dx = o.cx - xp;
-    const double dy = o.cy - yp;
-    // The points come by increasing x: a circle wholly left of this one meets none of them.
-    if (complete(o, dx)) return Circle::Complete;
-    return inside(o, dx, dy) ? Circle::Inside : Circle::Outside;
-}
-
-// The edges of a large hole by their two points: a hash table of queues, each the positions of
-// one directed edge still waiting for the edge that runs the other way, in increasing order.
-struct EdgeTable {
-    struct Cell {
-        int32_t from, to;
-        int32_t first, last; // the queue's first and last positions; first -1 when it is empty
-        int32_t use;         // the use that filled the cell; another one finds it empty
-    };
-    Cell* cells = nullptr;
-    int32_t* next = nullptr; // per position: the next position in its queue, or -1
-    int size = 0;            // cells, 2^shift, and positions
-    int shift = 0;
-    int32_t use = 0;
-
-    ~EdgeTable() {
-        std::free(cells);
-        std::free(next);
-    }
-    bool reserve(int count) {
-        if (2 * count <= size) return true;
-        int grown = 64, bits = 6;
-        for (; grown < 2 * count; grown *= 2) ++bits;
-        auto* c = static_cast<Cell*>(rtl::allocateZeroed(static_cast<size_t>(grown), sizeof(Cell)));
-        auto* n =
-            static_cast<int32_t*>(rtl::allocateZeroed(static_cast<size_t>(grown), sizeof(int32_t)));
-        if (c == nullptr || n == nullptr) {
-            std::free(c);
-            std::free(n);
-            return false;
+// The points in x order without repeats (the same x and y); their number. Of equal points the
+// first in order is kept. Points with the same x are compared through an order by y when there
+// are many of them, as on the columns of a grid.
+int distinctPoints(const float* x, const float* y, int32_t* order, int n, Table<int32_t>& run) {
+    int count = 0;
+    for (int at = 0; at < n;) {
+        int end = at + 1;
+        while (end < n && x[order[end]] == x[order[at]]) ++end;
+        const int length = end - at;
+        if (length <= 32) {
+            for (int k = at; k < end; ++k) {
+                const int32_t p = order[k];
+                bool repeated = false;
+                for (int q = count - 1; q >= 0 && x[order[q]] == x[p]; --q) {
+                    if (y[order[q]] == y[p]) {
+                        repeated = true;
+                        break;
+                    }
+                }
+                if (!repeated) order[count++] = p;
+            }
+        } else {
+            // Positions in the run by y, then by position: the first of equal points is kept.
+            if (!run.reserve(static_cast<size_t>(length))) return -1;
+            for (int k = 0; k < length; ++k) run[k] = k;
+            const int32_t* points = order + at;
+            std::sort(run.data, run.data + length, [&](int32_t a, int32_t b) {
+                const float ya = y[points[a]], yb = y[points[b]];
+                return ya < yb || (ya == yb && a < b);
+            });
+            float before = y[points[run[0]]];
+            for (int k = 1; k < length; ++k) {
+                const float here = y[points[run[k]]];
+                if (here == before) run[k] = -1 - run[k];
+                before = here;
+            }
+            for (int k = 1; k < length; ++k)
+                if (run[k] < 0) order[at - 1 - run[k]] = -1;
+            for (int k = at; k < end; ++k)
+                if (order[k] >= 0) order[count++] = order[k];
         }
-        std::free(cells);
-        std::free(next);
-        cells = c;
-        next = n;
-        size = grown;
-        shift = bits;
-        use = 0;
+        at = end;
+    }
+    return count;
+}
+
+class Triangulator {
+public:
+    // Points numbered 1 to n (x and y their coordinates from index 0), handed back as the
+    // caller's numbers label[1] to label[n].
+    Triangulator(const float* x, const float* y, const int32_t* label, int n, int nmax,
+                 Triangles& t)
+        : x(x), y(y), label(label), n(n), nmax(nmax), t(t) {}
+
+    bool prepare(int points) {
+        const size_t ids = 2 * static_cast<size_t>(points) + 8;
+        return tri.reserve(ids) && idAt.reserve(ids) && freeIds.reserve(ids) &&
+               nextOnBoundary.reserve(static_cast<size_t>(n) + 1) &&
+               newFrom.reserve(static_cast<size_t>(n) + 1);
+    }
+
+    // The first triangle, counter-clockwise, with its three ghosts: from the first two points in
+    // order and the first point off their line; 0 when all points lie on one line.
+    int start(const int32_t* points, int count) {
+        reset();
+        if (count < 3) return 0;
+        const int32_t a = points[0] + 1, b = points[1] + 1;
+        for (int k = 2; k < count; ++k) {
+            const int32_t c = points[k] + 1;
+            const int side = orientation(a, b, c);
+            if (side == 0) continue;
+            const int32_t first = side > 0 ? b : c, second = side > 0 ? c : b;
+            const int32_t made[4] = {addTriangle(a, first, second), addTriangle(first, a, ghost),
+                                     addTriangle(second, first, ghost),
+                                     addTriangle(a, second, ghost)};
+            for (int i = 0; i < 4; ++i)
+                for (int j = i + 1; j < 4; ++j) linkShared(made[i], made[j]);
+            hint = made[0];
+            ringHint = made[1];
+            return k;
+        }
+        return 0;
+    }
+
+    // Inserts point p (1-based). Holes of more than limit triangles are not made: the point is
+    // left out and false returned with status DelaunayOk.
+    bool insert(int32_t p, Rule rule, size_t limit, int& status) {
+        // Points by x lie on or beyond the hull: a ghost beyond whose edge p lies is found along
+        // the hull from the last point; others are walked to.
+        int32_t first = rule == Rule::Strict ? -1 : alongHull(p);
+        if (first < 0) first = locate(p);
+        bool doubtful = false, differed = false;
+        if (rule == Rule::Following && !isGhost(first) && !roundedInside(first, p)) {
+            rule = Rule::Exact; // the earlier routine lost this point's hole
+            departed = true;
+        }
+        if (!findHole(first, p, rule, doubtful, differed, status)) return false;
+        if (hole.size >= limit) return false;
+        if (doubtful && !holeIsValid(p)) {
+            doubtful = differed = false;
+            if (!findHole(first, p, Rule::Strict, doubtful, differed, status)) return false;
+        }
+        departed = departed || differed;
+        if (!removeHole(status)) return false;
+        return fillHole(p, status);
+    }
+
+    // The number of triangles in the last hole made.
+    size_t lastHole() const { return hole.size; }
+
+    // The number of triangles whose circle holds point p (not inserted), by the strict rule.
+    size_t conflicts(int32_t p, int& status) {
+        bool doubtful = false, differed = false;
+        return findHole(locate(p), p, Rule::Strict, doubtful, differed, status) ? hole.size : 0;
+    }
+
+    // Whether a hole was made other than by the exact signs since the start: only then can the
+    // triangulation have an edge that is not Delaunay.
+    bool hasDeparted() const { return departed; }
+
+    // Whether no corner of a triangle lies strictly inside the circle of a neighbour (the hull
+    // is convex: the ghosts are decided exactly).
+    bool isDelaunay() const {
+        for (int k = 0; k < t.count; ++k) {
+            const int32_t id = idAt[k];
+            if (isGhost(id)) continue;
+            for (int j = 0; j < 3; ++j) {
+                const int32_t o = tri[id].nb[j];
+                if (o < id || isGhost(o)) continue;
+                const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
+                const int32_t c = tri[id].v[(j + 2) % 3];
+                const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
+                if (inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
+                                 x[d - 1], y[d - 1]) > 0)
+                    return false;
+            }
+        }
         return true;
     }
-    // The cell of the edge, or the empty cell where it goes.
-    Cell& cell(int32_t from, int32_t to) {
-        const uint64_t key =
-            static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32 | static_cast<uint32_t>(to);
-        // The top bits of the key times 2^64 / golden ratio: a cell for every key, well spread.
-        for (uint64_t h = (key * 0x9E3779B97F4A7C15u) >> (64 - shift);; ++h) {
-            Cell& c = cells[h & static_cast<uint64_t>(size - 1)];
-            if (c.use != use || (c.from == from && c.to == to)) return c;
+
+    // Removes the ghost triangles from the slots, the last one taking each gap.
+    void dropGhosts() {
+        for (int k = 0; k < t.count; ++k) {
+            if (t.i3[k] == ghost) {
+                t.remove(k);
+                --k;
+            }
         }
     }
-};
 
-// Deletes the edges that two removed triangles shared (met in opposite directions): each edge
-// left, in order, with the first one after it that runs the other way. False when there is no
-// memory for the table of a large hole's edges.
-bool deleteSharedEdges(Edge* edges, int count, EdgeTable& table) {
-    constexpr int fewEdges = 16;
-    if (count <= fewEdges) {
-        for (int j = 0; j < count - 1; ++j) {
-            if (edges[j].from < 0) continue;
-            for (int k = j + 1; k < count; ++k) {
-                if (edges[j].from == edges[k].to && edges[j].to == edges[k].from) {
-                    edges[j] = {-1, -1};
-                    edges[k] = {-1, -1};
+private:
+    const float* x;
+    const float* y;
+    const int32_t* label; // label[0] = the ghost
+    int n;
+    int nmax;
+    Triangles& t;
+
+    // Per triangle number: its corners (in slot order), its neighbours across the edges
+    // (corner j to corner j + 1), its slot, and the mark of the hole search that met it.
+    struct Triangle {
+        int32_t v[3];  // corners
+        int32_t nb[3]; // neighbours
+        int32_t mark;  // the hole search that met it
+        int32_t slot;
+    };
+    Table<Triangle> tri;
+    Table<int32_t> idAt, freeIds;
+    int32_t numbers = 0; // triangle numbers handed out
+    int32_t search = 0;  // the current hole search: marks 2 search (in the hole), 2 search + 1
+    int32_t hint = 0;
+    int32_t ringHint = -1; // a ghost made last
+    bool departed = false;
+    Table<int32_t> hole, stack, slots, removed;
+    struct BoundaryEdge {
+        int32_t from, to, outside;
+    };
+    Table<BoundaryEdge> boundary;
+    Table<int32_t> nextOnBoundary, newFrom; // per point (0 the ghost): scratch, -1 when unused
+
+    void reset() {
+        departed = false;
+        numbers = 0;
+        freeIds.size = 0;
+        t.count = 0;
+        for (size_t v = 0; v <= static_cast<size_t>(n); ++v) {
+            nextOnBoundary[v] = -1;
+            newFrom[v] = -1;
+        }
+    }
+
+    int orientation(int32_t a, int32_t b, int32_t c) const {
+        return orientationSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1]);
+    }
+
+    bool isGhost(int32_t id) const { return tri[id].v[2] == ghost; }
+
+    // A new triangle in the next slot, its corners in order, the ghost last.
+    int32_t addTriangle(int32_t a, int32_t b, int32_t c) {
+        int32_t id;
+        if (freeIds.size > 0)
+            id = freeIds[--freeIds.size];
+        else
+            id = numbers++;
+        tri[id].v[0] = a;
+        tri[id].v[1] = b;
+        tri[id].v[2] = c;
+        tri[id].nb[0] = tri[id].nb[1] = tri[id].nb[2] = -1;
+        tri[id].mark = 0;
+        tri[id].slot = t.count;
+        idAt[t.count] = id;
+        t.add(label[a], label[b], label[c]);
+        return id;
+    }
+
+    int edgeOf(int32_t id, int32_t from, int32_t to) const {
+        for (int j = 0; j < 3; ++j)
+            if (tri[id].v[j] == from && tri[id].v[(j + 1) % 3] == to) return j;
+        return -1;
+    }
+
+    void linkShared(int32_t a, int32_t b) {
+        for (int j = 0; j < 3; ++j) {
+            const int k = edgeOf(b, tri[a].v[(j + 1) % 3], tri[a].v[j]);
+            if (k >= 0) {
+                tri[a].nb[j] = b;
+                tri[b].nb[k] = a;
+            }
+        }
+    }
+
+    // Whether point p falls in the circle of the ghost (a, b).
+    bool inGhost(int32_t id, int32_t p) const {
+        const int32_t a = tri[id].v[0], b = tri[id].v[1];
+        const int side = orientation(a, b, p);
+        if (side != 0) return side > 0;
+        // On the edge's line: inside when strictly between its ends.
+        const float xa = x[a - 1], xb = x[b - 1], xp = x[p - 1];
+        if (xa != xb) return (xa < xp && xp < xb) || (xb < xp && xp < xa);
+        const float ya = y[a - 1], yb = y[b - 1], yp = y[p - 1];
+        return (ya < yp && yp < yb) || (yb < yp && yp < ya);
+    }
+
+    // The answer of the earlier routine's rounded circle for a point on the circle: the centre
+    // from the first corner in double precision, inside when strictly nearer than the radius.
+    bool roundedInside(int32_t id, int32_t p) const {
+        const int32_t v1 = tri[id].v[0], v2 = tri[id].v[1], v3 = tri[id].v[2];
+        const double ax = x[v1 - 1], ay = y[v1 - 1];
+        const double px = x[v2 - 1] - ax, py = y[v2 - 1] - ay;
+        const double qx = x[v3 - 1] - ax, qy = y[v3 - 1] - ay;
+        const double d = px * qy - py * qx;
+        if (d == 0) return false;
+        const double e = 0.5 / d;
+        const double p2 = px * px + py * py;
+        const double q2 = qx * qx + qy * qy;
+        const double ux = (p2 * qy - q2 * py) * e;
+        const double uy = (px * q2 - qx * p2) * e;
+        const double r2 = ux * ux + uy * uy;
+        const double dx = ax + ux - x[p - 1];
+        const double dy = ay + uy - y[p - 1];
+        return dx * dx + dy * dy < r2;
+    }
+
+    // Whether point p falls in the circle of triangle id by the rule; doubtful when that answer
+    // was not the strict one (the hole may then be no valid disc), differed when it was not the
+    // exact sign's.
+    bool inCircle(int32_t id, int32_t p, Rule rule, bool& doubtful, bool& differed) const {
+        if (isGhost(id)) return inGhost(id, p);
+        const int32_t a = tri[id].v[0], b = tri[id].v[1], c = tri[id].v[2];
+        const int s = inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
+                                   x[p - 1], y[p - 1]);
+        if (rule == Rule::Strict || (rule == Rule::Exact && s != 0)) return s > 0;
+        const bool rounded = roundedInside(id, p);
+        if (rounded != (s > 0)) {
+            doubtful = true;
+            if (s != 0) differed = true;
+        }
+        return rounded;
+    }
+
+    // A ghost whose circle holds p, looked for along the hull both ways from the last ghost
+    // made; -1 when there is none.
+    int32_t alongHull(int32_t p) const {
+        if (ringHint < 0) return -1;
+        int32_t forward = ringHint, backward = ringHint;
+        for (int step = 0; step <= t.count; ++step) {
+            if (inGhost(forward, p)) return forward;
+            if (inGhost(backward, p)) return backward;
+            forward = tri[forward].nb[1];
+            backward = tri[backward].nb[2];
+        }
+        return -1;
+    }
+
+    // A triangle whose circle holds p: found by walking from the last triangle made towards p
+    // (each step crosses an edge that has p strictly on its far side), which ends in a triangle
+    // that holds p or a ghost beyond whose edge p lies.
+    int32_t locate(int32_t p) {
+        int32_t id = hint;
+        const long limit = 4 * static_cast<long>(t.count) + 16;
+        for (long step = 0; step < limit; ++step) {
+            if (isGhost(id)) {
+                if (inGhost(id, p)) return id;
+                id = tri[id].nb[0];
+                continue;
+            }
+            int j = 0;
+            for (; j < 3; ++j) {
+                const int e = static_cast<int>((j + step) % 3);
+                if (orientation(tri[id].v[e], tri[id].v[(e + 1) % 3], p) < 0) {
+                    id = tri[id].nb[e];
                     break;
+                }
+            }
+            if (j == 3) return id;
+        }
+        // A walk that does not end: every triangle in turn.
+        for (int k = 0; k < t.count; ++k) {
+            const int32_t o = idAt[k];
+            if (isGhost(o)) {
+                if (inGhost(o, p)) return o;
+            } else if (orientation(tri[o].v[0], tri[o].v[1], p) >= 0 &&
+                       orientation(tri[o].v[1], tri[o].v[2], p) >= 0 &&
+                       orientation(tri[o].v[2], tri[o].v[0], p) >= 0) {
+                return o;
+            }
+        }
+        return hint;
+    }
+
+    // The hole of p: the triangles whose circle holds it, reached from first across edges.
+    bool findHole(int32_t first, int32_t p, Rule rule, bool& doubtful, bool& differed,
+                  int& status) {
+        ++search;
+        const int32_t in = 2 * search, out = 2 * search + 1;
+        hole.size = 0;
+        stack.size = 0;
+        tri[first].mark = in;
+        if (!hole.push(first) || !stack.push(first)) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        while (stack.size > 0) {
+            const int32_t id = stack[--stack.size];
+            for (int j = 0; j < 3; ++j) {
+                const int32_t o = tri[id].nb[j];
+                if (tri[o].mark == in || tri[o].mark == out) continue;
+                if (!inCircle(o, p, rule, doubtful, differed)) {
+                    tri[o].mark = out;
+                    continue;
+                }
+                tri[o].mark = in;
+                if (!hole.push(o) || !stack.push(o)) {
+                    status = DelaunayNoMemory;
+                    return false;
                 }
             }
         }
         return true;
     }
-    // Many edges, as around a point that sees a long stretch of the hull: the same pairing, made
-    // in one pass with the edges that wait for their partner looked up instead of searched for.
-    // An edge takes the first edge before it that still waits for it, which is the edge that
-    // would have taken it in the search above.
-    if (!table.reserve(count)) return false;
-    ++table.use; // every cell empty
-    for (int k = 0; k < count; ++k) {
-        const int32_t from = edges[k].from, to = edges[k].to;
-        EdgeTable::Cell& other = table.cell(to, from);
-        if (other.use == table.use && other.first >= 0) {
-            const int32_t j = other.first;
-            other.first = table.next[j];
-            edges[j] = {-1, -1};
-            edges[k] = {-1, -1};
-            continue;
+
+    bool inHole(int32_t id) const { return tri[id].mark == 2 * search; }
+
+    // Whether the hole, with points on circles counted in, is a disc around p that holds no point
+    // inside and whose every edge sees p on its inner side, so that the new triangles are
+    // counter-clockwise and cover it once.
+    bool holeIsValid(int32_t p) {
+        size_t edges = 0;
+        bool valid = true;
+        int32_t start = -1;
+        for (size_t h = 0; h < hole.size && valid; ++h) {
+            const int32_t id = hole[h];
+            for (int j = 0; j < 3 && valid; ++j) {
+                if (inHole(tri[id].nb[j])) continue;
+                const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
+                if (a != ghost && b != ghost && orientation(a, b, p) <= 0) valid = false;
+                if (nextOnBoundary[a] >= 0) valid = false;
+                nextOnBoundary[a] = b;
+                start = a;
+                ++edges;
+            }
         }
-        EdgeTable::Cell& c = table.cell(from, to);
-        table.next[k] = -1;
-        if (c.use != table.use)
-            c = {from, to, k, k, table.use};
-        else if (c.first < 0)
-            c.first = c.last = k;
-        else
-            c.last = table.next[c.last] = k;
+        if (valid && edges == hole.size + 2) {
+            size_t steps = 0;
+            int32_t v = start;
+            do {
+                v = nextOnBoundary[v];
+                ++steps;
+            } while (v >= 0 && v != start && steps <= edges);
+            valid = v == start && steps == edges;
+        } else {
+            valid = false;
+        }
+        for (size_t h = 0; h < hole.size; ++h)
+            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = -1;
+        return valid;
     }
-    return true;
-}
 
-// A new triangle of an edge and the point, with the ghost vertex last and the order kept.
-void addTriangle(Triangles& t, int32_t a, int32_t b, int32_t p) {
-    if (a == ghost)
-        t.add(b, p, ghost);
-    else if (b == ghost)
-        t.add(p, a, ghost);
-    else
-        t.add(a, b, p);
-}
-
-// The first triangle, counter-clockwise, with its three ghosts: from the first two points in
-// order and the first point off their line; 0 when all points lie on one line.
-int startTriangles(const float* x, const float* y, const int32_t* points, int count, Triangles& t) {
-    if (count < 3) return 0;
-    const int32_t a = points[0] + 1, b = points[1] + 1;
-    for (int k = 2; k < count; ++k) {
-        const int32_t c = points[k] + 1;
-        const double side = orientation(x, y, a, b, x[c - 1], y[c - 1]);
-        if (side == 0) continue;
-        const int32_t first = side > 0 ? b : c, second = side > 0 ? c : b;
-        t.add(a, first, second);
-        t.add(first, a, ghost);
-        t.add(second, first, ghost);
-        t.add(a, second, ghost);
-        return k;
-    }
-    return 0;
-}
-
-// Appends the triangles from slot first on to the open list.
-bool openTriangles(const float* x, const float* y, const Triangles& t, int first, OpenList& open) {
-    if (!open.reserve(open.count + t.count - first)) return false;
-    for (int k = first; k < t.count; ++k)
-        open.set(open.count++, circleOf(x, y, t.i1[k], t.i2[k], t.i3[k], k));
-    return true;
-}
-
-// The first open triangle from at on, before end, that the point (xp, yp) completes or falls in
-// (or a ghost or flat one); end when there is none. Most are neither: they are passed over four
-// at a time where the processor allows, with the same rounded steps as the test of one.
-int firstHit(const OpenList& open, int at, int end, double xp, double yp) {
-#if defined(__SSE2__)
-    const __m128d px = _mm_set1_pd(xp), py = _mm_set1_pd(yp), zero = _mm_setzero_pd();
-    const auto hits = [&](int k) {
-        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(open.cx + k), px);
-        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(open.cy + k), py);
-        const __m128d r2 = _mm_loadu_pd(open.r2 + k);
-        const __m128d dx2 = _mm_mul_pd(dx, dx);
-        const __m128d complete = _mm_and_pd(_mm_cmplt_pd(dx, zero), _mm_cmple_pd(r2, dx2));
-        const __m128d inside = _mm_cmplt_pd(_mm_add_pd(dx2, _mm_mul_pd(dy, dy)), r2);
-        return _mm_or_pd(complete, inside);
-    };
-    for (; at + 4 <= end; at += 4) {
-        const int mask = _mm_movemask_pd(hits(at)) | _mm_movemask_pd(hits(at + 2)) << 2;
-        if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#endif
-    for (; at < end; ++at) {
-        const OpenTriangle o = open.get(at);
-        const double dx = o.cx - xp;
-        const double dy = o.cy - yp;
-        if (complete(o, dx) || inside(o, dx, dy)) break;
-    }
-    return at;
-}
-
-// Inserts point p: tests the open triangles in slot order, removes those whose circle holds the
-// point (the last triangle takes the slot, and is tested next when it is open), drops those
-// that are complete, and fills the hole with triangles of its edges and the point.
-int insertPoint(const float* x, const float* y, int32_t p, Edge* edges, EdgeTable& table, int emax,
-                Triangles& t, int nmax, OpenList& open, Remaining remaining) {
-    const float xp = x[p - 1], yp = y[p - 1];
-    remaining.x0 = xp;
-    int edgeCount = 0;
-    int end = open.count;
-    for (int at = 0; at < end; ++at) {
-        at = firstHit(open, at, end, xp, yp);
-        if (at == end) break;
-        const OpenTriangle o = open.get(at);
-        switch (classify(x, y, t, o, xp, yp)) {
-        case Circle::Collinear:
-            return DelaunayCollinear;
-        case Circle::Complete:
-            open.leave(at);
-            break;
-        case Circle::Inside: {
-            if (edgeCount + 3 >= emax) return DelaunayTooManyEdges;
-            const int k = o.slot;
-            edges[edgeCount++] = {t.i1[k], t.i2[k]};
-            edges[edgeCount++] = {t.i2[k], t.i3[k]};
-            edges[edgeCount++] = {t.i3[k], t.i1[k]};
+    // Removes the hole's triangles in the order of a scan of the slots from the first, where
+    // the last triangle takes a removed one's slot and is looked at there next: the order of the
+    // edges of the hole, and of the triangles that fill it, follows from it.
+    bool removeHole(int& status) {
+        slots.size = 0;
+        removed.size = 0;
+        if (!slots.reserve(hole.size) || !removed.reserve(hole.size)) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        if (hole.size * 16 > static_cast<size_t>(t.count)) {
+            for (int k = 0; k < t.count; ++k)
+                if (inHole(idAt[k])) slots[slots.size++] = k;
+        } else {
+            for (size_t h = 0; h < hole.size; ++h) slots[slots.size++] = tri[hole[h]].slot;
+            // The search often meets the slots in order, or in reverse order.
+            int32_t* begin = slots.data;
+            int32_t* end = slots.data + slots.size;
+            if (!std::is_sorted(begin, end)) {
+                std::reverse(begin, end);
+                if (!std::is_sorted(begin, end)) std::sort(begin, end);
+            }
+        }
+        long lo = 0, hi = static_cast<long>(slots.size) - 1;
+        while (lo <= hi) {
+            const int k = slots[lo];
+            removed[removed.size++] = idAt[k];
             const int last = t.count - 1;
             t.remove(k);
-            // The last slot, when open, is the list's last entry left.
-            while (end - 1 > at && open.slot[end - 1] < 0) {
-                --end;
-                --open.left;
+            if (last != k) {
+                const int32_t moved = idAt[last];
+                idAt[k] = moved;
+                tri[moved].slot = k;
             }
-            if (last != k && end - 1 > at && open.slot[end - 1] == last) {
-                OpenTriangle moved = open.get(--end);
-                moved.slot = k;
-                open.set(at, moved);
-                --at; // test it in its new slot
+            if (last != k && last == slots[hi]) {
+                --hi; // the triangle moved in is in the hole: removed from the same slot
             } else {
-                open.leave(at);
+                ++lo;
             }
-            break;
         }
-        case Circle::Outside:
-            // A ghost no later point can reach is as good as complete.
-            if (o.kind == GhostTriangle &&
-                ghostStaysOutside(x, y, t.i1[o.slot], t.i2[o.slot], remaining))
-                open.leave(at);
-            break;
+        // The edges of the hole in that order, without those inside it.
+        boundary.size = 0;
+        for (size_t r = 0; r < removed.size; ++r) {
+            const int32_t id = removed[r];
+            for (int j = 0; j < 3; ++j) {
+                const int32_t o = tri[id].nb[j];
+                if (inHole(o)) continue;
+                if (!boundary.push({tri[id].v[j], tri[id].v[(j + 1) % 3], o})) {
+                    status = DelaunayNoMemory;
+                    return false;
+                }
+            }
         }
+        for (size_t r = 0; r < removed.size; ++r) freeIds[freeIds.size++] = removed[r];
+        return true;
     }
-    open.count = end;
-    open.compact();
-    if (!deleteSharedEdges(edges, edgeCount, table)) return DelaunayNoMemory;
-    const int first = t.count;
-    for (int j = 0; j < edgeCount; ++j) {
-        if (edges[j].from < 0) continue;
-        // Rounding can make a cavity that is not a star around the point: more triangles than
-        // the slots hold are refused rather than written past them.
-        if (t.count >= nmax) return DelaunayTooManyEdges;
-        addTriangle(t, edges[j].from, edges[j].to, p);
+
+    // A triangle of each edge of the hole and p, the ghost last, linked to the triangle beyond
+    // the edge and to its two new neighbours.
+    bool fillHole(int32_t p, int& status) {
+        for (size_t k = 0; k < boundary.size; ++k) {
+            const BoundaryEdge& e = boundary[k];
+            // The slots hold any triangulation of the points; a bad hole is refused rather than
+            // written past them.
+            if (t.count >= nmax || static_cast<size_t>(t.count) >= idAt.capacity) {
+                status = DelaunayTooManyEdges;
+                return false;
+            }
+            int32_t id;
+            if (e.from == ghost)
+                id = addTriangle(e.to, p, ghost);
+            else if (e.to == ghost)
+                id = addTriangle(p, e.from, ghost);
+            else
+                id = addTriangle(e.from, e.to, p);
+            const int j = edgeOf(id, e.from, e.to);
+            tri[id].nb[j] = e.outside;
+            tri[e.outside].nb[edgeOf(e.outside, e.to, e.from)] = id;
+            newFrom[e.from] = id;
+            if (e.from == ghost || e.to == ghost) ringHint = id;
+        }
+        for (size_t k = 0; k < boundary.size; ++k) {
+            const BoundaryEdge& e = boundary[k];
+            const int32_t id = newFrom[e.from];
+            const int32_t next = newFrom[e.to]; // the new triangle on the edge from e.to
+            tri[id].nb[edgeOf(id, e.to, p)] = next;
+            tri[next].nb[edgeOf(next, p, e.to)] = id;
+        }
+        for (size_t k = 0; k < boundary.size; ++k) newFrom[boundary[k].from] = -1;
+        hint = idAt[t.count - 1];
+        return true;
     }
-    return openTriangles(x, y, t, first, open) ? DelaunayOk : DelaunayNoMemory;
+};
+
+bool spreadOrder(const float* x, const float* y, int32_t* points, int count);
+
+// Triangulates the points in an order that keeps every hole small; false with a status when
+// that fails.
+bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points,
+                       int count, int& status) {
+    if (!spreadOrder(x, y, points, count)) {
+        status = DelaunayNoMemory;
+        return false;
+    }
+    const int started = mesh.start(points, count);
+    for (int at = 2; at < count && started > 0; ++at) {
+        if (at == started) continue;
+        mesh.insert(points[at] + 1, Rule::Strict, static_cast<size_t>(-1), status);
+        if (status != DelaunayOk) return false;
+    }
+    return true;
 }
 
-// The points in x order without repeats; their number.
-int distinctPoints(const float* x, const float* y, int32_t* order, int n) {
-    int count = 0;
-    for (int at = 0; at < n; ++at)
-        if (!repeatsKeptPoint(x, y, order, count, order[at])) order[count++] = order[at];
-    return count;
+// Whether inserting the points by x would make a hole of limit triangles or more at some point
+// from the first on: looked at for a few points, each against the triangulation of the points
+// before it, made in the fast order (the triangles whose circle strictly holds a point are the
+// same in every Delaunay triangulation, and the earlier routine's hole held at least those).
+// The points are taken further and further apart, up to the last.
+bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, const int32_t* order,
+                       int count, int first, size_t limit, int& status) {
+    Table<int32_t> points, i1, i2, i3;
+    for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
+         j = j + j / 4 + 1) {
+        const auto slots = static_cast<size_t>(2 * j + 8);
+        if (!points.reserve(static_cast<size_t>(j)) || !i1.reserve(slots) || !i2.reserve(slots) ||
+            !i3.reserve(slots)) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        std::memcpy(points.data, order, static_cast<size_t>(j) * sizeof(int32_t));
+        Triangles t{i1.data, i2.data, i3.data, 0};
+        Triangulator probe(x, y, label, count, static_cast<int>(slots), t);
+        if (!probe.prepare(static_cast<int>(j))) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        if (!triangulateSpread(probe, x, y, points.data, static_cast<int>(j), status)) return false;
+        if (t.count > 0 && probe.conflicts(order[j] + 1, status) >= limit) return true;
+        if (status != DelaunayOk) return false;
+    }
+    return false;
+}
+
+// A position along the Hilbert curve through a 2^16 x 2^16 grid.
+uint64_t hilbertIndex(uint32_t hx, uint32_t hy) {
+    uint64_t d = 0;
+    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
+        const uint32_t rx = (hx & s) ? 1 : 0;
+        const uint32_t ry = (hy & s) ? 1 : 0;
+        d += static_cast<uint64_t>(s) * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                hx = s - 1 - (hx & (s - 1));
+                hy = s - 1 - (hy & (s - 1));
+            }
+            std::swap(hx, hy);
+        }
+        hx &= s - 1;
+        hy &= s - 1;
+    }
+    return d;
+}
+
+// An order in which insertion is fast for any set: rounds of growing size, each a random choice
+// of the points (by a fixed seed: the same order every time), ordered along a Hilbert curve
+// over the points' bounding box, so that each point is found near the one before.
+bool spreadOrder(const float* x, const float* y, int32_t* points, int count) {
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int k = count - 1; k > 0; --k) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::swap(points[k], points[state % static_cast<uint64_t>(k + 1)]);
+    }
+    float xmin = x[points[0]], xmax = xmin, ymin = y[points[0]], ymax = ymin;
+    for (int k = 1; k < count; ++k) {
+        xmin = std::min(xmin, x[points[k]]);
+        xmax = std::max(xmax, x[points[k]]);
+        ymin = std::min(ymin, y[points[k]]);
+        ymax = std::max(ymax, y[points[k]]);
+    }
+    const double width = static_cast<double>(xmax) - xmin,
+                 height = static_cast<double>(ymax) - ymin;
+    Table<uint64_t> keys;
+    if (!keys.reserve(static_cast<size_t>(count))) return false;
+    for (int k = 0; k < count; ++k) {
+        const int32_t p = points[k];
+        const double fx = width > 0 ? (x[p] - static_cast<double>(xmin)) / width : 0;
+        const double fy = height > 0 ? (y[p] - static_cast<double>(ymin)) / height : 0;
+        const auto hx = static_cast<uint32_t>(std::min(fx * 65536, 65535.0));
+        const auto hy = static_cast<uint32_t>(std::min(fy * 65536, 65535.0));
+        keys[k] = hilbertIndex(hx, hy) << 32 | static_cast<uint32_t>(p);
+    }
+    for (int end = count; end > 0;) {
+        const int begin = end > 64 ? end / 2 : 0;
+        std::sort(keys.data + begin, keys.data + end);
+        end = begin;
+    }
+    for (int k = 0; k < count; ++k) points[k] = static_cast<int32_t>(keys[k] & 0xffffffffu);
+    return true;
 }
 
 } // namespace
@@ -506,45 +703,67 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         *status = DelaunayTooFewSlots;
         return;
     }
-    const int emax = std::max(n, 100);
-    Workspace w;
-    w.edges = static_cast<Edge*>(rtl::allocateZeroed(static_cast<size_t>(emax), sizeof(Edge)));
-    w.order = static_cast<int32_t*>(rtl::allocateZeroed(static_cast<size_t>(n), sizeof(int32_t)));
-    if (w.edges == nullptr || w.order == nullptr) {
+    Table<int32_t> order, run;
+    if (!order.reserve(static_cast<size_t>(n))) {
         *status = DelaunayNoMemory;
         return;
     }
-    for (int i = 0; i < n; ++i) w.order[i] = i;
-    sortKeys(x, w.order, n);
-    const int count = distinctPoints(x, y, w.order, n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    sortKeys(x, order.data, n);
+    const int count = distinctPoints(x, y, order.data, n, run);
+    if (count < 0) {
+        *status = DelaunayNoMemory;
+        return;
+    }
 
-    Triangles t{i1, i2, i3, 0};
-    const int started = startTriangles(x, y, w.order, count, t);
-    if (started == 0) return; // no three points off one line: no triangle
-    Remaining remaining{x[0], x[0], y[0], y[0]};
-    for (int i = 1; i < n; ++i) {
-        remaining.xmax = std::max(remaining.xmax, x[i]);
-        remaining.ymin = std::min(remaining.ymin, y[i]);
-        remaining.ymax = std::max(remaining.ymax, y[i]);
-    }
-    OpenList open;
-    EdgeTable table;
-    if (!openTriangles(x, y, t, 0, open)) {
+    // The points by rank in x order, near in memory as they are in the triangulation.
+    Table<float> xs, ys;
+    Table<int32_t> label;
+    if (!xs.reserve(static_cast<size_t>(count) + 1) ||
+        !ys.reserve(static_cast<size_t>(count) + 1) ||
+        !label.reserve(static_cast<size_t>(count) + 1)) {
         *status = DelaunayNoMemory;
         return;
     }
-    // The points on the line of the first two that came before the third are inserted first.
-    for (int at = 2; at < count && *status == DelaunayOk; ++at)
-        if (at != started)
-            *status =
-                insertPoint(x, y, w.order[at] + 1, w.edges, table, emax, t, nmax, open, remaining);
-    if (*status != DelaunayOk) return;
-    for (int k = 0; k < t.count; ++k) {
-        if (t.i3[k] == ghost) {
-            t.remove(k);
-            --k;
+    label[0] = ghost;
+    for (int k = 0; k < count; ++k) {
+        xs[k] = x[order[k]];
+        ys[k] = y[order[k]];
+        label[k + 1] = order[k] + 1;
+        order[k] = k;
+    }
+    Triangles t{i1, i2, i3, 0};
+    Triangulator mesh(xs.data, ys.data, label.data, count, nmax, t);
+    if (count >= 3 && !mesh.prepare(count)) {
+        *status = DelaunayNoMemory;
+        return;
+    }
+    // Points by increasing x, as the triangles were always made, following the earlier
+    // routine's decisions. Where that makes a triangulation that is not Delaunay, the earlier
+    // answer was wrong, and where it would make a hole of a third of max(n, 100) triangles or
+    // more, the edge buffer of that order ran out: the points are then taken in an order that
+    // keeps every hole small, by exact decisions. A hole much larger than the square root of the
+    // points (those of a grid are as large) is a sign that one of a third may come: it is
+    // looked for ahead, once for each fourfold.
+    const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
+    size_t large = 4 * static_cast<size_t>(std::sqrt(static_cast<double>(count))) + 64;
+    const int started = mesh.start(order.data, count);
+    if (started == 0) return; // no three points off one line: no triangle
+    bool inOrder = true;
+    for (int at = 2; at < count && inOrder; ++at) {
+        if (at == started) continue;
+        inOrder = mesh.insert(order[at] + 1, Rule::Following, limit, *status);
+        if (*status != DelaunayOk) return;
+        if (inOrder && mesh.lastHole() > large) {
+            large *= 4;
+            inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1,
+                                         limit, *status);
+            if (*status != DelaunayOk) return;
         }
     }
+    if (inOrder && mesh.hasDeparted() && !mesh.isDelaunay()) inOrder = false;
+    if (!inOrder && !triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+    mesh.dropGhosts();
     *ntri = t.count;
 }
 

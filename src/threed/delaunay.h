@@ -1,9 +1,12 @@
 // Delaunay triangulation of scattered points in the plane (triang): points are inserted in
 // order of x into a triangulation closed around its hull by ghost triangles, which meet at a
-// vertex at infinity, so that the triangles along the hull are all found; a triangle whose
-// circumcircle lies wholly left of the current point is complete and never tested again. The
-// triangles not yet complete are kept in a list in slot order, so that each point is tested
-// against them alone.
+// vertex at infinity. Each point is found along the hull from the last one, and its hole (the
+// triangles whose circle holds it) is searched from there across the triangles' neighbours;
+// every orientation and circle question is answered exactly. The triangles keep the slots and
+// the order the earlier routine gave them: each hole is removed in the order of its scan of the
+// slots. Where inserting by x would make a hole the earlier routine could not hold, or where
+// following its decisions ends in a triangulation that is not Delaunay, the points are taken in
+// an order that keeps every hole small.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -84,12 +85,6 @@ TEST_F(DelaunayTriangulation, RefusedInputsGiveWarningsAndNoTriangles) {
         {"no points", {}, {}, 5, "Warning   2"},
         {"a point not a number", {0, NAN, 0}, {0, 0, 1}, -1, "Warning   2"},
         {"an infinite point", {0, 1, 0}, {0, -inf, 1}, -1, "Warning   2"},
-        // The circle test of the super-triangle around points this close meets |d| < 1e-35.
-        {"collinear by the test",
-         {0, 1e-20f, 0, 1e-20f},
-         {0, 0, 1e-20f, 1e-20f},
-         -1,
-         "Warning 102: Points are collinear in triang"},
     };
     for (const Case& c : cases) {
         std::fseek(capture, 0, SEEK_SET);
@@ -105,16 +100,198 @@ TEST_F(DelaunayTriangulation, CollinearPointsGiveNoTrianglesWithoutWarning) {
     EXPECT_EQ(captured(), "");
 }
 
+// --- An exact judge of the result, independent of the routine's own arithmetic -------------
+
+// The exact sum of doubles: each is an integer times a power of two, added into a fixed-point
+// number of 32-bit digits that spans the whole double range (digits may run over until the
+// sign is asked).
+class ExactSum {
+public:
+    void add(double v) {
+        if (v == 0) return;
+        int e = 0;
+        const double m = std::frexp(v, &e);
+        const auto mantissa = static_cast<int64_t>(std::ldexp(m, 53)); // v = mantissa 2^(e - 53)
+        const int position = e - 53 + offset;
+        __int128 part = static_cast<__int128>(mantissa) << (position % 32);
+        for (int i = position / 32; i < position / 32 + 2; ++i) {
+            digit[i] += static_cast<int64_t>(part & 0xffffffff);
+            part >>= 32;
+        }
+        digit[position / 32 + 2] += static_cast<int64_t>(part);
+    }
+    // The product of four floats: two exact products of two, then their product as the rounded
+    // value and its exact rest.
+    void addProduct(float a, float b, float c, float d, int sign) {
+        const double p = static_cast<double>(a) * b, q = static_cast<double>(c) * d;
+        const double high = p * q;
+        add(sign * high);
+        add(sign * std::fma(p, q, -high));
+    }
+    int sign() {
+        for (int i = 0; i + 1 < digits; ++i) {
+            const int64_t carry = digit[i] >> 32;
+            digit[i] -= carry * (int64_t{1} << 32);
+            digit[i + 1] += carry;
+        }
+        if (digit[digits - 1] != 0) return digit[digits - 1] > 0 ? 1 : -1;
+        for (int i = 0; i < digits; ++i)
+            if (digit[i] != 0) return 1;
+        return 0;
+    }
+
+private:
+    static constexpr int offset = 1100, digits = 80;
+    int64_t digit[digits] = {};
+};
+
+struct Point {
+    float x, y;
+};
+
+// The sign of det [[ax ay 1] [bx by 1] [cx cy 1]], every product of two floats exact in double.
+int exactOrientation(Point a, Point b, Point c) {
+    ExactSum s;
+    const double terms[6] = {static_cast<double>(a.x) * b.y,  -static_cast<double>(a.x) * c.y,
+                             -static_cast<double>(a.y) * b.x, static_cast<double>(a.y) * c.x,
+                             static_cast<double>(b.x) * c.y,  -static_cast<double>(b.y) * c.x};
+    for (double t : terms) s.add(t);
+    return s.sign();
+}
+
+// The sign of the 4 x 4 determinant with rows (x, y, x^2 + y^2, 1) of a, b, c, d: positive when d
+// lies inside the circle of the counter-clockwise a, b, c. Expanded along the third column, each
+// term is a square times an orientation's product.
+int exactInCircle(Point a, Point b, Point c, Point d) {
+    ExactSum s;
+    const Point p[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i) {
+        Point o[3];
+        for (int k = 0, m = 0; k < 4; ++k)
+            if (k != i) o[m++] = p[k];
+        const int sign = i % 2 == 0 ? 1 : -1;
+        for (float lift : {p[i].x, p[i].y}) {
+            s.addProduct(lift, lift, o[0].x, o[1].y, sign);
+            s.addProduct(lift, lift, o[0].x, o[2].y, -sign);
+            s.addProduct(lift, lift, o[0].y, o[1].x, -sign);
+            s.addProduct(lift, lift, o[0].y, o[2].x, sign);
+            s.addProduct(lift, lift, o[1].x, o[2].y, sign);
+            s.addProduct(lift, lift, o[1].y, o[2].x, -sign);
+        }
+    }
+    return s.sign();
+}
+
+// Whether triangles (i1, i2, i3), 1-based, are a Delaunay triangulation of the distinct points
+// among x, y: every triangle counter-clockwise; every edge in one triangle or in two running
+// opposite ways; every point a corner; the edges met once closing into one convex cycle, the
+// hull; as many triangles as Euler's formula gives with that hull (2 points - hull - 2); and no
+// corner of the triangle across an inner edge strictly inside the circle of the other.
+::testing::AssertionResult validDelaunay(const std::vector<float>& x, const std::vector<float>& y,
+                                         const int* i1, const int* i2, const int* i3, int ntri) {
+    const int n = static_cast<int>(x.size());
+    std::set<std::pair<float, float>> distinct;
+    for (int i = 0; i < n; ++i) distinct.insert({x[i], y[i]});
+    const auto point = [&](int v) { return Point{x[v - 1], y[v - 1]}; };
+    std::map<std::pair<int, int>, int> edges; // directed edge -> the third corner
+    std::set<std::pair<float, float>> corners;
+    for (int k = 0; k < ntri; ++k) {
+        const int v[3] = {i1[k], i2[k], i3[k]};
+        for (int j = 0; j < 3; ++j) {
+            if (v[j] < 1 || v[j] > n)
+                return ::testing::AssertionFailure() << "triangle " << k << " corner " << v[j];
+            corners.insert({x[v[j] - 1], y[v[j] - 1]});
+        }
+        if (exactOrientation(point(v[0]), point(v[1]), point(v[2])) <= 0)
+            return ::testing::AssertionFailure() << "triangle " << k << " not counter-clockwise";
+        for (int j = 0; j < 3; ++j)
+            if (!edges.insert({{v[j], v[(j + 1) % 3]}, v[(j + 2) % 3]}).second)
+                return ::testing::AssertionFailure() << "edge in two triangles the same way";
+    }
+    if (corners.size() != distinct.size())
+        return ::testing::AssertionFailure()
+               << corners.size() << " of " << distinct.size() << " points are corners";
+    std::map<int, int> hull; // hull edge from -> to
+    for (const auto& [edge, third] : edges) {
+        const auto other = edges.find({edge.second, edge.first});
+        if (other == edges.end()) {
+            if (!hull.insert({edge.first, edge.second}).second)
+                return ::testing::AssertionFailure()
+                       << "hull meets point " << edge.first << " twice";
+        } else if (edge.first < edge.second &&
+                   exactInCircle(point(edge.first), point(edge.second), point(third),
+                                 point(other->second)) > 0) {
+            return ::testing::AssertionFailure()
+                   << "edge " << edge.first << "-" << edge.second << " not locally Delaunay";
+        }
+    }
+    if (hull.empty()) return ::testing::AssertionFailure() << "no hull";
+    // One cycle through every hull point, turning left or going straight at each, and going
+    // right then left once (a cycle that winds twice would do so twice).
+    int at = hull.begin()->first, steps = 0, turns = 0, lastDirection = 0;
+    do {
+        const int next = hull.at(at), after = hull.at(next);
+        if (exactOrientation(point(at), point(next), point(after)) < 0)
+            return ::testing::AssertionFailure() << "hull turns right at " << next;
+        const float dx = x[next - 1] - x[at - 1];
+        const int direction = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+        if (direction != 0) {
+            if (lastDirection != 0 && direction != lastDirection) ++turns;
+            lastDirection = direction;
+        }
+        at = next;
+        ++steps;
+    } while (at != hull.begin()->first && steps <= static_cast<int>(hull.size()));
+    if (steps != static_cast<int>(hull.size()))
+        return ::testing::AssertionFailure() << "the hull is not one cycle";
+    int firstDirection = 0;
+    for (int v = hull.begin()->first, s = 0; s < steps && firstDirection == 0; ++s, v = hull[v])
+        firstDirection = x[hull[v] - 1] > x[v - 1] ? 1 : x[hull[v] - 1] < x[v - 1] ? -1 : 0;
+    if (firstDirection != lastDirection) ++turns;
+    if (turns != 2)
+        return ::testing::AssertionFailure() << "the hull winds " << turns / 2 << " times";
+    const long expected =
+        2 * static_cast<long>(distinct.size()) - static_cast<long>(hull.size()) - 2;
+    if (ntri != expected)
+        return ::testing::AssertionFailure() << ntri << " triangles, Euler's formula " << expected;
+    return ::testing::AssertionSuccess();
+}
+
 // --- The same triangles as the routine that scanned every slot -----------------------------
 
 struct PointSet {
     const char* what;
     std::vector<float> x, y;
     bool triangles = true; // whether the set makes triangles
+    // Whether the triangles are the earlier routine's: not where it reached its answer through
+    // a step that was no triangulation (a hole removed in two pieces, around a triangle its
+    // rounded circle test kept), which exact decisions do not take.
+    bool kept = true;
 };
 
-// The sets the faster routine is held to: its triangles, their order, the slots behind them and
-// the status must be the reference's own.
+// Points on six slanting lines, rounded to float, and 100 random points: some three on a line
+// exactly, others a hair off it.
+PointSet slantingLines(std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{"on slanting lines", {}, {}, true};
+    for (int line = 0; line < 6; ++line) {
+        const float slope = 0.1f + 0.37f * static_cast<float>(line);
+        const float offset = static_cast<float>(line) * 0.7f;
+        for (int i = 0; i < 300; ++i) {
+            const float x = 0.0137f * static_cast<float>(i) + 0.001f * static_cast<float>(line);
+            s.x.push_back(x);
+            s.y.push_back(slope * x + offset);
+        }
+    }
+    for (int i = 0; i < 100; ++i) {
+        s.x.push_back(unit(random) * 4);
+        s.y.push_back(unit(random) * 4);
+    }
+    return s;
+}
+
+// The sets where the earlier routine was right, which the routine is held to: its triangles,
+// their order, the slots behind them and the status must be the reference's own.
 std::vector<PointSet> equivalenceSets() {
     std::mt19937 random(54);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -179,27 +356,11 @@ std::vector<PointSet> equivalenceSets() {
         s.y.push_back(t);
     }
     sets.push_back(s);
-    // Points on slanting lines, rounded to float, among random points: some three on a line
-    // exactly, others a hair off it. The triangulation meets a flat triangle there (status 4).
-    s = {"on slanting lines", {}, {}, false};
-    for (int line = 0; line < 6; ++line) {
-        const float slope = 0.1f + 0.37f * static_cast<float>(line);
-        const float offset = static_cast<float>(line) * 0.7f;
-        for (int i = 0; i < 300; ++i) {
-            const float x = 0.0137f * static_cast<float>(i) + 0.001f * static_cast<float>(line);
-            s.x.push_back(x);
-            s.y.push_back(slope * x + offset);
-        }
-    }
-    for (int i = 0; i < 100; ++i) {
-        s.x.push_back(unit(random) * 4);
-        s.y.push_back(unit(random) * 4);
-    }
-    sets.push_back(s);
-    // The same lines with each point moved off them by up to a few units in the last place.
-    PointSet moved = s;
+    // Points on slanting lines, rounded to float, moved off them by up to a few units in the
+    // last place, among random points.
+    PointSet moved = slantingLines(random);
     moved.what = "near-collinear";
-    moved.triangles = true;
+    moved.kept = false;
     for (size_t k = 0; k < 1800; ++k) {
         const int steps = static_cast<int>(random() % 7) - 3;
         for (int step = 0; step < std::abs(steps); ++step)
@@ -214,22 +375,12 @@ std::vector<PointSet> equivalenceSets() {
         s.y.push_back((unit(random) * 2 - 1) * 3e38f);
     }
     sets.push_back(s);
-    s.what = "huge and small coordinates";
-    s.triangles = false;
-    for (int i = 0; i < 300; ++i) {
-        s.x.push_back(unit(random) * 2 - 1);
-        s.y.push_back(unit(random) * 2 - 1);
-    }
-    sets.push_back(s);
     s = {"on one line", {}, {}, false};
     for (int i = 0; i < 50; ++i) {
         s.x.push_back(static_cast<float>(i));
         s.y.push_back(2 * static_cast<float>(i) + 1);
     }
     sets.push_back(s);
-    // The circle test meets a triangle with no circumcircle: status 4 from both.
-    sets.push_back(
-        {"collinear by the test", {0, 1e-20f, 0, 1e-20f}, {0, 0, 1e-20f, 1e-20f}, false});
     sets.push_back({"three points", {0, 1, 0}, {0, 0, 1}});
     return sets;
 }
@@ -255,6 +406,16 @@ TEST(DelaunayEquivalence, SameTrianglesInTheSameOrderAsTheSlotScan) {
         reference::delaunayTriangulate(x.data(), y.data(), n, expected.i1.data(),
                                        expected.i2.data(), expected.i3.data(), nmax, &expected.ntri,
                                        &expected.status);
+        if (!s.kept) {
+            EXPECT_EQ(made.status, DelaunayOk) << s.what;
+            EXPECT_TRUE(
+                validDelaunay(s.x, s.y, made.i1.data(), made.i2.data(), made.i3.data(), made.ntri))
+                << s.what;
+            EXPECT_TRUE(validDelaunay(s.x, s.y, expected.i1.data(), expected.i2.data(),
+                                      expected.i3.data(), expected.ntri))
+                << s.what;
+            continue;
+        }
         EXPECT_EQ(made.status, expected.status) << s.what;
         EXPECT_EQ(made.ntri, expected.ntri) << s.what;
         // Every slot, the ones behind the result included.
@@ -262,12 +423,179 @@ TEST(DelaunayEquivalence, SameTrianglesInTheSameOrderAsTheSlotScan) {
         EXPECT_EQ(made.i2, expected.i2) << s.what;
         EXPECT_EQ(made.i3, expected.i3) << s.what;
         EXPECT_EQ(made.ntri > 0, s.triangles) << s.what << " status " << made.status;
+        if (s.triangles) {
+            EXPECT_TRUE(
+                validDelaunay(s.x, s.y, made.i1.data(), made.i2.data(), made.i3.data(), made.ntri))
+                << s.what;
+        }
     }
 }
 
-// The list of open triangles grows as the points come, and so does the table of the edges of a
-// large hole: when they cannot, triang says "Not enough memory" and gives no triangle, whichever
-// allocation fails.
+// --- Sets the earlier routine refused or answered wrongly ----------------------------------
+
+struct Judged {
+    int ntri = 0, status = -1;
+    std::vector<int32_t> i1, i2, i3;
+};
+
+Judged run(const PointSet& s, bool reference) {
+    const int n = static_cast<int>(s.x.size());
+    const int nmax = 2 * n + 1;
+    Judged r;
+    r.i1.assign(nmax, -7);
+    r.i2.assign(nmax, -7);
+    r.i3.assign(nmax, -7);
+    std::vector<float> x(s.x), y(s.y);
+    x.resize(n + 3);
+    y.resize(n + 3);
+    if (reference)
+        reference::delaunayTriangulate(x.data(), y.data(), n, r.i1.data(), r.i2.data(), r.i3.data(),
+                                       nmax, &r.ntri, &r.status);
+    else
+        delaunayTriangulate(x.data(), y.data(), n, r.i1.data(), r.i2.data(), r.i3.data(), nmax,
+                            &r.ntri, &r.status);
+    return r;
+}
+
+PointSet onCircle(const char* what, int n, std::mt19937* random) {
+    std::uniform_real_distribution<double> angle(0, 2 * M_PI);
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const double t = random != nullptr ? angle(*random) : 2 * M_PI * i / n;
+        s.x.push_back(static_cast<float>(std::cos(t)));
+        s.y.push_back(static_cast<float>(std::sin(t)));
+    }
+    return s;
+}
+
+PointSet onParabola(const char* what, int n, std::mt19937* random) {
+    std::uniform_real_distribution<float> along(-1.0f, 1.0f);
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const float t = random != nullptr
+                            ? along(*random)
+                            : -1 + 2 * static_cast<float>(i) / static_cast<float>(n - 1);
+        s.x.push_back(t);
+        s.y.push_back(t * t);
+    }
+    return s;
+}
+
+// Points in normal clusters around centres uniform in a square of side 100.
+PointSet inClusters(const char* what, int n, int clusters, float spread, std::mt19937& random) {
+    std::uniform_real_distribution<float> centre(0.0f, 100.0f);
+    std::normal_distribution<float> around(0.0f, spread);
+    std::vector<float> cx(clusters), cy(clusters);
+    for (int c = 0; c < clusters; ++c) {
+        cx[c] = centre(random);
+        cy[c] = centre(random);
+    }
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        s.x.push_back(cx[i % clusters] + around(random));
+        s.y.push_back(cy[i % clusters] + around(random));
+    }
+    return s;
+}
+
+PointSet uniform(const char* what, int n, float from, float scale, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        s.x.push_back((from + unit(random)) * scale);
+        s.y.push_back((from + unit(random)) * scale);
+    }
+    return s;
+}
+
+TEST(DelaunayExactness, EverySetIsADelaunayTriangulationAndTheEarlierOneWhereItWasRight) {
+    std::mt19937 random(59);
+    struct Case {
+        PointSet set;
+        bool referenceRight; // the earlier routine's answer was a Delaunay triangulation
+    };
+    std::vector<Case> cases;
+    // In convex position: every point sees a long stretch of the hull (the earlier routine ran
+    // out of edges, or made a triangle too many on the rounded circle).
+    cases.push_back({onCircle("circle, 100 points", 100, nullptr), false});
+    cases.push_back({onParabola("parabola, 100 points", 100, nullptr), false});
+    cases.push_back({onCircle("circle, 4000 points", 4000, nullptr), false});
+    cases.push_back({onParabola("parabola, 500 random points", 500, &random), false});
+    cases.push_back({onCircle("circle, 1000 random points", 1000, &random), true});
+    // Clusters narrower than the floats around them are fine: points on a few lattice lines.
+    std::mt19937 clusters(310);
+    cases.push_back({inClusters("narrow clusters", 300, 10, 3e-5f, clusters), false});
+    cases.push_back({inClusters("wide clusters", 1000, 100, 0.3f, random), true});
+    // Near the ends of the float range.
+    cases.push_back({uniform("uniform, 1e-30", 1000, 0, 1e-30f, random), false});
+    cases.push_back({uniform("uniform, least normal floats", 1000, 1, 0x1p-126f, random), false});
+    cases.push_back({uniform("uniform, below the normal floats", 1000, 0, 1e-38f, random), false});
+    PointSet far = uniform("uniform and three at 1e30", 1000, 0, 1, random);
+    for (float v : {1e30f, 2e30f, -1e30f}) {
+        far.x.push_back(v);
+        far.y.push_back(v == 2e30f ? -v : v);
+    }
+    cases.push_back({far, false});
+    cases.push_back(
+        {{"square of side 1e-20", {0, 1e-20f, 0, 1e-20f}, {0, 0, 1e-20f, 1e-20f}}, false});
+    // Beside points 1e38 away, a triangle of small ones was flat to the earlier routine.
+    PointSet mixed{"huge and small coordinates", {}, {}};
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (const float scale : {3e38f, 1.0f}) {
+        for (int i = 0; i < 300; ++i) {
+            mixed.x.push_back((unit(random) * 2 - 1) * scale);
+            mixed.y.push_back((unit(random) * 2 - 1) * scale);
+        }
+    }
+    cases.push_back({mixed, false});
+    cases.push_back({slantingLines(random), false});
+
+    for (const Case& c : cases) {
+        const Judged made = run(c.set, false);
+        EXPECT_EQ(made.status, DelaunayOk) << c.set.what;
+        EXPECT_TRUE(validDelaunay(c.set.x, c.set.y, made.i1.data(), made.i2.data(), made.i3.data(),
+                                  made.ntri))
+            << c.set.what;
+        const Judged earlier = run(c.set, true);
+        const bool earlierValid = earlier.status == DelaunayOk && earlier.ntri > 0 &&
+                                  validDelaunay(c.set.x, c.set.y, earlier.i1.data(),
+                                                earlier.i2.data(), earlier.i3.data(), earlier.ntri);
+        EXPECT_EQ(earlierValid, c.referenceRight) << c.set.what;
+        if (c.referenceRight) {
+            EXPECT_EQ(made.ntri, earlier.ntri) << c.set.what;
+            EXPECT_EQ(made.i1, earlier.i1) << c.set.what;
+            EXPECT_EQ(made.i2, earlier.i2) << c.set.what;
+            EXPECT_EQ(made.i3, earlier.i3) << c.set.what;
+        }
+    }
+}
+
+// A Delaunay triangulation does not depend on the unit: points scaled by a power of two, still
+// normal floats, give the same triangles in the same order.
+TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
+    std::mt19937 random(2);
+    const PointSet sets[] = {uniform("uniform", 1000, 1, 1, random),
+                             onCircle("circle", 200, nullptr),
+                             inClusters("narrow clusters", 300, 10, 3e-5f, random)};
+    for (const PointSet& s : sets) {
+        const Judged plain = run(s, false);
+        ASSERT_GT(plain.ntri, 0) << s.what;
+        for (const int power : {-120, -40, 40, 120}) {
+            PointSet scaled = s;
+            for (float& v : scaled.x) v = std::ldexp(v, power);
+            for (float& v : scaled.y) v = std::ldexp(v, power);
+            const Judged made = run(scaled, false);
+            EXPECT_EQ(made.ntri, plain.ntri) << s.what << " " << power;
+            EXPECT_EQ(made.i1, plain.i1) << s.what << " " << power;
+            EXPECT_EQ(made.i2, plain.i2) << s.what << " " << power;
+            EXPECT_EQ(made.i3, plain.i3) << s.what << " " << power;
+        }
+    }
+}
+
+// The tables of the triangles are made for the points, and those of a hole grow as it needs:
+// when they cannot, triang says "Not enough memory" and gives no triangle, whichever allocation
+// fails.
 TEST_F(DelaunayTriangulation, NoMemoryForTheWorkingDataGivesWarning53) {
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -287,7 +615,7 @@ TEST_F(DelaunayTriangulation, NoMemoryForTheWorkingDataGivesWarning53) {
         rtl::clearAllocationFault();
         if (!failed) {
             EXPECT_EQ(count, whole);
-            EXPECT_GE(skip, 5); // the edges, the order, the list and the table's two arrays
+            EXPECT_GE(skip, 5); // the order, the triangles' tables, the hole's tables
             break;
         }
         EXPECT_EQ(count, 0) << skip;
