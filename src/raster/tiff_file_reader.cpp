@@ -500,6 +500,10 @@ int fiveSamplesAccepted(const TiffReader& r) {
         r.planarConfiguration == 2)
         return TiffNotSupported;
     if (r.byteCounts < r.strips) return TiffBadFile;
+    // The elements are counted from the strips, but the size query counts them from the size:
+    // an image without pixels, or beyond the readers' bound, is refused by both alike.
+    if (r.width == 0 || r.height == 0) return TiffBadFile;
+    if (!imageSizeAllowed(r.width, r.height)) return TiffNoMemory;
     return TiffDone;
 }
 
@@ -718,9 +722,8 @@ int readTiffHeader(std::FILE* file, long long size, TiffHeader* header) {
     header->fiveSamples = fiveSampleKind(r);
     const int status = header->fiveSamples ? fiveSamplesAccepted(r) : tiffAccepts(r);
     if (status != TiffDone) return status;
-    // A five-sample image's size is only counted; beyond an int it is none.
-    header->width = r.width <= INT_MAX ? static_cast<int>(r.width) : 0;
-    header->height = r.height <= INT_MAX ? static_cast<int>(r.height) : 0;
+    header->width = static_cast<int>(r.width);
+    header->height = static_cast<int>(r.height);
     return TiffDone;
 }
 

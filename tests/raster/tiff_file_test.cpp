@@ -431,6 +431,14 @@ TEST(TiffFiveSamples, SelectorsAndCounts) {
     noMark[0] = 'X';
     readTiffFiveSamplesBytes(noMark, nullptr, 0, 0, &status);
     EXPECT_EQ(status, TiffBadFile);
+    // The strips hold pixels, but the size the query counts from has none, or too many: the
+    // header and the reader refuse the file alike.
+    for (auto [w, h, refused] :
+         {std::tuple{0u, 1u, TiffBadFile}, {3u, 0u, TiffBadFile}, {60000u, 60000u, TiffNoMemory}}) {
+        readTiffFiveSamplesBytes(tiffOf(imageFields(w, h, 16, 1, 5), {strip}), nullptr, 0, 0,
+                                 &status);
+        EXPECT_EQ(status, refused) << w << " x " << h;
+    }
 }
 
 // The directory of an 853 x 603 palette page: 14 entries, the strip offsets at 182, the
