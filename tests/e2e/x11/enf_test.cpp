@@ -93,15 +93,20 @@ protected:
         return other;
     }
 
-    // Chooses the empty file empty.csv on the batch screen through the file dialog: the
-    // message box that refuses it (it bears the screen's title), or 0 when none opens.
+    // Chooses the file of the directory on the batch screen through the file dialog, which
+    // opens with its name field's text selected: the path typed replaces it. False when the
+    // dialog does not open or the keys cannot be sent.
+    bool chooseFile(const Geometry& batch, const std::string& name) {
+        click(batch, kSelectFile);
+        return findWindow("Select file input") != 0 && xdotool("type " + directory_.file(name)) &&
+               xdotool("key Return");
+    }
+
+    // Chooses the empty file empty.csv on the batch screen: the message box that refuses it
+    // (it bears the screen's title), or 0 when none opens.
     unsigned long chooseEmptyFile(const Geometry& batch, unsigned long batchWindow) {
         directory_.write("empty.csv", "");
-        click(batch, kSelectFile);
-        if (findWindow("Select file input") == 0 ||
-            !xdotool("type " + directory_.file("empty.csv")) || !xdotool("key Return"))
-            return 0;
-        return secondBatchWindow(batchWindow);
+        return chooseFile(batch, "empty.csv") ? secondBatchWindow(batchWindow) : 0;
     }
 
     TempDir directory_;
@@ -196,11 +201,7 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
     click(main, kFromFile);
     const Geometry batch = window(batchTitle);
     ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
-    // The file dialog opens with its name field's text selected: the path typed replaces it.
-    click(batch, kSelectFile);
-    ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
-    ASSERT_TRUE(xdotool("type " + directory_.file("subjects.csv")));
-    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(chooseFile(batch, "subjects.csv")) << run.output();
     const Geometry columns = window(columnsTitle);
     ASSERT_GT(columns.width, 0) << "no column window; enf wrote:\n" << run.output();
     click(columns, kEnfColumn);
@@ -236,10 +237,7 @@ TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
     click(main, kFromFile);
     const Geometry batch = window(batchTitle);
     ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
-    click(batch, kSelectFile);
-    ASSERT_NE(findWindow("Select file input"), 0u) << run.output();
-    ASSERT_TRUE(xdotool("type " + directory_.file("italian.csv")));
-    ASSERT_TRUE(xdotool("key Return"));
+    ASSERT_TRUE(chooseFile(batch, "italian.csv")) << run.output();
     const unsigned long first = findWindow(columnsTitle);
     ASSERT_NE(first, 0u) << "no column window; enf wrote:\n" << run.output();
     click(geometryOf(first), kColumnsOk);
