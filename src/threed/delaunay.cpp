@@ -153,8 +153,8 @@ public:
     // The first triangle, counter-clockwise, with its three ghosts: from the first two points in
     // order and the first point off their line; 0 when all points lie on one line.
     int start(const int32_t* points, int count) {
+        if (count < 3) return 0; // the tables were not prepared: nothing to reset
         reset();
-        if (count < 3) return 0;
         const int32_t a = points[0] + 1, b = points[1] + 1;
         for (int k = 2; k < count; ++k) {
             const int32_t c = points[k] + 1;

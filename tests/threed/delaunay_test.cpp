@@ -100,6 +100,16 @@ TEST_F(DelaunayTriangulation, CollinearPointsGiveNoTrianglesWithoutWarning) {
     EXPECT_EQ(captured(), "");
 }
 
+// Fewer than three distinct points, once repeated ones are dropped: no triangle, no warning.
+TEST_F(DelaunayTriangulation, FewerThanThreeDistinctPointsGiveNoTriangles) {
+    const std::vector<std::vector<float>> xs = {{1}, {0, 1}, {0, 1, 0}, {2, 2, 2, 2}};
+    for (const std::vector<float>& x : xs) {
+        const std::vector<float> y(x.size(), 0.5f);
+        EXPECT_EQ(triangulate(x, y).count, 0) << x.size() << " points";
+    }
+    EXPECT_EQ(captured(), "");
+}
+
 // --- An exact judge of the result, independent of the routine's own arithmetic -------------
 
 // The exact sum of doubles: each is an integer times a power of two, added into a fixed-point
