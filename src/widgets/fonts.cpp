@@ -164,10 +164,9 @@ std::pair<int, int> textSpan(const WidgetState* s, int index, win::HWND w, int w
 void fitWidgetText(WidgetState* s, int index) {
     // Only the windows of a given size were laid out in pixels for a font: the others take
     // their widths from the font's characters.
-    const WidgetRecord& main = s->records[s->mainIndex[std::max(s->nestingDepth, 1) - 1]];
     win::HWND w = liveWindow(s, index);
     win::HFONT chosen = s->records[index].font;
-    if (main.alignmentOrFixed != 1 || w == nullptr || chosen == nullptr) return;
+    if (!mainWidgetOfGivenSize(s) || w == nullptr || chosen == nullptr) return;
     const std::optional<TextRoom> room = textRoom(s, index, w);
     if (!room) return;
     std::wstring text(static_cast<size_t>(win::GetWindowTextLengthW(w)) + 1, L'\0');

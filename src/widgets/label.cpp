@@ -5,8 +5,6 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
-#include <algorithm>
-
 using namespace kalvot;
 
 extern "C" int wglab(int parent, const char* text) {
@@ -19,8 +17,7 @@ extern "C" int wglab(int parent, const char* text) {
     // In a window of a given size, laid out in pixels, the text keeps off the label's edges as
     // a field's text does: a text as wide as its label, or aligned to one of its edges, would
     // touch the label beside it or the window's edge.
-    if (s->records[s->mainIndex[std::max(s->nestingDepth, 1) - 1]].alignmentOrFixed == 1)
-        style |= win::SS_EDITCONTROL;
+    if (mainWidgetOfGivenSize(s)) style |= win::SS_EDITCONTROL;
     win::HWND w = createLeafWindow(s, i, L"static", L"", style, s->charHeight);
     s->records[i].secondValue = 0;
     // A text that cannot be converted leaves the label empty.

@@ -301,4 +301,9 @@ int currentMainIndex(const WidgetState* s) {
     return s->nestingDepth > 0 ? s->mainIndex[s->nestingDepth - 1] : -1;
 }
 
+bool mainWidgetOfGivenSize(const WidgetState* s) {
+    const int main = currentMainIndex(s);
+    return main >= 0 && s->records[main].alignmentOrFixed == 1;
+}
+
 } // namespace kalvot

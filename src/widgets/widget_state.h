@@ -301,5 +301,8 @@ inline WidgetGeometry* geometryOf(WidgetRecord& record) {
 win::HWND liveWindow(const WidgetState* state, int index);
 // The record of the main widget of the current nesting depth.
 int currentMainIndex(const WidgetState* state);
+// Whether the innermost open main widget was given its size: its controls are laid out in
+// pixels for a font.
+bool mainWidgetOfGivenSize(const WidgetState* state);
 
 } // namespace kalvot
