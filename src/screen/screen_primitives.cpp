@@ -76,11 +76,6 @@ raster::Box dibBox(const ScreenDriverState* s) {
     return {0, 0, b->bitmapInfo.bmWidth - 1, b->bitmapInfo.bmHeight - 1};
 }
 
-// A sum of pixel coordinates, kept within the range of int: beyond it lies off every surface.
-int saturated(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
-}
-
 void outline(ScreenDriverState* s, const win::POINT* points, int n, bool filled) {
     ScreenWindowBlock* b = s->windowBlock;
     if (s->openGl) {
@@ -414,6 +409,10 @@ void screenTriangle(PlotContext* ctx, const int xs[3], const int ys[3], int colo
         SolidBrush brush(b);
         win::Polygon(b->drawingDc, p, 3);
     }
+}
+
+int saturated(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
 } // namespace kalvot

@@ -49,5 +49,7 @@ void screenTriangle(PlotContext* ctx, const int xs[3], const int ys[3], int colo
 int mapSpecialChar(int code, int unicodeFlag, int mode);
 // Deletes the window font (and its OpenGL display lists); the displaced font goes back.
 void deleteWindowFont(ScreenDriverState* state);
+// A sum of pixel coordinates, kept within the range of int: beyond it lies off every surface.
+int saturated(int64_t v);
 
 } // namespace kalvot

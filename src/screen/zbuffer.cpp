@@ -12,7 +12,6 @@
 #include "screen/screen_primitives.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -482,8 +481,7 @@ void shadedTriangle2d(PlotContext* ctx, const int x[3], const int y[3], const in
         for (int i = 0; i < 3; ++i) {
             const Colour c = colourOfValue(s, colours[i]);
             glColor3f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
-            const int64_t row = int64_t{s->pageHeightPx} - 1 - y[i];
-            glVertex2i(x[i], static_cast<GLint>(std::clamp<int64_t>(row, INT_MIN, INT_MAX)));
+            glVertex2i(x[i], saturated(int64_t{s->pageHeightPx} - 1 - y[i]));
         }
         glEnd();
         return;
