@@ -206,6 +206,8 @@ void addButtons(Cbalvetri& b, int main, int L, bool shown) {
     widgets::label(main, "ESC -> ");
     widgets::place(shown ? 730 : 532, shown ? 324 : 304, 40, 40);
     b.id_ok_sub1 = widgets::okButton(main);
+    // The screen's OK only closes it, as the label beside it says: Escape presses it.
+    widgets::escapePresses(b.id_ok_sub1);
     background(99);
 }
 

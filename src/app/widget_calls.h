@@ -1,10 +1,12 @@
-// The calculator's calls of the widget toolkit, all through its by-reference entries: each
+// The calculator's calls of the widget toolkit, through its by-reference entries: each
 // helper passes its numbers by address and its texts as fixed-length fields with their
-// lengths, and returns what the entry stores through its last argument.
+// lengths, and returns what the entry stores through its last argument. The one call of the
+// toolkit's own is escapePresses, which no entry offers.
 #pragma once
 
 #include "kalvot.h"
 #include "kernel/fixed_text.h"
+#include "widgets/widget_procs.h"
 
 namespace enf::widgets {
 
@@ -86,6 +88,10 @@ inline int quitButton(int parent) {
     int id = 0;
     WGQUIT(&parent, &id);
     return id;
+}
+// Escape presses this button of the screen, which has no Cancel: its OK when it applies nothing.
+inline void escapePresses(int id) {
+    kalvot::escapePresses(id);
 }
 
 inline void callback(int id, Callback routine) {

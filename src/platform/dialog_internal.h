@@ -52,7 +52,8 @@ bool matchesFilter(std::wstring_view name, std::wstring_view patterns);
 
 // The keys every dialog handles itself before its controls see them: Tab and Shift+Tab move
 // the focus, arrows move it among buttons, Enter presses the focused push button or else the
-// default one, Escape presses Cancel, and a letter presses the button it is the mnemonic of.
+// default one, Escape presses Cancel, and a letter (alone, or with Alt) presses the button it
+// is the mnemonic of.
 // True when the message was taken.
 bool dialogKey(HWND dialog, const MSG& msg);
 

@@ -86,8 +86,9 @@ HWND mnemonicButton(HWND dialog, wchar_t letter) {
 bool dialogKey(HWND dialog, const MSG& msg) {
     if (dialog == nullptr || !IsWindow(dialog) || !within(msg.hwnd, dialog)) return false;
     const HWND focus = GetFocus();
-    if (msg.message == WM_CHAR) {
-        if (isClass(focus, L"edit") || msg.wParam < 0x20) return false;
+    // A letter typed alone, or with Alt (in a field too, where a letter alone is typed).
+    if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
+        if ((msg.message == WM_CHAR && isClass(focus, L"edit")) || msg.wParam < 0x20) return false;
         HWND button = mnemonicButton(dialog, static_cast<wchar_t>(msg.wParam));
         if (button == nullptr) return false;
         SetFocus(button);

@@ -70,26 +70,36 @@ void wheelInput(int delta, POINT screen) {
 }
 
 void keyInput(int virtualKey, bool down, wchar_t character) {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    detail::postInput(MSG{nullptr, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey),
-                          down ? 1 : static_cast<LPARAM>(0xC0000001u), 0, cursor,
-                          static_cast<DWORD>(down ? character : 0)});
+    detail::postKeyInput(virtualKey, down, character, false);
+}
+
+void keyFoundInput(int virtualKey, bool down) {
+    detail::postKeyInput(virtualKey, down, 0, true);
 }
 
 namespace detail {
 
+bool isKeyMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP;
+}
+
 bool isRawInput(const MSG& msg) {
-    return msg.hwnd == nullptr &&
-           ((msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONUP) ||
-            msg.message == WM_MOUSEWHEEL || msg.message == WM_KEYDOWN || msg.message == WM_KEYUP);
+    return msg.hwnd == nullptr && ((msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONUP) ||
+                                   msg.message == WM_MOUSEWHEEL || isKeyMessage(msg.message));
 }
 
 bool routeInput(MSG& msg) {
     // A disabled window takes no keys, nor do the windows inside it (its controls, whatever
     // had the focus before a modal box disabled it).
-    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
+    if (isKeyMessage(msg.message)) {
         msg.hwnd = GetFocus() != nullptr ? GetFocus() : GetActiveWindow();
+        // Without a focus, a minimized active window takes its keys as system keys, which
+        // press nothing in it (its controls are out of view).
+        if (GetFocus() == nullptr && IsIconic(msg.hwnd)) {
+            if (msg.message == WM_KEYDOWN) msg.message = WM_SYSKEYDOWN;
+            if (msg.message == WM_KEYUP) msg.message = WM_SYSKEYUP;
+        }
         return msg.hwnd != nullptr && takesInput(msg.hwnd);
     }
     const POINT screen = msg.pt;

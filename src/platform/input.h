@@ -20,8 +20,15 @@ void mouseInput(UINT message, POINT screen);
 void wheelInput(int delta, POINT screen);
 // A key going down or up, with the character it types (0 for none), to the focus window,
 // else to the active window. Keys and the wheel for a disabled window, or a window inside
-// one, are refused, as its mouse input is.
+// one, are refused, as its mouse input is. As on Windows, Alt (VK_MENU), F10 and the keys
+// pressed while Alt is held (without Control) come as WM_SYSKEYDOWN and WM_SYSKEYUP, and so
+// do all keys of an active window that is minimized (no window of it has the focus).
 void keyInput(int virtualKey, bool down, wchar_t character = 0);
+// A key found down or up in the display's state without its own press or release having
+// come (it went down or up while another program or the window manager had the keyboard, as
+// Alt of Alt+Tab): the key state follows as by keyInput, but Alt so let go is no Alt
+// released alone, which opens the menu bar.
+void keyFoundInput(int virtualKey, bool down);
 
 // Where a point of the screen lies in a window (HTCLIENT, HTMENU, ...), and for HTCLIENT the
 // client point.

@@ -18,6 +18,8 @@ inline constexpr UINT MF_BYPOSITION = 0x0400;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 
 inline constexpr UINT SC_CLOSE = 0xF060;
+// The menu bar opened by the keyboard: lParam the letter typed with Alt, 0 for Alt alone or F10.
+inline constexpr UINT SC_KEYMENU = 0xF100;
 
 HMENU CreateMenu();
 HMENU CreatePopupMenu();

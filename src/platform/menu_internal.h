@@ -30,6 +30,11 @@ void drawMenuBar(HWND hwnd, HDC dc, const RECT& bar);
 // outside closes) and the keys (arrows, Enter, Escape, mnemonics) until an entry is chosen,
 // which posts WM_COMMAND(id, 0) to the window, or the menu is closed.
 void menuBarPressed(HWND hwnd, POINT screen);
+// The menu bar opened by the keyboard (WM_SYSCOMMAND SC_KEYMENU) of a window that is shown:
+// with a letter, the entry whose mnemonic it is opens with its first entry highlighted, or is
+// chosen when it has no pop-up menu; without one (Alt alone, F10), the bar's first entry is
+// selected without opening. The menu is then followed as after a press.
+void menuBarKeyed(HWND hwnd, wchar_t letter);
 // The bar entry of a window shown open, or -1.
 int openBarEntry(HWND hwnd);
 // Closes every open menu without choosing.

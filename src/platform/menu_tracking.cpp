@@ -105,6 +105,8 @@ struct Tracking {
     std::vector<OpenPopup> popups;
     bool ended = false;
     std::optional<UINT> chosen;
+    // Alt or F10 pressed while the menu is open: its release leaves the menu.
+    WPARAM leavingKey = 0;
 };
 
 std::optional<Tracking> tracking;
@@ -281,13 +283,26 @@ void stepHot(size_t level, int step) {
     setHot(level, hot);
 }
 
-// The open bar entry without a pop-up menu: Enter chooses it, the arrows move along the bar.
-void barKey(WPARAM key) {
+// Opens the bar entry's pop-up menu with its first entry highlighted, as the keyboard does;
+// an entry without one is chosen.
+void chooseBarEntry(int entry) {
     const std::vector<MenuEntry> entries = menuEntries(GetMenu(tracking->owner));
-    const int at = tracking->barEntry;
-    if (key == VK_RETURN && at >= 0 && at < static_cast<int>(entries.size()) &&
-        selectable(entries[at]))
-        end(static_cast<UINT>(entries[at].id));
+    if (entry < 0 || entry >= static_cast<int>(entries.size()) || !selectable(entries[entry]))
+        return;
+    if (entries[entry].popup == nullptr) {
+        end(static_cast<UINT>(entries[entry].id));
+        return;
+    }
+    showBarEntry(entry);
+    if (!tracking->popups.empty()) stepHot(0, 1);
+}
+
+// The selected bar entry with no pop-up menu open (an entry without one, or the bar as Alt
+// or F10 selects it): Enter and the up and down arrows open or choose it, the left and right
+// arrows move along the bar, Escape leaves.
+void barKey(WPARAM key) {
+    if (key == VK_RETURN || key == VK_DOWN || key == VK_UP)
+        chooseBarEntry(tracking->barEntry);
     else if (key == VK_LEFT || key == VK_RIGHT)
         stepBar(key == VK_RIGHT ? 1 : -1);
     else if (key == VK_ESCAPE)
@@ -337,23 +352,46 @@ void key(WPARAM key) {
     }
 }
 
-// A typed letter chooses the entry whose mnemonic it is.
-void character(wchar_t ch) {
-    if (tracking->popups.empty()) return;
-    const size_t level = tracking->popups.size() - 1;
-    const std::vector<MenuEntry> entries = menuEntries(tracking->popups[level].menu);
+// The selectable entry whose mnemonic (the letter after '&') is the character, or -1.
+int mnemonicEntry(const std::vector<MenuEntry>& entries, wchar_t ch) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::wstring& text = entries[i].text;
         const size_t amp = text.find(L'&');
         if (amp == std::wstring::npos || amp + 1 >= text.size() || !selectable(entries[i]))
             continue;
         if (std::towlower(static_cast<wint_t>(text[amp + 1])) ==
-            std::towlower(static_cast<wint_t>(ch))) {
-            setHot(level, static_cast<int>(i));
-            chooseHot(level);
-            return;
-        }
+            std::towlower(static_cast<wint_t>(ch)))
+            return static_cast<int>(i);
     }
+    return -1;
+}
+
+// A typed letter chooses the entry whose mnemonic it is: of the open pop-up menu, else of
+// the bar.
+void character(wchar_t ch) {
+    if (tracking->popups.empty()) {
+        const int entry = mnemonicEntry(menuEntries(GetMenu(tracking->owner)), ch);
+        if (entry >= 0) chooseBarEntry(entry);
+        return;
+    }
+    const size_t level = tracking->popups.size() - 1;
+    const int entry = mnemonicEntry(menuEntries(tracking->popups[level].menu), ch);
+    if (entry < 0) return;
+    setHot(level, entry);
+    chooseHot(level);
+}
+
+// Alt or F10 pressed again while the menu is open leaves it when let go, as it does on
+// Windows; the release of the Alt that opened the menu is let pass.
+void leavingKey(const MSG& msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool repeated = (msg.lParam & 0x40000000) != 0;
+    if (down && !repeated)
+        tracking->leavingKey = msg.wParam;
+    else if (down)
+        return;
+    else if (msg.wParam == tracking->leavingKey)
+        end(std::nullopt);
 }
 
 void runMenuLoop() {
@@ -376,16 +414,24 @@ void runMenuLoop() {
             mouse(message, screen);
             continue;
         }
-        if (msg.message == WM_KEYDOWN) {
+        const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        const bool keyUp = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+        if ((keyDown || keyUp) && (msg.wParam == static_cast<WPARAM>(VK_MENU) ||
+                                   msg.wParam == static_cast<WPARAM>(VK_F10))) {
+            leavingKey(msg);
+            continue;
+        }
+        if (keyDown) {
+            tracking->leavingKey = 0;
             key(msg.wParam);
             TranslateMessage(&msg);
             continue;
         }
-        if (msg.message == WM_CHAR) {
+        if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
             character(static_cast<wchar_t>(msg.wParam));
             continue;
         }
-        if (msg.message == WM_KEYUP) continue;
+        if (keyUp) continue;
         DispatchMessageW(&msg);
         if (!tracking->popups.empty() && GetCapture() != tracking->popups.front().window)
             break; // someone else took the mouse
@@ -440,15 +486,12 @@ void closeMenus() {
     if (tracking) tracking->ended = true;
 }
 
-void menuBarPressed(HWND hwnd, POINT screen) {
-    if (tracking || GetMenu(hwnd) == nullptr) return;
-    const int entry = barEntryAt(hwnd, screen);
-    const std::vector<MenuEntry> entries = menuEntries(GetMenu(hwnd));
-    if (entry < 0 || !selectable(entries[entry])) return;
-    if (entries[entry].popup == nullptr) {
-        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(entries[entry].id), 0), 0);
-        return;
-    }
+namespace {
+
+// Follows the menu of the window's bar, from the entry given, until it is left: `opened`, with
+// the entry's pop-up menu open (the mouse's way, and the keyboard's with a mnemonic), else with
+// the entry only selected (the keyboard's way with Alt or F10).
+void trackMenu(HWND hwnd, int entry, bool opened, bool firstHot) {
     struct Ending {
         ~Ending() {
             if (!tracking) return;
@@ -465,8 +508,46 @@ void menuBarPressed(HWND hwnd, POINT screen) {
     } ending;
     tracking.emplace();
     tracking->owner = hwnd;
-    showBarEntry(entry);
+    if (opened) {
+        showBarEntry(entry);
+        if (firstHot && !tracking->popups.empty()) stepHot(0, 1);
+    } else {
+        tracking->barEntry = entry;
+        repaintBar(hwnd);
+    }
     runMenuLoop();
+}
+
+} // namespace
+
+void menuBarPressed(HWND hwnd, POINT screen) {
+    if (tracking || GetMenu(hwnd) == nullptr) return;
+    const int entry = barEntryAt(hwnd, screen);
+    const std::vector<MenuEntry> entries = menuEntries(GetMenu(hwnd));
+    if (entry < 0 || !selectable(entries[entry])) return;
+    if (entries[entry].popup == nullptr) {
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(entries[entry].id), 0), 0);
+        return;
+    }
+    trackMenu(hwnd, entry, true, false);
+}
+
+void menuBarKeyed(HWND hwnd, wchar_t letter) {
+    if (tracking || GetMenu(hwnd) == nullptr || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) ||
+        IsIconic(hwnd))
+        return;
+    const std::vector<MenuEntry> entries = menuEntries(GetMenu(hwnd));
+    if (letter == 0) {
+        if (!entries.empty()) trackMenu(hwnd, 0, false, false);
+        return;
+    }
+    const int entry = mnemonicEntry(entries, letter);
+    if (entry < 0) return;
+    if (entries[entry].popup == nullptr) {
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(entries[entry].id), 0), 0);
+        return;
+    }
+    trackMenu(hwnd, entry, true, true);
 }
 
 LRESULT menuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

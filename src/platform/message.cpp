@@ -26,7 +26,19 @@ struct ThreadQueue {
     int quitCode = 0;
     DWORD clock = 0;
     SHORT keys[256] = {};
+    // Alt and Control as the keys posted last left them.
+    bool altPosted = false;
+    bool controlPosted = false;
+    // Alt taken down with nothing else since; the last Alt taken up was released so.
+    bool altAlone = false;
+    bool altReleasedAlone = false;
 };
+
+// The context code of a key message: Alt is held.
+constexpr LPARAM altHeldBit = 0x20000000;
+// In a key message's lPrivate, where a key press otherwise carries the character it types: the
+// key was found down or up in the display's state (keyFoundInput).
+constexpr DWORD foundKeyMark = 0xFFFFFFFFu;
 
 thread_local ThreadQueue queue;
 thread_local std::wstring waitReason;
@@ -48,14 +60,29 @@ MSG stamped(MSG msg) {
 // What taking an input message does besides handing it out: the key state follows the key
 // messages, and a mouse press activates its window and tells the ancestors of a child.
 void takeInput(const MSG& msg) {
-    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
-        queue.keys[msg.wParam & 0xFF] = msg.message == WM_KEYDOWN ? static_cast<SHORT>(0x8000) : 0;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+        msg.message == WM_SYSKEYUP) {
+        const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        const bool alt = msg.wParam == static_cast<WPARAM>(VK_MENU);
+        const bool found = msg.lPrivate == foundKeyMark;
+        if (alt && !down) {
+            queue.altReleasedAlone = queue.altAlone && !found;
+            queue.altAlone = false;
+        } else if (down) {
+            // A held Alt repeats without ending its being alone.
+            if (!alt)
+                queue.altAlone = false;
+            else if (queue.keys[VK_MENU] == 0)
+                queue.altAlone = !found;
+        }
+        queue.keys[msg.wParam & 0xFF] = down ? static_cast<SHORT>(0x8000) : 0;
         return;
     }
     const bool frame = msg.message == WM_NCLBUTTONDOWN;
     if (msg.message != WM_LBUTTONDOWN && msg.message != WM_RBUTTONDOWN &&
         msg.message != WM_MBUTTONDOWN && !frame)
         return;
+    queue.altAlone = false;
     if (!IsWindow(msg.hwnd)) return;
     // Pop-up helpers (menus, dropped lists, tool tips) never take the activation.
     HWND top = topLevelOf(msg.hwnd);
@@ -119,6 +146,25 @@ bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
 
 void postInput(const MSG& msg) {
     queue.posted.push_back(stamped(msg));
+}
+
+void postKeyInput(int virtualKey, bool down, wchar_t character, bool found) {
+    if (virtualKey == VK_MENU) queue.altPosted = down;
+    if (virtualKey == VK_CONTROL) queue.controlPosted = down;
+    const bool system =
+        virtualKey == VK_MENU || virtualKey == VK_F10 || (queue.altPosted && !queue.controlPosted);
+    LPARAM context = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+    if (queue.altPosted) context |= altHeldBit;
+    const UINT message =
+        system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    postInput(MSG{nullptr, message, static_cast<WPARAM>(virtualKey), context, 0, cursor,
+                  found ? foundKeyMark : static_cast<DWORD>(down ? character : 0)});
+}
+
+bool altReleasedAlone() {
+    return queue.altReleasedAlone;
 }
 
 // A wait that no input can answer. A program run for real reaches this only when no display
@@ -217,13 +263,16 @@ DWORD GetQueueStatus(UINT flags) {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
-    wchar_t ch =
-        msg->lPrivate != 0 ? static_cast<wchar_t>(msg->lPrivate) : typedCharacter(msg->wParam);
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const bool given = msg->lPrivate != 0 && msg->lPrivate != detail::foundKeyMark;
+    wchar_t ch = given ? static_cast<wchar_t>(msg->lPrivate) : typedCharacter(msg->wParam);
     if (ch == 0) return FALSE;
-    // The character is the next message taken, before any later input.
+    // The character is the next message taken, before any later input; a system key's is a
+    // WM_SYSCHAR (Alt with a letter: the menu's mnemonic).
+    const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     queue.posted.push_front(detail::stamped(
-        MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, 0, msg->pt, 0}));
+        MSG{msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam, 0, msg->pt, 0}));
     return TRUE;
 }
 

@@ -8,13 +8,15 @@ namespace win {
 
 namespace detail {
 
-// The most recently active window that can take activation again, other than `except`.
+// The most recently active window that can take activation again, other than `except`: a
+// minimized window stays as it is, as on Windows, where the next window that is shown takes
+// the activation.
 void activateNext(HWND except) {
     auto& order = table().activation;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Window* w = liveWindow(*it);
         if (*it != except && w != nullptr && !w->destroying && (w->style & WS_VISIBLE) &&
-            !(w->style & WS_DISABLED)) {
+            !(w->style & (WS_DISABLED | WS_MINIMIZE))) {
             activateWindow(*it);
             return;
         }
@@ -30,6 +32,12 @@ void activateWindow(HWND hwnd) {
     table().activation.push_back(hwnd);
     table().active = hwnd;
     presenter().windowChanged(hwnd);
+    // A minimized window may be active, but none of its windows has the keyboard focus: its
+    // keys come to it as system keys (input.h), which press nothing in it.
+    if (w->style & WS_MINIMIZE) {
+        if (table().focus != nullptr) SetFocus(nullptr);
+        return;
+    }
     // The focus goes back where it was when the window was last active.
     HWND focus = table().focus;
     if (focus != nullptr && topLevelOf(focus) == hwnd) return;
@@ -39,7 +47,27 @@ void activateWindow(HWND hwnd) {
     SetFocus(target);
 }
 
+void setMinimized(HWND hwnd, bool minimized) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr || w->destroying || w->isChild() ||
+        ((w->style & WS_MINIMIZE) != 0) == minimized)
+        return;
+    if (!minimized) {
+        w->style &= ~WS_MINIMIZE;
+        return;
+    }
+    w->style |= WS_MINIMIZE;
+    auto& t = table();
+    if (t.focus != nullptr && isWithin(t.focus, hwnd)) SetFocus(nullptr);
+    if (t.active == hwnd) activateNext(hwnd);
+}
+
 } // namespace detail
+
+BOOL IsIconic(HWND hwnd) {
+    detail::Window* w = detail::liveWindow(hwnd);
+    return w != nullptr && (w->style & WS_MINIMIZE) != 0;
+}
 
 using detail::anyWindow;
 using detail::liveWindow;

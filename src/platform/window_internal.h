@@ -108,6 +108,17 @@ inline bool inside(const RECT& r, POINT p) {
 
 HWND topLevelOf(HWND hwnd);
 void activateWindow(HWND hwnd);
+// The window manager minimized a top-level window (iconified it) or brought it back: while
+// minimized it holds no keyboard focus, and the activation it held goes to the next window
+// that is shown. Brought back, it takes the activation when the window system gives it the
+// keyboard.
+void setMinimized(HWND hwnd, bool minimized);
+// Queues a key of the input (input.h): a system key when it is Alt or F10 or Alt is held.
+// `found`: the key was found down or up in the display's state (keyFoundInput).
+void postKeyInput(int virtualKey, bool down, wchar_t character, bool found);
+// Whether the Alt key taken last (WM_SYSKEYUP of VK_MENU) was pressed and released with no
+// other key or mouse button between, which opens the menu bar.
+bool altReleasedAlone();
 // The frame and caption around a window, and everything around its client area (frame,
 // caption, client edge, menu bar, scroll bars), as insets from the window rectangle.
 RECT frameInsets(const Window& window);

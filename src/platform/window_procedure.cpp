@@ -49,6 +49,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE && detail::closeAllowed(*w))
             SendMessageW(hwnd, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            detail::menuBarKeyed(hwnd, static_cast<wchar_t>(lParam));
+        return 0;
+    case WM_SYSKEYUP:
+        // Alt released alone, or F10, selects the menu bar of the window that holds the key.
+        if ((wParam == static_cast<WPARAM>(VK_MENU) && detail::altReleasedAlone()) ||
+            wParam == static_cast<WPARAM>(VK_F10))
+            SendMessageW(detail::topLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    case WM_SYSCHAR:
+        // Alt with a letter opens the menu whose mnemonic it is.
+        SendMessageW(detail::topLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU,
+                     static_cast<LPARAM>(wParam));
         return 0;
     case WM_NCLBUTTONDOWN: {
         // A press on a frame part: the window's scroll bars follow it, the menu bar opens.

@@ -92,17 +92,29 @@ void press(WidgetState* s, int k) {
     if (win::IsWindow(w)) win::SendMessageW(w, win::BM_SETSTATE, 0, 0);
 }
 
+// Whether a click could press the button of record k in the window that holds the control.
+bool pressableIn(WidgetState* s, int k, win::HWND control) {
+    win::HWND w = liveWindow(s, k);
+    return w != nullptr && win::GetParent(w) == win::GetParent(control) &&
+           win::IsWindowVisible(w) && win::IsWindowEnabled(w);
+}
+
 // The first button of one of the types in the window that holds the control, that a click
 // could press; -1 when there is none.
 int buttonOfWindow(WidgetState* s, win::HWND control, std::initializer_list<int> types) {
-    win::HWND container = win::GetParent(control);
     for (int type : types)
-        for (int k = 0; k < s->recordCount; ++k) {
-            win::HWND w = liveWindow(s, k);
-            if (s->records[k].type == type && w != nullptr && win::GetParent(w) == container &&
-                win::IsWindowVisible(w) && win::IsWindowEnabled(w))
-                return k;
-        }
+        for (int k = 0; k < s->recordCount; ++k)
+            if (s->records[k].type == type && pressableIn(s, k, control)) return k;
+    return -1;
+}
+
+// The button that Escape presses in the window that holds the control: its Cancel button,
+// else the one its program named (escapePresses); -1 when there is none.
+int escapeButtonOf(WidgetState* s, win::HWND control) {
+    const int cancel = buttonOfWindow(s, control, {TypeDialogCancel});
+    if (cancel >= 0) return cancel;
+    for (int k = 0; k < s->recordCount; ++k)
+        if (s->records[k].pressedByEscape && pressableIn(s, k, control)) return k;
     return -1;
 }
 
@@ -145,6 +157,16 @@ win::LRESULT enterKey(WidgetState* s, int index, win::HWND w, win::WNDPROC old, 
 
 } // namespace
 
+bool escapePresses(int id) {
+    WidgetState* s = widgetContext("wgok");
+    const int index = id - 1;
+    if (s == nullptr || index < 0 || index >= s->recordCount) return false;
+    WidgetRecord& r = s->records[index];
+    if (r.type != TypeOkButton && r.type != TypePushButton) return false;
+    r.pressedByEscape = true;
+    return true;
+}
+
 void subclassControl(WidgetState* s, int index) {
     win::HWND w = s->windows[index];
     s->oldProcedures[index] = reinterpret_cast<win::WNDPROC>(
@@ -168,10 +190,12 @@ win::LRESULT controlProc(win::HWND w, win::UINT m, win::WPARAM a, win::LPARAM b)
     } else if (m == win::WM_KEYDOWN && a == win::VK_ESCAPE) {
         // Escape means "do not go on": it leaves the window as its Cancel button does. A
         // window without one keeps it open as it is: its OK button would apply what was typed
-        // (or answer an incomplete choice with an error), and its close box ends the program.
-        const int cancel = buttonOfWindow(s, w, {TypeDialogCancel});
-        if (cancel >= 0)
-            enterKey(s, cancel, s->windows[cancel], old, win::WM_KEYDOWN, win::VK_RETURN, b);
+        // (or answer an incomplete choice with an error), and its close box ends the program;
+        // only where the program named the button that Escape presses (an OK that applies
+        // nothing) does Escape press it.
+        const int button = escapeButtonOf(s, w);
+        if (button >= 0)
+            enterKey(s, button, s->windows[button], old, win::WM_KEYDOWN, win::VK_RETURN, b);
         return 0;
     } else if (m == win::WM_KEYDOWN && s->records[index].type == TypeRadioItem &&
                (a == win::VK_UP || a == win::VK_DOWN || a == win::VK_LEFT || a == win::VK_RIGHT)) {

@@ -137,8 +137,10 @@ void restoreOuterMainWidget(WidgetState* s, int endedDepth) {
         s->menuBar = win::GetMenu(barOwner);
         // The window comes to the front with the keyboard, as it was when the ended one
         // opened: another window of the program clicked meanwhile would otherwise keep the
-        // activation and cover it.
-        if (win::IsWindowVisible(barOwner) && win::IsWindowEnabled(barOwner))
+        // activation and cover it. A window the person minimized meanwhile stays so, as on
+        // Windows, and the keys stay with the window that is shown.
+        if (win::IsWindowVisible(barOwner) && win::IsWindowEnabled(barOwner) &&
+            !win::IsIconic(barOwner))
             win::SetForegroundWindow(barOwner);
         return;
     }

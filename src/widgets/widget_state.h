@@ -123,6 +123,8 @@ struct WidgetRecord {
     uint8_t encoding;
     // secondValue holds a bitmap that the toolkit made for this record and must delete.
     bool ownsBitmap;
+    // A button that Escape presses in its window, which has no Cancel (escapePresses).
+    bool pressedByEscape;
     // The font given to the record's window (none: the control's own).
     win::HFONT font;
 };

@@ -3,6 +3,7 @@
 #include "calculator_fixture.h"
 
 #include "common/temp_dir.h"
+#include "platform/input.h"
 #include "platform/metrics.h"
 #include "platform/sequential_files.h"
 
@@ -61,6 +62,22 @@ TEST_F(MainWindow, HelpShowsTheHelpTextCaptionedWithTheTitle) {
     EXPECT_TRUE(help.ends_with(L"\n\nFor questions about this software, see the README of its "
                                L"source distribution.\n"));
     EXPECT_EQ(std::count(help.begin(), help.end(), L'\n'), 46);
+}
+
+// The menu bar by the keyboard: Alt+H shows the help, as "&Help" does.
+TEST_F(MainWindow, AltHShowsTheHelp) {
+    script::run([] {
+        win::keyInput(win::VK_MENU, true);
+        win::keyInput('H', true, L'h');
+        win::keyInput('H', false);
+        win::keyInput(win::VK_MENU, false);
+    });
+    script::answerMessageBox();
+    chooseOk();
+    runMai();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, mainTitle);
+    EXPECT_TRUE(boxes()[0].second.starts_with(L"              Normal reference tresholds"));
 }
 
 // On a screen of 1024 x 768 the help box lies wholly on it, its OK button clickable, its text
@@ -159,6 +176,17 @@ const WayOut waysOut[] = {
      [] {
          script::click(L"Single data diagnostics");
          script::chooseMenu({L"&Exit", L"&Quit"});
+     }},
+    {"MenuQuitByTheKeyboard", // Alt+E opens "&Exit", Q chooses "&Quit"
+     [] {
+         script::run([] {
+             win::keyInput(win::VK_MENU, true);
+             win::keyInput('E', true, L'e');
+             win::keyInput('E', false);
+             win::keyInput(win::VK_MENU, false);
+             win::keyInput('Q', true, L'q');
+             win::keyInput('Q', false);
+         });
      }},
     {"SettingsCloseBox",
      [] {

@@ -378,6 +378,29 @@ const Refusal refusals[] = {
 INSTANTIATE_TEST_SUITE_P(SingleValue, Refused, ::testing::ValuesIn(refusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "ESC -> OK": Escape presses the screen's OK from any control, after a computation too, and
+// nothing more: the screen closes, the main window's buttons are usable again, and the text
+// typed since is not stored (the block keeps the computed inputs).
+TEST_F(SingleValue, EscapePressesOk) {
+    for (const bool computed : {false, true}) {
+        SCOPED_TRACE(computed ? "after a computation" : "without one");
+        if (computed)
+            compute(L"10", L"40", L" M");
+        else
+            script::click(L"Single data diagnostics");
+        typeInto(cbalvetri.id_co_enf, L"7");
+        script::pressKey(win::VK_ESCAPE);
+        check([computed] {
+            EXPECT_EQ(script::visibleWindows().back(), topLevel(cbalvetri.idbut[1]));
+            EXPECT_TRUE(enabled(cbalvetri.idbut[1]));
+            EXPECT_EQ(cbalvetri.co_enf.text().trimmed(), computed ? "10" : "");
+        });
+    }
+    chooseOk();
+    runMai();
+    EXPECT_TRUE(script::events(script::EventKind::MessageBox).empty());
+}
+
 TEST_F(SingleValue, AnotherVisitStartsNeutral) {
     compute(L"10", L"40", L" M");
     script::click(L"OK");

@@ -3,7 +3,9 @@
 #include "test_window.h"
 
 #include "common/temp_dir.h"
+#include "platform/menu_internal.h"
 #include "platform/metrics.h"
+#include "platform/window_internal.h"
 
 #include <fstream>
 
@@ -36,6 +38,13 @@ void key(int virtualKey, wchar_t character = 0) {
 
 void typeText(std::wstring_view text) {
     for (wchar_t c : text) key(VK_PACKET, c);
+}
+
+// A key pressed while Alt is held (Alt alone with 0).
+void altKey(int virtualKey = 0, wchar_t character = 0) {
+    keyInput(VK_MENU, true);
+    if (virtualKey != 0) key(virtualKey, character);
+    keyInput(VK_MENU, false);
 }
 
 std::vector<std::wstring> listItems(HWND list) {
@@ -379,6 +388,112 @@ TEST_F(MenuInput, AMnemonicChoosesItsEntry) {
     script::run([] { PostQuitMessage(0); });
     runLoop();
     EXPECT_EQ(commands(), (std::vector<WPARAM>{900}));
+}
+
+// The menu bar by the keyboard alone, as on Windows: Alt with an entry's underlined letter
+// opens its menu with the first entry highlighted, or chooses an entry without a menu; F10, and
+// Alt pressed and released alone, select the bar's first entry, which Enter or an arrow opens;
+// Escape leaves, and so does Alt or F10 again. Keys typed in a field of the window open its
+// menu the same way and type nothing into it. An Alt whose release the window system did not
+// give (the window manager's Alt+Tab held the keyboard) opens nothing.
+TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
+    HWND field = child(main, L"edit", L"", WS_BORDER, 7);
+    const struct Case {
+        const char* what;
+        std::function<void()> keys;
+        std::vector<WPARAM> expected;
+    } cases[] = {
+        {"Alt+F, Enter", [] { altKey('F', L'f'), key(VK_RETURN); }, {901}},
+        {"Alt+F, its letter Q", [] { altKey('F', L'f'), key('Q', L'q'); }, {900}},
+        {"Alt+H, an entry without a menu", [] { altKey('H', L'h'); }, {999}},
+        {"Alt+F, Escape, Enter", [] { altKey('F', L'f'), key(VK_ESCAPE), key(VK_RETURN); }, {}},
+        {"F10, Enter, Enter", [] { key(VK_F10), key(VK_RETURN), key(VK_RETURN); }, {901}},
+        {"F10, Right, Enter", [] { key(VK_F10), key(VK_RIGHT), key(VK_RETURN); }, {999}},
+        {"F10, its letter H", [] { key(VK_F10), key('H', L'h'); }, {999}},
+        {"F10, Escape, Enter", [] { key(VK_F10), key(VK_ESCAPE), key(VK_RETURN); }, {}},
+        {"F10, F10, Enter", [] { key(VK_F10), key(VK_F10), key(VK_RETURN); }, {}},
+        {"Alt, Down, Up, Enter", [] { altKey(), key(VK_DOWN), key(VK_UP), key(VK_RETURN); }, {900}},
+        {"Alt, Alt, Enter", [] { altKey(), altKey(), key(VK_RETURN); }, {}},
+        {"Alt+X, no such letter", [] { altKey('X', L'x'), key(VK_RETURN); }, {}},
+        {"Alt let go elsewhere, H",
+         [] { keyInput(VK_MENU, true), keyFoundInput(VK_MENU, false), key('H', L'h'); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        received().clear();
+        SetFocus(field);
+        script::run(c.keys);
+        script::run([] { PostQuitMessage(0); });
+        runLoop();
+        std::vector<WPARAM> chosen; // the menu's commands, not the field's notifications
+        for (const Received& r : commandsTo(main))
+            if (r.lParam == 0) chosen.push_back(r.wParam);
+        EXPECT_EQ(chosen, c.expected);
+        EXPECT_EQ(script::visibleWindows().size(), 1u); // the menu is gone
+        EXPECT_EQ(detail::openBarEntry(main), -1);
+    }
+    EXPECT_EQ(textOf(field), L"h"); // only the last H, typed without Alt
+}
+
+// While a menu is open by the keyboard, the bar shows its entry selected, and its pop-up
+// menu its first entry highlighted.
+TEST_F(MenuInput, AMenuOpenedByTheKeyboardShowsWhereItIs) {
+    SetFocus(main);
+    script::run([] { key(VK_F10); });
+    script::run([&] {
+        EXPECT_EQ(detail::openBarEntry(main), 0);
+        EXPECT_EQ(script::visibleWindows().size(), 1u); // no pop-up menu yet
+        altKey();                                       // leaves
+    });
+    script::run([&] {
+        EXPECT_EQ(detail::openBarEntry(main), -1);
+        altKey('F', L'f');
+    });
+    script::run([&] {
+        EXPECT_EQ(detail::openBarEntry(main), 0);
+        EXPECT_EQ(script::visibleWindows().size(), 2u);
+        key(VK_ESCAPE);
+    });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    EXPECT_TRUE(commands().empty());
+}
+
+// A window the window manager minimized takes no keys: the activation goes to the next window
+// shown, and made active again while minimized it holds no focus, so that its keys come as
+// system keys, which press nothing in it and open none of its menus. Brought back, its focus
+// is where it was.
+TEST_F(MenuInput, AMinimizedWindowTakesNoKeys) {
+    HWND other = topLevel(L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetForegroundWindow(main);
+    HWND field = child(main, L"edit", L"", WS_BORDER, 7);
+    SetFocus(field);
+    detail::setMinimized(main, true);
+    EXPECT_TRUE(IsIconic(main));
+    EXPECT_EQ(GetActiveWindow(), other);
+    SetForegroundWindow(main);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(GetFocus(), nullptr);
+    received().clear();
+    script::run([] {
+        typeText(L"ab");
+        key(VK_RETURN);
+        altKey('F', L'f');
+        key(VK_F10);
+        key(VK_RETURN);
+    });
+    script::run([] { PostQuitMessage(0); });
+    runLoop();
+    EXPECT_EQ(textOf(field), L"");
+    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(messagesTo(main, {WM_KEYDOWN, WM_CHAR}).empty());
+    EXPECT_FALSE(messagesTo(main, {WM_SYSKEYDOWN}).empty());
+    detail::setMinimized(main, false);
+    EXPECT_FALSE(IsIconic(main));
+    SetForegroundWindow(other);
+    SetForegroundWindow(main);
+    EXPECT_EQ(GetFocus(), field);
 }
 
 namespace {

@@ -341,4 +341,40 @@ TEST_F(Interaction, EscapeLeavesAWindowWithoutCancelAsItIs) {
     EXPECT_TRUE(script::events(script::EventKind::Exit).empty());
 }
 
+// A window whose program named its OK button for Escape (escapePresses), because that OK only
+// closes it: Escape presses it from any control, as Enter on it does, and the loop returns
+// with what was typed read back. Only a push or OK button can be named. A window without such
+// a button keeps Escape's own rule.
+TEST_F(Interaction, EscapePressesTheButtonTheProgramNamedForIt) {
+    int outer = wgini("VERT");
+    wgpbut(outer, "outer");
+    int nested = 0, field = 0, ok = 0, label = 0;
+    bool closed = false;
+    script::run([&] {
+        nested = wgini("VERT");
+        label = wglab(nested, "ESC ->");
+        field = wgtxt(nested, "18");
+        ok = wgok(nested);
+        EXPECT_TRUE(escapePresses(ok));
+        EXPECT_FALSE(escapePresses(field));
+        EXPECT_FALSE(escapePresses(label));
+        EXPECT_FALSE(escapePresses(0));
+        script::click(L"18");
+        script::replaceText(L"80");
+        script::pressKey(win::VK_ESCAPE);
+        wgfin();
+        closed = !win::IsWindow(window(nested));
+        char text[257] = {};
+        gwgtxt(field, text);
+        EXPECT_STREQ(text, "80");
+        EXPECT_EQ(state()->nestingDepth, 1);
+        script::pressKey(win::VK_ESCAPE); // the outer window has no button named for it
+        script::run([&] { EXPECT_TRUE(win::IsWindowVisible(window(outer))); });
+        script::chooseMenu({L"&Exit", L"&OK"});
+    });
+    wgfin();
+    EXPECT_TRUE(closed) << "Escape left the window open";
+    EXPECT_TRUE(script::events(script::EventKind::Exit).empty());
+}
+
 } // namespace

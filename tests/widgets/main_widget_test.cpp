@@ -5,6 +5,7 @@
 #include "widgets/screen_metrics.h"
 
 #include "kalvot.h"
+#include "platform/window_internal.h"
 #include "widgets/main_widget.h"
 
 #include <array>
@@ -200,6 +201,41 @@ TEST_F(MainWidget, AfterANestedOkTheOuterWindowIsActiveAgain) {
     EXPECT_NE(active, nullptr);
     EXPECT_EQ(active, window(outer));
     EXPECT_EQ(focus, window(button));
+    win::DestroyWindow(other);
+}
+
+// A window the person minimized while a nested main widget was open stays minimized when the
+// nested one ends, as on Windows: the activation stays with the window shown, and no key
+// reaches the minimized window's controls.
+TEST_F(MainWidget, AfterANestedOkAMinimizedOuterWindowStaysSo) {
+    int outer = wgini("VERT");
+    int button = checkBox(outer, L"open");
+    onClick(button);
+    win::HWND other =
+        win::CreateWindowExW(0, L"static", L"other", win::WS_OVERLAPPED | win::WS_VISIBLE, 0, 0, 50,
+                             50, nullptr, nullptr, nullptr, nullptr);
+    win::HWND active = nullptr, focus = nullptr;
+    bool iconic = false;
+    clickHandler = [&](int) {
+        int main = wgini("VERT");
+        const int ok = wgok(main);
+        script::run([&] {
+            win::detail::setMinimized(window(outer), true);
+            win::SendMessageW(window(ok), win::WM_KEYDOWN, win::VK_RETURN, 0);
+        });
+        wgfin();
+        active = win::GetActiveWindow();
+        focus = win::GetFocus();
+        iconic = win::IsIconic(window(outer)) != 0;
+        win::detail::setMinimized(window(outer), false);
+        win::SetForegroundWindow(window(outer));
+        script::chooseMenu({L"&Exit", L"&OK"});
+    };
+    script::click(L"open");
+    wgfin();
+    EXPECT_TRUE(iconic);
+    EXPECT_EQ(active, other);
+    EXPECT_NE(focus, window(button));
     win::DestroyWindow(other);
 }
 

@@ -56,6 +56,13 @@ int virtualKeyOf(unsigned long keySymbol) {
     case XK_Control_L:
     case XK_Control_R:
         return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return VK_MENU;
+    case XK_F10:
+        return VK_F10;
     case XK_space:
     case XK_KP_Space:
         return VK_SPACE;
@@ -84,6 +91,8 @@ wchar_t typedCharacterOf(unsigned long keySymbol, const char* lookedUp, int leng
     case VK_NEXT:
     case VK_SHIFT:
     case VK_CONTROL:
+    case VK_MENU:
+    case VK_F10:
         return 0;
     default:
         break;

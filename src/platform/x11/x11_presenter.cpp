@@ -501,10 +501,17 @@ private:
             s->viewable = true;
             s->dirty = true;
             changed_ = true; // focus and grab wait for the window to be viewable
+            detail::setMinimized(hwnd, false);
             break;
         case UnmapNotify:
             s->viewable = false;
             if (focused_ == hwnd) focused_ = nullptr;
+            // Unmapped while the program shows it: the window manager minimized it (its title
+            // bar's button), and it takes no keys until it is brought back.
+            if (s->mapped && s->managed) {
+                detail::setMinimized(hwnd, true);
+                changed_ = true;
+            }
             break;
         case ConfigureNotify:
             if (s->managed) movedByManager(hwnd, event.xconfigure);
@@ -609,17 +616,26 @@ private:
         }
     }
 
-    // Shift and Control as the platform last heard of them, brought in line with the state
-    // the server reports (a key may have gone up while another program had the keyboard).
+    // Shift, Control and Alt as the platform last heard of them, brought in line with the
+    // state the server reports (a key may have gone up while another program had the
+    // keyboard, as Alt of the window manager's Alt+Tab).
     void syncModifiers(unsigned int state) {
-        const bool shift = (state & ShiftMask) != 0, control = (state & ControlMask) != 0;
-        if (shift != shiftDown_) modifier(VK_SHIFT, shift);
-        if (control != controlDown_) modifier(VK_CONTROL, control);
+        const struct {
+            int virtualKey;
+            unsigned int mask;
+        } modifiers[] = {{VK_SHIFT, ShiftMask}, {VK_CONTROL, ControlMask}, {VK_MENU, Mod1Mask}};
+        for (const auto& m : modifiers) {
+            const bool down = (state & m.mask) != 0;
+            if (down == modifierDown(m.virtualKey)) continue;
+            modifierDown(m.virtualKey) = down;
+            keyFoundInput(m.virtualKey, down);
+        }
     }
 
-    void modifier(int virtualKey, bool down) {
-        (virtualKey == VK_SHIFT ? shiftDown_ : controlDown_) = down;
-        keyInput(virtualKey, down);
+    bool& modifierDown(int virtualKey) {
+        return virtualKey == VK_SHIFT     ? shiftDown_
+               : virtualKey == VK_CONTROL ? controlDown_
+                                          : altDown_;
     }
 
     void key(XKeyEvent& press) {
@@ -629,8 +645,9 @@ private:
         const int virtualKey = virtualKeyOf(symbol);
         if (virtualKey == 0) return;
         const bool down = press.type == KeyPress;
-        if (virtualKey == VK_SHIFT || virtualKey == VK_CONTROL) {
-            modifier(virtualKey, down);
+        if (virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU) {
+            modifierDown(virtualKey) = down;
+            keyInput(virtualKey, down);
             return;
         }
         syncModifiers(press.state);
@@ -716,6 +733,7 @@ private:
     bool changed_ = true;
     bool shiftDown_ = false;
     bool controlDown_ = false;
+    bool altDown_ = false;
 };
 
 } // namespace

@@ -1,8 +1,9 @@
 // The real enf program in the X server of the tests, used as a person uses it: windows found
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
 // output, its single-value screen against a reference screenshot, the batch road through the
-// real file dialog and by the keyboard alone, its windows in front of its frame, its way out,
-// and its waiting without processor time.
+// real file dialog and by the keyboard alone, its windows in front of its frame, its menus
+// and screens by the keyboard, keys while its main window is minimized, its way out, and its
+// waiting without processor time.
 //
 // The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
 // them again as the widget window's (widget_window_test.cpp) says.
@@ -59,6 +60,16 @@ protected:
 
     static void click(const Geometry& window, Point at) {
         ASSERT_TRUE(clickAt(window, at.x, at.y));
+    }
+
+    // Keys as xdotool names them, typed one after another.
+    static void keys(const std::string& names) {
+        ASSERT_TRUE(xdotool("key --delay 60 " + names)) << names;
+    }
+    // Waits until the window has the keyboard.
+    static void focused(unsigned long window) {
+        ASSERT_TRUE(window != 0 && waitFor([&] { return hasFocus(window); }))
+            << "the window does not take the keyboard";
     }
 
     // Clicks the button that closes the screen of this title and waits until the screen is gone:
@@ -159,9 +170,6 @@ TEST_F(Enf, EscapeOnTheSettingsStoresNothing) {
     Program run(program, {}, directory_.path().string());
     const unsigned long mainWindow = findWindow(mainTitle);
     ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
-    auto keys = [](const std::string& names) {
-        ASSERT_TRUE(xdotool("key --delay 60 " + names)) << names;
-    };
     ASSERT_TRUE(waitFor([&] { return hasFocus(mainWindow); }));
     keys("Tab Tab Return"); // "Settings"
     const unsigned long settingsWindow = findWindow(settingsTitle);
@@ -430,13 +438,6 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     Program run(program, {}, directory_.path().string());
     const unsigned long mainWindow = findWindow(mainTitle);
     ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
-    auto keys = [](const std::string& names) {
-        ASSERT_TRUE(xdotool("key --delay 60 " + names)) << names;
-    };
-    auto focused = [](unsigned long window) {
-        ASSERT_TRUE(window != 0 && waitFor([&] { return hasFocus(window); }))
-            << "the window does not take the keyboard";
-    };
     // Ticks ENF in row 1, Age in row 2 and Sex in row 3 and presses OK.
     auto tickColumns = [&] {
         focused(findWindow(columnsTitle));
@@ -493,4 +494,82 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
     EXPECT_EQ(run.output().find("PURGE"), std::string::npos) << run.output();
+}
+
+// The menus and the single-value screen by the keyboard alone, as on a desktop: Alt+H shows
+// the help, which Enter answers; on the single-value screen Escape presses OK, as its label
+// "ESC -> OK" says; Alt+E opens the "&Exit" menu and Escape leaves it; F10 selects the menu
+// bar, Down opens its first menu, and "&Quit" chosen with Enter ends the program.
+TEST_F(Enf, TheMenusAndTheSingleValueScreenByTheKeyboardAlone) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    focused(mainWindow);
+    keys("alt+h");
+    unsigned long help = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (unsigned long w : findWindows(mainTitle))
+            if (w != mainWindow) help = w;
+        return help != 0;
+    })) << "Alt+H showed no help";
+    focused(help);
+    keys("Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(help); })) << "the help is still shown";
+
+    focused(mainWindow);
+    keys("Return"); // "Single data diagnostics"
+    const unsigned long single = findWindow(singleTitle);
+    focused(single);
+    keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return !isShown(single); })) << "Escape left the screen open";
+
+    focused(mainWindow);
+    const int shown = unmanagedWindowsShown(); // a window manager may show some of its own
+    keys("alt+e");
+    EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+        << "Alt+E opened no menu";
+    keys("Escape");
+    EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+        << "the menu is still open";
+    keys("F10 Down Down Return"); // "&Exit", its "&OK", its "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// Under a window manager, keys go to the window shown with the keyboard, never to a window
+// that is out of view: the main window minimized while the batch screen is open stays so when
+// the screen closes (as on Windows), and the keys typed then reach the frame, which does
+// nothing with them; the main window's buttons are not pressed (no screen opens, the program
+// goes on). Brought back, the main window has the keyboard on the button it had.
+TEST_F(Enf, KeysWhileTheMainWindowIsMinimizedPressNothingInIt) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "only a window manager minimizes windows";
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    const unsigned long frameWindow = findWindow("enf");
+    focused(mainWindow);
+    keys("Tab Return"); // "Multiple data from file"
+    const unsigned long batchWindow = findWindow(batchTitle);
+    focused(batchWindow);
+    ASSERT_TRUE(xdotool("windowminimize --sync " + std::to_string(mainWindow)));
+    ASSERT_TRUE(waitFor([&] { return !isShown(mainWindow); })) << "the main window is shown";
+    focused(batchWindow);
+    keys("Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    focused(frameWindow);
+    EXPECT_FALSE(isShown(mainWindow)) << "the main window came back";
+    keys("Return Tab Tab Return"); // "Multiple data from file", then over "Settings" to Quit
+
+    // Brought back: Enter on "Multiple data from file" opens the one batch screen.
+    ASSERT_TRUE(xdotool("windowactivate --sync " + std::to_string(mainWindow)));
+    focused(mainWindow);
+    keys("Return");
+    const unsigned long again = findWindow(batchTitle);
+    focused(again);
+    EXPECT_EQ(findWindows(batchTitle).size(), 1u);
+    ASSERT_EQ(run.waitForExit(0), -1) << "the program ended: " << run.output();
+    keys("Tab Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(again); })) << "the screen is still open";
+    focused(mainWindow);
+    keys("Tab Tab Return");
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }

@@ -315,6 +315,24 @@ bool windowManagerRuns() {
            (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
+int unmanagedWindowsShown() {
+    Connection c;
+    if (c.display() == nullptr) return 0;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(c.display(), DefaultRootWindow(c.display()), &root, &parent, &children, &count))
+        return 0;
+    int shown = 0;
+    for (unsigned k = 0; k < count; ++k) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(c.display(), children[k], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable)
+            ++shown;
+    }
+    if (children != nullptr) XFree(children);
+    return shown;
+}
+
 bool clickAt(const Geometry& window, int x, int y) {
     return xdotool("mousemove " + std::to_string(window.x + x) + " " +
                    std::to_string(window.y + y) + " click 1");

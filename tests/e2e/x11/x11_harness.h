@@ -70,6 +70,9 @@ bool waitFor(const std::function<bool()>& condition, int seconds = 10);
 bool isShown(unsigned long window);
 // Whether a window manager manages the screen.
 bool windowManagerRuns();
+// How many windows that no window manager frames (open menus, dropped lists, tool tips) are
+// shown.
+int unmanagedWindowsShown();
 
 // The close box of a managed window, as a window manager reports it (WM_DELETE_WINDOW).
 void pressCloseBox(unsigned long window);
