@@ -497,10 +497,11 @@ void curve(const float* x, const float* y, int n) {
     if (ctx == nullptr) return;
     CurveState& c = ctx->curve;
     c.curveFilled = 0;
-    if (n < 1 || (n == 1 && c.symbolFrequency >= 0) || x == nullptr || y == nullptr) {
+    if (n < 1 || (n == 1 && c.symbolFrequency >= 0)) {
         warn(ctx, 2);
         return;
     }
+    if (checkArrays(ctx, n, {x, y}) != 0) return;
     const int mode = ctx->map.curveMode;
     if (ctx->axisSystem.axisSystemKind == 1 && mode != LineCurve && mode != BarCurve &&
         mode != StemCurve && mode != FilledBarCurve) {
