@@ -171,6 +171,17 @@ int formatFixed(char* out, int width, double value, int decimals) {
     return pad + length;
 }
 
+int formatScientific(char* out, int width, double value, int decimals) {
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                      std::chars_format::scientific, decimals);
+    const int length = result.ec == std::errc{} ? static_cast<int>(result.ptr - digits) : 0;
+    const int pad = std::max(0, width - length);
+    std::memset(out, ' ', static_cast<size_t>(pad));
+    std::memcpy(out + pad, digits, static_cast<size_t>(length));
+    return pad + length;
+}
+
 int formatDecimals(char* out, double value, int decimals) {
     constexpr double largest = 1e15;
     if (!(value == value)) value = 0.0;

@@ -32,6 +32,11 @@ extern const uint8_t latin1OfLibraryCode[64];
 // at least max(width, 64) bytes.
 int formatFixed(char* out, int width, double value, int decimals);
 
+// A number with the given decimals as printf's "%*.*e" writes it in the C locale (at least two
+// exponent digits), right-aligned in width characters; returns the length. out holds at least
+// max(width, 64) bytes.
+int formatScientific(char* out, int width, double value, int decimals);
+
 // A number with the given decimals (0 to 4) as printf's "%.*f" writes it in the C locale, with
 // no padding; returns the length. Values beyond 10^15 in size are written as 10^15 and NaN as 0
 // (no coordinate of a page comes near). out holds at least formatDecimalsRoom bytes.

@@ -333,11 +333,9 @@ void setvlt(const char* keyword) {
 
 void myvlt(const float* red, const float* green, const float* blue, int n) {
     PlotContext* ctx = enterRoutine(0, 3, "myvlt");
-    if (ctx == nullptr || checkRange(ctx, n, 1, 256) != 0) return;
-    if (red == nullptr || green == nullptr || blue == nullptr) {
-        warn(ctx, 2);
+    if (ctx == nullptr || checkRange(ctx, n, 1, 256) != 0 ||
+        checkArrays(ctx, n, {red, green, blue}) != 0)
         return;
-    }
     const float tiny = ctx->session.tinyValue;
     for (int i = 0; i < n; ++i)
         if (!isFraction(red[i], -tiny, 1.0f + tiny) || !isFraction(green[i], -tiny, 1.0f + tiny) ||

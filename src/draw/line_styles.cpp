@@ -121,11 +121,9 @@ void dashl(void) {
 
 void myline(const int* pattern, int n) {
     PlotContext* ctx = enterRoutineTolerant("myline");
-    if (ctx == nullptr || checkRange(ctx, n, 1, maxDashElements) != 0) return;
-    if (pattern == nullptr) {
-        warn(ctx, 2);
+    if (ctx == nullptr || checkRange(ctx, n, 1, maxDashElements) != 0 ||
+        checkArrays(ctx, n, {pattern}) != 0)
         return;
-    }
     for (int i = 0; i < n; ++i) {
         if (pattern[i] < 1) {
             warnInt(ctx, 2, pattern[i]);

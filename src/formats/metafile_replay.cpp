@@ -9,6 +9,7 @@
 #include "raster/file_type.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,12 +77,19 @@ GksmetField gksmetField(std::string_view f) {
 
 // The picture's width or height from the first line, times 100: 0 when the field holds no
 // number or 0, -1 when it holds one outside the sizes the header is written with.
+// The number is read with a decimal point whatever the program's locale: after blanks, with a
+// sign, in decimal or exponent form.
 double pictureSize(const std::string& line, size_t at) {
     if (line.size() <= at) return 0.0;
-    const std::string field = line.substr(at, gksmetFieldWidth);
-    char* end = nullptr;
-    const double v = std::strtod(field.c_str(), &end);
-    if (end == field.c_str() || v == 0.0) return 0.0;
+    std::string_view field = std::string_view(line).substr(at, gksmetFieldWidth);
+    const size_t start = field.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos) return 0.0;
+    field.remove_prefix(start);
+    if (field.size() > 1 && field[0] == '+' && field[1] != '-') field.remove_prefix(1);
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), v);
+    if (error == std::errc::result_out_of_range) return -1.0;
+    if (error != std::errc{} || v == 0.0) return 0.0;
     if (!(v >= gksmetSmallestSize && v <= gksmetLargestSize)) return -1.0;
     return v * 100.0;
 }

@@ -1,6 +1,7 @@
 #include "graphs/curves.h"
 
 #include "devices/device_dispatch.h"
+#include "devices/device_utilities.h"
 #include "devices/engine_hooks.h"
 #include "draw/area_fill.h"
 #include "draw/line_styles.h"
@@ -458,12 +459,14 @@ void listOutOfScaling2d(PlotContext* ctx, const float* x, const float* y, int n)
         openErrorFile(ctx);
         std::FILE* out = ctx->output.warningStream;
         if (out == nullptr) continue;
-        std::fputs(" <<<< (", out);
-        std::fprintf(out, exponentForm(px) ? "%12.4e /" : "%f /", static_cast<double>(px));
-        std::fprintf(out,
-                     exponentForm(py) ? "%12.4e) out of axis scaling!\n"
-                                      : " %f) out of axis scaling!\n",
-                     static_cast<double>(py));
+        // Written as printf's "%12.4e" or "%f" in the C locale, whatever the program's.
+        char x[64], y[64];
+        const int xLength =
+            exponentForm(px) ? formatScientific(x, 12, px, 4) : formatFixed(x, 0, px, 6);
+        const int yLength =
+            exponentForm(py) ? formatScientific(y, 12, py, 4) : formatFixed(y, 0, py, 6);
+        std::fprintf(out, " <<<< (%.*s /%s%.*s) out of axis scaling!\n", xLength, x,
+                     exponentForm(py) ? "" : " ", yLength, y);
     }
 }
 
@@ -497,10 +500,11 @@ void curve(const float* x, const float* y, int n) {
     if (ctx == nullptr) return;
     CurveState& c = ctx->curve;
     c.curveFilled = 0;
-    if (n < 1 || (n == 1 && c.symbolFrequency >= 0) || x == nullptr || y == nullptr) {
+    if (n < 1 || (n == 1 && c.symbolFrequency >= 0)) {
         warn(ctx, 2);
         return;
     }
+    if (checkArrays(ctx, n, {x, y}) != 0) return;
     const int mode = ctx->map.curveMode;
     if (ctx->axisSystem.axisSystemKind == 1 && mode != LineCurve && mode != BarCurve &&
         mode != StemCurve && mode != FilledBarCurve) {

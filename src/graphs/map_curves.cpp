@@ -251,10 +251,7 @@ void curvmp(const float* xs, const float* ys, int n) {
         warnInt(ctx, 2, n);
         return;
     }
-    if (xs == nullptr || ys == nullptr) {
-        warn(ctx, 2);
-        return;
-    }
+    if (checkArrays(ctx, n, {xs, ys}) != 0) return;
     if (checkLogScaleXY(ctx, xs, ys, n) != 0) return;
 
     drawInCurveFrame(

@@ -17,7 +17,7 @@ extern "C" void sortr2(float* x, float* y, int n, const char* option) {
         warnText(ctx, 2, option != nullptr ? option : "");
         return;
     }
-    if (x == nullptr || y == nullptr) {
+    if (!arraysGiven(n, {x, y})) {
         if (ctx->session.plotLevel == 0) ctx->message.warningUnit = 6;
         warn(ctx, 2);
         return;

@@ -171,6 +171,19 @@ int checkRange(PlotContext* ctx, int value, int lo, int hi) {
     return 1;
 }
 
+bool arraysGiven(long long count, std::initializer_list<const void*> arrays) {
+    if (count < 1) return true;
+    for (const void* array : arrays)
+        if (array == nullptr) return false;
+    return true;
+}
+
+int checkArrays(PlotContext* ctx, long long count, std::initializer_list<const void*> arrays) {
+    if (arraysGiven(count, arrays)) return 0;
+    warn(ctx, 2);
+    return 1;
+}
+
 int checkDate(PlotContext* ctx, int day, int month, int year) {
     bool bad = true;
     int detail = 0;

@@ -1,6 +1,8 @@
 // The numbered warning channel: plotting routines report, count and carry on.
 #pragma once
 
+#include <initializer_list>
+
 struct PlotContext;
 
 namespace kalvot {
@@ -28,5 +30,11 @@ void openErrorFile(PlotContext* ctx);
 int checkRange(PlotContext* ctx, int value, int lo, int hi);
 // 0 for an allowed date, else 1 after warning 2 with the offending value.
 int checkDate(PlotContext* ctx, int day, int month, int year);
+// Whether a routine that touches count elements of each of the caller's arrays was given them
+// all: a count below 1 touches none, so any of them may then be null.
+bool arraysGiven(long long count, std::initializer_list<const void*> arrays);
+// 0 when arraysGiven, else 1 after warning 2: the answer of every public routine to an array
+// (or a place for a result) that it would use and was not given.
+int checkArrays(PlotContext* ctx, long long count, std::initializer_list<const void*> arrays);
 
 } // namespace kalvot

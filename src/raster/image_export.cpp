@@ -147,7 +147,10 @@ void writePsRaster(PlotContext* ctx, PlotStream* file, const char* /*fileName*/,
                   truncateToInt(oy * k), truncateToInt((ox + aw) * k + 1),
                   truncateToInt((oy + ah) * k + 1));
     streamWrite(file, line);
-    std::snprintf(line, sizeof line, "%s %4.1f\n", "%%Creator: KALVOT ", 10.3);
+    // "%4.1f" as the C locale writes it, whatever the program's.
+    char version[64];
+    const int versionLength = formatFixed(version, 4, 10.3, 1);
+    std::snprintf(line, sizeof line, "%s %.*s\n", "%%Creator: KALVOT ", versionLength, version);
     streamWrite(file, line);
     writeNumbersLine(file, {ox * k, oy * k}, " translate ");
     writeLine(file, "/DeviceRGB setcolorspace");

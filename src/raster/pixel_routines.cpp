@@ -56,13 +56,15 @@ int bytesPerPixel(const PlotContext* ctx) {
     return ctx->image.pixelRgbMode == 1 ? 3 : 1;
 }
 
-// The rectangle read when it lies wholly inside the page; warning 58 otherwise.
+// The rectangle read when it lies wholly inside the page; warning 58 otherwise, and warning 2
+// without the array.
 void readRect(PlotContext* ctx, uint8_t* array, int x, int y, int w, int h) {
     const SessionState& s = ctx->session;
     if (w < 1 || h < 1 || x < 0 || y < 0 || w > s.windowWidth - x || h > s.windowHeight - y) {
         warn(ctx, 58);
         return;
     }
+    if (checkArrays(ctx, static_cast<long long>(w) * h, {array}) != 0) return;
     const int rgb = ctx->image.pixelRgbMode == 1 ? 1 : 0;
     if (imageModeOnScreen(ctx))
         screenReadPixels(ctx, array, x, y, w, h, rgb);
@@ -127,6 +129,7 @@ void rpixel(int x, int y, int* value) {
         warn(ctx, 58);
         return;
     }
+    if (checkArrays(ctx, 1, {value}) != 0) return;
     const int rgb = ctx->image.pixelRgbMode == 1 ? 1 : 0;
     if (!imageModeOnScreen(ctx)) {
         rasterReadPixel(ctx, x, y, value, rgb);
@@ -140,7 +143,9 @@ void rpixel(int x, int y, int* value) {
 void wpixls(const unsigned char* array, int x, int y, int w, int h) {
     using namespace kalvot;
     PlotContext* ctx = enterImageRoutine("wpixls");
-    if (ctx == nullptr || w < 1 || h < 1) return;
+    if (ctx == nullptr || w < 1 || h < 1 ||
+        checkArrays(ctx, static_cast<long long>(w) * h, {array}) != 0)
+        return;
     const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(bytesPerPixel(ctx));
     for (int r = 0; r < h; ++r) {
         const long long row = static_cast<long long>(y) + r;
@@ -160,7 +165,7 @@ void rpixls(unsigned char* array, int x, int y, int w, int h) {
 void wpxrow(const unsigned char* array, int x, int y, int n) {
     using namespace kalvot;
     PlotContext* ctx = enterImageRoutine("wpxrow");
-    if (ctx == nullptr || n < 1) return;
+    if (ctx == nullptr || n < 1 || checkArrays(ctx, n, {array}) != 0) return;
     writeRowCut(ctx, array, x, y, n);
 }
 

@@ -1,5 +1,6 @@
 #include "threed/axis_system_3d.h"
 
+#include "devices/device_utilities.h"
 #include "draw/colour_tables.h"
 #include "graphs/axis_scaling.h"
 #include "graphs/axis_system.h"
@@ -48,9 +49,13 @@ void listOutOfScaling3d(PlotContext* ctx, const float* x, const float* y, const 
         openErrorFile(ctx);
         std::FILE* out = ctx->output.warningStream;
         if (out == nullptr) continue;
-        std::fprintf(out, " <<<< (%12.4e /%12.4e /%12.4e) out of axis scaling!\n",
-                     static_cast<double>(x[i]), static_cast<double>(y[i]),
-                     static_cast<double>(z[i]));
+        // Written as printf's "%12.4e" in the C locale, whatever the program's.
+        char xs[64], ys[64], zs[64];
+        const int xLength = formatScientific(xs, 12, x[i], 4);
+        const int yLength = formatScientific(ys, 12, y[i], 4);
+        const int zLength = formatScientific(zs, 12, z[i], 4);
+        std::fprintf(out, " <<<< (%.*s /%.*s /%.*s) out of axis scaling!\n", xLength, xs, yLength,
+                     ys, zLength, zs);
     }
 }
 

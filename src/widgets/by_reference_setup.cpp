@@ -13,6 +13,7 @@ extern "C" {
 
 void SWGCLR(const float* red, const float* green, const float* blue, const char* keyword,
             int keywordLength) {
+    if (!widgetArraysGiven(1, {red, green, blue}, "swgclr")) return;
     swgclr(*red, *green, *blue, Keyword(keyword, keywordLength).c_str());
 }
 
@@ -21,19 +22,21 @@ void SWGTIT(const char* title, int titleLength) {
 }
 
 void SWGWIN(const int* x, const int* y, const int* width, const int* height) {
+    if (!widgetArraysGiven(1, {x, y, width, height}, "swgwin")) return;
     swgwin(*x, *y, *width, *height);
 }
 
 // Opens a main widget; from then on every callback receives its arguments by reference.
 void WGINI(const char* layout, int* id, int layoutLength) {
     PlotContext* ctx = enterRoutine(0, 3, "wgini");
-    if (ctx == nullptr) return;
+    if (ctx == nullptr || !widgetArraysGiven(1, {id}, "wgini")) return;
     *id = wgini(Keyword(layout, layoutLength).c_str());
     const uint8_t byReference = 0;
     setCallbackConvention(ctx, &byReference);
 }
 
 void SWGFNT(const char* name, const int* size, int nameLength) {
+    if (!widgetArraysGiven(1, {size}, "swgfnt")) return;
     swgfnt(BoundedText<textLimit>(name, nameLength).c_str(), *size);
 }
 
@@ -55,6 +58,7 @@ void WGFIN(void) {
 }
 
 void SWGSPC(const float* horizontal, const float* vertical) {
+    if (!widgetArraysGiven(1, {horizontal, vertical}, "swgspc")) return;
     swgspc(*horizontal, *vertical);
 }
 
@@ -92,6 +96,7 @@ void DWGFIL(const char* title, char* file, const char* mask, int titleLength, in
 }
 
 void WGBAS(const int* parent, const char* layout, int* id, int layoutLength) {
+    if (!widgetArraysGiven(1, {parent, id}, "wgbas")) return;
     *id = wgbas(*parent, Keyword(layout, layoutLength).c_str());
 }
 

@@ -123,7 +123,7 @@ float gwgflt(int id) {
 void gwgtxt(int id, char* buffer) {
     WidgetState* s = widgetContext("gwgtxt");
     int i = checkedIndex(s, id, {TypeText, TypeLabelledText});
-    if (i < 0 || buffer == nullptr) return;
+    if (i < 0 || !widgetArraysGiven(1, {buffer}, "gwgtxt")) return;
     auto text = fieldText(s, i);
     copyText(buffer, text ? text->c_str() : "", textBufferLength);
 }
@@ -131,7 +131,7 @@ void gwgtxt(int id, char* buffer) {
 void gwgfil(int id, char* buffer) {
     WidgetState* s = widgetContext("gwgfil");
     int i = checkedIndex(s, id, {TypeFileText});
-    if (i < 0 || buffer == nullptr) return;
+    if (i < 0 || !widgetArraysGiven(1, {buffer}, "gwgfil")) return;
     if (auto text = fieldText(s, i, TextKind::FileName))
         copyText(buffer, text->c_str(), textBufferLength);
 }

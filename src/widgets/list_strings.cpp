@@ -80,7 +80,7 @@ int itmcnt(const char* list) {
 
 void itmcat(char* list, const char* item, int size) {
     WidgetState* s = widgetContext("itmcat");
-    if (s == nullptr || list == nullptr) return;
+    if (s == nullptr || !widgetArraysGiven(1, {list}, "itmcat")) return;
     std::string_view head(list, trimmedLength(list));
     std::string_view tail(item != nullptr ? item : "");
     tail = tail.substr(0, trimmedLength(tail));

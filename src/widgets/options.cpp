@@ -216,7 +216,9 @@ void swgray(const float* values, int n, const char* keyword) {
         widgetError("Bad value", "swgray");
         return;
     }
-    if (widgetKeyword(keywords::arrayOptions, 1, keyword, "swgray") == 0) return;
+    if (widgetKeyword(keywords::arrayOptions, 1, keyword, "swgray") == 0 ||
+        !widgetArraysGiven(n, {values}, "swgray"))
+        return;
     s->columnSizes.clear();
     s->columnSizeCount = 0;
     try {

@@ -63,9 +63,9 @@ extern "C" {
 void gwgtbs(int id, int row, int column, char* buffer) {
     WidgetState* s = widgetContext("gwgtbs");
     int i = getterTable(s, id);
-    if (i < 0 || buffer == nullptr) return;
+    if (i < 0) return;
     const TableCell* cell = dataCell(s, i, row, column);
-    if (cell == nullptr) return;
+    if (cell == nullptr || !widgetArraysGiven(1, {buffer}, "gwgtbs")) return;
     auto text = cellText(s, i, cell, tableTextLength);
     copyText(buffer, text ? text->c_str() : "", tableTextLength);
 }
@@ -98,7 +98,7 @@ void gwgtbl(int id, float* values, int n, int index, const char* keyword) {
     if (kind == 0) return;
     const TableData* t = tableAt(s, i);
     int count = tableTransferCount(t, n, index, kind, "gwgtbl");
-    if (count < 0 || values == nullptr) return;
+    if (count < 0 || !widgetArraysGiven(count, {values}, "gwgtbl")) return;
     for (int k = 0; k < count; ++k) {
         auto text = cellText(s, i, tableTransferCell(t, index, kind, k), numberUnits);
         if (text && startsWithNumber(text->c_str())) values[k] = readFloat(text->c_str());

@@ -224,7 +224,7 @@ void swgtbl(int id, const float* values, int n, int decimals, int index, const c
         widgetError("Bad number of digits", "swgtbl");
         return;
     }
-    if (inactive(s, i) || values == nullptr) return;
+    if (inactive(s, i) || !widgetArraysGiven(count, {values}, "swgtbl")) return;
     int refused = 0;
     for (int k = 0; k < count; ++k) {
         auto wide = toWideString(s, s->records[i].encoding, floatText(values[k], decimals).c_str());

@@ -2,6 +2,7 @@
 
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
+#include "kernel/warnings.h"
 #include "platform/allocation.h"
 #include "widgets/fonts.h"
 #include "widgets/screen_services.h"
@@ -185,6 +186,13 @@ void widgetError(const char* message, const char* caption) {
     text.resize(std::min<size_t>(text.size(), titleLength));
     win::MessageBoxW(nullptr, widen(text).c_str(), widen(caption != nullptr ? caption : "").c_str(),
                      win::MB_OK);
+}
+
+bool widgetArraysGiven(long long count, std::initializer_list<const void*> arrays,
+                       const char* caption) {
+    if (arraysGiven(count, arrays)) return true;
+    widgetError("Not allowed parameter", caption);
+    return false;
 }
 
 int widgetKeyword(const char* list, int count, const char* keyword, const char* caption) {

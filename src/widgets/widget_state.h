@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -264,6 +265,11 @@ int checkWginiCalled(WidgetState* state);
 int checkBetweenWginiWgfin(WidgetState* state);
 // The toolkit's error box: ">>>> " + message + "!" with the caption, OK only, no owner.
 void widgetError(const char* message, const char* caption);
+// Whether a routine that uses count elements of each of the caller's arrays (or the values at
+// the addresses of the by-reference entries) was given them all; a count below 1 uses none.
+// Else false after the box "Not allowed parameter" captioned with caption.
+bool widgetArraysGiven(long long count, std::initializer_list<const void*> arrays,
+                       const char* caption);
 // The 1-based position of keyword in the list of count keys, or 0 after the box
 // "Not allowed parameter " + keyword captioned with caption.
 int widgetKeyword(const char* list, int count, const char* keyword, const char* caption);

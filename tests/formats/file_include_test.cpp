@@ -1,5 +1,6 @@
 // incfil: the library's own GKSMET and CGM files drawn again into a plot, and the files it
 // refuses.
+#include "common/decimal_comma_locale.h"
 #include "common/ink_agreement.h"
 #include "common/page_pictures.h"
 #include "common/png_files.h"
@@ -190,6 +191,34 @@ TEST_F(FileInclude, GksmetNumbersAndLinesTheFormatCannotHold) {
                   (std::vector{moveTo(200, 500), drawTo(400, 500), drawTo(400, 300)}));
         EXPECT_EQ(captured().substr(before), "");
     }
+}
+
+// A GKSMET file that the library wrote, in a program whose locale writes a decimal comma: the
+// file is the same, and its picture size "29.7 21.0" is read with its decimal point, so that
+// the replay draws what it draws in the C locale.
+TEST_F(FileInclude, GksmetInADecimalCommaLocale) {
+    const auto written = [this] {
+        resetContext();
+        EXPECT_TRUE(openPlot("GKSM"));
+        drawTestPage(ctx);
+        return closedPlotFile();
+    };
+    const auto replayed = [this](const std::string& file) {
+        resetContext();
+        openWithWindow();
+        std::vector<RecordedStep> steps = include(file);
+        kalfin();
+        return steps;
+    };
+    const std::string file = written();
+    ASSERT_EQ(file.substr(0, 21), "      29.7      21.0\n");
+    const std::vector<RecordedStep> steps = replayed(file);
+    ASSERT_FALSE(steps.empty());
+    const DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << noDecimalCommaLocale;
+    EXPECT_EQ(written(), file) << comma.name();
+    EXPECT_EQ(replayed(file), steps) << comma.name();
+    EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
 }
 
 // The picture size 1e-320 made the scale infinite and every point the largest int: on the raster

@@ -4,6 +4,7 @@
 // The run's date and time are masked before the hash (withoutClock). KALVOT_UPDATE_SNAPSHOTS=1 writes the table anew, on purpose only; with
 // KALVOT_WRITER_BYTES set to a directory every file is also kept there, masked, to compare two
 // builds with cmp.
+#include "common/decimal_comma_locale.h"
 #include "devices/plot_fixture.h"
 #include "draw/frames.h"
 #include "draw/pen_layer.h"
@@ -24,8 +25,6 @@
 using namespace kalvot;
 
 namespace {
-
-using WriterBytes = PlotFixture;
 
 std::string tablePath() {
     return std::string(KALVOT_FIXTURES) + "/devices/writer_bytes.txt";
@@ -178,6 +177,48 @@ std::map<std::string, std::string> readTable() {
     return table;
 }
 
+// The table's name of a case's file.
+std::string caseName(const Case& c, const PageCase& p, bool again) {
+    std::string name = std::string(c.keyword) +
+                       (*c.variant != '\0' ? std::string(" ") + c.variant : "") + " " + p.name +
+                       (again ? " again" : "");
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+class WriterBytes : public PlotFixture {
+protected:
+    // The case's plot on its device, its clock masked; empty after a failure.
+    std::string written(const Case& c, const std::string& name) {
+        const std::string keyword = c.keyword;
+        const bool exported = keyword == "PSRA" || keyword == "PDRA";
+        if (!openPlot(exported ? "VIRT" : c.keyword)) {
+            ADD_FAILURE() << name << " is not open";
+            return {};
+        }
+        drawEveryOperation(ctx, hasStandardFonts(keyword));
+        std::string file;
+        if (exported) {
+            flushPolyline(ctx);
+            PlotStream* stream = openPlotStream(ctx, dir.file("raster").c_str());
+            if (stream == nullptr) {
+                ADD_FAILURE() << name << ": no raster file";
+                kalfin();
+                return {};
+            }
+            exportImageFile(ctx, stream, "raster",
+                            keyword == "PSRA" ? PsRasterImage : PdfRasterImage);
+            EXPECT_EQ(closePlotStream(stream), 0) << name;
+            kalfin();
+            file = dir.read("raster");
+            std::filesystem::remove(dir.path() / "raster");
+        } else {
+            file = closedPlotFile();
+        }
+        return withoutClock(std::move(file));
+    }
+};
+
 // A second plot in the same state block shows what a writer keeps from the plot before.
 TEST_F(WriterBytes, EveryWriterWritesTheBytesItWroteBefore) {
     const std::map<std::string, std::string> expected = readTable();
@@ -192,30 +233,9 @@ TEST_F(WriterBytes, EveryWriterWritesTheBytesItWroteBefore) {
             c.setup(ctx);
             for (const bool again : {false, true}) {
                 if (again && p.page != Page::Landscape) break;
-                const std::string keyword = c.keyword;
-                std::string name = keyword +
-                                   (*c.variant != '\0' ? std::string(" ") + c.variant : "") + " " +
-                                   p.name + (again ? " again" : "");
-                std::replace(name.begin(), name.end(), ' ', '_');
-                const bool exported = keyword == "PSRA" || keyword == "PDRA";
-                ASSERT_TRUE(openPlot(exported ? "VIRT" : c.keyword)) << name;
-                drawEveryOperation(ctx, hasStandardFonts(keyword));
-                std::string file;
-                if (exported) {
-                    flushPolyline(ctx);
-                    PlotStream* stream = openPlotStream(ctx, dir.file("raster").c_str());
-                    ASSERT_NE(stream, nullptr);
-                    exportImageFile(ctx, stream, "raster",
-                                    keyword == "PSRA" ? PsRasterImage : PdfRasterImage);
-                    EXPECT_EQ(closePlotStream(stream), 0) << name;
-                    kalfin();
-                    file = dir.read("raster");
-                    std::filesystem::remove(dir.path() / "raster");
-                } else {
-                    file = closedPlotFile();
-                }
+                const std::string name = caseName(c, p, again);
+                const std::string file = written(c, name);
                 ASSERT_FALSE(file.empty()) << name;
-                file = withoutClock(std::move(file));
                 const std::string entry = std::to_string(file.size()) + " " + hashOf(file);
                 table << name << '\t' << entry << '\n';
                 if (keep != nullptr)
@@ -228,6 +248,25 @@ TEST_F(WriterBytes, EveryWriterWritesTheBytesItWroteBefore) {
         }
     }
     if (updating) std::ofstream(tablePath()) << table.str();
+}
+
+// A program whose locale writes a decimal comma, as one with translated messages sets it: every
+// writer writes the bytes of the C locale, its numbers with a decimal point.
+TEST_F(WriterBytes, EveryWriterWritesTheSameBytesInADecimalCommaLocale) {
+    const std::map<std::string, std::string> expected = readTable();
+    const DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << noDecimalCommaLocale;
+    for (const Case& c : cases) {
+        resetContext();
+        c.setup(ctx);
+        const std::string name = caseName(c, pages[0], false);
+        const std::string file = written(c, name);
+        ASSERT_FALSE(file.empty()) << name;
+        const auto held = expected.find(name);
+        ASSERT_NE(held, expected.end()) << name << " is not in " << tablePath();
+        EXPECT_EQ(std::to_string(file.size()) + " " + hashOf(file), held->second)
+            << name << " in " << comma.name();
+    }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 // name a byte choosing among the plot files, the input file and names that cannot be read: a
 // missing file, a directory, a pipe that nobody writes, a socket and a device that never ends
 // (through a link in the directory, so that a writer given the name makes a version beside it).
+// An operation byte from 144 to 191 passes null in place of the call's arrays (but for triang's
+// and ldimg's): every routine answers that with a warning.
 #include "answer_boxes.h"
 #include "common/socket_file.h"
 #include "fuzz_input.h"
@@ -117,6 +119,11 @@ public:
         return keyword_.c_str();
     }
     uint8_t byte() { return in_.byte(); }
+    // The array as the call passes it: null when the operation byte asked for that.
+    template <class T> T* array(std::vector<T>& v) const {
+        return nullArrays_ ? nullptr : v.data();
+    }
+    template <class T> T* array(T* p) const { return nullArrays_ ? nullptr : p; }
     bool done() const { return in_.rest().empty(); }
     // Up to 4096 bytes of the input, written to the file "input".
     void writeInputFile() {
@@ -134,6 +141,7 @@ public:
 private:
     FuzzInput in_;
     std::string keyword_;
+    bool nullArrays_ = false;
 };
 
 PlotContext* context() {
@@ -152,7 +160,9 @@ void surfacePolygon(Calls& c) {
 }
 
 void Calls::call() {
-    const int operation = byte() % 48;
+    const uint8_t code = byte();
+    const int operation = code % 48;
+    nullArrays_ = code >= 144 && code < 192;
     switch (operation) {
     case 0:
         metafl(keyword(fileDevices));
@@ -195,14 +205,14 @@ void Calls::call() {
     case 10:
     case 11: {
         const int n = count();
-        const std::vector<float> x = numbers(n), y = numbers(n);
-        (operation == 10 ? curvmp : curve)(x.data(), y.data(), n);
+        std::vector<float> x = numbers(n), y = numbers(n);
+        (operation == 10 ? curvmp : curve)(array(x), y.data(), n);
         break;
     }
     case 12: {
         const int n = count();
-        const std::vector<int> x = integers(n), y = integers(n);
-        areaf(x.data(), y.data(), n);
+        std::vector<int> x = integers(n), y = integers(n);
+        areaf(x.data(), array(y), n);
         break;
     }
     case 13: {
@@ -263,7 +273,7 @@ void Calls::call() {
             wpixel(x, y, colour);
         } else {
             int value = 0;
-            rpixel(x, y, &value);
+            rpixel(x, y, array(&value));
         }
         break;
     }
@@ -275,9 +285,9 @@ void Calls::call() {
                                           static_cast<size_t>(std::max<int>(h, 0)));
         for (unsigned char& p : pixels) p = byte();
         if (byte() & 1)
-            wpixls(pixels.data(), x, y, w, h);
+            wpixls(array(pixels), x, y, w, h);
         else
-            rpixls(pixels.data(), x, y, w, h);
+            rpixls(array(pixels), x, y, w, h);
         break;
     }
     case 28: {
@@ -285,9 +295,9 @@ void Calls::call() {
         std::vector<unsigned char> pixels(static_cast<size_t>(std::max(n, 0)));
         for (unsigned char& p : pixels) p = byte();
         if (byte() & 1)
-            wpxrow(pixels.data(), x, y, n);
+            wpxrow(array(pixels), x, y, n);
         else
-            rpxrow(pixels.data(), x, y, n);
+            rpxrow(array(pixels), x, y, n);
         break;
     }
     case 29:
@@ -390,8 +400,8 @@ void Calls::call() {
     }
     case 44: {
         const int n = count();
-        const std::vector<int> pattern = integers(n);
-        myline(pattern.data(), n);
+        std::vector<int> pattern = integers(n);
+        myline(array(pattern), n);
         break;
     }
     case 45:

@@ -2,6 +2,7 @@
 // numbers, gaps, thick passes, splines through their points, the attribute cycle and the
 // legend store, the listing of points outside the scaling, and the refusals.
 
+#include "common/decimal_comma_locale.h"
 #include "draw/pen_fixture.h"
 #include "draw/pen_layer.h"
 #include "graphs/curves.h"
@@ -511,6 +512,19 @@ TEST_F(Curves, SymbolsCycleAndSymbolOnlyCurvesDrawNoLines) {
     curve(&x, &y, 1);
     EXPECT_EQ(c.symbolNumber, 1);
     EXPECT_EQ(newWarnings(), "");
+}
+
+// The list is written with a decimal point in a program whose locale writes a comma: it goes
+// into the warning file as into standard output.
+TEST_F(Curves, PointsOutsideTheScalingAreListedInADecimalCommaLocale) {
+    openAxisSystem();
+    const DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << noDecimalCommaLocale;
+    draw({1e7f, 2, -1, 5}, {5, 20, 5e-8f, 5});
+    EXPECT_EQ(newWarnings(), " <<<< (  1.0000e+07 / 5.000000) out of axis scaling!\n"
+                             " <<<< (2.000000 / 20.000000) out of axis scaling!\n"
+                             " <<<< (-1.000000 /  5.0000e-08) out of axis scaling!\n")
+        << comma.name();
 }
 
 TEST_F(Curves, PointsOutsideTheScalingAreListedAndDrawnClipped) {

@@ -108,6 +108,23 @@ TEST_F(Warnings, CheckRange) {
     EXPECT_NE(captured().find("Incorrect parameter in fixture!   (   0)"), std::string::npos);
 }
 
+// An array that a routine would use must be given; with a count below 1 none is used.
+TEST_F(Warnings, CheckArrays) {
+    const int a = 1;
+    const struct {
+        long long count;
+        const void* first;
+        const void* second;
+        int result;
+    } cases[] = {{1, &a, &a, 0},           {3, &a, nullptr, 1},  {1, nullptr, &a, 1},
+                 {0, nullptr, nullptr, 0}, {-5, nullptr, &a, 0}, {1LL << 40, nullptr, nullptr, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(checkArrays(ctx, c.count, {c.first, c.second}), c.result) << c.count;
+    EXPECT_EQ(ctx->message.warningCount, 3);
+    const std::string line = " <<<< Warning   2: Incorrect parameter in fixture!\n";
+    EXPECT_EQ(captured(), line + line + line);
+}
+
 TEST_F(Warnings, CheckDate) {
     struct Case {
         int day, month, year, result;

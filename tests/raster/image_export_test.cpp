@@ -1,6 +1,7 @@
 // The image export at kalfin: PPM and PostScript raster files as netpbm and Ghostscript read
 // them, their exact bytes where they are fixed, the export window, the bitmap dump files, the
 // formats refused, and the byte routines the image files share.
+#include "common/decimal_comma_locale.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
 #include "raster/bitmap_dump.h"
@@ -105,6 +106,19 @@ TEST_F(ImageExport, PostScriptRasterPlacesTheImageOnThePaper) {
     const std::string portrait = psRaster(603, 853);
     EXPECT_NE(portrait.find("0.000 0.000 translate \n552.756 781.925 scale \n"), std::string::npos);
     EXPECT_EQ(portrait.find("rotate"), std::string::npos);
+}
+
+// The page's numbers are written with a decimal point in a program whose locale writes a comma:
+// the same file as in the C locale.
+TEST_F(ImageExport, PostScriptRasterInADecimalCommaLocale) {
+    ASSERT_TRUE(openRaster("VIRT", true, 8, 6));
+    rasterWritePixel(ctx, 1, 1, 0x01ABCDEF);
+    const std::string c = psRaster(8, 6);
+    const DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << noDecimalCommaLocale;
+    const std::string file = psRaster(8, 6);
+    EXPECT_NE(file.find("\n%%Creator: KALVOT  10.3\n"), std::string::npos) << comma.name();
+    EXPECT_EQ(file, c) << comma.name();
 }
 
 // Every 40 bytes of pixels make a line of 80 digits; a shorter last line is written as it is,

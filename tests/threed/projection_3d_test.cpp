@@ -1,3 +1,4 @@
+#include "common/decimal_comma_locale.h"
 #include "draw/colour_tables.h"
 #include "graphs/graphs_fixture.h"
 #include "kalvot.h"
@@ -311,6 +312,20 @@ TEST_F(Graf3d, ListsPointsOutsideTheScaling) {
     EXPECT_EQ(newWarnings(), " <<<< (  1.1000e+01 /  0.0000e+00 /  5.0000e+01) out of axis "
                              "scaling!\n <<<< (  5.0000e+00 /  0.0000e+00 / -1.0000e+00) out of "
                              "axis scaling!\n");
+}
+
+// The list is written with a decimal point in a program whose locale writes a comma.
+TEST_F(Graf3d, ListsPointsOutsideTheScalingInADecimalCommaLocale) {
+    graf3d(0, 10, 0, 2, 5, -5, 5, -1, 0, 100, 0, 20);
+    newWarnings();
+    ctx->curve.listOutOfScaling = 1;
+    const DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << noDecimalCommaLocale;
+    const float x[] = {11.5f}, y[] = {0.25f}, z[] = {-1};
+    listOutOfScaling3d(ctx, x, y, z, 1);
+    EXPECT_EQ(newWarnings(), " <<<< (  1.1500e+01 /  2.5000e-01 / -1.0000e+00) out of axis "
+                             "scaling!\n")
+        << comma.name();
 }
 
 TEST_F(Graf3d, SwapsAxisSettings) {
