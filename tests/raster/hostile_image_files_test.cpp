@@ -7,6 +7,7 @@
 #include "common/png_files.h"
 #include "kalvot.h"
 #include "raster/loaded_image.h"
+#include "raster/tiff_file.h"
 #include "raster_fixture.h"
 
 #include <fcntl.h>
@@ -140,6 +141,36 @@ bool extendSparse(const std::string& file, long long size) {
     const bool done = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     ::close(fd);
     return done;
+}
+
+// A bilevel page in the layout of the TIFF device (little-endian, 13 entries, one uncompressed
+// row a strip) of width x height pixels, every row at the same offset behind the directory and
+// the rows' offsets, and `row` its first bytes: the file ends with that row, which the caller
+// makes whole (a sparse file where it is large).
+struct DevicePage {
+    std::string head;   // the file up to the row's first bytes, and those
+    long long size = 0; // the whole file's bytes
+};
+DevicePage devicePage(uint32_t width, uint32_t height, const std::string& row) {
+    const uint32_t table = tiffTail(13);
+    const uint32_t data = height == 1 ? table : table + 4 * height;
+    std::string offsets;
+    for (uint32_t r = 0; height > 1 && r < height; ++r) offsets += le32(data);
+    const std::string page = tiffFile({{254, Long, 1, 0},
+                                       {256, Long, 1, width},
+                                       {257, Long, 1, height},
+                                       {258, Short, 1, 1},
+                                       {259, Short, 1, 1},
+                                       {262, Short, 1, 1},
+                                       {273, Long, height, height == 1 ? data : table},
+                                       {277, Short, 1, 1},
+                                       {278, Short, 1, 1},
+                                       {279, Short, height, 0},
+                                       {282, 5, 1, 0},
+                                       {283, 5, 1, 0},
+                                       {296, Short, 1, 2}},
+                                      offsets + row);
+    return {page, static_cast<long long>(data) + (width + 7LL) / 8};
 }
 
 // The most memory the process has held, in bytes.
@@ -474,6 +505,67 @@ TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
     const size_t mark = captured().size();
     wtiff(read[0].c_str());
     EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
+    kalfin();
+    EXPECT_LT(peakMemory(), 256LL << 20);
+}
+
+// Pages in the layout of the TIFF device of more pixels than the image readers take: bilevel,
+// one bit a pixel in the file and three bytes in memory, so that a file of 256 MiB (2^31 - 1
+// pixels in one row) or of 32 MiB (2^28 pixels, its 8 rows over the same bytes) would have rows
+// of 6 GiB and 768 MiB. wtiff refuses them with warning 53 from their directory, before any of
+// them is read, and draws nothing; a page of 4096 x 4 draws its rows, and one of just the bound
+// (2^24 x 4) is taken.
+TEST_F(HostileImageFiles, WtiffPagesBeyondTheBoundDrawNothing) {
+    struct Page {
+        const char* name;
+        uint32_t width, height;
+        int warning;
+    } const pages[] = {
+        {"widest.tif", 2147483647, 1, 53},
+        {"eight_rows.tif", 1u << 28, 8, 53},
+        {"beyond.tif", (1u << 26) + 1, 1, 53},
+        {"small.tif", 4096, 4, 0},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.name);
+        // The first four pixels of each row white, the others black.
+        const DevicePage page = devicePage(p.width, p.height, "\xF0");
+        const std::string file = write(p.name, page.head);
+        ASSERT_TRUE(extendSparse(file, page.size));
+        for (const char* device : {"PNG", "POST"}) {
+            SCOPED_TRACE(device);
+            resetContext();
+            ctx->message.warningUnit = 6;
+            ASSERT_TRUE(openRaster(device, true, 300, 200));
+            const size_t mark = captured().size();
+            wtiff(file.c_str());
+            const std::string warned = warningsSince(mark);
+            if (p.warning != 0) {
+                EXPECT_NE(warned.find(warning(p.warning)), std::string::npos) << warned;
+            } else {
+                EXPECT_EQ(warned.find("<<<< Warning"), std::string::npos) << warned;
+            }
+            if (std::string(device) == "PNG") {
+                // White where a row was drawn, else as the page around it.
+                for (int y = 0; y < 5; ++y) {
+                    const bool drawn = p.warning == 0 && y < static_cast<int>(p.height);
+                    EXPECT_EQ(rgbAt(1, y), drawn ? 0xFFFFFFu : rgbAt(5, y)) << y;
+                }
+            }
+            kalfin();
+            const std::string plot = takenPlotFile();
+            if (std::string(device) == "POST")
+                EXPECT_EQ(plot.find("/ASCIIHexDecode") != std::string::npos, p.warning == 0);
+        }
+    }
+    const DevicePage bound = devicePage(1u << 24, 4, "\xF0");
+    const std::string file = write("bound.tif", bound.head);
+    ASSERT_TRUE(extendSparse(file, bound.size));
+    resetContext();
+    ASSERT_TRUE(openRaster("PNG", true, 300, 200));
+    WtiffImage image;
+    EXPECT_TRUE(wtiffOpen(ctx, file.c_str(), image));
+    EXPECT_EQ(image.width, 1 << 24);
     kalfin();
     EXPECT_LT(peakMemory(), 256LL << 20);
 }
