@@ -85,7 +85,20 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
         return 0;
     }
     const long long needed = elementsNeeded(type, mode, pixels);
-    if (n == 0) return static_cast<int>(needed);
+    if (n == 0) {
+        // The load's answer, which the caller sizes the array by: the file is read as the load
+        // reads it, its rows dropped, so that what the load refuses is refused here alike.
+        int status = 0;
+        if (type == FileTiffFiveSamples)
+            readFiveSampleImage(ctx, file, nullptr, 0, mode, &status);
+        else
+            readImageFile(ctx, type, file, checkOnlyDevice, 0, 0, 0, 0, &status);
+        if (status != 0) {
+            warnImageReadStatus(ctx, status);
+            return 0;
+        }
+        return static_cast<int>(needed);
+    }
     if (n < needed) {
         setUserMessage(ctx, "Not enough space in array");
         warn(ctx, 123);
