@@ -564,8 +564,9 @@ TEST_F(HostileImageFiles, WtiffPagesBeyondTheBoundDrawNothing) {
             }
             kalfin();
             const std::string plot = takenPlotFile();
-            if (std::string(device) == "POST")
+            if (std::string(device) == "POST") {
                 EXPECT_EQ(plot.find("/ASCIIHexDecode") != std::string::npos, p.warning == 0);
+            }
         }
     }
     const DevicePage bound = devicePage(1u << 24, 4, "\xF0");
@@ -692,7 +693,9 @@ TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
     ctx->message.warningUnit = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        if (c.sparseSize > 0) ASSERT_TRUE(extendSparse(c.file, c.sparseSize));
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(extendSparse(c.file, c.sparseSize));
+        }
         const size_t mark = captured().size();
         const int count = ldimg(c.file.c_str(), nullptr, 0, -1);
         const std::string warned = warningsSince(mark);
