@@ -211,14 +211,16 @@ void wimage(const char* file);
 /* Loads a BMP, GIF, PNG or TIFF file into array (n elements of 16 bits): mode 0 three planes
    of width x height values (red, then green, then blue), mode 1, 2 or 3 the red, green or blue
    plane alone, mode -1 the red, green, blue bytes of each pixel packed into the array. n = 0
-   returns the count needed. Returns the count stored, 0 after a warning. */
+   (the array may then be null) returns the count needed, or 0 with the load's warning for a
+   file the load refuses. Returns the count stored, 0 after a warning. */
 int ldimg(const char* file, short* array, int n, int mode);
 /* Draws an image file on the current map: the centre of pixel column i and row j lies at
    longitude c + a i + b j and latitude f + d i + e j (degrees). */
 void mapimg(const char* file, float a, float d, float b, float e, float c, float f);
 /* Draws a TIFF file written by the TIFF device back into the picture through image mode
    (levels 1 to 3): a palette file's colour map becomes the colour table. Warnings 36 (cannot be
-   read), 40 (not on this device), 53 (no memory), 56 (not a file of the TIFF device). */
+   read), 40 (not on this device), 53 (no memory, or a page of more than 2^26 pixels), 56 (not a
+   file of the TIFF device). */
 void wtiff(const char* file);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the

@@ -283,6 +283,8 @@ int decodeBmp(PlotContext* ctx, std::FILE* file, const Target& target) {
     if (h.compression == 0 && (length < 0 || dataAt + rowBytesOf(h.bits, width) * height > length))
         return BmpBadFile;
     if (!seekTo(file, dataAt)) return BmpBadFile;
+    // Rows the file holds whole cannot fail it: a reading that only checks the file ends here.
+    if (target.device == checkOnlyDevice && h.compression == 0) return BmpDone;
 
     LoadedImage* image = nullptr;
     if (target.device == 0) {

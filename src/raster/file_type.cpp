@@ -43,7 +43,8 @@ std::span<const uint8_t> firstBytes(std::FILE* f, uint8_t* bytes, size_t n) {
 
 // The binary checks on the first bytes; 0 when none matches. The size of an image is its
 // reader's: the reader's own parse of its header gives it, with the status the reader gives
-// that header.
+// that header. A GIF or PNG file beyond the bound of the whole-file reads of its reader is
+// refused as that reader refuses it, before its header is looked at.
 int imageType(std::FILE* f, long long fileBytes, int* width, int* height, int* status) {
     uint8_t b[4] = {};
     if (!readBytes(f, b, 2)) return 0;
@@ -54,13 +55,17 @@ int imageType(std::FILE* f, long long fileBytes, int* width, int* height, int* s
     }
     if (b[0] == 'G' && b[1] == 'I') {
         if (!readBytes(f, b + 2, 2) || b[2] != 'F' || b[3] != '8') return 0;
-        *status = readGifHeader(firstBytes(f, first, gifHeaderBytes), width, height);
+        *status = fileBytes > gifLargestFile
+                      ? GifNoMemory
+                      : readGifHeader(firstBytes(f, first, gifHeaderBytes), width, height);
         return FileGif;
     }
     if (b[0] == 0x89 && b[1] == 'P') {
         uint8_t sig[4];
         if (!readBytes(f, sig, 4) || std::memcmp(sig, "NG\r\n", 4) != 0) return 0;
-        *status = readPngHeader(firstBytes(f, first, pngHeaderBytes), width, height);
+        *status = fileBytes > pngLargestFile
+                      ? PngNoMemory
+                      : readPngHeader(firstBytes(f, first, pngHeaderBytes), width, height);
         return FilePng;
     }
     if ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M')) {

@@ -34,9 +34,10 @@ using OpenFile = std::unique_ptr<std::FILE, ClosesFile>;
 
 // The file type of the named file. For images, width and height receive the pixel size as the
 // image's reader parses it from the header, and imageStatus (when given) the status the reader
-// gives that header: 0 when it takes it, else the reader's negative status (width and height
-// are 0 then). The size query, the page raster and the load all take this one answer. For other
-// files they are left alone.
+// gives that header and what it checks before the pixels (the file's size for the readers that
+// read it whole, TIFF's strips): 0 when it takes them, else the reader's negative status (width
+// and height are 0 then). The size query, the page raster and the load all take this one answer.
+// For other files they are left alone.
 int detectFileType(PlotContext* ctx, const char* name, int* width, int* height,
                    int* imageStatus = nullptr);
 

@@ -52,6 +52,11 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     using namespace kalvot;
     PlotContext* ctx = enterRoutine(0, 3, "ldimg");
     if (ctx == nullptr || checkRange(ctx, n, 0, -1) != 0) return 0;
+    // Only the size query (n = 0) goes without an array.
+    if (array == nullptr && n != 0) {
+        warn(ctx, 2);
+        return 0;
+    }
     int w = 0, h = 0, headerStatus = 0;
     const int type = detectFileType(ctx, file, &w, &h, &headerStatus);
     if (type == -1) {
@@ -80,7 +85,20 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
         return 0;
     }
     const long long needed = elementsNeeded(type, mode, pixels);
-    if (n == 0) return static_cast<int>(needed);
+    if (n == 0) {
+        // The load's answer, which the caller sizes the array by: the file is read as the load
+        // reads it, its rows dropped, so that what the load refuses is refused here alike.
+        int status = 0;
+        if (type == FileTiffFiveSamples)
+            readFiveSampleImage(ctx, file, nullptr, 0, mode, &status);
+        else
+            readImageFile(ctx, type, file, checkOnlyDevice, 0, 0, 0, 0, &status);
+        if (status != 0) {
+            warnImageReadStatus(ctx, status);
+            return 0;
+        }
+        return static_cast<int>(needed);
+    }
     if (n < needed) {
         setUserMessage(ctx, "Not enough space in array");
         warn(ctx, 123);

@@ -183,6 +183,7 @@ void drawLoadedImageScaled(PlotContext* ctx, int device, int w, int h, int x, in
 
 void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha,
                    uint8_t* work, int x, int y, int n, int targetHeight, int device) {
+    if (device == checkOnlyDevice) return;
     if (device == 0) {
         LoadedImage* image = ctx->loadedImage;
         if (image == nullptr || y < 0 || y >= image->height) return;

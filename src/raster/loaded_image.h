@@ -37,6 +37,10 @@ inline bool imageSizeAllowed(long long width, long long height) {
     return imagePixels(width, height) > 0;
 }
 
+// The device of a reading that only checks a file: its reader decodes the pixels where they can
+// still fail it and drops the rows, and makes no loaded image. Its status is the load's.
+inline constexpr int checkOnlyDevice = -1;
+
 // A new image of black, opaque pixels (with an alpha plane when asked), hung off the context in
 // place of any earlier one; null when there is no memory for it.
 LoadedImage* newLoadedImage(PlotContext* ctx, int width, int height, bool alpha, int targetWidth,
@@ -63,9 +67,9 @@ void resampleBilinear(const LoadedImage& source, LoadedImage& destination);
 void drawLoadedImageScaled(PlotContext* ctx, int device, int w, int h, int x, int y, int* status);
 
 // One decoded row of n pixels at (x, y): device 0 stores it into the loaded image (cut to its
-// width and height); any other device draws it, cut to targetWidth x targetHeight, through the
-// screen's or the raster's row writer. With an alpha row the pixels are blended over what the
-// device holds there, in the work row of 3 n bytes.
+// width and height), checkOnlyDevice drops it; any other device draws it, cut to targetWidth x
+// targetHeight, through the screen's or the raster's row writer. With an alpha row the pixels are
+// blended over what the device holds there, in the work row of 3 n bytes.
 void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha,
                    uint8_t* work, int x, int y, int n, int targetHeight, int device);
 

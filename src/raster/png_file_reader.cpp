@@ -57,14 +57,16 @@ int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
         return rasterStatusOf(s);
     const win::png::ImageInfo& info = decoder.info();
     LoadedImage* image = nullptr;
-    if (target.device == 0 || info.interlaced) {
+    // A reading that only checks the file keeps no pixels, interlaced or not.
+    if (target.device == 0 || (info.interlaced && target.device != checkOnlyDevice)) {
         image = newLoadedImage(ctx, info.width, info.height, info.transparency, target.width,
                                target.height);
         if (image == nullptr) return PngNoMemory;
         image->alphaIgnored = 0;
     }
     // Drawing pixels with opacities blends them over what the device holds, in a work row.
-    const bool blends = target.device != 0 && info.transparency && !info.backgroundPresent;
+    const bool blends = target.device != 0 && target.device != checkOnlyDevice &&
+                        info.transparency && !info.backgroundPresent;
     const ByteBuffer work = blends ? allocateBytes(3 * static_cast<size_t>(info.width)) : nullptr;
     if (blends && !work) {
         if (image != nullptr) freeLoadedImage(ctx);
@@ -84,6 +86,7 @@ int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
     } else {
         status = decoder.decode(
             [&](int y, int x, int step, int n, const uint8_t* rgb, const uint8_t* alpha) {
+                if (image == nullptr) return;
                 const size_t row = static_cast<size_t>(y) * static_cast<size_t>(info.width);
                 for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
                     const size_t at = row + static_cast<size_t>(x) + i * static_cast<size_t>(step);
@@ -93,7 +96,7 @@ int decodePng(PlotContext* ctx, std::span<const uint8_t> file, const Target& tar
             });
         const bool drawn = status == win::PngStatus::ok || status == win::PngStatus::paletteIndex ||
                            status == win::PngStatus::zlibEnd;
-        if (target.device != 0 && drawn) {
+        if (image != nullptr && target.device != 0 && drawn) {
             const uint8_t* alpha = info.backgroundPresent ? nullptr : image->alpha;
             for (int r = 0; r < image->height; ++r) {
                 const size_t at = static_cast<size_t>(r) * static_cast<size_t>(image->width);

@@ -59,7 +59,9 @@ struct TiffHeader {
 // The first directory of the open TIFF file of size bytes, parsed by the readers' own parse:
 // status 0 when its reader (readTiff, or readTiffFiveSamples for the five-sample kind) takes
 // what it says, else that reader's status for it; the size is given only with status 0. The
-// directory and the arrays' places are read, not the arrays or the pixels.
+// directory and the entries of its arrays that the image uses are read and checked as the reader
+// checks them (the strips in the file; five-sample strips of no more than width x height
+// pixels), not the pixels.
 int readTiffHeader(std::FILE* file, long long size, TiffHeader* header);
 
 // Reads the TIFF file's first image: device 0 loads it into a new loaded image (targetWidth x
@@ -67,15 +69,17 @@ int readTiffHeader(std::FILE* file, long long size, TiffHeader* header);
 // to targetWidth x targetHeight. The fourth argument is not used.
 void readTiff(PlotContext* ctx, const char* fileName, int deviceCode, int unused, int targetWidth,
               int targetHeight, int x, int y, int* status);
-// The same on the bytes of a file.
+// The same on the bytes of a file. Of the strip arrays the reader reads the entries of the
+// strips the image's rows take, of a palette's colour map the entries its indices reach.
 void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCode, int targetWidth,
                    int targetHeight, int x, int y, int* status);
 
 // A file of five 16-bit samples a pixel into the 16-bit array of size elements: selector -1
 // the high bytes of samples 3, 2 and 1 of each pixel, packed; 0 the five samples as planes; 1
 // to 5 that sample of every pixel. Status: the number of elements the file yields (size 0
-// only counts them), or negative: -3 no "II" or "MM" or no strip byte counts, -11 not five
-// uncompressed 16-bit samples, -12 the array is smaller than the count.
+// only counts them), or negative: -3 no "II" or "MM", no strip byte counts, strips not in the
+// file or of more pixels than width x height, -11 not five uncompressed 16-bit samples, -12 the
+// array is smaller than the count.
 void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int selector,
                          int* status);
 void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,

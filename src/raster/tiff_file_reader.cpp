@@ -2,8 +2,8 @@
 // PackBits, horizontal differencing undone) turned row by row into RGB for the loaded image or
 // a device; files of five 16-bit samples a pixel into an array. Every value and array is taken
 // from the file's bytes in the file's byte order and only where the file holds it. A file is read
-// where its directory points, never whole: the directory, its arrays, and of each strip no more
-// than its rows can use.
+// where its directory points, never whole: the directory, of its arrays no more entries than the
+// image uses, and of each strip no more than its rows can use.
 #include "kernel/plot_context.h"
 #include "platform/regular_files.h"
 #include "raster/image_bytes.h"
@@ -36,6 +36,13 @@ enum TiffTag : uint16_t {
 };
 enum TiffCompression : uint32_t { NoCompression = 1, Lzw = 5, PackBits = 32773 };
 
+// Where an array's values lie in the file: found there by the directory, and read only as far as
+// the image uses them.
+struct TiffArray {
+    uint32_t type = 0, count = 0;
+    uint64_t at = 0;
+};
+
 // The reader's record: what the first directory says of the image. The file is read where the
 // directory points, from its bytes in memory or from the open file, never whole; the header's
 // parse and the load's are one parse and give one answer.
@@ -44,7 +51,6 @@ struct TiffReader {
     std::FILE* stream = nullptr; // else the open file
     uint64_t size = 0;           // the file's bytes
     uint64_t streamAt = 0;       // where the open file stands
-    bool headerOnly = false;     // arrays are found in the file, their values not read
     size_t position = 0;         // advanced by every read
     bool fileLittleEndian = true;
     bool pastEnd = false; // a read went beyond the file
@@ -52,15 +58,16 @@ struct TiffReader {
     uint32_t compression = NoCompression;
     int64_t rowsPerStrip = -1;
     uint32_t samplesPerPixel = 1;
-    std::vector<uint32_t> stripOffsets, stripByteCounts;
-    uint32_t strips = 0, byteCounts = 0; // the two arrays' counts
+    std::vector<uint32_t> stripOffsets, stripByteCounts; // the entries of the strips used
+    uint32_t strips = 0, byteCounts = 0;                 // the two arrays' declared counts
+    TiffArray offsetsAt, byteCountsAt, colourMapAt;
     uint32_t planarConfiguration = 1;
     uint32_t photometric = 0;
     uint32_t bitsPerSample = 1;
     uint32_t predictor = 1;
     bool byteCountsGiven = false;
     std::vector<uint8_t> colourMap; // the high byte of each value: red, green, blue blocks
-    uint32_t colourMapEntries = 0;  // entries per colour
+    uint32_t colourMapEntries = 0;  // entries per colour (declared, then those read)
 };
 
 bool tryResize(std::vector<uint32_t>& v, size_t n) {
@@ -130,6 +137,13 @@ size_t typeSize(uint32_t type) {
     }
 }
 
+// A value of `size` bytes in the file's order.
+uint32_t valueAt(const TiffReader& r, const uint8_t* b, size_t size) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < size; ++i) v = v << 8 | b[r.fileLittleEndian ? size - 1 - i : i];
+    return v;
+}
+
 uint32_t readValue(TiffReader& r, uint32_t type) {
     switch (typeSize(type)) {
     case 4:
@@ -144,20 +158,35 @@ uint32_t readValue(TiffReader& r, uint32_t type) {
     }
 }
 
-// The count values of an entry whose value field lies at the position: in the field itself
-// when they fit into its 4 bytes, else at the offset it holds. Status 0, -3 when they are not
-// in the file, -2 without memory for them. For the header alone they are only found in the file.
-int readArray(TiffReader& r, uint32_t type, uint32_t count, std::vector<uint32_t>& values) {
+// Finds the count values of an entry whose value field lies at the position: in the field itself
+// when they fit into its 4 bytes, else at the offset it holds. Status 0, or -3 when they are not
+// all in the file. Their values are read later, as far as the image uses them.
+int locateArray(TiffReader& r, uint32_t type, uint32_t count, TiffArray& array) {
     const uint64_t bytes = uint64_t{count} * typeSize(type);
+    array = {type, count, r.position};
     if (bytes > 4) {
         const uint32_t offset = tiffReadLong(r);
-        if (r.pastEnd || offset > r.size || bytes > r.size - offset) return TiffBadFile;
-        r.position = offset;
+        if (r.pastEnd) return TiffBadFile;
+        array.at = offset;
     }
-    if (r.headerOnly) return r.pastEnd ? TiffBadFile : TiffDone;
-    if (!tryResize(values, count)) return TiffNoMemory;
-    for (uint32_t& v : values) v = readValue(r, type);
-    return r.pastEnd ? TiffBadFile : TiffDone;
+    return array.at > r.size || bytes > r.size - array.at ? TiffBadFile : TiffDone;
+}
+
+// Values first to first + n - 1 of the array. Status 0, -3 when they are not in the file, -2
+// without memory for them.
+int readValues(TiffReader& r, const TiffArray& array, uint64_t first, size_t n,
+               std::vector<uint32_t>& values) {
+    if (!tryResize(values, n)) return TiffNoMemory;
+    const size_t size = typeSize(array.type);
+    r.position = array.at + first * size;
+    uint8_t chunk[4096];
+    for (size_t done = 0; done < n;) {
+        const size_t k = std::min(n - done, sizeof chunk / size);
+        if (!tiffFetch(r, chunk, k * size)) return TiffBadFile;
+        for (size_t i = 0; i < k; ++i) values[done + i] = valueAt(r, chunk + i * size, size);
+        done += k;
+    }
+    return TiffDone;
 }
 
 // The first value of an entry (the only one that counts for single values and bits per sample).
@@ -220,7 +249,6 @@ int tiffReadIfd(TiffReader& r) {
         const uint32_t count = tiffReadLong(r);
         if (r.pastEnd || !entryAllowed(tag, type, count)) return TiffBadFile;
         int status = TiffDone;
-        std::vector<uint32_t> map;
         switch (tag) {
         case ImageWidth:
             status = readFirst(r, type, count, &r.width);
@@ -253,26 +281,17 @@ int tiffReadIfd(TiffReader& r) {
             status = readFirst(r, type, count, &r.predictor);
             break;
         case StripOffsets:
-            status = readArray(r, type, count, r.stripOffsets);
+            status = locateArray(r, type, count, r.offsetsAt);
             r.strips = count;
             break;
         case StripByteCounts:
-            status = readArray(r, type, count, r.stripByteCounts);
+            status = locateArray(r, type, count, r.byteCountsAt);
             r.byteCounts = count;
             r.byteCountsGiven = true;
             break;
         case ColorMap:
-            status = readArray(r, type, count, map);
-            if (status != TiffDone) break;
+            status = locateArray(r, type, count, r.colourMapAt);
             r.colourMapEntries = count / 3;
-            if (r.headerOnly) break;
-            try {
-                r.colourMap.resize(map.size());
-            } catch (const std::bad_alloc&) {
-                return TiffNoMemory;
-            }
-            for (size_t k = 0; k < map.size(); ++k)
-                r.colourMap[k] = static_cast<uint8_t>(map[k] >> 8);
             break;
         default:
             break;
@@ -284,9 +303,8 @@ int tiffReadIfd(TiffReader& r) {
         const uint64_t bits =
             uint64_t{r.bitsPerSample} * r.width * r.height * std::max(r.samplesPerPixel, 1u);
         r.byteCounts = 1;
-        if (!r.headerOnly)
-            r.stripByteCounts.assign(
-                1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
+        r.stripByteCounts.assign(
+            1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
     }
     if (r.rowsPerStrip <= 0) r.rowsPerStrip = r.height;
     if (r.photometric == 3 && r.bitsPerSample > 8) return TiffNotSupported;
@@ -431,12 +449,12 @@ int decodeRows(PlotContext* ctx, TiffReader& r, const Target& target, uint64_t r
     return beyondMap ? TiffPaletteIndex : TiffDone;
 }
 
-// Whether the first `strips` strips lie in the file and together take no more bytes than it
-// holds. A file holds each strip once; strips declared past its end, or many strips over the
-// same bytes, declare more than the file holds, and would take time out of all proportion to it.
-bool stripsInFile(const TiffReader& r, size_t strips) {
+// Whether the strips read lie in the file and together take no more bytes than it holds. A file
+// holds each strip once; strips declared past its end, or many strips over the same bytes,
+// declare more than the file holds, and would take time out of all proportion to it.
+bool stripsInFile(const TiffReader& r) {
     uint64_t total = 0;
-    for (size_t s = 0; s < strips; ++s) {
+    for (size_t s = 0; s < r.stripOffsets.size(); ++s) {
         const uint64_t offset = r.stripOffsets[s], count = r.stripByteCounts[s];
         if (offset > r.size || count > r.size - offset) return false;
         total += count;
@@ -444,16 +462,53 @@ bool stripsInFile(const TiffReader& r, size_t strips) {
     return total <= r.size;
 }
 
+// The rows of a strip: RowsPerStrip, at most the image's height.
+uint64_t stripRowsOf(const TiffReader& r) {
+    return std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
+}
+
+// The arrays of an accepted directory, as far as the image uses them: the offsets and byte
+// counts of the strips its rows take (ceil(height / RowsPerStrip): planar data, where each
+// sample would have strips of its own, are not read), and of a palette image's colour map the
+// 2^bits entries of each colour that its indices reach. Entries declared beyond them are not
+// read: memory follows the image, not the counts. Status 0, -3, or -2.
+int readTables(TiffReader& r) {
+    const uint64_t stripRows = stripRowsOf(r);
+    const size_t strips =
+        static_cast<size_t>(std::min<uint64_t>(r.strips, (r.height + stripRows - 1) / stripRows));
+    if (const int s = readValues(r, r.offsetsAt, 0, strips, r.stripOffsets); s != TiffDone)
+        return s;
+    if (r.byteCountsGiven) {
+        if (const int s = readValues(r, r.byteCountsAt, 0, strips, r.stripByteCounts);
+            s != TiffDone)
+            return s;
+    }
+    if (r.photometric != 3) return TiffDone;
+    // Red, green and blue blocks of n entries each; the indices reach the first 2^bits of each.
+    const uint32_t n = r.colourMapEntries;
+    const uint32_t used = std::min(n, 1u << r.bitsPerSample);
+    std::vector<uint32_t> values;
+    try {
+        r.colourMap.assign(3 * size_t{used}, 0);
+    } catch (const std::bad_alloc&) {
+        return TiffNoMemory;
+    }
+    for (uint64_t c = 0; c < 3; ++c) {
+        if (const int s = readValues(r, r.colourMapAt, c * n, used, values); s != TiffDone)
+            return s;
+        for (size_t k = 0; k < used; ++k)
+            r.colourMap[c * used + k] = static_cast<uint8_t>(values[k] >> 8);
+    }
+    r.colourMapEntries = used;
+    return TiffDone;
+}
+
 // The strips decoded and handed on row by row. Status as readTiff's.
 int decodeStrips(PlotContext* ctx, TiffReader& r, const Target& target) {
     const uint64_t rowBytes = (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
-    const uint64_t stripRows = std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
-    // Only the strips of the image's rows are read.
-    const size_t strips = static_cast<size_t>(
-        std::min<uint64_t>(r.stripOffsets.size(), (r.height + stripRows - 1) / stripRows));
-    if (!stripsInFile(r, strips)) return TiffBadFile;
+    const uint64_t stripRows = stripRowsOf(r);
     uint64_t largest = 0;
-    for (size_t s = 0; s < strips; ++s) largest = std::max<uint64_t>(largest, r.stripByteCounts[s]);
+    for (const uint32_t count : r.stripByteCounts) largest = std::max<uint64_t>(largest, count);
     const bool compressed = r.compression != NoCompression;
     const ByteBuffer rgb = allocateBytes(3 * size_t{r.width});
     // Uncompressed rows come from the strip's own bytes, which the file holds.
@@ -489,6 +544,21 @@ int tiffAccepts(const TiffReader& r) {
     return TiffDone;
 }
 
+// What the general reader finds of the file before its pixels, after the directory: whether it
+// takes the image, the arrays it uses, the strips in the file. Status 0 or readTiff's.
+int generalChecked(TiffReader& r) {
+    if (const int status = tiffAccepts(r); status != TiffDone) return status;
+    if (const int status = readTables(r); status != TiffDone) return status;
+    return stripsInFile(r) ? TiffDone : TiffBadFile;
+}
+
+// Whether the pixels of a file the general reader takes can still fail it: compressed strips
+// (codes that overrun), and palette indices beyond a colour map of fewer than 2^bits entries.
+bool pixelsCanFail(const TiffReader& r) {
+    return r.compression != NoCompression ||
+           (r.photometric == 3 && r.colourMapEntries < (1u << r.bitsPerSample));
+}
+
 // Whether the directory is of the five-sample kind (uncompressed, photometric 1, 5 samples).
 bool fiveSampleKind(const TiffReader& r) {
     return r.photometric == 1 && r.compression == NoCompression && r.samplesPerPixel == 5;
@@ -507,9 +577,28 @@ int fiveSamplesAccepted(const TiffReader& r) {
     return TiffDone;
 }
 
+// T: the bytes of all strips read, as the largest one; a pixel is 10 of them.
+uint64_t fiveSampleBytes(const TiffReader& r) {
+    uint64_t largest = 0;
+    for (const uint32_t count : r.stripByteCounts) largest = std::max<uint64_t>(largest, count);
+    return r.stripOffsets.size() * largest;
+}
+
+// What the five-sample reader finds of the file before its pixels, as generalChecked. Strips of
+// more pixels than width x height would yield more elements than the size gives (the count of
+// ldimg's array): such a file is damaged, and refused whatever the layout asked for.
+int fiveSamplesChecked(TiffReader& r) {
+    if (const int status = fiveSamplesAccepted(r); status != TiffDone) return status;
+    if (const int status = readTables(r); status != TiffDone) return status;
+    if (!stripsInFile(r)) return TiffBadFile;
+    return fiveSampleBytes(r) > 10 * uint64_t{r.width} * r.height ? TiffBadFile : TiffDone;
+}
+
 int readImage(PlotContext* ctx, TiffReader& r, const Target& target) {
     if (const int status = tiffReadIfd(r); status != TiffDone) return status;
-    if (const int status = tiffAccepts(r); status != TiffDone) return status;
+    if (const int status = generalChecked(r); status != TiffDone) return status;
+    // A reading that only checks the file ends where nothing more can fail it.
+    if (target.device == checkOnlyDevice && !pixelsCanFail(r)) return TiffDone;
     return decodeStrips(ctx, r, target);
 }
 
@@ -643,7 +732,7 @@ void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int
         *status = s;
         return;
     }
-    if (const int s = fiveSamplesAccepted(r); s != TiffDone) {
+    if (const int s = fiveSamplesChecked(r); s != TiffDone) {
         *status = s;
         return;
     }
@@ -651,19 +740,9 @@ void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int
         *status = TiffNotSupported;
         return;
     }
-    if (!stripsInFile(r, r.stripOffsets.size())) {
-        *status = TiffBadFile;
-        return;
-    }
-    uint64_t largest = 0;
-    for (size_t s = 0; s < r.stripOffsets.size(); ++s)
-        largest = std::max<uint64_t>(largest, r.stripByteCounts[s]);
-    // T: the bytes of all strips as the largest one; a pixel is 10 of them.
-    const uint64_t total = r.stripOffsets.size() * largest;
-    if (total / 10 > static_cast<uint64_t>(maxImagePixels)) {
-        *status = TiffNoMemory;
-        return;
-    }
+    // T: the bytes of all strips as the largest one (at most 10 x width x height, which the
+    // checks keep within the readers' bound); a pixel is 10 of them.
+    const uint64_t total = fiveSampleBytes(r);
     const uint64_t pixels = total / 10;
     uint64_t elements = pixels;
     if (selector == -1)
@@ -717,10 +796,9 @@ void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int
 int readTiffHeader(std::FILE* file, long long size, TiffHeader* header) {
     *header = TiffHeader{};
     TiffReader r = readerOf(file, size);
-    r.headerOnly = true;
     if (const int status = tiffReadIfd(r); status != TiffDone) return status;
     header->fiveSamples = fiveSampleKind(r);
-    const int status = header->fiveSamples ? fiveSamplesAccepted(r) : tiffAccepts(r);
+    const int status = header->fiveSamples ? fiveSamplesChecked(r) : generalChecked(r);
     if (status != TiffDone) return status;
     header->width = static_cast<int>(r.width);
     header->height = static_cast<int>(r.height);

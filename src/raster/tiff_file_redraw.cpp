@@ -4,10 +4,15 @@
 #include "kalvot.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
+#include "platform/regular_files.h"
+#include "raster/file_type.h"
+#include "raster/loaded_image.h"
 #include "raster/tiff_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace kalvot {
 
@@ -28,15 +33,19 @@ struct DeviceDirectory {
     uint32_t entries = 0, next = 0;
 };
 
-bool readDirectory(const uint8_t* file, size_t size, DeviceDirectory& d) {
-    if (size < 8) return false;
-    const uint32_t at = little32(file + 4);
-    if (at > size || size - at < 2) return false;
-    d.entries = little16(file + at);
+// The bytes of the largest directory the device writes: the entry count, 14 entries and the
+// next directory's offset.
+constexpr size_t largestDirectory = 2 + 12 * 14 + 4;
+
+// The directory from its bytes (those of the file from its offset on, up to largestDirectory).
+bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
+    if (directory.size() < 2) return false;
+    const uint8_t* at = directory.data();
+    d.entries = little16(at);
     if (d.entries != 10 && d.entries != 11 && d.entries != 13 && d.entries != 14) return false;
-    if (size - at < 2 + 12 * size_t{d.entries} + 4) return false;
+    if (directory.size() < 2 + 12 * size_t{d.entries} + 4) return false;
     for (uint32_t i = 0; i < d.entries; ++i) {
-        const uint8_t* e = file + at + 2 + 12 * i;
+        const uint8_t* e = at + 2 + 12 * i;
         const uint32_t type = little16(e + 2);
         const uint32_t count = little32(e + 4);
         // A single SHORT lies in the low half of the value field.
@@ -70,12 +79,37 @@ bool readDirectory(const uint8_t* file, size_t size, DeviceDirectory& d) {
             break;
         }
     }
-    d.next = little32(file + at + 2 + 12 * d.entries);
+    d.next = little32(at + 2 + 12 * d.entries);
     return true;
 }
 
-// The image as the device wrote it: its kind, size and rows, each inside the file.
-bool imageOf(const DeviceDirectory& d, WtiffImage& image) {
+// The directory of a file of the TIFF device: "I" first, the directory where the header points.
+bool readDirectory(const uint8_t* file, size_t size, DeviceDirectory& d) {
+    if (size < 8 || file[0] != 'I') return false;
+    const uint32_t at = little32(file + 4);
+    if (at > size) return false;
+    return parseDirectory({file + at, std::min(size - at, largestDirectory)}, d);
+}
+
+// The same from the open file of size bytes: its header and directory alone are read.
+bool readDirectory(std::FILE* file, long long size, DeviceDirectory& d) {
+    uint8_t header[8];
+    if (size < 8 || std::fread(header, 1, 8, file) != 8 || header[0] != 'I') return false;
+    const uint32_t at = little32(header + 4);
+    if (at > size) return false;
+    uint8_t directory[largestDirectory];
+    const size_t n = static_cast<size_t>(std::min<long long>(size - at, largestDirectory));
+    if (std::fseek(file, static_cast<long>(at), SEEK_SET) != 0 ||
+        std::fread(directory, 1, n, file) != n)
+        return false;
+    return parseDirectory({directory, n}, d);
+}
+
+// The page the directory describes, as the device writes it: its kind and size. 0, or the
+// warning: 56 for a directory the device does not write, 53 for a page of more pixels than the
+// image readers take (maxImagePixels). Its rows are handed on at 3 bytes a pixel, which the
+// file's bits do not bound (a bilevel pixel is one bit of it).
+int pageOf(const DeviceDirectory& d, WtiffImage& image) {
     switch (d.photometric) {
     case 1:
         image.kind = WtiffImage::Bilevel;
@@ -87,18 +121,24 @@ bool imageOf(const DeviceDirectory& d, WtiffImage& image) {
         image.kind = WtiffImage::Palette;
         break;
     default:
-        return false;
+        return 56;
     }
     const bool rgb = image.kind == WtiffImage::Rgb;
-    if (d.next != 0 || (rgb && (d.entries == 11 || d.entries == 14))) return false;
+    if (d.next != 0 || (rgb && (d.entries == 11 || d.entries == 14))) return 56;
     if (d.width == 0 || d.height == 0 || d.width > 0x7FFFFFFF || d.height > 0x7FFFFFFF ||
         d.compression != 1 || d.stripCount != d.height || d.stripType != 4)
-        return false;
-    if (d.bits != (image.kind == WtiffImage::Bilevel ? 1u : 8u)) return false;
+        return 56;
+    if (d.bits != (image.kind == WtiffImage::Bilevel ? 1u : 8u)) return 56;
+    if (!imageSizeAllowed(d.width, d.height)) return 53;
     image.width = static_cast<int>(d.width);
     image.height = static_cast<int>(d.height);
     image.bytesPerRow = image.kind == WtiffImage::Bilevel ? (size_t{d.width} + 7) / 8
                                                           : size_t{d.width} * (rgb ? 3 : 1);
+    return 0;
+}
+
+// Whether the page's rows and a palette page's ColorMap lie inside the file.
+bool rowsInFile(const DeviceDirectory& d, WtiffImage& image) {
     const size_t size = image.size;
     const uint8_t* file = image.bytes.get();
     // The rows' offsets (the only offset of a one-row image is the value itself).
@@ -110,10 +150,8 @@ bool imageOf(const DeviceDirectory& d, WtiffImage& image) {
             d.height == 1 ? d.stripOffsets : little32(file + d.stripOffsets + 4 * size_t{row});
         if (offset > size || size - offset < image.bytesPerRow) return false;
     }
-    if (image.kind == WtiffImage::Palette &&
-        (d.mapCount != 768 || d.mapOffset > size || size - d.mapOffset < 2 * 768))
-        return false;
-    return true;
+    return image.kind != WtiffImage::Palette ||
+           (d.mapCount == 768 && d.mapOffset <= size && size - d.mapOffset >= 2 * 768);
 }
 
 // The ColorMap as the colour table, through myvlt (the routine's name kept for its warnings).
@@ -153,20 +191,46 @@ bool wtiffOpen(PlotContext* ctx, const char* fileName, WtiffImage& image) {
         warn(ctx, 40);
         return false;
     }
-    int status = 0;
-    image.bytes = readFileBytes(fileName, wtiffLargestFile, &image.size, &status);
-    if (!image.bytes) {
-        warn(ctx, status == -2 ? 53 : 36);
+    long long size = -1;
+    const OpenFile file(fileName != nullptr ? rtl::openRegularFile(fileName, "rb", &size)
+                                            : nullptr);
+    if (!file || size < 0) {
+        warn(ctx, 36);
         return false;
     }
+    if (size > wtiffLargestFile) {
+        warn(ctx, 53);
+        return false;
+    }
+    // The directory first: a file that is not the device's, or a page beyond the bound, is
+    // refused before any buffer is made for it.
+    DeviceDirectory d;
+    const int warning = readDirectory(file.get(), size, d) ? pageOf(d, image) : 56;
+    if (warning != 0) {
+        warn(ctx, warning);
+        return false;
+    }
+    image.bytes = allocateBytes(static_cast<size_t>(size));
+    if (!image.bytes) {
+        warn(ctx, 53);
+        return false;
+    }
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        std::fread(image.bytes.get(), 1, static_cast<size_t>(size), file.get()) !=
+            static_cast<size_t>(size)) {
+        warn(ctx, 36);
+        return false;
+    }
+    image.size = static_cast<size_t>(size);
     return wtiffTake(ctx, image);
 }
 
 bool wtiffTake(PlotContext* ctx, WtiffImage& image) {
     DeviceDirectory d;
-    if (image.size < 4 || image.bytes[0] != 'I' ||
-        !readDirectory(image.bytes.get(), image.size, d) || !imageOf(d, image)) {
-        warn(ctx, 56);
+    int warning = readDirectory(image.bytes.get(), image.size, d) ? pageOf(d, image) : 56;
+    if (warning == 0 && !rowsInFile(d, image)) warning = 56;
+    if (warning != 0) {
+        warn(ctx, warning);
         return false;
     }
     if (image.kind == WtiffImage::Palette) setColourTableFrom(ctx, image.bytes.get() + d.mapOffset);

@@ -5,7 +5,8 @@
 // in KALVOT), each followed by a text in that font. Every input ends in warnings, never in a
 // crash or a hang, and kalfin ends each plot. Before ldimg, the image's header as the file-type
 // check parses it is set against what its reader loads: a header refused is refused by the
-// reader with the same status, and an image loaded has the header's size.
+// reader with the same status, and an image loaded has the header's size. ldimg's size query is
+// set against its load: a refused load has a refused query, a loaded image the query's count.
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
@@ -84,15 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reader == LoadImage) {
         headerAgreesWithLoad();
         // Three planes of 16-bit elements, or of bytes; the count first, then the image when it
-        // is not large (else an array too small for it).
+        // is not large (else an array too small for it). The size query gives the load's answer:
+        // a file it refuses is refused by the load into an array of any size, and a file it
+        // counts loads into an array of that count.
         const int mode = data[0] & 0x80 ? -1 : 0;
-        short none = 0;
-        const int needed = ldimg("input", &none, 0, mode);
+        const int needed = ldimg("input", nullptr, 0, mode);
         FUZZ_CHECK(needed >= 0);
-        std::vector<short> array(
-            static_cast<size_t>(needed > 0 && needed <= 1 << 20 ? needed : 300));
+        const bool counted = needed > 0 && needed <= 1 << 20;
+        std::vector<short> array(static_cast<size_t>(counted ? needed : 300));
         const int stored = ldimg("input", array.data(), static_cast<int>(array.size()), mode);
-        FUZZ_CHECK(stored == 0 || stored == needed);
+        if (counted) FUZZ_CHECK(stored == needed);
+        if (needed == 0) FUZZ_CHECK(stored == 0);
     } else {
         PlotContext* ctx = openSmallPlot(reader == IncludeOnVector ? "POST" : "VIRT");
         FUZZ_CHECK(ctx->session.plotLevel == 1);

@@ -6,7 +6,10 @@
 // by the file and the page, never by a declared size.
 #include "common/png_files.h"
 #include "kalvot.h"
+#include "raster/gif_file.h"
 #include "raster/loaded_image.h"
+#include "raster/png_file.h"
+#include "raster/tiff_file.h"
 #include "raster_fixture.h"
 
 #include <fcntl.h>
@@ -142,6 +145,47 @@ bool extendSparse(const std::string& file, long long size) {
     return done;
 }
 
+// Writes the bytes at the offset of the file, which grows to hold them (with a hole before them
+// when it was shorter).
+bool writeAt(const std::string& file, long long offset, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd < 0) return false;
+    const bool done = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
+                      static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    return done;
+}
+
+// A bilevel page in the layout of the TIFF device (little-endian, 13 entries, one uncompressed
+// row a strip) of width x height pixels, every row at the same offset behind the directory and
+// the rows' offsets, and `row` its first bytes: the file ends with that row, which the caller
+// makes whole (a sparse file where it is large).
+struct DevicePage {
+    std::string head;   // the file up to the row's first bytes, and those
+    long long size = 0; // the whole file's bytes
+};
+DevicePage devicePage(uint32_t width, uint32_t height, const std::string& row) {
+    const uint32_t table = tiffTail(13);
+    const uint32_t data = height == 1 ? table : table + 4 * height;
+    std::string offsets;
+    for (uint32_t r = 0; height > 1 && r < height; ++r) offsets += le32(data);
+    const std::string page = tiffFile({{254, Long, 1, 0},
+                                       {256, Long, 1, width},
+                                       {257, Long, 1, height},
+                                       {258, Short, 1, 1},
+                                       {259, Short, 1, 1},
+                                       {262, Short, 1, 1},
+                                       {273, Long, height, height == 1 ? data : table},
+                                       {277, Short, 1, 1},
+                                       {278, Short, 1, 1},
+                                       {279, Short, height, 0},
+                                       {282, 5, 1, 0},
+                                       {283, 5, 1, 0},
+                                       {296, Short, 1, 2}},
+                                      offsets + row);
+    return {page, static_cast<long long>(data) + (width + 7LL) / 8};
+}
+
 // The most memory the process has held, in bytes.
 long long peakMemory() {
     rusage usage{};
@@ -214,11 +258,8 @@ protected:
                 EXPECT_NE(warned.find(expected), std::string::npos) << road << ": " << warned;
         };
         ctx->message.warningUnit = 6;
-        // A large image's count is given (the size query reads no pixels) unless it is refused.
-        for (const int mode : {0, -1, 1}) {
-            const std::string warned = throughLdimg(file, mode, !large);
-            if (!large || number == 53) check(warned, "ldimg");
-        }
+        // The size query gives the load's answer, of a large image too.
+        for (const int mode : {0, -1, 1}) check(throughLdimg(file, mode, !large), "ldimg");
         check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
         check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
         if (large && number == 0) return;
@@ -475,6 +516,210 @@ TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
     wtiff(read[0].c_str());
     EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
     kalfin();
+    EXPECT_LT(peakMemory(), 256LL << 20);
+}
+
+// Pages in the layout of the TIFF device of more pixels than the image readers take: bilevel,
+// one bit a pixel in the file and three bytes in memory, so that a file of 256 MiB (2^31 - 1
+// pixels in one row) or of 32 MiB (2^28 pixels, its 8 rows over the same bytes) would have rows
+// of 6 GiB and 768 MiB. wtiff refuses them with warning 53 from their directory, before any of
+// them is read, and draws nothing; a page of 4096 x 4 draws its rows, and one of just the bound
+// (2^24 x 4) is taken.
+TEST_F(HostileImageFiles, WtiffPagesBeyondTheBoundDrawNothing) {
+    struct Page {
+        const char* name;
+        uint32_t width, height;
+        int warning;
+    } const pages[] = {
+        {"widest.tif", 2147483647, 1, 53},
+        {"eight_rows.tif", 1u << 28, 8, 53},
+        {"beyond.tif", (1u << 26) + 1, 1, 53},
+        {"small.tif", 4096, 4, 0},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.name);
+        // The first four pixels of each row white, the others black.
+        const DevicePage page = devicePage(p.width, p.height, "\xF0");
+        const std::string file = write(p.name, page.head);
+        ASSERT_TRUE(extendSparse(file, page.size));
+        for (const char* device : {"PNG", "POST"}) {
+            SCOPED_TRACE(device);
+            resetContext();
+            ctx->message.warningUnit = 6;
+            ASSERT_TRUE(openRaster(device, true, 300, 200));
+            const size_t mark = captured().size();
+            wtiff(file.c_str());
+            const std::string warned = warningsSince(mark);
+            if (p.warning != 0) {
+                EXPECT_NE(warned.find(warning(p.warning)), std::string::npos) << warned;
+            } else {
+                EXPECT_EQ(warned.find("<<<< Warning"), std::string::npos) << warned;
+            }
+            if (std::string(device) == "PNG") {
+                // White where a row was drawn, else as the page around it.
+                for (int y = 0; y < 5; ++y) {
+                    const bool drawn = p.warning == 0 && y < static_cast<int>(p.height);
+                    EXPECT_EQ(rgbAt(1, y), drawn ? 0xFFFFFFu : rgbAt(5, y)) << y;
+                }
+            }
+            kalfin();
+            const std::string plot = takenPlotFile();
+            if (std::string(device) == "POST") {
+                EXPECT_EQ(plot.find("/ASCIIHexDecode") != std::string::npos, p.warning == 0);
+            }
+        }
+    }
+    const DevicePage bound = devicePage(1u << 24, 4, "\xF0");
+    const std::string file = write("bound.tif", bound.head);
+    ASSERT_TRUE(extendSparse(file, bound.size));
+    resetContext();
+    ASSERT_TRUE(openRaster("PNG", true, 300, 200));
+    WtiffImage image;
+    EXPECT_TRUE(wtiffOpen(ctx, file.c_str(), image));
+    EXPECT_EQ(image.width, 1 << 24);
+    kalfin();
+    EXPECT_LT(peakMemory(), 256LL << 20);
+}
+
+// TIFF arrays declared far beyond what the image uses, in sparse files: a 4 x 4 grey image of one
+// strip whose StripOffsets and StripByteCounts are SHORT arrays of 2^29 - 8 entries (2 GiB), and
+// a 4 x 4 8-bit palette image whose ColorMap declares 3 x 2^29 entries (3 GiB). Of the strips only
+// the one the rows take is read, of the colour map the 256 entries of each colour the indices
+// reach: every road draws the image, in little memory.
+TEST_F(HostileImageFiles, TiffArraysAreReadAsFarAsTheImageUsesThem) {
+    constexpr uint32_t strips = (1u << 29) - 8;
+    const uint32_t pixels = tiffTail(7), offsets = pixels + 16;
+    const uint32_t counts = offsets + 2 * strips;
+    std::string grey;
+    for (int i = 0; i < 16; ++i) grey += static_cast<char>(16 * i);
+    const std::string stripFile = write("strips.tif", tiffFile({{256, Short, 1, 4},
+                                                                {257, Short, 1, 4},
+                                                                {258, Short, 1, 8},
+                                                                {262, Short, 1, 1},
+                                                                {273, Short, strips, offsets},
+                                                                {278, Short, 1, 4},
+                                                                {279, Short, strips, counts}},
+                                                               grey + le16(pixels)));
+    ASSERT_TRUE(writeAt(stripFile, counts, le16(16)));
+    ASSERT_TRUE(extendSparse(stripFile, counts + 2LL * strips));
+
+    constexpr uint32_t entries = 1u << 29; // of each colour
+    const uint32_t map = pixels + 16;
+    const std::string paletteFile = write("palette.tif", tiffFile({{256, Short, 1, 4},
+                                                                   {257, Short, 1, 4},
+                                                                   {258, Short, 1, 8},
+                                                                   {262, Short, 1, 3},
+                                                                   {273, Long, 1, pixels},
+                                                                   {279, Long, 1, 16},
+                                                                   {320, Short, 3 * entries, map}},
+                                                                  grey));
+    // Index 16 i is red i, green 2 i, blue 3 i (times 16, in the high byte).
+    for (long long c = 0; c < 3; ++c) {
+        std::string block;
+        for (uint32_t k = 0; k < 256; ++k)
+            block += le16(k % 16 == 0 ? static_cast<uint32_t>((c + 1) * k) << 8 : 0);
+        ASSERT_TRUE(writeAt(paletteFile, map + 2 * c * entries, block));
+    }
+    ASSERT_TRUE(extendSparse(paletteFile, map + 6LL * entries));
+
+    for (const std::string& file : {stripFile, paletteFile}) {
+        SCOPED_TRACE(file);
+        everyRoadWarns(file, 0);
+        std::vector<short> packed(24, -1);
+        ASSERT_EQ(ldimg(file.c_str(), packed.data(), 24, -1), 24);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(packed.data());
+        for (int i = 0; i < 16; ++i) {
+            const std::vector<uint8_t> expected =
+                file == stripFile ? std::vector<uint8_t>(3, static_cast<uint8_t>(16 * i))
+                                  : std::vector<uint8_t>{static_cast<uint8_t>(16 * i),
+                                                         static_cast<uint8_t>(32 * i % 256),
+                                                         static_cast<uint8_t>(48 * i % 256)};
+            EXPECT_EQ(std::vector<uint8_t>(bytes + 3 * i, bytes + 3 * i + 3), expected) << i;
+        }
+    }
+    EXPECT_LT(peakMemory(), 256LL << 20);
+}
+
+// Files that the load refuses, whose size query answered a count all the same: 5 x 3 RGB TIFF
+// images whose strip lies past the end of the file, at its end or at 2^32 - 1, or whose byte
+// count runs past the end; one whose LZW codes overrun; a five-sample file whose strip holds
+// more than 5 x 3 pixels; a 1 x 1 PNG padded to one byte beyond the largest PNG file read and a
+// 1 x 1 GIF to one byte beyond the largest GIF file read (sparse). The size query refuses each
+// with the load's warning; the same images whole are counted and loaded alike.
+TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
+    const auto rgb = [](uint32_t offset, uint32_t count, uint32_t compression = 1,
+                        char fill = '\x60') {
+        return tiffFile({{256, Short, 1, 5},
+                         {257, Short, 1, 3},
+                         {258, Short, 1, 8},
+                         {259, Short, 1, compression},
+                         {262, Short, 1, 2},
+                         {273, Long, 1, offset},
+                         {277, Short, 1, 3},
+                         {279, Long, 1, count}},
+                        std::string(45, fill));
+    };
+    const uint32_t end = tiffTail(8) + 45;
+    const auto fiveSamples = [](uint32_t count) {
+        return tiffFile({{256, Short, 1, 5},
+                         {257, Short, 1, 3},
+                         {258, Short, 1, 16},
+                         {262, Short, 1, 1},
+                         {273, Long, 1, tiffTail(7)},
+                         {277, Short, 1, 5},
+                         {279, Long, 1, count}},
+                        std::string(170, '\x11'));
+    };
+    const png_files::Bytes png = png_files::pngOf(
+        {png_files::header(1, 1, 8, 0), png_files::imageData({0, 0x80}), png_files::iend});
+    struct Case {
+        std::string file;
+        int warning;
+        long long sparseSize = 0;
+    } const cases[] = {
+        {write("past.tif", rgb(end + 10, 45)), 123},
+        {write("at_end.tif", rgb(end, 45)), 123},
+        {write("last_offset.tif", rgb(0xFFFFFFFF, 45)), 123},
+        {write("long_count.tif", rgb(tiffTail(8), 46)), 123},
+        {write("overrun.tif", rgb(tiffTail(8), 45, 5, '\xFF')), 123},
+        {write("five.tif", fiveSamples(170)), 123},
+        {write("big.png", std::string(png.begin(), png.end())), 53, pngLargestFile + 1},
+        {write("big.gif", gifFile(1, 1, 1, 1, 1)), 53, gifLargestFile + 1},
+        {write("rgb.tif", rgb(tiffTail(8), 45)), 0},
+        {write("five_whole.tif", fiveSamples(150)), 0},
+        {write("small.png", std::string(png.begin(), png.end())), 0},
+        {write("small.gif", gifFile(1, 1, 1, 1, 1)), 0},
+    };
+    ctx->message.warningUnit = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.sparseSize > 0) {
+            ASSERT_TRUE(extendSparse(c.file, c.sparseSize));
+        }
+        const size_t mark = captured().size();
+        const int count = ldimg(c.file.c_str(), nullptr, 0, -1);
+        const std::string warned = warningsSince(mark);
+        if (c.warning != 0) {
+            EXPECT_EQ(count, 0);
+            EXPECT_NE(warned.find(warning(c.warning)), std::string::npos) << warned;
+        } else {
+            EXPECT_GT(count, 0);
+            EXPECT_EQ(warned, "");
+        }
+        // incfil and mapimg do not take five-sample files.
+        if (c.file.find("five") == std::string::npos) {
+            everyRoadWarns(c.file, c.warning);
+        } else {
+            for (const int mode : {0, -1, 1}) {
+                const std::string all = throughLdimg(c.file, mode, true);
+                EXPECT_EQ(all.find(c.warning != 0 ? warning(c.warning) : "<<<< Warning") !=
+                              std::string::npos,
+                          c.warning != 0)
+                    << all;
+            }
+        }
+    }
+    EXPECT_EQ(ldimg(cases[8].file.c_str(), nullptr, 0, -1), 23);
     EXPECT_LT(peakMemory(), 256LL << 20);
 }
 

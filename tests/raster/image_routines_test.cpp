@@ -225,9 +225,12 @@ TEST_F(ImageRoutines, LoadImageIntoArrays) {
     EXPECT_EQ(std::vector<uint8_t>(bytes + 3, bytes + 6), (std::vector<uint8_t>{10, 0, 10}));
     EXPECT_EQ(ctx->loadedImage, nullptr);
 
+    // A count without an array is refused as a wrong argument, before the file is read (only
+    // the size query, a count of 0, goes without one).
     struct Failure {
         std::string file;
         int n, mode, warning;
+        bool noArray = false;
     };
     dir.write("text.met", "not an image\n");
     const Failure failures[] = {
@@ -236,10 +239,13 @@ TEST_F(ImageRoutines, LoadImageIntoArrays) {
         {png, -1, 0, 2},
         {dir.file("absent.png"), 6, 1, 36},
         {dir.file("text.met"), 6, 1, 56},
+        {png, 100, 0, 2, true},
+        {png, 1, -1, 2, true},
+        {dir.file("absent.png"), 6, 1, 2, true},
     };
     for (const Failure& f : failures) {
         const std::string before = captured();
-        EXPECT_EQ(ldimg(f.file.c_str(), green.data(), f.n, f.mode), 0);
+        EXPECT_EQ(ldimg(f.file.c_str(), f.noArray ? nullptr : green.data(), f.n, f.mode), 0);
         const std::string after = captured().substr(before.size());
         EXPECT_NE(after.find(warningMark(f.warning)), std::string::npos)
             << f.file << " " << f.mode << ": " << after;
