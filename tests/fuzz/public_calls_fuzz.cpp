@@ -12,8 +12,8 @@
 // name a byte choosing among the plot files, the input file and names that cannot be read: a
 // missing file, a directory, a pipe that nobody writes, a socket and a device that never ends
 // (through a link in the directory, so that a writer given the name makes a version beside it).
-// An operation byte from 144 to 191 passes null in place of the call's arrays (but for triang's
-// and ldimg's): every routine answers that with a warning.
+// An operation byte from 144 to 191 passes null in place of the call's arrays (but for
+// triang's): every routine answers that with a warning.
 #include "answer_boxes.h"
 #include "common/socket_file.h"
 #include "fuzz_input.h"
@@ -309,8 +309,8 @@ void Calls::call() {
     case 30: {
         const char* file = name();
         const int n = count(), mode = integer();
-        std::vector<short> array(static_cast<size_t>(std::max(n, 0)));
-        const int stored = ldimg(file, array.data(), n, mode);
+        std::vector<short> values(static_cast<size_t>(std::max(n, 0)));
+        const int stored = ldimg(file, array(values), n, mode);
         FUZZ_CHECK(stored >= 0);
         break;
     }
