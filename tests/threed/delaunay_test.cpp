@@ -95,6 +95,40 @@ TEST_F(DelaunayTriangulation, RefusedInputsGiveWarningsAndNoTriangles) {
     }
 }
 
+// A null array gives warning 2, as to curve: x and y are read from one point on, i1, i2 and i3
+// written from three on. Below that a null array is not touched, and the call goes as with any
+// other (no points at all give warning 2 as ever).
+TEST_F(DelaunayTriangulation, NullArraysGiveWarning2WhereTheyWouldBeTouched) {
+    float x[5] = {0, 1, 0, 1, 0.5f}, y[5] = {0, 0, 1, 1, 0.5f};
+    int i1[11], i2[11], i3[11];
+    struct Case {
+        const char* what;
+        float* x;
+        float* y;
+        int n;
+        int *i1, *i2, *i3;
+        int nmax;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"every array null", nullptr, nullptr, 5, nullptr, nullptr, nullptr, 11, true},
+        {"x null", nullptr, y, 5, i1, i2, i3, 11, true},
+        {"y null", x, nullptr, 5, i1, i2, i3, 11, true},
+        {"i2 null", x, y, 5, i1, nullptr, i3, 11, true},
+        {"one point, x null", nullptr, y, 1, i1, i2, i3, 3, true},
+        {"no points, every array null", nullptr, nullptr, 0, nullptr, nullptr, nullptr, 1, true},
+        {"two points, the triangles null", x, y, 2, nullptr, nullptr, nullptr, 5, false},
+    };
+    for (const Case& c : cases) {
+        std::fseek(capture, 0, SEEK_SET);
+        ::ftruncate(fileno(capture), 0);
+        EXPECT_EQ(triang(c.x, c.y, c.n, c.i1, c.i2, c.i3, c.nmax), 0) << c.what;
+        EXPECT_EQ(captured().find("Warning   2") != std::string::npos, c.warning)
+            << c.what << ": " << captured();
+    }
+    EXPECT_EQ(triang(x, y, 5, i1, i2, i3, 11), 4);
+}
+
 TEST_F(DelaunayTriangulation, CollinearPointsGiveNoTrianglesWithoutWarning) {
     const Triangulation t = triangulate({0, 1, 2, 3, 4}, {0, 1, 2, 3, 4});
     EXPECT_EQ(t.count, 0);
