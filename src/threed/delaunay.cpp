@@ -352,8 +352,11 @@ private:
         int32_t from, to, outside;
     };
     Table<BoundaryEdge> boundary;
-    Table<int32_t> nextOnBoundary, newFrom; // per point (0 the ghost): scratch, -1 when unused
-    Table<int32_t> hullGhost;               // per point: the ghost made last with it as a corner
+    // Per point (0 the ghost), scratch: the next point on the hole's edge plus one, 0 when unused
+    // (the table stays as it was made, untouched where no doubtful hole passed), and the new
+    // triangle from the point, -1 when unused.
+    Table<int32_t> nextOnBoundary, newFrom;
+    Table<int32_t> hullGhost; // per point: the ghost made last with it as a corner
     uint64_t work = 0;
     uint64_t budget = UINT64_MAX;
 
@@ -364,7 +367,6 @@ private:
         freeIds.size = 0;
         t.count = 0;
         for (size_t v = 0; v <= static_cast<size_t>(n); ++v) {
-            nextOnBoundary[v] = -1;
             newFrom[v] = -1;
             hullGhost[v] = -1;
         }
@@ -568,8 +570,8 @@ private:
                 if (inHole(tri[id].nb[j])) continue;
                 const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
                 if (a != ghost && b != ghost && orientation(a, b, p) <= 0) valid = false;
-                if (nextOnBoundary[a] >= 0) valid = false;
-                nextOnBoundary[a] = b;
+                if (nextOnBoundary[a] != 0) valid = false;
+                nextOnBoundary[a] = b + 1;
                 start = a;
                 ++edges;
             }
@@ -578,7 +580,7 @@ private:
             size_t steps = 0;
             int32_t v = start;
             do {
-                v = nextOnBoundary[v];
+                v = nextOnBoundary[v] - 1;
                 ++steps;
             } while (v >= 0 && v != start && steps <= edges);
             valid = v == start && steps == edges;
@@ -586,7 +588,7 @@ private:
             valid = false;
         }
         for (size_t h = 0; h < hole.size; ++h)
-            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = -1;
+            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = 0;
         return valid;
     }
 
