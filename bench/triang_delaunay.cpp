@@ -315,7 +315,12 @@ int main(int argc, char** argv) {
             const bool equal = ours.triangles >= 0 && ours.triangles == theirs.triangles;
             same = same && (equal || theirs.stopped);
             char qhull[16];
-            std::snprintf(qhull, sizeof qhull, theirs.stopped ? "> %.0f" : "%.4f", theirs.seconds);
+            if (theirs.stopped)
+                std::snprintf(qhull, sizeof qhull, "> %.0f", theirs.seconds);
+            else if (theirs.seconds < 1e300)
+                std::snprintf(qhull, sizeof qhull, "%.4f", theirs.seconds);
+            else
+                std::snprintf(qhull, sizeof qhull, "failed");
             char overUniform[16] = "";
             if (uniformSeconds > 0)
                 std::snprintf(overUniform, sizeof overUniform, "%.2f",
