@@ -1,25 +1,32 @@
 // Times triang, the Delaunay triangulation of the public interface, next to qhull's qdelaunay
 // (Debian qhull-bin) on the same points: uniform in the unit square, in clusters (100 small ones
-// in the unit square, and 1000 wide ones in a square of 100), on a square grid, and in convex
-// position (on a circle, and on a parabola through x from -1 to 1), at 10^4, 10^5 and 10^6
-// points. Each runs in a process of its own; the table gives
+// in the unit square, and 1000 wide ones in a square of 100), on a square grid in row order and
+// shuffled, in convex position (on a circle, on a parabola through x from -1 to 1, and on an arc
+// of an ellipse), on one vertical line in random order beside one more point, and on columns at
+// the square root of n random x, sorted by x and then by y, at 10^4, 10^5 and 10^6 points. Each
+// runs in a process of its own; the table gives
 // the processor time (user + system: the machine may be shared), the peak resident memory of
-// the process and the triangle count, with the ratios of triang to qdelaunay. triang's time is
-// its call alone; qdelaunay's is the whole process, reading the points as text included (the
-// run on 10 points shows its start). The best of the runs counts.
+// the process and the triangle count, with the ratios of triang to qdelaunay, and triang's time
+// over its time on the uniform points of the same n. triang's time is its call alone;
+// qdelaunay's is the whole process, reading the points as text included (the run on 10 points
+// shows its start), stopped after a limit of processor time (">" then shows the limit). The best
+// of the runs counts.
 //
 // Usage: triang_delaunay [largest points (default 1000000)] [runs (default 1)] [qdelaunay program]
 //                        [sets, by name, separated by commas (default all)]
+//                        [qdelaunay's limit in processor seconds (default 60)]
 #include "kalvot.h"
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,14 +40,28 @@ struct Run {
     double seconds = 1e300;
     long peakKib = 0;
     long triangles = -1;
+    bool stopped = false; // at the limit of processor time
 };
 
 struct Points {
     std::vector<float> x, y;
 };
 
-enum Kind { Uniform, Clustered, Grid, WideClusters, Circle, Parabola, Kinds };
-const char* const kindNames[] = {"uniform", "clustered", "grid", "clusters", "circle", "parabola"};
+enum Kind {
+    Uniform,
+    Clustered,
+    Grid,
+    ShuffledGrid,
+    WideClusters,
+    Circle,
+    Parabola,
+    EllipseArc,
+    VerticalLine,
+    Columns,
+    Kinds
+};
+const char* const kindNames[] = {"uniform", "clustered", "grid",    "shuffled", "clusters",
+                                 "circle",  "parabola",  "ellipse", "line",     "columns"};
 
 Points makePoints(Kind kind, long n) {
     Points p;
@@ -69,12 +90,19 @@ Points makePoints(Kind kind, long n) {
         }
         break;
     }
-    case Grid: {
-        // Integer points of a square of side ceil(sqrt(n)), the first n of them row by row.
+    case Grid:
+    case ShuffledGrid: {
+        // Integer points of a square of side ceil(sqrt(n)), the first n of them row by row, or
+        // shuffled.
         const long side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(n))));
         for (long i = 0; i < n; ++i) {
             p.x.push_back(static_cast<float>(i % side));
             p.y.push_back(static_cast<float>(i / side));
+        }
+        for (long k = n - 1; kind == ShuffledGrid && k > 0; --k) {
+            const long other = static_cast<long>(random() % static_cast<unsigned long>(k + 1));
+            std::swap(p.x[k], p.x[other]);
+            std::swap(p.y[k], p.y[other]);
         }
         break;
     }
@@ -110,6 +138,40 @@ Points makePoints(Kind kind, long n) {
             const float s = t(random);
             p.x.push_back(s);
             p.y.push_back(s * s);
+        }
+        break;
+    }
+    case EllipseArc:
+        // (3 cos t, sin t), t evenly from 0.05 to pi - 0.05.
+        for (long i = 0; i < n; ++i) {
+            const double t = 0.05 + (3.141592653589793 - 0.1) * static_cast<double>(i) /
+                                        static_cast<double>(n - 1);
+            p.x.push_back(static_cast<float>(3 * std::cos(t)));
+            p.y.push_back(static_cast<float>(std::sin(t)));
+        }
+        break;
+    case VerticalLine:
+        // n - 1 points on the line x = 0.5 at random y, and (0.7, 0.5).
+        for (long i = 0; i + 1 < n; ++i) {
+            p.x.push_back(0.5f);
+            p.y.push_back(unit(random));
+        }
+        p.x.push_back(0.7f);
+        p.y.push_back(0.5f);
+        break;
+    case Columns: {
+        // Columns at ceil(sqrt(n)) random x, each point on a random one at a random y; sorted
+        // by x and then by y.
+        std::vector<float> columns(
+            static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(n)))));
+        for (float& c : columns) c = unit(random);
+        std::vector<std::pair<float, float>> points;
+        for (long i = 0; i < n; ++i)
+            points.push_back({columns[random() % columns.size()], unit(random)});
+        std::sort(points.begin(), points.end());
+        for (const auto& [x, y] : points) {
+            p.x.push_back(x);
+            p.y.push_back(y);
         }
         break;
     }
@@ -162,9 +224,12 @@ Run runTriang(const Points& p) {
 
 // qdelaunay Qt i over the points file: the whole process's processor time and peak memory, and
 // the count on the first line of its output.
-Run runQdelaunay(const std::string& program, const std::string& points, const std::string& out) {
+Run runQdelaunay(const std::string& program, const std::string& points, const std::string& out,
+                 long limit) {
     const pid_t child = fork();
     if (child == 0) {
+        const rlimit cpu{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) + 1};
+        setrlimit(RLIMIT_CPU, &cpu);
         const int in = open(points.c_str(), O_RDONLY);
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || o < 0) _exit(127);
@@ -176,6 +241,8 @@ Run runQdelaunay(const std::string& program, const std::string& points, const st
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return {static_cast<double>(limit), usage.ru_maxrss, -1, true};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     Run run{seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss, -1};
     if (std::FILE* f = std::fopen(out.c_str(), "r")) {
@@ -193,6 +260,7 @@ void writePoints(const std::string& path, const Points& p) {
 }
 
 Run best(Run a, const Run& b) {
+    a.stopped = b.seconds <= a.seconds ? b.stopped : a.stopped;
     a.seconds = std::min(a.seconds, b.seconds);
     a.peakKib = std::max(a.peakKib, b.peakKib);
     if (b.triangles >= 0) a.triangles = b.triangles;
@@ -210,8 +278,12 @@ int main(int argc, char** argv) {
         chosen = ",";
         chosen.append(argv[4]).append(",");
     }
-    if (largest < 10 || runs < 1) {
-        std::fprintf(stderr, "usage: %s [largest points >= 10] [runs >= 1] [qdelaunay]\n", argv[0]);
+    const long limit = argc > 5 ? std::strtol(argv[5], nullptr, 10) : 60;
+    if (largest < 10 || runs < 1 || limit < 1) {
+        std::fprintf(stderr,
+                     "usage: %s [largest points >= 10] [runs >= 1] [qdelaunay] [sets] "
+                     "[qdelaunay's limit in seconds >= 1]\n",
+                     argv[0]);
         return 2;
     }
     namespace fs = std::filesystem;
@@ -222,10 +294,11 @@ int main(int argc, char** argv) {
 
     std::vector<long> sizes{10};
     for (long n = 10000; n <= largest; n *= 10) sizes.push_back(n);
-    std::printf("%-10s %8s | %10s %10s %6s | %10s %10s %6s | %s\n", "points", "n", "triang s",
-                "qhull s", "time", "triang KiB", "qhull KiB", "memory", "triangles");
+    std::printf("%-10s %8s | %10s %10s %6s | %10s %10s %6s | %9s | %s\n", "points", "n", "triang s",
+                "qhull s", "time", "triang KiB", "qhull KiB", "memory", "/ uniform", "triangles");
     bool same = true;
     for (const long n : sizes) {
+        double uniformSeconds = 0;
         for (int kind = Uniform; kind < Kinds; ++kind) {
             if (n == 10 && kind != Uniform) continue;
             std::string name = ",";
@@ -236,15 +309,30 @@ int main(int argc, char** argv) {
             Run ours, theirs;
             for (int r = 0; r < runs; ++r) {
                 ours = best(ours, runTriang(p));
-                theirs = best(theirs, runQdelaunay(qdelaunay, points, out));
+                theirs = best(theirs, runQdelaunay(qdelaunay, points, out, limit));
             }
+            if (kind == Uniform) uniformSeconds = ours.seconds;
             const bool equal = ours.triangles >= 0 && ours.triangles == theirs.triangles;
-            same = same && equal;
-            std::printf("%-10s %8ld | %10.4f %10.4f %6.2f | %10ld %10ld %6.2f | %ld %s\n",
-                        kindNames[kind], n, ours.seconds, theirs.seconds,
-                        ours.seconds / theirs.seconds, ours.peakKib, theirs.peakKib,
+            same = same && (equal || theirs.stopped);
+            char qhull[16];
+            if (theirs.stopped)
+                std::snprintf(qhull, sizeof qhull, "> %.0f", theirs.seconds);
+            else if (theirs.seconds < 1e300)
+                std::snprintf(qhull, sizeof qhull, "%.4f", theirs.seconds);
+            else
+                std::snprintf(qhull, sizeof qhull, "failed");
+            char overUniform[16] = "";
+            if (uniformSeconds > 0)
+                std::snprintf(overUniform, sizeof overUniform, "%.2f",
+                              ours.seconds / uniformSeconds);
+            std::printf("%-10s %8ld | %10.4f %10s %6.2f | %10ld %10ld %6.2f | %9s | %ld %s\n",
+                        kindNames[kind], n, ours.seconds, qhull, ours.seconds / theirs.seconds,
+                        ours.peakKib, theirs.peakKib,
                         static_cast<double>(ours.peakKib) / static_cast<double>(theirs.peakKib),
-                        ours.triangles, equal ? "equal" : "DIFFERENT");
+                        overUniform, ours.triangles,
+                        equal            ? "equal"
+                        : theirs.stopped ? "(qdelaunay stopped)"
+                                         : "DIFFERENT");
             std::fflush(stdout);
         }
     }

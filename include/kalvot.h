@@ -152,8 +152,11 @@ void grffin(void);
 /* Delaunay triangulation of n scattered points (x[i], y[i]) over their convex hull; i1, i2 and
    i3 must hold nmax values, and nmax must be at least 2n + 1. Returns the number of triangles
    (i1[k], i2[k], i3[k]) of 1-based point numbers, counter-clockwise; repeated points count
-   once, and points all on one line give none. 0 after a warning: n < 1, a point that is not a finite number or
-   nmax too small (2), no memory (53), collinear points met (102), too many edges (121). */
+   once, and points all on one line give none, without a warning. Every orientation and circle
+   question is decided exactly, at any scale, and the time grows as n log n for every set of
+   points. 0 after a warning: n < 1, a point that is not a finite number, a null array (x or y
+   from n = 1 on, i1, i2 or i3 from n = 3 on) or nmax too small (2), no memory (53), too many
+   edges (121). */
 int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax);
 /* The z-buffer of 3-D surfaces: between zbfini and zbffin surfaces, lines and points of the
    3-D axis system are drawn with a depth per pixel into the page of a screen or an image file,

@@ -4,10 +4,10 @@
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "platform/allocation.h"
-#include "threed/depth_sort.h"
 #include "threed/exact_predicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +45,16 @@ template <class T> struct Table {
     T& operator[](size_t i) { return data[i]; }
     const T& operator[](size_t i) const { return data[i]; }
 };
+
+// The budget of steps of the pass by x: stepsPerPointAndDoubling for each point and each
+// doubling of their number, and stepsAtLeast besides, a few milliseconds' work, within which sets
+// of a few thousand points keep the triangles they had whatever their kind. By x, the uniform,
+// clustered, shuffled grid and circle sets of the benchmark take 1.2 to 4 steps for each point
+// and doubling, from a thousand points to a million: less than half the budget. Points in convex
+// position, or on columns taken along their length (a grid in row order), take more with each
+// doubling, and reach it.
+constexpr uint64_t stepsPerPointAndDoubling = 8;
+constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -135,6 +145,65 @@ int distinctPoints(const float* x, const float* y, int32_t* order, int n, Table<
     return count;
 }
 
+// For the points of one x (the columns of a grid, a vertical line), in x order: the point of the
+// same x nearest in y among those inserted before it. Such points lie on a vertical side of the
+// hull, in order of y, and the hull walk for a new one starts beside its nearest: found along
+// the hull from the last point instead, it would be walked to past all the points between them.
+class SameXNeighbours {
+public:
+    // The points by rank in x order; the first two, and started, are inserted first.
+    SameXNeighbours(const float* x, const float* y, int count, int started)
+        : x(x), y(y), count(count), started(started) {}
+
+    // The rank of the point nearest to the point of rank at, -1 when there is none; false when
+    // there is no memory for the run of its x.
+    bool find(int at, int32_t& near) {
+        if (at >= end && !prepare(at)) return false;
+        near = end - begin > 1 ? nearest[at - begin] : -1;
+        return true;
+    }
+
+private:
+    const float* x;
+    const float* y;
+    int count;
+    int started;
+    int begin = 0, end = 0;                    // the run of equal x prepared
+    Table<int32_t> byY, below, above, nearest; // per place in the run
+
+    // The nearest of each point of the run around at: the run's points taken out of a list in
+    // order of y, from the last inserted to the first, each leaving its neighbours in the list
+    // at that time, the points of the run inserted before it.
+    bool prepare(int at) {
+        begin = at;
+        while (begin > 0 && x[begin - 1] == x[at]) --begin;
+        end = at + 1;
+        while (end < count && x[end] == x[at]) ++end;
+        const int length = end - begin;
+        if (length == 1) return true;
+        const auto size = static_cast<size_t>(length);
+        if (!byY.reserve(size) || !below.reserve(size) || !above.reserve(size) ||
+            !nearest.reserve(size))
+            return false;
+        for (int k = 0; k < length; ++k) byY[k] = k;
+        const float* yr = y + begin;
+        std::sort(byY.data, byY.data + length, [&](int32_t a, int32_t b) { return yr[a] < yr[b]; });
+        for (int r = 0; r < length; ++r) {
+            below[byY[r]] = r > 0 ? byY[r - 1] : -1;
+            above[byY[r]] = r + 1 < length ? byY[r + 1] : -1;
+        }
+        for (int k = length - 1; k >= 0; --k) {
+            const int rank = begin + k;
+            if (rank == 0 || rank == 1 || rank == started) continue; // inserted first
+            const int32_t b = below[k], a = above[k];
+            nearest[k] = b >= 0 ? begin + b : a >= 0 ? begin + a : -1;
+            if (b >= 0) above[b] = a;
+            if (a >= 0) below[a] = b;
+        }
+        return true;
+    }
+};
+
 class Triangulator {
 public:
     // Points numbered 1 to n (x and y their coordinates from index 0), handed back as the
@@ -145,10 +214,20 @@ public:
 
     bool prepare(int points) {
         const size_t ids = 2 * static_cast<size_t>(points) + 8;
-        return tri.reserve(ids) && idAt.reserve(ids) && freeIds.reserve(ids) &&
+        return tri.reserve(ids) && idAt.reserve(ids) &&
                nextOnBoundary.reserve(static_cast<size_t>(n) + 1) &&
-               newFrom.reserve(static_cast<size_t>(n) + 1);
+               newFrom.reserve(static_cast<size_t>(n) + 1) &&
+               hullGhost.reserve(static_cast<size_t>(n) + 1);
     }
+
+    // The steps taken since the start: each triangle whose circle or side was asked, each
+    // triangle removed or made and each slot looked through. Once they pass the budget,
+    // insertion stops: insert returns false with status DelaunayOk.
+    uint64_t steps() const { return work; }
+    void setBudget(uint64_t steps) { budget = steps; }
+    void addSteps(uint64_t steps) { work += steps; }
+    uint64_t stepsLeft() const { return work < budget ? budget - work : 0; }
+    bool exhausted() const { return work > budget; }
 
     // The first triangle, counter-clockwise, with its three ghosts: from the first two points in
     // order and the first point off their line; 0 when all points lie on one line.
@@ -173,13 +252,15 @@ public:
         return 0;
     }
 
-    // Inserts point p (1-based). Holes of more than limit triangles are not made: the point is
-    // left out and false returned with status DelaunayOk.
-    bool insert(int32_t p, Rule rule, size_t limit, int& status) {
+    // Inserts point p (1-based). Holes of more than limit triangles are not made, nor holes
+    // past the budget: the point is left out and false returned with status DelaunayOk.
+    // beside: a point on the hull next to which p lies beyond it, 0 when none is known.
+    bool insert(int32_t p, Rule rule, size_t limit, int32_t beside, int& status) {
         // Points by x lie on or beyond the hull: a ghost beyond whose edge p lies is found along
-        // the hull from the last point; others are walked to.
-        int32_t first = rule == Rule::Strict ? -1 : alongHull(p);
+        // the hull from the point beside it, or from the last point; others are walked to.
+        int32_t first = rule == Rule::Strict ? -1 : alongHull(p, beside);
         if (first < 0) first = locate(p);
+        if (exhausted()) return false;
         bool doubtful = false, differed = false;
         if (rule == Rule::Following && !isGhost(first) && !roundedInside(first, p)) {
             rule = Rule::Exact; // the earlier routine lost this point's hole
@@ -202,7 +283,9 @@ public:
     // The number of triangles whose circle holds point p (not inserted), by the strict rule.
     size_t conflicts(int32_t p, int& status) {
         bool doubtful = false, differed = false;
-        return findHole(locate(p), p, Rule::Strict, doubtful, differed, status) ? hole.size : 0;
+        const int32_t first = locate(p);
+        if (exhausted()) return 0;
+        return findHole(first, p, Rule::Strict, doubtful, differed, status) ? hole.size : 0;
     }
 
     // Whether a hole was made other than by the exact signs since the start: only then can the
@@ -211,7 +294,8 @@ public:
 
     // Whether no corner of a triangle lies strictly inside the circle of a neighbour (the hull
     // is convex: the ghosts are decided exactly).
-    bool isDelaunay() const {
+    bool isDelaunay() {
+        work += static_cast<uint64_t>(t.count);
         for (int k = 0; k < t.count; ++k) {
             const int32_t id = idAt[k];
             if (isGhost(id)) continue;
@@ -256,9 +340,10 @@ private:
         int32_t slot;
     };
     Table<Triangle> tri;
-    Table<int32_t> idAt, freeIds;
-    int32_t numbers = 0; // triangle numbers handed out
-    int32_t search = 0;  // the current hole search: marks 2 search (in the hole), 2 search + 1
+    Table<int32_t> idAt;
+    Table<int32_t> freeIds; // numbers of removed triangles, taken again first
+    int32_t numbers = 0;    // triangle numbers handed out
+    int32_t search = 0;     // the current hole search: marks 2 search (in the hole), 2 search + 1
     int32_t hint = 0;
     int32_t ringHint = -1; // a ghost made last
     bool departed = false;
@@ -267,16 +352,23 @@ private:
         int32_t from, to, outside;
     };
     Table<BoundaryEdge> boundary;
-    Table<int32_t> nextOnBoundary, newFrom; // per point (0 the ghost): scratch, -1 when unused
+    // Per point (0 the ghost), scratch: the next point on the hole's edge plus one, 0 when unused
+    // (the table stays as it was made, untouched where no doubtful hole passed), and the new
+    // triangle from the point, -1 when unused.
+    Table<int32_t> nextOnBoundary, newFrom;
+    Table<int32_t> hullGhost; // per point: the ghost made last with it as a corner
+    uint64_t work = 0;
+    uint64_t budget = UINT64_MAX;
 
     void reset() {
         departed = false;
+        work = 0;
         numbers = 0;
         freeIds.size = 0;
         t.count = 0;
         for (size_t v = 0; v <= static_cast<size_t>(n); ++v) {
-            nextOnBoundary[v] = -1;
             newFrom[v] = -1;
+            hullGhost[v] = -1;
         }
     }
 
@@ -301,6 +393,8 @@ private:
         tri[id].slot = t.count;
         idAt[t.count] = id;
         t.add(label[a], label[b], label[c]);
+        if (c == ghost) hullGhost[a] = hullGhost[b] = id;
+        ++work;
         return id;
     }
 
@@ -369,12 +463,18 @@ private:
         return rounded;
     }
 
-    // A ghost whose circle holds p, looked for along the hull both ways from the last ghost
-    // made; -1 when there is none.
-    int32_t alongHull(int32_t p) const {
-        if (ringHint < 0) return -1;
-        int32_t forward = ringHint, backward = ringHint;
-        for (int step = 0; step <= t.count; ++step) {
+    // A ghost whose circle holds p, looked for along the hull both ways from a ghost of the
+    // point beside p, or else from the last ghost made; -1 when there is none.
+    int32_t alongHull(int32_t p, int32_t beside) {
+        int32_t from = ringHint;
+        if (beside > 0) {
+            const int32_t g = hullGhost[beside];
+            if (g >= 0 && isGhost(g) && (tri[g].v[0] == beside || tri[g].v[1] == beside)) from = g;
+        }
+        if (from < 0) return -1;
+        int32_t forward = from, backward = from;
+        for (int step = 0; step <= t.count && !exhausted(); ++step) {
+            work += 2;
             if (inGhost(forward, p)) return forward;
             if (inGhost(backward, p)) return backward;
             forward = tri[forward].nb[1];
@@ -390,6 +490,7 @@ private:
         int32_t id = hint;
         const long limit = 4 * static_cast<long>(t.count) + 16;
         for (long step = 0; step < limit; ++step) {
+            if (++work > budget) return id;
             if (isGhost(id)) {
                 if (inGhost(id, p)) return id;
                 id = tri[id].nb[0];
@@ -406,6 +507,7 @@ private:
             if (j == 3) return id;
         }
         // A walk that does not end: every triangle in turn.
+        work += static_cast<uint64_t>(t.count);
         for (int k = 0; k < t.count; ++k) {
             const int32_t o = idAt[k];
             if (isGhost(o)) {
@@ -432,10 +534,12 @@ private:
             return false;
         }
         while (stack.size > 0) {
+            if (exhausted()) return false;
             const int32_t id = stack[--stack.size];
             for (int j = 0; j < 3; ++j) {
                 const int32_t o = tri[id].nb[j];
                 if (tri[o].mark == in || tri[o].mark == out) continue;
+                ++work;
                 if (!inCircle(o, p, rule, doubtful, differed)) {
                     tri[o].mark = out;
                     continue;
@@ -456,6 +560,7 @@ private:
     // inside and whose every edge sees p on its inner side, so that the new triangles are
     // counter-clockwise and cover it once.
     bool holeIsValid(int32_t p) {
+        work += hole.size;
         size_t edges = 0;
         bool valid = true;
         int32_t start = -1;
@@ -465,8 +570,8 @@ private:
                 if (inHole(tri[id].nb[j])) continue;
                 const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
                 if (a != ghost && b != ghost && orientation(a, b, p) <= 0) valid = false;
-                if (nextOnBoundary[a] >= 0) valid = false;
-                nextOnBoundary[a] = b;
+                if (nextOnBoundary[a] != 0) valid = false;
+                nextOnBoundary[a] = b + 1;
                 start = a;
                 ++edges;
             }
@@ -475,7 +580,7 @@ private:
             size_t steps = 0;
             int32_t v = start;
             do {
-                v = nextOnBoundary[v];
+                v = nextOnBoundary[v] - 1;
                 ++steps;
             } while (v >= 0 && v != start && steps <= edges);
             valid = v == start && steps == edges;
@@ -483,7 +588,7 @@ private:
             valid = false;
         }
         for (size_t h = 0; h < hole.size; ++h)
-            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = -1;
+            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = 0;
         return valid;
     }
 
@@ -493,11 +598,14 @@ private:
     bool removeHole(int& status) {
         slots.size = 0;
         removed.size = 0;
-        if (!slots.reserve(hole.size) || !removed.reserve(hole.size)) {
+        if (!slots.reserve(hole.size) || !removed.reserve(hole.size) ||
+            !freeIds.reserve(freeIds.size + hole.size)) {
             status = DelaunayNoMemory;
             return false;
         }
+        work += hole.size;
         if (hole.size * 16 > static_cast<size_t>(t.count)) {
+            work += static_cast<uint64_t>(t.count);
             for (int k = 0; k < t.count; ++k)
                 if (inHole(idAt[k])) slots[slots.size++] = k;
         } else {
@@ -592,9 +700,9 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
         return false;
     }
     const int started = mesh.start(points, count);
-    for (int at = 2; at < count && started > 0; ++at) {
+    for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
         if (at == started) continue;
-        mesh.insert(points[at] + 1, Rule::Strict, static_cast<size_t>(-1), status);
+        mesh.insert(points[at] + 1, Rule::Strict, SIZE_MAX, 0, status);
         if (status != DelaunayOk) return false;
     }
     return true;
@@ -604,9 +712,11 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
 // from the first on: looked at for a few points, each against the triangulation of the points
 // before it, made in the fast order (the triangles whose circle strictly holds a point are the
 // same in every Delaunay triangulation, and the earlier routine's hole held at least those).
-// The points are taken further and further apart, up to the last.
+// The points are taken further and further apart, up to the last. The steps the look-ahead
+// takes are added to steps; when they pass the budget, true is returned as well.
 bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, const int32_t* order,
-                       int count, int first, size_t limit, int& status) {
+                       int count, int first, size_t limit, uint64_t& steps, uint64_t budget,
+                       int& status) {
     Table<int32_t> points, i1, i2, i3;
     for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
          j = j + j / 4 + 1) {
@@ -623,9 +733,13 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
             status = DelaunayNoMemory;
             return false;
         }
-        if (!triangulateSpread(probe, x, y, points.data, static_cast<int>(j), status)) return false;
-        if (t.count > 0 && probe.conflicts(order[j] + 1, status) >= limit) return true;
+        probe.setBudget(budget > steps ? budget - steps : 0);
+        const bool made = triangulateSpread(probe, x, y, points.data, static_cast<int>(j), status);
+        const bool overflows =
+            made && t.count > 0 && probe.conflicts(order[j] + 1, status) >= limit;
+        steps += probe.steps();
         if (status != DelaunayOk) return false;
+        if (overflows || probe.exhausted()) return true;
     }
     return false;
 }
@@ -691,10 +805,24 @@ bool spreadOrder(const float* x, const float* y, int32_t* points, int count) {
 
 } // namespace
 
+uint64_t delaunayStepBudget(int points) {
+    const auto count = static_cast<uint64_t>(std::max(points, 1));
+    return stepsPerPointAndDoubling * count * static_cast<uint64_t>(std::bit_width(count)) +
+           stepsAtLeast;
+}
+
 void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, int32_t* i3, int nmax,
                          int* ntri, int* status) {
+    delaunayTriangulate(x, y, n, i1, i2, i3, nmax, ntri, status, nullptr, false);
+}
+
+void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, int32_t* i3, int nmax,
+                         int* ntri, int* status, DelaunaySteps* steps, bool fastOrderAtOnce) {
     *ntri = 0;
     *status = DelaunayOk;
+    DelaunaySteps ignored;
+    if (steps == nullptr) steps = &ignored;
+    *steps = DelaunaySteps{};
     if (n < 1 || !finitePoints(x, y, n)) {
         *status = DelaunayBadPoints;
         return;
@@ -708,8 +836,12 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         *status = DelaunayNoMemory;
         return;
     }
+    // The order of sortKeys, by x and of equal x the larger index first, made by a
+    // sort whose time is n log n for every order of the points: the quicksort of sortKeys takes
+    // quadratic time on some. The order is total, so any sort gives the same.
     for (int i = 0; i < n; ++i) order[i] = i;
-    sortKeys(x, order.data, n);
+    std::sort(order.data, order.data + n,
+              [x](int32_t a, int32_t b) { return x[a] < x[b] || (x[a] == x[b] && a > b); });
     const int count = distinctPoints(x, y, order.data, n, run);
     if (count < 0) {
         *status = DelaunayNoMemory;
@@ -744,25 +876,45 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     // more, the edge buffer of that order ran out: the points are then taken in an order that
     // keeps every hole small, by exact decisions. A hole much larger than the square root of the
     // points (those of a grid are as large) is a sign that one of a third may come: it is
-    // looked for ahead, once for each fourfold.
+    // looked for ahead, once for each fourfold. Where the steps of this pass, the look-ahead's
+    // included, pass a budget of the order of n log n, the points are taken in the fast order as
+    // well: by x, points in convex position can make holes just below a third, each point's
+    // hole as large as the last, and the columns of a grid taken along their length holes as
+    // long as a column.
+    steps->budget = fastOrderAtOnce ? 0 : delaunayStepBudget(count);
+    mesh.setBudget(steps->budget);
     const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
     size_t large = 4 * static_cast<size_t>(std::sqrt(static_cast<double>(count))) + 64;
     const int started = mesh.start(order.data, count);
     if (started == 0) return; // no three points off one line: no triangle
+    SameXNeighbours column(xs.data, ys.data, count, started);
     bool inOrder = true;
     for (int at = 2; at < count && inOrder; ++at) {
         if (at == started) continue;
-        inOrder = mesh.insert(order[at] + 1, Rule::Following, limit, *status);
+        int32_t near = -1;
+        if (!column.find(at, near)) {
+            *status = DelaunayNoMemory;
+            return;
+        }
+        inOrder = mesh.insert(order[at] + 1, Rule::Following, limit, near + 1, *status);
         if (*status != DelaunayOk) return;
         if (inOrder && mesh.lastHole() > large) {
             large *= 4;
+            uint64_t ahead = 0;
             inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1,
-                                         limit, *status);
+                                         limit, ahead, mesh.stepsLeft(), *status);
+            mesh.addSteps(ahead);
             if (*status != DelaunayOk) return;
         }
     }
     if (inOrder && mesh.hasDeparted() && !mesh.isDelaunay()) inOrder = false;
-    if (!inOrder && !triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+    steps->inOrder = mesh.steps();
+    if (!inOrder) {
+        mesh.setBudget(UINT64_MAX);
+        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        steps->fastOrder = mesh.steps();
+        steps->madeInFastOrder = true;
+    }
     mesh.dropGhosts();
     *ntri = t.count;
 }
@@ -774,6 +926,12 @@ using namespace kalvot;
 extern "C" int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax) {
     PlotContext* ctx = enterRoutine(0, 3, "triang");
     if (ctx == nullptr) return 0;
+    // The points are read from one on, the triangles written from three.
+    if ((n >= 1 && (x == nullptr || y == nullptr)) ||
+        (n >= 3 && (i1 == nullptr || i2 == nullptr || i3 == nullptr))) {
+        warn(ctx, 2);
+        return 0;
+    }
     int ntri = 0;
     int status = 0;
     delaunayTriangulate(x, y, n, i1, i2, i3, nmax, &ntri, &status);
@@ -787,9 +945,6 @@ extern "C" int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int 
         break;
     case DelaunayTooManyEdges:
         warnMessage(ctx, 121, "Overflow - Too many edges");
-        break;
-    case DelaunayCollinear:
-        warnMessage(ctx, 102, "Points are collinear");
         break;
     default:
         break;

@@ -1,12 +1,14 @@
 // Delaunay triangulation of scattered points in the plane (triang): points are inserted in
 // order of x into a triangulation closed around its hull by ghost triangles, which meet at a
-// vertex at infinity. Each point is found along the hull from the last one, and its hole (the
-// triangles whose circle holds it) is searched from there across the triangles' neighbours;
-// every orientation and circle question is answered exactly. The triangles keep the slots and
-// the order the earlier routine gave them: each hole is removed in the order of its scan of the
-// slots. Where inserting by x would make a hole the earlier routine could not hold, or where
-// following its decisions ends in a triangulation that is not Delaunay, the points are taken in
-// an order that keeps every hole small.
+// vertex at infinity. Each point is found along the hull from the last one (from the nearest in
+// y of the points of its x inserted before, where there are such), and its hole (the triangles
+// whose circle holds it) is searched from there across the triangles' neighbours; every
+// orientation and circle question is answered exactly. The triangles keep the slots and the
+// order the earlier routine gave them: each hole is removed in the order of its scan of the
+// slots. Where inserting by x would make a hole the earlier routine could not hold, where
+// following its decisions ends in a triangulation that is not Delaunay, or where the steps of
+// the pass by x pass a budget of the order of n log n, the points are taken in an order that
+// keeps every hole small.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +28,22 @@ enum : int {
 // numbers; ntri the number made, 0 after any failure.
 void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, int32_t* i3, int nmax,
                          int* ntri, int* status);
+
+// The work of a triangulation, in steps: each triangle whose circle or side is asked, each
+// triangle removed or made, each slot looked through.
+struct DelaunaySteps {
+    uint64_t inOrder = 0;   // by x, the look-ahead included
+    uint64_t budget = 0;    // of the pass by x, which stops once past it
+    uint64_t fastOrder = 0; // in the fast order, when the triangles were made in it
+    bool madeInFastOrder = false;
+};
+
+// The same, counting its steps; with fastOrderAtOnce, the triangles are made in the fast order
+// without a pass by x (the pass's budget is 0).
+void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, int32_t* i3, int nmax,
+                         int* ntri, int* status, DelaunaySteps* steps, bool fastOrderAtOnce);
+
+// The budget of the pass by x for this many distinct points.
+uint64_t delaunayStepBudget(int points);
 
 } // namespace kalvot

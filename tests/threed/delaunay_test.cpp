@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -92,6 +93,40 @@ TEST_F(DelaunayTriangulation, RefusedInputsGiveWarningsAndNoTriangles) {
         EXPECT_EQ(triangulate(c.x, c.y, c.nmax).count, 0) << c.what;
         EXPECT_NE(captured().find(c.warning), std::string::npos) << c.what << ": " << captured();
     }
+}
+
+// A null array gives warning 2, as to curve: x and y are read from one point on, i1, i2 and i3
+// written from three on. Below that a null array is not touched, and the call goes as with any
+// other (no points at all give warning 2 as ever).
+TEST_F(DelaunayTriangulation, NullArraysGiveWarning2WhereTheyWouldBeTouched) {
+    float x[5] = {0, 1, 0, 1, 0.5f}, y[5] = {0, 0, 1, 1, 0.5f};
+    int i1[11], i2[11], i3[11];
+    struct Case {
+        const char* what;
+        float* x;
+        float* y;
+        int n;
+        int *i1, *i2, *i3;
+        int nmax;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"every array null", nullptr, nullptr, 5, nullptr, nullptr, nullptr, 11, true},
+        {"x null", nullptr, y, 5, i1, i2, i3, 11, true},
+        {"y null", x, nullptr, 5, i1, i2, i3, 11, true},
+        {"i2 null", x, y, 5, i1, nullptr, i3, 11, true},
+        {"one point, x null", nullptr, y, 1, i1, i2, i3, 3, true},
+        {"no points, every array null", nullptr, nullptr, 0, nullptr, nullptr, nullptr, 1, true},
+        {"two points, the triangles null", x, y, 2, nullptr, nullptr, nullptr, 5, false},
+    };
+    for (const Case& c : cases) {
+        std::fseek(capture, 0, SEEK_SET);
+        ::ftruncate(fileno(capture), 0);
+        EXPECT_EQ(triang(c.x, c.y, c.n, c.i1, c.i2, c.i3, c.nmax), 0) << c.what;
+        EXPECT_EQ(captured().find("Warning   2") != std::string::npos, c.warning)
+            << c.what << ": " << captured();
+    }
+    EXPECT_EQ(triang(x, y, 5, i1, i2, i3, 11), 4);
 }
 
 TEST_F(DelaunayTriangulation, CollinearPointsGiveNoTrianglesWithoutWarning) {
@@ -392,6 +427,12 @@ std::vector<PointSet> equivalenceSets() {
     }
     sets.push_back(s);
     sets.push_back({"three points", {0, 1, 0}, {0, 0, 1}});
+    // Points of one x are found along the hull beside their nearest in y inserted before: here
+    // the first point off the line of the first two, inserted with them, has the x of points
+    // before it in x order.
+    sets.push_back({"a slanting line, and a column at its end",
+                    {0, 1, 2, 2, 2, 2, 2, 2},
+                    {0, 1, 2.5f, 5, 3, -4, 7, 2}});
     return sets;
 }
 
@@ -576,6 +617,149 @@ TEST(DelaunayExactness, EverySetIsADelaunayTriangulationAndTheEarlierOneWhereItW
             EXPECT_EQ(made.i1, earlier.i1) << c.set.what;
             EXPECT_EQ(made.i2, earlier.i2) << c.set.what;
             EXPECT_EQ(made.i3, earlier.i3) << c.set.what;
+        }
+    }
+}
+
+// --- Steps of the order of n log n for every set -----------------------------------------
+
+PointSet onEllipseArc(const char* what, int n) {
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const double t = 0.05 + (M_PI - 0.1) * i / (n - 1);
+        s.x.push_back(static_cast<float>(3 * std::cos(t)));
+        s.y.push_back(static_cast<float>(std::sin(t)));
+    }
+    return s;
+}
+
+// n - 1 points on the line x = 0.5 in random order of y, and one point off it.
+PointSet onVerticalLine(const char* what, int n, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{what, {}, {}};
+    for (int i = 0; i + 1 < n; ++i) {
+        s.x.push_back(0.5f);
+        s.y.push_back(unit(random));
+    }
+    s.x.push_back(0.7f);
+    s.y.push_back(0.5f);
+    return s;
+}
+
+// The integer points of a side x side square, row by row, or shuffled.
+PointSet onGrid(const char* what, int side, std::mt19937* shuffle) {
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < side * side; ++i) {
+        s.x.push_back(static_cast<float>(i % side));
+        s.y.push_back(static_cast<float>(i / side));
+    }
+    for (size_t k = s.x.size() - 1; shuffle != nullptr && k > 0; --k) {
+        const size_t other = (*shuffle)() % (k + 1);
+        std::swap(s.x[k], s.x[other]);
+        std::swap(s.y[k], s.y[other]);
+    }
+    return s;
+}
+
+// n points on columns at the square root of n random x, each at a random y, sorted by x and
+// then by y.
+PointSet onColumns(const char* what, int n, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> columns(static_cast<size_t>(std::ceil(std::sqrt(n))));
+    for (float& c : columns) c = unit(random);
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < n; ++i)
+        points.push_back({columns[random() % columns.size()], unit(random)});
+    std::sort(points.begin(), points.end());
+    PointSet s{what, {}, {}};
+    for (const auto& [x, y] : points) {
+        s.x.push_back(x);
+        s.y.push_back(y);
+    }
+    return s;
+}
+
+struct Counted {
+    Judged made;
+    DelaunaySteps steps;
+    int distinct = 0;
+};
+
+Counted runCounted(const PointSet& s, bool fastOrderAtOnce) {
+    const int n = static_cast<int>(s.x.size());
+    const int nmax = 2 * n + 1;
+    Counted c;
+    c.made.i1.assign(nmax, -7);
+    c.made.i2.assign(nmax, -7);
+    c.made.i3.assign(nmax, -7);
+    std::vector<float> x(s.x), y(s.y);
+    delaunayTriangulate(x.data(), y.data(), n, c.made.i1.data(), c.made.i2.data(), c.made.i3.data(),
+                        nmax, &c.made.ntri, &c.made.status, &c.steps, fastOrderAtOnce);
+    std::set<std::pair<float, float>> distinct;
+    for (int i = 0; i < n; ++i) distinct.insert({s.x[i], s.y[i]});
+    c.distinct = static_cast<int>(distinct.size());
+    return c;
+}
+
+// Inserting by x took quadratic time on these sets: points in convex position, whose holes
+// grew with each point yet stayed below a third of them; points on a vertical line in random
+// order, each found along the hull from the last, past every point between them; the columns
+// of a grid, or of points sorted by x and then y, taken along their length, each point's hole as
+// long as the rest of the column. At these sizes the pass by x took 1.6 to 30 times the budget. Now
+// the pass stops at the budget, and the fast order takes fewer steps again, on these sets and on
+// the others; where the pass is left, the fast order makes a Delaunay triangulation. On the sets
+// that were fast, the pass takes less than half the budget.
+TEST(DelaunaySteps, EverySetTakesStepsOfTheOrderOfNLogN) {
+    std::mt19937 random(64);
+    struct Case {
+        PointSet set;
+        bool wasFast; // the pass by x took steps of the order of n log n before the budget
+    };
+    std::vector<Case> cases;
+    cases.push_back({onParabola("parabola, 10000 random points", 10000, &random), false});
+    cases.push_back({onEllipseArc("arc of an ellipse, 10000 points", 10000), false});
+    cases.push_back({onVerticalLine("vertical line and one point, 10000", 10000, random), false});
+    cases.push_back({onGrid("grid of 100 x 100 in row order", 100, nullptr), false});
+    cases.push_back({onColumns("columns, sorted by x then y, 10000", 10000, random), false});
+    cases.push_back({uniform("uniform, 10000", 10000, 0, 1, random), true});
+    cases.push_back({inClusters("clustered, 10000", 10000, 100, 0.5f, random), true});
+    cases.push_back({onGrid("grid of 100 x 100 shuffled", 100, &random), true});
+    cases.push_back({onCircle("circle, 10000 random points", 10000, &random), true});
+    for (const Case& c : cases) {
+        const PointSet& s = c.set;
+        const Counted counted = runCounted(s, false);
+        const Judged& made = counted.made;
+        const DelaunaySteps& steps = counted.steps;
+        ASSERT_EQ(made.status, DelaunayOk) << s.what;
+        EXPECT_TRUE(
+            validDelaunay(s.x, s.y, made.i1.data(), made.i2.data(), made.i3.data(), made.ntri))
+            << s.what;
+        const uint64_t budget = delaunayStepBudget(counted.distinct);
+        EXPECT_EQ(steps.budget, budget) << s.what;
+        // The pass stops within the insertion that passes the budget: its hole is removed and
+        // filled, less than 8 steps for each point.
+        EXPECT_LE(steps.inOrder, budget + 8 * static_cast<uint64_t>(counted.distinct))
+            << s.what << ": " << static_cast<double>(steps.inOrder) / static_cast<double>(budget)
+            << " times the budget";
+        EXPECT_LE(steps.fastOrder, budget) << s.what;
+        if (c.wasFast) {
+            EXPECT_LT(steps.inOrder, budget / 2) << s.what;
+        }
+
+        // The fast order alone, on every set: where the pass was left, the same triangles.
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk) << s.what;
+        EXPECT_TRUE(fast.steps.madeInFastOrder) << s.what;
+        EXPECT_LE(fast.steps.fastOrder, budget) << s.what << ", in the fast order";
+        if (steps.madeInFastOrder) {
+            EXPECT_EQ(fast.steps.fastOrder, steps.fastOrder) << s.what;
+            EXPECT_EQ(fast.made.i1, made.i1) << s.what;
+            EXPECT_EQ(fast.made.i2, made.i2) << s.what;
+            EXPECT_EQ(fast.made.i3, made.i3) << s.what;
+        } else {
+            EXPECT_TRUE(validDelaunay(s.x, s.y, fast.made.i1.data(), fast.made.i2.data(),
+                                      fast.made.i3.data(), fast.made.ntri))
+                << s.what << ", in the fast order";
         }
     }
 }
