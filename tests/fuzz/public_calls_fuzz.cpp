@@ -12,8 +12,8 @@
 // name a byte choosing among the plot files, the input file and names that cannot be read: a
 // missing file, a directory, a pipe that nobody writes, a socket and a device that never ends
 // (through a link in the directory, so that a writer given the name makes a version beside it).
-// An operation byte from 144 to 191 passes null in place of the call's arrays (but for
-// triang's): every routine answers that with a warning.
+// An operation byte from 144 to 191 passes null in place of the call's arrays: every routine
+// answers that with a warning.
 #include "answer_boxes.h"
 #include "common/socket_file.h"
 #include "fuzz_input.h"
@@ -257,7 +257,7 @@ void Calls::call() {
         const int wanted = integer();
         const int nmax = wanted > 200000 ? 2 * std::max(n, 0) + 1 : wanted;
         std::vector<int> i1(static_cast<size_t>(std::max(nmax, 0))), i2(i1), i3(i1);
-        const int triangles = triang(x.data(), y.data(), n, i1.data(), i2.data(), i3.data(), nmax);
+        const int triangles = triang(array(x), y.data(), n, array(i1), i2.data(), i3.data(), nmax);
         FUZZ_CHECK(triangles >= 0 && triangles <= std::max(nmax, 0));
         break;
     }
