@@ -100,26 +100,28 @@ bool startsCutCharacter(std::string_view bytes) {
 }
 
 // The length of text as UTF-8, none when its bytes are not UTF-8 (well-formed sequences only:
-// no overlong forms, no surrogates, nothing beyond U+10FFFF). A character that a full field
-// cut short ends the text before it.
-std::optional<size_t> utf8Length(std::string_view text, bool fieldFull) {
+// no overlong forms, no surrogates, nothing beyond U+10FFFF). In a text that the field cut
+// (cut), a character cut short at its end ends the text before it; in any other text such
+// bytes are no UTF-8.
+std::optional<size_t> utf8Length(std::string_view text, bool cut) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t length = win::detail::utf8CharacterLength(text.substr(i));
         if (length == 0)
-            return fieldFull && startsCutCharacter(text.substr(i)) ? std::optional(i)
-                                                                   : std::nullopt;
+            return cut && startsCutCharacter(text.substr(i)) ? std::optional(i) : std::nullopt;
         i += length;
     }
     return i;
 }
 
 // A column name as the file holds it: in UTF-8 when its bytes are UTF-8, as spreadsheet
-// programs and editors save them today, else in the 8-bit code page.
-void columnName(int parent, const FixedField<20>& name) {
+// programs and editors save them today, else in the 8-bit code page. cut: the header's field
+// was longer than the name's 20 characters.
+void columnName(int parent, const FixedField<20>& name, bool cut) {
     const std::string_view text = name.trimmed();
+    // Only a name of all 20 characters ends where the field cut it.
     const std::optional<size_t> length =
-        utf8Length(text, text.size() == static_cast<size_t>(FixedField<20>::length()));
+        utf8Length(text, cut && text.size() == static_cast<size_t>(FixedField<20>::length()));
     if (!length || std::all_of(text.begin(), text.end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         widgets::label(parent, text);
@@ -197,7 +199,7 @@ void buildWindow(Cbalvetri& b) {
         widgets::justify("LEFT", "LABEL");
         foreground(0.0f, 0.0f, 0.0f);
         widgets::place(37, y, 150, 15);
-        columnName(parent, b.col_label[i]);
+        columnName(parent, b.col_label[i], b.col_cut[i] != 0);
         widgets::justify("LEFT", "BUTTON");
         b.idenf_c[i] = roleButton(parent, 200, y, 30, b.enf_c[i]);
         b.idage_c[i] = roleButton(parent, 250, y, 24, b.age_c[i]);

@@ -299,7 +299,9 @@ TEST_F(Batch, EscapeLeavesTheColumnWindowAndTheScreenOpen) {
 }
 
 // A column name is shown as UTF-8 when its bytes are UTF-8 (a character cut by the field of 20
-// dropped), else in the 8-bit code page; the output file keeps the name's bytes.
+// dropped, when the header's field was longer), else in the 8-bit code page, and without the
+// byte-order mark of a file saved with one; the output file keeps the name's bytes. The name
+// is row 1's label, the one made right before its ENF button.
 struct ColumnName {
     const char* name;
     const char* bytes;
@@ -319,7 +321,7 @@ TEST_P(ColumnNames, AreShownInTheirEncoding) {
     choose("in.csv");
     check([] {
         EXPECT_EQ(textOf(script::findControl(L"1-")), L"1-");
-        EXPECT_NE(script::findControl(c->shown), nullptr) << "no column named " << c->name;
+        EXPECT_EQ(text(cbalvetri.idenf_c[1] - 1), c->shown);
     });
     tickColumns();
     script::answerMessageBox();
@@ -333,6 +335,26 @@ const ColumnName columnNames[] = {
     {"Latin1", "Et\xe0", L"Et\u00e0"},
     {"Utf8OfThreeAndFourBytes", "\xe2\x82\xac \xf0\x9f\x98\x80", L"\u20ac \U0001f600"},
     {"Utf8CutByTheField", "Lunghezza della cit\xc3\xa0", L"Lunghezza della cit"},
+    // 20 bytes in Latin-1, the field not cut: the last one is a letter, though UTF-8 would
+    // begin a character of two bytes with it.
+    {"Latin1OfTwentyBytes", "Prevalenza della et\xe0", L"Prevalenza della et\u00e0"},
+    {"Latin1OfTwentyBytesEndingInC3", "abcdefghijklmnopqrs\xc3", L"abcdefghijklmnopqrs\u00c3"},
+    // A field that the 20 characters cut may end in a UTF-8 character cut short, which is
+    // dropped: so is the last letter of a Latin-1 name cut there.
+    {"Latin1CutByTheField", "Prevalenza della et\xe0 media", L"Prevalenza della et"},
+    {"ByteOrderMark",
+     "\xef\xbb\xbf"
+     "ENF",
+     L"ENF"},
+    {"ByteOrderMarkAndUtf8",
+     "\xef\xbb\xbf"
+     "Et\xc3\xa0",
+     L"Et\u00e0"},
+    // The mark is no part of the 20 characters.
+    {"ByteOrderMarkAndTwentyBytes",
+     "\xef\xbb\xbf"
+     "Densit\xc3\xa0 delle fibre",
+     L"Densit\u00e0 delle fibre"},
     {"OverlongIsNoUtf8", "\xc0\xa0x", L"\u00c0\u00a0x"},
     {"SurrogateIsNoUtf8", "\xed\xa0\x80", L"\u00ed\u00a0\u0080"},
     {"LoneContinuationIsNoUtf8", "a\xa0", L"a\u00a0"},
