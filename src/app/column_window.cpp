@@ -24,11 +24,24 @@ constexpr int mostPanels = (mostColumns + rowsPerPanel - 1) / rowsPerPanel;
 constexpr int rowStep = 16;
 // How far the window's contents move down below the missed-selection line.
 constexpr int missedLineShift = 22;
+// In each panel's container: the y of its header labels and of row 1 (both lower by the
+// missed-selection line's shift); the separator lies 31 below the lowest row, counted from the
+// containers' y of 5.
+constexpr int containerTop = 5;
+constexpr int headerRow = 26;
+constexpr int firstRow = 51;
+constexpr int separatorBelowRow = 31;
+// The fourth panel, for columns 91 to 100, goes under the first, in the window of three
+// panels: four side by side would be 1,420 wide, more than a screen of 1,280. Its header
+// labels stand where the separator below row 30 of the panels above would stand.
+constexpr int fourthPanelTop =
+    firstRow + rowStep * (rowsPerPanel - 1) + separatorBelowRow - headerRow;
 
 // Where the parts of the window go for a number of panels.
 struct PanelLayout {
     int windowWidth;
     std::array<int, mostPanels> containerX;
+    std::array<int, mostPanels> containerY;
     int containerWidth;
     int missedWidth;
     int titleX;
@@ -36,12 +49,11 @@ struct PanelLayout {
     int okX;
 };
 
-// The fourth panel, for columns 91 to 100, continues the steps from two panels to three.
 constexpr std::array<PanelLayout, mostPanels> panelLayouts{{
-    {400, {10}, 510, 360, 10, 500, 30},
-    {720, {10, 350}, 345, 700, 140, 700, 160},
-    {1070, {10, 350, 700}, 345, 1050, 300, 1050, 310},
-    {1420, {10, 350, 700, 1050}, 345, 1400, 460, 1400, 460},
+    {400, {10}, {5}, 510, 360, 10, 500, 30},
+    {720, {10, 350}, {5, 5}, 345, 700, 140, 700, 160},
+    {1070, {10, 350, 700}, {5, 5, 5}, 345, 1050, 300, 1050, 310},
+    {1070, {10, 350, 700, 10}, {5, 5, 5, fourthPanelTop}, 345, 1050, 300, 1050, 310},
 }};
 
 void foreground(float red, float green, float blue) {
@@ -100,26 +112,28 @@ bool startsCutCharacter(std::string_view bytes) {
 }
 
 // The length of text as UTF-8, none when its bytes are not UTF-8 (well-formed sequences only:
-// no overlong forms, no surrogates, nothing beyond U+10FFFF). A character that a full field
-// cut short ends the text before it.
-std::optional<size_t> utf8Length(std::string_view text, bool fieldFull) {
+// no overlong forms, no surrogates, nothing beyond U+10FFFF). In a text that the field cut
+// (cut), a character cut short at its end ends the text before it; in any other text such
+// bytes are no UTF-8.
+std::optional<size_t> utf8Length(std::string_view text, bool cut) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t length = win::detail::utf8CharacterLength(text.substr(i));
         if (length == 0)
-            return fieldFull && startsCutCharacter(text.substr(i)) ? std::optional(i)
-                                                                   : std::nullopt;
+            return cut && startsCutCharacter(text.substr(i)) ? std::optional(i) : std::nullopt;
         i += length;
     }
     return i;
 }
 
 // A column name as the file holds it: in UTF-8 when its bytes are UTF-8, as spreadsheet
-// programs and editors save them today, else in the 8-bit code page.
-void columnName(int parent, const FixedField<20>& name) {
+// programs and editors save them today, else in the 8-bit code page. cut: the header's field
+// was longer than the name's 20 characters.
+void columnName(int parent, const FixedField<20>& name, bool cut) {
     const std::string_view text = name.trimmed();
+    // Only a name of all 20 characters ends where the field cut it.
     const std::optional<size_t> length =
-        utf8Length(text, text.size() == static_cast<size_t>(FixedField<20>::length()));
+        utf8Length(text, cut && text.size() == static_cast<size_t>(FixedField<20>::length()));
     if (!length || std::all_of(text.begin(), text.end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         widgets::label(parent, text);
@@ -137,13 +151,32 @@ int roleButton(int parent, int x, int y, int width, int state) {
     return id;
 }
 
+// The y of the separator in the main widget: 31 below the lowest row of all panels (counted
+// from the containers' y of 5), or 16 without a row. firstRowY: row 1's y in its container.
+int separatorTop(const PanelLayout& layout, int ng, int firstRowY) {
+    int separatorY = 16;
+    for (int k = 0; k < mostPanels && k * rowsPerPanel < ng; ++k) {
+        const int rows = std::min(ng - k * rowsPerPanel, rowsPerPanel);
+        separatorY = std::max(separatorY, layout.containerY[static_cast<size_t>(k)] - containerTop +
+                                              firstRowY + rowStep * (rows - 1) + separatorBelowRow);
+    }
+    return separatorY;
+}
+
 void buildWindow(Cbalvetri& b) {
     const PanelLayout& layout = panelLayouts[static_cast<size_t>(panelCount(b.ng) - 1)];
     const int panels = panelCount(b.ng);
     const bool missed = b.flag1 == 1;
     const int D = missed ? missedLineShift : 0;
     const int shownRows = std::min(b.ng, rowsPerPanel);
-    const int H = rowStep * shownRows + 210 + (missed ? 20 : 0);
+    const int firstRowY = firstRow + D;
+    const int separatorY = separatorTop(layout, b.ng, firstRowY);
+    // A panel under the others makes the window taller by as much as it moves the separator
+    // down from below the panels' row 30.
+    const int sideBySideSeparatorY =
+        shownRows > 0 ? firstRowY + rowStep * (shownRows - 1) + separatorBelowRow : 16;
+    const int H =
+        rowStep * shownRows + 210 + (missed ? 20 : 0) + (separatorY - sideBySideSeparatorY);
 
     widgets::title(" Select NFS, Age and sex columns");
     widgets::colour(150.0f / 256.0f, 150.0f / 256.0f, 150.0f / 256.0f, "BACK");
@@ -152,7 +185,8 @@ void buildWindow(Cbalvetri& b) {
     widgets::colour(250.0f / 256.0f, 250.0f / 256.0f, 250.0f / 256.0f, "BACK");
     std::array<int, mostPanels> containers{};
     for (int k = 0; k < panels; ++k) {
-        widgets::place(layout.containerX[static_cast<size_t>(k)], 5, layout.containerWidth, H - 25);
+        widgets::place(layout.containerX[static_cast<size_t>(k)],
+                       layout.containerY[static_cast<size_t>(k)], layout.containerWidth, H - 25);
         containers[static_cast<size_t>(k)] = widgets::container(main, "FORM");
     }
 
@@ -178,7 +212,7 @@ void buildWindow(Cbalvetri& b) {
     for (int k = 0; k < panels; ++k) {
         int x = 190;
         for (const char* role : {"ENF", "Age", "Sex"}) {
-            widgets::place(x, 26 + D, 45, 24);
+            widgets::place(x, headerRow + D, 45, 24);
             widgets::label(containers[static_cast<size_t>(k)], role);
             x += 50;
         }
@@ -186,7 +220,6 @@ void buildWindow(Cbalvetri& b) {
 
     foreground(0.0f, 0.0f, 0.0f);
     widgets::font("Arial Bold", 15);
-    const int firstRowY = 51 + D;
     for (int i = 1; i <= b.ng; ++i) {
         const int parent = containers[static_cast<size_t>((i - 1) / rowsPerPanel)];
         const int y = firstRowY + rowStep * ((i - 1) % rowsPerPanel);
@@ -197,7 +230,7 @@ void buildWindow(Cbalvetri& b) {
         widgets::justify("LEFT", "LABEL");
         foreground(0.0f, 0.0f, 0.0f);
         widgets::place(37, y, 150, 15);
-        columnName(parent, b.col_label[i]);
+        columnName(parent, b.col_label[i], b.col_cut[i] != 0);
         widgets::justify("LEFT", "BUTTON");
         b.idenf_c[i] = roleButton(parent, 200, y, 30, b.enf_c[i]);
         b.idage_c[i] = roleButton(parent, 250, y, 24, b.age_c[i]);
@@ -206,7 +239,6 @@ void buildWindow(Cbalvetri& b) {
     applyVisibility(b);
 
     background(3);
-    const int separatorY = shownRows > 0 ? firstRowY + rowStep * (shownRows - 1) + 31 : 16;
     widgets::place(1, separatorY, layout.separatorWidth, 3);
     widgets::label(main, " ");
     background(2);

@@ -68,6 +68,8 @@ ScanOutcome InputScan::readHeader() {
     if (status == rtl::statusEndOfFile) return {ScanStop::Empty};
     if (status != rtl::statusOk) return {ScanStop::ReadFailed, status};
     if (!reader_.fits()) return {ScanStop::LineTooLong, 0, 1};
+    // A file saved with a byte-order mark: the mark is no part of the first column's name.
+    reader_.skipByteOrderMark();
     int count = 0;
     parse_line_csv(reader_.line(), count);
     if (count > mostColumns) return {ScanStop::TooManyColumns, 0, 0, count};
@@ -75,7 +77,7 @@ ScanOutcome InputScan::readHeader() {
     b_.ng = count;
     reader_.keepFields(count);
     for (int i = 1; i <= b_.ng; ++i) {
-        reader_.takeField(i, b_.ch20);
+        b_.col_cut[i] = reader_.takeField(i, b_.ch20) ? 0 : 1;
         b_.col_label[i] = b_.ch20;
     }
     return {ScanStop::Scanned};

@@ -47,6 +47,13 @@ void LineReader::place() {
     fields_.split(line_, kept_);
 }
 
+void LineReader::skipByteOrderMark() {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (!line_.starts_with(mark)) return;
+    line_.remove_prefix(mark.size());
+    fields_.split(line_, kept_);
+}
+
 bool LineReader::fieldFits(size_t start, size_t whole, size_t room) const {
     const std::string_view text = line().substr(start, whole);
     const size_t first = text.find_first_not_of(kalvot::blankChar);

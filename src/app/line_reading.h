@@ -38,6 +38,9 @@ public:
     bool fits() const { return fits_; }
     // The line as read, as far as stringa holds it.
     std::string_view line() const { return line_; }
+    // The line read last begins after its UTF-8 byte-order mark, when it begins with one: its
+    // fields are found again without it. stringa keeps the line as read, mark included.
+    void skipByteOrderMark();
 
     // Field k of the line into field, as pickchar_csv reads it (a missing field blank, with
     // its console line). False when the field's text, without the blanks around it, is longer

@@ -153,6 +153,34 @@ TEST_F(BatchFile, NumbersLongerThanTheirFieldAreNoNumbers) {
     }
 }
 
+// The header's names as the scan keeps them: without the byte-order mark of a file saved with
+// one (which counts for no field and for none of the 20 characters), and with col_cut telling
+// the names that the 20 characters cut from those that fill them exactly. The run copies the
+// header with its mark.
+TEST_F(BatchFile, HeaderNamesLeaveTheByteOrderMarkAndKnowWhetherTheyWereCut) {
+    const std::string header = "\xEF\xBB\xBF"
+                               "ENF;Age;Sex;Prevalenza della et\xE0;  abcdefghijklmnopqrs\xC3  ;"
+                               "Lunghezza della cit\xC3\xA0 media;\xEF\xBB\xBFx";
+    dir.write("in.csv", header + "\n10;40;0\n");
+    ASSERT_EQ(scan().stop, ScanStop::Scanned);
+    const Cbalvetri& b = cbalvetri;
+    ASSERT_EQ(b.ng, 7);
+    const char* names[] = {"ENF",
+                           "Age",
+                           "Sex",
+                           "Prevalenza della et\xE0",
+                           "abcdefghijklmnopqrs\xC3",
+                           "Lunghezza della cit\xC3",
+                           "\xEF\xBB\xBFx"}; // only the line's own mark is passed over
+    const int cut[] = {0, 0, 0, 0, 0, 1, 0};
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(b.col_label[i].trimmed(), names[i - 1]) << i;
+        EXPECT_EQ(b.col_cut[i], cut[i - 1]) << i;
+    }
+    ASSERT_EQ(adjustFile(cbalvetri).stop, RunStop::Completed);
+    EXPECT_EQ(output()->substr(0, header.size() + 1), header + ";");
+}
+
 // A large file of every kind of line a spreadsheet or a person leaves: CR LF, LF and lone CR
 // line ends, quoted texts (one holding ';'), TABs, blank lines, lines short of the chosen
 // fields, missing values, blanks around numbers, every sex code, lines of nearly 4096

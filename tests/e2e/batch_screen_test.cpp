@@ -299,7 +299,9 @@ TEST_F(Batch, EscapeLeavesTheColumnWindowAndTheScreenOpen) {
 }
 
 // A column name is shown as UTF-8 when its bytes are UTF-8 (a character cut by the field of 20
-// dropped), else in the 8-bit code page; the output file keeps the name's bytes.
+// dropped, when the header's field was longer), else in the 8-bit code page, and without the
+// byte-order mark of a file saved with one; the output file keeps the name's bytes. The name
+// is row 1's label, the one made right before its ENF button.
 struct ColumnName {
     const char* name;
     const char* bytes;
@@ -319,7 +321,7 @@ TEST_P(ColumnNames, AreShownInTheirEncoding) {
     choose("in.csv");
     check([] {
         EXPECT_EQ(textOf(script::findControl(L"1-")), L"1-");
-        EXPECT_NE(script::findControl(c->shown), nullptr) << "no column named " << c->name;
+        EXPECT_EQ(text(cbalvetri.idenf_c[1] - 1), c->shown);
     });
     tickColumns();
     script::answerMessageBox();
@@ -333,6 +335,26 @@ const ColumnName columnNames[] = {
     {"Latin1", "Et\xe0", L"Et\u00e0"},
     {"Utf8OfThreeAndFourBytes", "\xe2\x82\xac \xf0\x9f\x98\x80", L"\u20ac \U0001f600"},
     {"Utf8CutByTheField", "Lunghezza della cit\xc3\xa0", L"Lunghezza della cit"},
+    // 20 bytes in Latin-1, the field not cut: the last one is a letter, though UTF-8 would
+    // begin a character of two bytes with it.
+    {"Latin1OfTwentyBytes", "Prevalenza della et\xe0", L"Prevalenza della et\u00e0"},
+    {"Latin1OfTwentyBytesEndingInC3", "abcdefghijklmnopqrs\xc3", L"abcdefghijklmnopqrs\u00c3"},
+    // A field that the 20 characters cut may end in a UTF-8 character cut short, which is
+    // dropped: so is the last letter of a Latin-1 name cut there.
+    {"Latin1CutByTheField", "Prevalenza della et\xe0 media", L"Prevalenza della et"},
+    {"ByteOrderMark",
+     "\xef\xbb\xbf"
+     "ENF",
+     L"ENF"},
+    {"ByteOrderMarkAndUtf8",
+     "\xef\xbb\xbf"
+     "Et\xc3\xa0",
+     L"Et\u00e0"},
+    // The mark is no part of the 20 characters.
+    {"ByteOrderMarkAndTwentyBytes",
+     "\xef\xbb\xbf"
+     "Densit\xc3\xa0 delle fibre",
+     L"Densit\u00e0 delle fibre"},
     {"OverlongIsNoUtf8", "\xc0\xa0x", L"\u00c0\u00a0x"},
     {"SurrogateIsNoUtf8", "\xed\xa0\x80", L"\u00ed\u00a0\u0080"},
     {"LoneContinuationIsNoUtf8", "a\xa0", L"a\u00a0"},
@@ -346,8 +368,8 @@ struct Panels {
     const char* name;
     int columns;
     win::SIZE frame;
-    int lastColumnX; // the x of the last column's container
-    int lastRowTop;  // the last column's row in its container, which lies at y 5
+    win::POINT lastPanel; // the place of the last column's container
+    int lastRowTop;       // the last column's row in its container
     int okX;
 };
 void PrintTo(const Panels& p, std::ostream* os) {
@@ -356,9 +378,47 @@ void PrintTo(const Panels& p, std::ostream* os) {
 
 class PanelLayouts : public Batch, public ::testing::WithParamInterface<Panels> {};
 
+// The smallest screen that the column window must fit on.
+constexpr win::RECT screen{0, 0, 1280, 1024};
+
+bool inside(const win::RECT& r, const win::RECT& area) {
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+           r.bottom <= area.bottom;
+}
+
+// The column window lies on the screen, and every control of it (the hidden ones included)
+// inside the window's client area; but the separator line, which the window's edge may cut
+// (one panel: 500 long in a window of 400).
+void onTheScreen() {
+    const win::HWND columns = Calculator::topLevel(cbalvetri.idenf_c[1]);
+    win::RECT frame{};
+    win::GetWindowRect(columns, &frame);
+    EXPECT_TRUE(inside(frame, screen))
+        << frame.left << ", " << frame.top << ", " << frame.right << ", " << frame.bottom;
+    win::RECT client{};
+    win::GetClientRect(columns, &client);
+    int controls = 0;
+    for (int id = 1; id <= Calculator::state()->recordCount; ++id) {
+        const win::HWND w = Calculator::window(id);
+        if (w == nullptr || w == columns || Calculator::topLevel(id) != columns ||
+            id == cbalvetri.id_ok[1] - 1)
+            continue;
+        ++controls;
+        const win::RECT r = placeOf(w);
+        EXPECT_TRUE(inside(r, client))
+            << "control " << id << " at " << r.left << ", " << r.top << ", " << r.right << ", "
+            << r.bottom << " in " << client.right << " x " << client.bottom;
+    }
+    // Each row's number, name and three buttons, the title, the header labels and OK.
+    EXPECT_EQ(controls, 5 * cbalvetri.ng + 1 + 3 * ((cbalvetri.ng + 29) / 30) + 1 +
+                            (script::findControl(L"  Missed selection!!") != nullptr ? 1 : 0));
+}
+
+// The panels of 30 rows side by side, a fourth one for columns 91 to 100 under the first,
+// each layout on a screen of 1280 x 1024, also with the missed-selection line.
 TEST_P(PanelLayouts, RowsInPanelsOfThirty) {
     const Panels& p = GetParam();
-    win::setScreenSize(1600, 1200); // a screen that the widest window fits on
+    win::setScreenSize(screen.right, screen.bottom);
     dir.write("in.csv", header(p.columns) + "\n10.5;40;0\n");
     openScreen();
     choose("in.csv");
@@ -367,10 +427,16 @@ TEST_P(PanelLayouts, RowsInPanelsOfThirty) {
         EXPECT_EQ(b.ng, p.columns);
         EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cx, p.frame.cx);
         EXPECT_EQ(frameSize(topLevel(b.idenf_c[1])).cy, p.frame.cy);
-        EXPECT_EQ(place(b.idenf_c[p.columns]).left, p.lastColumnX + 200);
-        EXPECT_EQ(place(b.idenf_c[p.columns]).top, 5 + p.lastRowTop);
+        EXPECT_EQ(place(b.idenf_c[p.columns]).left, p.lastPanel.x + 200);
+        EXPECT_EQ(place(b.idenf_c[p.columns]).top, p.lastPanel.y + p.lastRowTop);
         EXPECT_EQ(place(b.id_ok[1]).left, p.okX);
         EXPECT_NE(script::findControl(wide(std::to_string(p.columns) + "-")), nullptr);
+        onTheScreen();
+    });
+    script::click(L"OK"); // nothing ticked: the window comes back with the missed-selection line
+    check([&p] {
+        EXPECT_EQ(frameSize(topLevel(cbalvetri.idenf_c[1])).cy, p.frame.cy + 20);
+        onTheScreen();
     });
     tickColumns(p.columns, 1, 2);
     script::answerMessageBox();
@@ -378,11 +444,15 @@ TEST_P(PanelLayouts, RowsInPanelsOfThirty) {
     EXPECT_EQ(cbalvetri.col_enf, p.columns);
 }
 
+// The fourth panel makes the window taller by as much as it moves the separator down: from 31
+// below row 30 of the panels above to 31 below its own lowest row.
 const Panels panels[] = {
-    {"One", 30, {400, 690}, 10, 51 + 16 * 29, 30},
-    {"TwoWithOneRow", 31, {720, 690}, 350, 51, 160},
-    {"Three", 90, {1070, 690}, 700, 51 + 16 * 29, 310},
-    {"FourthForColumns91To100", 100, {1420, 690}, 1050, 51 + 16 * 9, 460},
+    {"One", 30, {400, 690}, {10, 5}, 51 + 16 * 29, 30},
+    {"TwoWithOneRow", 31, {720, 690}, {350, 5}, 51, 160},
+    {"Three", 90, {1070, 690}, {700, 5}, 51 + 16 * 29, 310},
+    {"FourthUnderTheFirstWithOneRow", 91, {1070, 741}, {10, 520}, 51, 310},
+    {"FourthWithFiveRows", 95, {1070, 805}, {10, 520}, 51 + 16 * 4, 310},
+    {"FourthForColumns91To100", 100, {1070, 885}, {10, 520}, 51 + 16 * 9, 310},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, PanelLayouts, ::testing::ValuesIn(panels),

@@ -3,7 +3,7 @@
 // write the references again with
 //   KALVOT_UPDATE_SNAPSHOTS=1 build/test/tests/e2e_tests --gtest_filter='Snapshots.*'
 // and look at them before committing them.
-#include "calculator_fixture.h"
+#include "batch_fixture.h"
 
 #include <filesystem>
 #include <string>
@@ -15,7 +15,7 @@ namespace {
 constexpr int tolerance = 24;
 constexpr long long allowedPixels = 60;
 
-using Snapshots = Calculator;
+using Snapshots = Batch;
 
 // Writes the snapshot of the top-level window of a widget into the build folder and compares
 // it with its reference.
@@ -53,6 +53,22 @@ TEST_F(Snapshots, SingleValueScreenAfterABorderlineComputation) {
     script::click(L"OK");
     chooseOk();
     runMai();
+}
+
+// The column window of a file saved with a byte-order mark: no box before the first name. The
+// names of 20 bytes in Latin-1 keep their last letter ("\xE0", and "\xC3", which would begin a
+// UTF-8 character); the UTF-8 name that the 20 characters cut loses the character cut short.
+TEST_F(Snapshots, ColumnWindowOfAFileWithAByteOrderMark) {
+    dir.write("in.csv", "\xEF\xBB\xBF"
+                        "ENF;Prevalenza della et\xE0;abcdefghijklmnopqrs\xC3;"
+                        "Lunghezza della cit\xC3\xA0 media;Et\xC3\xA0;Sex\n"
+                        "10.5;1;2;3;40;0\n");
+    openScreen();
+    choose("in.csv");
+    check([] { snap(cbalvetri.idenf_c[1], "enf_columns_names.png"); });
+    tickColumns(1, 5, 6);
+    script::answerMessageBox();
+    leave();
 }
 
 } // namespace

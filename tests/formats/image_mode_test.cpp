@@ -211,8 +211,8 @@ TEST_F(ImageMode, IncludedImagesOnTheRaster) {
 } // namespace
 
 // A page of the TIFF device drawn back by wtiff onto a PNG page of the same size gives the
-// page's pixels again, and moved by wtiffPosition; off the pixel devices and for a missing file
-// it warns and draws nothing.
+// page's pixels again, and moved by wtiffPosition; with image mode open already (54), off the
+// pixel devices and for a missing file it warns and draws nothing.
 TEST_F(ImageMode, WtiffDrawsTheTiffDevicesPageAgain) {
     ASSERT_TRUE(openPlot("TIFF"));
     color("red");
@@ -255,6 +255,16 @@ TEST_F(ImageMode, WtiffDrawsTheTiffDevicesPageAgain) {
     const size_t from = (static_cast<size_t>(h / 2) * w + w / 2) * 3;
     EXPECT_TRUE(std::equal(drawn.begin() + at, drawn.begin() + at + 3, page.begin() + from));
     EXPECT_EQ(captured().find("<<<< Warning"), std::string::npos) << captured();
+    // wtiff opens image mode itself: called with image mode open, it warns and draws nothing.
+    ctx->output.imageFiles.wtiffPosition[0] = 0;
+    ctx->output.imageFiles.wtiffPosition[1] = 0;
+    imgini();
+    wtiff(tiff.c_str());
+    EXPECT_NE(captured().find("Warning  54"), std::string::npos) << captured();
+    std::vector<uint8_t> after(page.size());
+    rasterReadRect(ctx, after.data(), 0, 0, w, h, 1);
+    EXPECT_TRUE(after == drawn);
+    imgfin();
     wtiff(dir.file("missing.tif").c_str());
     EXPECT_NE(captured().find("Warning  36"), std::string::npos) << captured();
     kalfin();

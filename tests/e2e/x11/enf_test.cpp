@@ -275,6 +275,102 @@ TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
+// The column window of a file of 95 or 100 columns, whose fourth panel lies under the first,
+// on a screen of 1280 x 1024, with a window manager and without one: it lies on the screen
+// whole, as large as its layout (the X window is its client area and menu bar), also when it
+// comes back with the missed-selection line 20 taller, so that every control lies on the
+// screen. The controls at its edges take clicks: the Sex button of column 90 (the rightmost),
+// those of the fourth panel's lowest row and its first, and OK below them; the columns so
+// ticked give the output. (The test's 1024 x 768 screen is too small for the window.)
+TEST_F(Enf, TheColumnWindowOfUpTo100ColumnsLiesOnTheScreen) {
+    const Geometry screen = screenGeometry();
+    ASSERT_TRUE(screen.width >= 1280 && screen.height >= 1024)
+        << "a screen of " << screen.width << " x " << screen.height;
+    Program run(program, {}, directory_.path().string());
+    const Geometry main = window(mainTitle);
+    ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
+    click(main, kFromFile);
+    const unsigned long batchWindow = findWindow(batchTitle);
+    const Geometry batch = geometryOf(batchWindow);
+    ASSERT_GT(batch.width, 0) << "no window \"" << batchTitle << "\"";
+
+    for (const int columns : {95, 100}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        // ENF in the last column, age in column 91, sex in column 90.
+        auto field = [columns](int i) -> std::string {
+            if (i == columns) return "10.0";
+            if (i == 91) return "40";
+            return i == 90 ? "0" : "1";
+        };
+        std::string header = "C1", line = field(1);
+        for (int i = 2; i <= columns; ++i) {
+            header += ";C" + std::to_string(i);
+            line += ";" + field(i);
+        }
+        const std::string name = "wide" + std::to_string(columns);
+        directory_.write(name + ".csv", header + "\n" + line + "\n");
+        ASSERT_TRUE(chooseFile(batch, name + ".csv")) << run.output();
+        // A search that meets a window just destroyed (the last file's) fails: it is repeated.
+        unsigned long first = 0;
+        for (int attempt = 0; attempt < 5 && first == 0; ++attempt)
+            first = findWindow(columnsTitle);
+        ASSERT_NE(first, 0u) << "no column window; enf wrote:\n" << run.output();
+
+        // The lowest row, in the fourth panel; the separator 31 below it (counted from the
+        // panels' 5), then OK, 21 below that and 40 high, and 31 below OK the window's edge.
+        const int lowestRow = 520 + 51 + 16 * (columns - 91);
+        const int separator = lowestRow - 5 + 31;
+        auto onTheScreen = [&](unsigned long w, int taller) {
+            const Geometry g = geometryOf(w), frame = frameOf(w);
+            EXPECT_EQ(g.width, 1070 - 2 * 4);
+            EXPECT_EQ(g.height, 22 + separator + 21 + 40 + 31 + taller);
+            EXPECT_TRUE(frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= screen.width &&
+                        frame.y + frame.height <= screen.height)
+                << frame.x << ", " << frame.y << ", " << frame.width << " x " << frame.height;
+        };
+        onTheScreen(first, 0);
+        // OK with nothing ticked: the window comes back with the missed-selection line.
+        click(geometryOf(first), {460, 22 + separator + 21 + 20});
+        unsigned long missed = 0;
+        ASSERT_TRUE(waitFor([&] {
+            for (unsigned long w : findWindows(columnsTitle))
+                if (w != first) missed = w;
+            return missed != 0;
+        })) << "the column window did not come back";
+        constexpr int down = 22;
+        onTheScreen(missed, 20);
+        const Geometry g = geometryOf(missed);
+        // The check button of a role (0 ENF, 1 Age, 2 Sex) in the row of a column.
+        auto roleButton = [&](int column, int role) {
+            const int panel = (column - 1) / 30, row = (column - 1) % 30;
+            constexpr int containerX[] = {10, 350, 700, 10};
+            const int x = containerX[panel] + 200 + 50 * role + 6;
+            const int y = (panel == 3 ? 520 : 5) + 51 + down + 16 * row + 7;
+            return Point{x, 22 + y};
+        };
+        click(g, roleButton(columns, 0));
+        click(g, roleButton(91, 1));
+        click(g, roleButton(90, 2));
+        click(g, {460, 22 + separator + down + 21 + 20});
+        // The message box of the decimal separator, answered with Enter.
+        const unsigned long box = secondBatchWindow(batchWindow);
+        ASSERT_TRUE(box != 0 && waitFor([&] { return hasFocus(box); })) << run.output();
+        ASSERT_TRUE(xdotool("key Return"));
+        ASSERT_TRUE(
+            run.waitForLine(" *- Created the file: " + directory_.file(name + "_ADJUSTED.csv")))
+            << run.output();
+        const std::string output = directory_.read(name + "_ADJUSTED.csv");
+        const std::string adjusted = line + "; 12.2; 10.1;9.5;10.6; 12.3;11.4;13.2\r\n";
+        ASSERT_GE(output.size(), adjusted.size());
+        EXPECT_EQ(output.substr(output.size() - adjusted.size()), adjusted);
+        ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    }
+    click(batch, kBatchOk);
+    click(main, kExitMenu);
+    click(main, kQuitEntry);
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
 // A message box opened over a screen comes in front of it and takes the keyboard, with a
 // window manager and without one: Enter and a click on its OK button answer it, and nothing
 // reaches the screen behind it meanwhile (no second file dialog, no second box).
