@@ -53,10 +53,7 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     PlotContext* ctx = enterRoutine(0, 3, "ldimg");
     if (ctx == nullptr || checkRange(ctx, n, 0, -1) != 0) return 0;
     // Only the size query (n = 0) goes without an array.
-    if (array == nullptr && n != 0) {
-        warn(ctx, 2);
-        return 0;
-    }
+    if (checkArrays(ctx, n, {array}) != 0) return 0;
     int w = 0, h = 0, headerStatus = 0;
     const int type = detectFileType(ctx, file, &w, &h, &headerStatus);
     if (type == -1) {

@@ -927,11 +927,7 @@ extern "C" int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int 
     PlotContext* ctx = enterRoutine(0, 3, "triang");
     if (ctx == nullptr) return 0;
     // The points are read from one on, the triangles written from three.
-    if ((n >= 1 && (x == nullptr || y == nullptr)) ||
-        (n >= 3 && (i1 == nullptr || i2 == nullptr || i3 == nullptr))) {
-        warn(ctx, 2);
-        return 0;
-    }
+    if (checkArrays(ctx, n, {x, y}) != 0 || checkArrays(ctx, n - 2, {i1, i2, i3}) != 0) return 0;
     int ntri = 0;
     int status = 0;
     delaunayTriangulate(x, y, n, i1, i2, i3, nmax, &ntri, &status);
