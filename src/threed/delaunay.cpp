@@ -4,6 +4,7 @@
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
 #include "platform/allocation.h"
+#include "threed/depth_sort.h"
 #include "threed/exact_predicates.h"
 
 #include <algorithm>
@@ -836,12 +837,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         *status = DelaunayNoMemory;
         return;
     }
-    // The order of sortKeys, by x and of equal x the larger index first, made by a
-    // sort whose time is n log n for every order of the points: the quicksort of sortKeys takes
-    // quadratic time on some. The order is total, so any sort gives the same.
     for (int i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.data, order.data + n,
-              [x](int32_t a, int32_t b) { return x[a] < x[b] || (x[a] == x[b] && a > b); });
+    sortKeys(x, order.data, n);
     const int count = distinctPoints(x, y, order.data, n, run);
     if (count < 0) {
         *status = DelaunayNoMemory;

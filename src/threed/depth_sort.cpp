@@ -4,6 +4,7 @@
 #include "threed/array_growth.h"
 #include "threed/clipping_3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -21,52 +22,6 @@ inline bool keyBefore(const float* keys, int32_t a, int32_t b) {
     const bool nanB = std::isnan(kb);
     if (ka == kb || (nanA && nanB)) return a > b;
     return nanB && !nanA;
-}
-
-// Parts of at most this many elements are left to the insertion pass.
-constexpr int insertionPart = 12;
-
-void partitionSort(const float* keys, int32_t* index, int n) {
-    struct Range {
-        int lo, hi;
-    };
-    Range stack[32];
-    int depth = 0;
-    int lo = 0;
-    int hi = n - 1;
-    for (;;) {
-        while (hi - lo >= insertionPart) {
-            const int mid = (lo + hi) / 2;
-            const int32_t pivot = index[mid];
-            int i = lo;
-            int j = hi;
-            for (;;) {
-                while (keyBefore(keys, index[i], pivot)) ++i;
-                while (keyBefore(keys, pivot, index[j])) --j;
-                if (j - 1 <= i) break;
-                std::swap(index[i], index[j]);
-                ++i;
-                --j;
-            }
-            if (i <= j) {
-                if (i < j) std::swap(index[i], index[j]);
-                ++i;
-                --j;
-            }
-            // The larger part waits on the stack, so its depth stays below log2(n).
-            if (j < mid) {
-                stack[depth++] = {i, hi};
-                hi = j;
-            } else {
-                stack[depth++] = {lo, j};
-                lo = i;
-            }
-        }
-        if (depth == 0) return;
-        --depth;
-        lo = stack[depth].lo;
-        hi = stack[depth].hi;
-    }
 }
 
 void freeStore(PlotContext* ctx) {
@@ -116,22 +71,11 @@ bool growStore(DepthSortStore* store) {
 
 } // namespace
 
+// The order is total, so any sort gives the one answer: std::sort takes n log n comparisons for
+// every order of the keys, where a quicksort takes quadratic time on some.
 void sortKeys(const float* keys, int32_t* index, int n) {
     if (n < 2) return;
-    partitionSort(keys, index, n);
-    // The first element becomes a sentinel for the insertion pass: the first in order among the
-    // first part, which holds the smallest of all.
-    const int first = n < insertionPart ? n : insertionPart;
-    int smallest = 0;
-    for (int k = 1; k < first; ++k)
-        if (keyBefore(keys, index[k], index[smallest])) smallest = k;
-    std::swap(index[0], index[smallest]);
-    for (int k = 1; k < n; ++k) {
-        const int32_t value = index[k];
-        int j = k;
-        for (; keyBefore(keys, value, index[j - 1]); --j) index[j] = index[j - 1];
-        index[j] = value;
-    }
+    std::sort(index, index + n, [keys](int32_t a, int32_t b) { return keyBefore(keys, a, b); });
 }
 
 void depthSortControl(PlotContext* ctx, int mode, int capacity, int* status) {

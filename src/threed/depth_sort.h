@@ -1,7 +1,7 @@
 // Depth-sorted polygons: the projected surface polygons of a depth-sorted 3-D picture, kept with
 // a depth key, a colour and an outline attribute each until the end of the picture, then handed
-// out from the farthest to the nearest (painter's order). sortKeys orders indices into an array
-// of keys without moving the keys; the Delaunay triangulation takes its points in its order.
+// out from the farthest to the nearest (painter's order). sortKeys, the index sort they share
+// with the Delaunay triangulation, orders indices into an array of keys without moving the keys.
 #pragma once
 
 #include <cstdint>
