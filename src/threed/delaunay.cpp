@@ -923,6 +923,10 @@ using namespace kalvot;
 extern "C" int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int nmax) {
     PlotContext* ctx = enterRoutine(0, 3, "triang");
     if (ctx == nullptr) return 0;
+    if (n < 1) { // before any use of n, so that n - 2 below cannot overflow
+        warn(ctx, 2);
+        return 0;
+    }
     // The points are read from one on, the triangles written from three.
     if (checkArrays(ctx, n, {x, y}) != 0 || checkArrays(ctx, n - 2, {i1, i2, i3}) != 0) return 0;
     int ntri = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +118,9 @@ TEST_F(DelaunayTriangulation, NullArraysGiveWarning2WhereTheyWouldBeTouched) {
         {"i2 null", x, y, 5, i1, nullptr, i3, 11, true},
         {"one point, x null", nullptr, y, 1, i1, i2, i3, 3, true},
         {"no points, every array null", nullptr, nullptr, 0, nullptr, nullptr, nullptr, 1, true},
+        {"n = -1", x, y, -1, i1, i2, i3, 11, true},
+        {"n = INT_MIN, every array null", nullptr, nullptr, INT_MIN, nullptr, nullptr, nullptr, 11,
+         true},
         {"two points, the triangles null", x, y, 2, nullptr, nullptr, nullptr, 5, false},
     };
     for (const Case& c : cases) {
