@@ -2,8 +2,10 @@
 // (Debian qhull-bin) on the same points: uniform in the unit square, in clusters (100 small ones
 // in the unit square, and 1000 wide ones in a square of 100), on a square grid in row order and
 // shuffled, in convex position (on a circle, on a parabola through x from -1 to 1, and on an arc
-// of an ellipse), on one vertical line in random order beside one more point, and on columns at
-// the square root of n random x, sorted by x and then by y, at 10^4, 10^5 and 10^6 points. Each
+// of an ellipse), on one vertical line in random order beside one more point, on columns at
+// the square root of n random x, sorted by x and then by y, and crowded into a small part of
+// their box (ten vertical lines beside one far point, the same lines 1e-6 wide beside two, a
+// logarithmic spiral over thirty decades), at 10^4, 10^5 and 10^6 points. Each
 // runs in a process of its own; the table gives
 // the processor time (user + system: the machine may be shared), the peak resident memory of
 // the process and the triangle count, with the ratios of triang to qdelaunay, and triang's time
@@ -58,10 +60,14 @@ enum Kind {
     EllipseArc,
     VerticalLine,
     Columns,
+    LinesAndFarPoint,
+    NarrowLines,
+    Spiral,
     Kinds
 };
-const char* const kindNames[] = {"uniform", "clustered", "grid",    "shuffled", "clusters",
-                                 "circle",  "parabola",  "ellipse", "line",     "columns"};
+const char* const kindNames[] = {"uniform",  "clustered", "grid",    "shuffled", "clusters",
+                                 "circle",   "parabola",  "ellipse", "line",     "columns",
+                                 "farpoint", "narrow",    "spiral"};
 
 Points makePoints(Kind kind, long n) {
     Points p;
@@ -175,6 +181,35 @@ Points makePoints(Kind kind, long n) {
         }
         break;
     }
+    case LinesAndFarPoint:
+    case NarrowLines: {
+        // Ten vertical lines x = k/9 at random y in [0, 1] (or all of it shrunk to a box 1e-6
+        // wide) and one far point (1e5, 1e5) (or two, (1e3, 1e3) and (-1e3, 500)): the points
+        // crowd into a small part of their box.
+        const float size = kind == NarrowLines ? 1e-6f : 1.0f;
+        const std::vector<std::pair<float, float>> far =
+            kind == NarrowLines ? std::vector<std::pair<float, float>>{{1e3f, 1e3f}, {-1e3f, 500}}
+                                : std::vector<std::pair<float, float>>{{1e5f, 1e5f}};
+        for (long i = 0; i + static_cast<long>(far.size()) < n; ++i) {
+            p.x.push_back(size * static_cast<float>(i % 10) / 9);
+            p.y.push_back(size * unit(random));
+        }
+        for (const auto& [x, y] : far) {
+            p.x.push_back(x);
+            p.y.push_back(y);
+        }
+        break;
+    }
+    case Spiral:
+        // A logarithmic spiral whose radius runs from 1e-20 to 1e10.
+        for (long i = 0; i < n; ++i) {
+            const double r =
+                std::pow(10.0, -20 + 30.0 * static_cast<double>(i) / static_cast<double>(n));
+            const double t = 0.1 * static_cast<double>(i);
+            p.x.push_back(static_cast<float>(r * std::cos(t)));
+            p.y.push_back(static_cast<float>(r * std::sin(t)));
+        }
+        break;
     case Kinds:
         break;
     }

@@ -48,12 +48,13 @@ template <class T> struct Table {
 };
 
 // The budget of steps of the pass by x: stepsPerPointAndDoubling for each point and each
-// doubling of their number, and stepsAtLeast besides, a few milliseconds' work, within which sets
-// of a few thousand points keep the triangles they had whatever their kind. By x, the uniform,
-// clustered, shuffled grid and circle sets of the benchmark take 1.2 to 4 steps for each point
-// and doubling, from a thousand points to a million: less than half the budget. Points in convex
-// position, or on columns taken along their length (a grid in row order), take more with each
-// doubling, and reach it.
+// doubling of their number, and stepsAtLeast besides, a few milliseconds' work. The pass and the
+// fast order make the same triangles (points on one circle are decided by a rule on the points),
+// but only the pass keeps the slots in the order the earlier routine gave them. By x, the
+// uniform, clustered, shuffled grid and circle sets of the benchmark take 1.2 to 4 steps for
+// each point and doubling, from a thousand points to a million: less than half the budget.
+// Points in convex position, or on a few long lines or columns taken along their length (a grid
+// in row order, three lines of a thousand points), take more with each doubling, and reach it.
 constexpr uint64_t stepsPerPointAndDoubling = 8;
 constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
 
@@ -87,12 +88,19 @@ struct Triangles {
 };
 
 // How a point is decided against the circle of a triangle (ghosts are always decided exactly).
-// Following: as the earlier routine's rounded circle decided it, so that its triangles are kept
-// where they were right; a hole that is then no valid disc is made by the exact rule instead,
-// and a result that is then not Delaunay is made again. Exact: by the exact sign, a point on
-// the circle as the rounded circle puts it. Strict: by the exact sign, on the circle outside;
-// this rule always makes a valid hole.
-enum class Rule { Following, Exact, Strict };
+// Exact: by the exact sign, and a point on the circle by the order of the points (below); this
+// rule always makes a valid hole. Following: as the earlier routine's rounded circle decided it
+// where the point is off the circle, so that its triangles are kept where they were right; a
+// hole that is then no valid disc is made by the exact rule instead, and a result that is then
+// not Delaunay is made again.
+//
+// Points on one circle: of four points on a circle, the one last in the order by x, and of equal
+// x from the larger y down, lies outside the circle through the other three. This is the point
+// lifted by an amount that outweighs those of the points before it: a consistent rule, so the
+// triangulation it defines is one, Delaunay, whatever the order in which the points come or are
+// inserted. It is the rule that insertion by x follows on a grid given row by row or column by
+// column, so such grids keep one diagonal in every square at every size.
+enum class Rule { Following, Exact };
 
 bool finitePoints(const float* x, const float* y, int n) {
     for (int i = 0; i < n; ++i)
@@ -255,11 +263,12 @@ public:
 
     // Inserts point p (1-based). Holes of more than limit triangles are not made, nor holes
     // past the budget: the point is left out and false returned with status DelaunayOk.
-    // beside: a point on the hull next to which p lies beyond it, 0 when none is known.
+    // beside: a point on the hull next to which p lies beyond it, 0 when none is known, -1 when
+    // p need not lie beyond the hull (it is then walked to).
     bool insert(int32_t p, Rule rule, size_t limit, int32_t beside, int& status) {
         // Points by x lie on or beyond the hull: a ghost beyond whose edge p lies is found along
         // the hull from the point beside it, or from the last point; others are walked to.
-        int32_t first = rule == Rule::Strict ? -1 : alongHull(p, beside);
+        int32_t first = beside < 0 ? -1 : alongHull(p, beside);
         if (first < 0) first = locate(p);
         if (exhausted()) return false;
         bool doubtful = false, differed = false;
@@ -271,7 +280,7 @@ public:
         if (hole.size >= limit) return false;
         if (doubtful && !holeIsValid(p)) {
             doubtful = differed = false;
-            if (!findHole(first, p, Rule::Strict, doubtful, differed, status)) return false;
+            if (!findHole(first, p, Rule::Exact, doubtful, differed, status)) return false;
         }
         departed = departed || differed;
         if (!removeHole(status)) return false;
@@ -281,20 +290,20 @@ public:
     // The number of triangles in the last hole made.
     size_t lastHole() const { return hole.size; }
 
-    // The number of triangles whose circle holds point p (not inserted), by the strict rule.
+    // The number of triangles whose circle holds point p (not inserted), by the exact rule.
     size_t conflicts(int32_t p, int& status) {
         bool doubtful = false, differed = false;
         const int32_t first = locate(p);
         if (exhausted()) return 0;
-        return findHole(first, p, Rule::Strict, doubtful, differed, status) ? hole.size : 0;
+        return findHole(first, p, Rule::Exact, doubtful, differed, status) ? hole.size : 0;
     }
 
     // Whether a hole was made other than by the exact signs since the start: only then can the
     // triangulation have an edge that is not Delaunay.
     bool hasDeparted() const { return departed; }
 
-    // Whether no corner of a triangle lies strictly inside the circle of a neighbour (the hull
-    // is convex: the ghosts are decided exactly).
+    // Whether no corner of a triangle lies inside the circle of a neighbour, points on a circle
+    // decided by the order of the points (the hull is convex: the ghosts are decided exactly).
     bool isDelaunay() {
         work += static_cast<uint64_t>(t.count);
         for (int k = 0; k < t.count; ++k) {
@@ -306,9 +315,7 @@ public:
                 const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
                 const int32_t c = tri[id].v[(j + 2) % 3];
                 const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
-                if (inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
-                                 x[d - 1], y[d - 1]) > 0)
-                    return false;
+                if (inCircleByOrder(a, b, c, d) > 0) return false;
             }
         }
         return true;
@@ -447,20 +454,45 @@ private:
         return dx * dx + dy * dy < r2;
     }
 
+    // Whether point a comes after point b in the order that decides points on one circle: by
+    // x, and of equal x from the larger y down.
+    bool later(int32_t a, int32_t b) const {
+        return x[a - 1] > x[b - 1] || (x[a - 1] == x[b - 1] && y[a - 1] < y[b - 1]);
+    }
+
+    // For a, b, c counter-clockwise and d on their circle: 1 when d counts as inside, -1 as
+    // outside, by the order of the points. The last of the four, lifted, decides: the sign is
+    // that of its cofactor in the determinant of the rows (x, y, x^2 + y^2, 1), the orientation
+    // of the other three (never 0: three points of a circle lie on no line).
+    int onCircleByOrder(int32_t a, int32_t b, int32_t c, int32_t d) const {
+        int32_t last = d;
+        for (int32_t v : {a, b, c})
+            if (later(v, last)) last = v;
+        if (last == d) return -orientation(a, b, c);
+        if (last == a) return orientation(b, c, d);
+        if (last == b) return -orientation(a, c, d);
+        return orientation(a, b, d);
+    }
+
+    // For a, b, c counter-clockwise: 1 when d lies inside their circle, -1 outside, a point on
+    // the circle decided by the order of the points.
+    int inCircleByOrder(int32_t a, int32_t b, int32_t c, int32_t d) const {
+        const int s = inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
+                                   x[d - 1], y[d - 1]);
+        return s != 0 ? s : onCircleByOrder(a, b, c, d);
+    }
+
     // Whether point p falls in the circle of triangle id by the rule; doubtful when that answer
-    // was not the strict one (the hole may then be no valid disc), differed when it was not the
-    // exact sign's.
+    // was not the exact rule's (the hole may then be no valid disc), differed as well.
     bool inCircle(int32_t id, int32_t p, Rule rule, bool& doubtful, bool& differed) const {
         if (isGhost(id)) return inGhost(id, p);
         const int32_t a = tri[id].v[0], b = tri[id].v[1], c = tri[id].v[2];
         const int s = inCircleSign(x[a - 1], y[a - 1], x[b - 1], y[b - 1], x[c - 1], y[c - 1],
                                    x[p - 1], y[p - 1]);
-        if (rule == Rule::Strict || (rule == Rule::Exact && s != 0)) return s > 0;
+        if (s == 0) return onCircleByOrder(a, b, c, p) > 0;
+        if (rule == Rule::Exact) return s > 0;
         const bool rounded = roundedInside(id, p);
-        if (rounded != (s > 0)) {
-            doubtful = true;
-            if (s != 0) differed = true;
-        }
+        if (rounded != (s > 0)) doubtful = differed = true;
         return rounded;
     }
 
@@ -690,20 +722,17 @@ private:
     }
 };
 
-bool spreadOrder(const float* x, const float* y, int32_t* points, int count);
+void spreadOrder(const float* x, const float* y, int32_t* points, int count);
 
 // Triangulates the points in an order that keeps every hole small; false with a status when
 // that fails.
 bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points,
                        int count, int& status) {
-    if (!spreadOrder(x, y, points, count)) {
-        status = DelaunayNoMemory;
-        return false;
-    }
+    spreadOrder(x, y, points, count);
     const int started = mesh.start(points, count);
     for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
         if (at == started) continue;
-        mesh.insert(points[at] + 1, Rule::Strict, SIZE_MAX, 0, status);
+        mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status);
         if (status != DelaunayOk) return false;
     }
     return true;
@@ -745,30 +774,62 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
     return false;
 }
 
-// A position along the Hilbert curve through a 2^16 x 2^16 grid.
-uint64_t hilbertIndex(uint32_t hx, uint32_t hy) {
-    uint64_t d = 0;
-    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const uint32_t rx = (hx & s) ? 1 : 0;
-        const uint32_t ry = (hy & s) ? 1 : 0;
-        d += static_cast<uint64_t>(s) * s * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                hx = s - 1 - (hx & (s - 1));
-                hy = s - 1 - (hy & (s - 1));
-            }
-            std::swap(hx, hy);
+// An order of points along a Hilbert curve that follows the points themselves: the points are
+// halved at the median along one axis, each half at the median along the other, and the four
+// quarters taken in the curve's order, each ordered alike with its axes turned as the curve
+// turns there. Every cut halves the points, so consecutive points are near each other however
+// the points crowd (clusters in clusters, outliers, spirals over many decades), and the order
+// takes n log n steps whatever their spread. Ties are broken by the other coordinate and then
+// the number, so the order is the same every time.
+class CurveOrder {
+public:
+    CurveOrder(const float* x, const float* y) : x(x), y(y) {}
+
+    // axis: 0 x, 1 y, the axis of the first cut; up: whether the curve runs up that axis
+    // (upOther: up the other axis first).
+    void sort(int32_t* begin, int32_t* end, int axis, bool up, bool upOther) const {
+        if (end - begin <= 2) {
+            if (end - begin == 2 && before(begin[1], begin[0], axis, up))
+                std::swap(begin[0], begin[1]);
+            return;
         }
-        hx &= s - 1;
-        hy &= s - 1;
+        const int other = 1 - axis;
+        int32_t* half = cut(begin, end, axis, up);
+        int32_t* first = cut(begin, half, other, upOther);
+        int32_t* third = cut(half, end, other, !upOther);
+        sort(begin, first, other, upOther, up);
+        sort(first, half, axis, up, upOther);
+        sort(half, third, axis, up, upOther);
+        sort(third, end, other, !upOther, !up);
     }
-    return d;
-}
+
+private:
+    const float* x;
+    const float* y;
+
+    bool before(int32_t a, int32_t b, int axis, bool up) const {
+        const float* along = axis == 0 ? x : y;
+        const float* across = axis == 0 ? y : x;
+        if (along[a] != along[b]) return up ? along[a] < along[b] : along[a] > along[b];
+        if (across[a] != across[b]) return across[a] < across[b];
+        return a < b;
+    }
+
+    // The points put in two halves about their median along the axis, the lower first when up;
+    // the start of the second half.
+    int32_t* cut(int32_t* begin, int32_t* end, int axis, bool up) const {
+        int32_t* middle = begin + (end - begin) / 2;
+        if (middle == begin || middle == end) return middle;
+        std::nth_element(begin, middle, end,
+                         [&](int32_t a, int32_t b) { return before(a, b, axis, up); });
+        return middle;
+    }
+};
 
 // An order in which insertion is fast for any set: rounds of growing size, each a random choice
-// of the points (by a fixed seed: the same order every time), ordered along a Hilbert curve
-// over the points' bounding box, so that each point is found near the one before.
-bool spreadOrder(const float* x, const float* y, int32_t* points, int count) {
+// of the points (by a fixed seed: the same order every time), ordered along a curve through the
+// points, so that each point is found near the one before.
+void spreadOrder(const float* x, const float* y, int32_t* points, int count) {
     uint64_t state = 0x9E3779B97F4A7C15u;
     for (int k = count - 1; k > 0; --k) {
         state ^= state << 13;
@@ -776,32 +837,12 @@ bool spreadOrder(const float* x, const float* y, int32_t* points, int count) {
         state ^= state << 17;
         std::swap(points[k], points[state % static_cast<uint64_t>(k + 1)]);
     }
-    float xmin = x[points[0]], xmax = xmin, ymin = y[points[0]], ymax = ymin;
-    for (int k = 1; k < count; ++k) {
-        xmin = std::min(xmin, x[points[k]]);
-        xmax = std::max(xmax, x[points[k]]);
-        ymin = std::min(ymin, y[points[k]]);
-        ymax = std::max(ymax, y[points[k]]);
-    }
-    const double width = static_cast<double>(xmax) - xmin,
-                 height = static_cast<double>(ymax) - ymin;
-    Table<uint64_t> keys;
-    if (!keys.reserve(static_cast<size_t>(count))) return false;
-    for (int k = 0; k < count; ++k) {
-        const int32_t p = points[k];
-        const double fx = width > 0 ? (x[p] - static_cast<double>(xmin)) / width : 0;
-        const double fy = height > 0 ? (y[p] - static_cast<double>(ymin)) / height : 0;
-        const auto hx = static_cast<uint32_t>(std::min(fx * 65536, 65535.0));
-        const auto hy = static_cast<uint32_t>(std::min(fy * 65536, 65535.0));
-        keys[k] = hilbertIndex(hx, hy) << 32 | static_cast<uint32_t>(p);
-    }
+    const CurveOrder curve(x, y);
     for (int end = count; end > 0;) {
         const int begin = end > 64 ? end / 2 : 0;
-        std::sort(keys.data + begin, keys.data + end);
+        curve.sort(points + begin, points + end, 0, true, true);
         end = begin;
     }
-    for (int k = 0; k < count; ++k) points[k] = static_cast<int32_t>(keys[k] & 0xffffffffu);
-    return true;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // vertex at infinity. Each point is found along the hull from the last one (from the nearest in
 // y of the points of its x inserted before, where there are such), and its hole (the triangles
 // whose circle holds it) is searched from there across the triangles' neighbours; every
-// orientation and circle question is answered exactly. The triangles keep the slots and the
+// orientation and circle question is answered exactly, and of four points on one circle the last
+// by x (of equal x, the lowest) counts as outside the circle of the others, so that the triangles
+// depend on the set of points alone, not on their order. The triangles keep the slots and the
 // order the earlier routine gave them: each hole is removed in the order of its scan of the
 // slots. Where inserting by x would make a hole the earlier routine could not hold, where
 // following its decisions ends in a triangulation that is not Delaunay, or where the steps of

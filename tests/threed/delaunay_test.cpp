@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -361,14 +363,17 @@ std::vector<PointSet> equivalenceSets() {
         }
     }
     sets.push_back(s);
-    s = {"grid", {}, {}};
+    // Every square of a grid has its corners on one circle, and either diagonal is Delaunay:
+    // the earlier routine took the one its rounded circle test gave, now one rule on the points
+    // decides, so the triangles of grids are no longer the earlier routine's.
+    s = {"grid", {}, {}, true, false};
     for (int i = 0; i < 45; ++i)
         for (int j = 0; j < 40; ++j) {
             s.x.push_back(static_cast<float>(i) * 0.1f);
             s.y.push_back(static_cast<float>(j) * 0.1f);
         }
     sets.push_back(s);
-    s = {"grid in random order", {}, {}};
+    s = {"grid in random order", {}, {}, true, false};
     for (int i = 0; i < 30; ++i)
         for (int j = 0; j < 30; ++j) {
             s.x.push_back(static_cast<float>(j));
@@ -768,8 +773,218 @@ TEST(DelaunaySteps, EverySetTakesStepsOfTheOrderOfNLogN) {
     }
 }
 
+// --- Points crowded into a small part of their box ----------------------------------------
+
+// Ten vertical lines across a box of the given width and height from (left, bottom), each point
+// at a random y, and far points besides.
+PointSet tenLines(const char* what, int n, float left, float bottom, float size,
+                  const std::vector<std::pair<float, float>>& far, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{what, {}, {}};
+    for (int i = 0; static_cast<size_t>(i) + far.size() < static_cast<size_t>(n); ++i) {
+        s.x.push_back(left + size * static_cast<float>(i % 10) / 9);
+        s.y.push_back(bottom + size * unit(random));
+    }
+    for (const auto& [x, y] : far) {
+        s.x.push_back(x);
+        s.y.push_back(y);
+    }
+    return s;
+}
+
+// Clusters in clusters: ten centres in the unit square, ten around each at a thousandth of that,
+// and points around those at a thousandth again.
+PointSet nestedClusters(const char* what, int n, std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::pair<double, double>> centres;
+    for (int c = 0; c < 10; ++c) {
+        const double cx = unit(random), cy = unit(random);
+        for (int d = 0; d < 10; ++d)
+            centres.push_back({cx + 1e-3 * unit(random), cy + 1e-3 * unit(random)});
+    }
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const auto& [cx, cy] = centres[static_cast<size_t>(i) % centres.size()];
+        s.x.push_back(static_cast<float>(cx + 1e-6 * unit(random)));
+        s.y.push_back(static_cast<float>(cy + 1e-6 * unit(random)));
+    }
+    return s;
+}
+
+// A logarithmic spiral whose radius runs over thirty decades.
+PointSet logSpiral(const char* what, int n) {
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const double r = std::pow(10.0, -20 + 30.0 * i / n), t = 0.1 * i;
+        s.x.push_back(static_cast<float>(r * std::cos(t)));
+        s.y.push_back(static_cast<float>(r * std::sin(t)));
+    }
+    return s;
+}
+
+// The fast order followed a fixed grid over the points' box, the points of one cell in random
+// order: where the points crowd into a few cells, each was walked to past most of the others,
+// and the sets below took 10 to 100 times the steps of uniform points. Its curve now follows the
+// points, so every set takes the steps of uniform points within a small factor, by x or in the
+// fast order alone.
+TEST(DelaunaySteps, CrowdedSetsTakeTheStepsOfUniformPoints) {
+    std::mt19937 random(68);
+    const int n = 10000;
+    const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), true);
+    ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+    const uint64_t bound = 2 * uniformPoints.steps.fastOrder;
+    PointSet farPoint = uniform("uniform 1e-4 wide and a far point", n - 1, 1e4f, 1e-4f, random);
+    farPoint.x.push_back(1e4f);
+    farPoint.y.push_back(1e4f);
+    const PointSet sets[] = {
+        tenLines("ten lines and a far point", n, 0, 0, 1, {{1e5f, 1e5f}}, random),
+        tenLines("ten lines 1e-6 wide and two far points", n, 0, 0, 1e-6f,
+                 {{1e3f, 1e3f}, {-1e3f, 5e2f}}, random),
+        tenLines("ten lines beside far points on three sides", n, 0.25f, 0.5f, 1e-3f,
+                 {{-1e6f, 0}, {1e6f, 1}, {0, 1e6f}}, random),
+        farPoint,
+        nestedClusters("clusters in clusters", n, random),
+        logSpiral("a spiral over thirty decades", n),
+    };
+    for (const PointSet& s : sets) {
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk) << s.what;
+        EXPECT_TRUE(validDelaunay(s.x, s.y, fast.made.i1.data(), fast.made.i2.data(),
+                                  fast.made.i3.data(), fast.made.ntri))
+            << s.what;
+        EXPECT_LE(fast.steps.fastOrder, bound)
+            << s.what << ": "
+            << static_cast<double>(fast.steps.fastOrder) /
+                   static_cast<double>(uniformPoints.steps.fastOrder)
+            << " times the steps of uniform points";
+        // By x first, as triang goes: the pass stops at its budget and the fast order, the same,
+        // makes the same triangles.
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << s.what;
+        EXPECT_LE(byX.steps.inOrder, byX.steps.budget + 8 * static_cast<uint64_t>(byX.distinct))
+            << s.what;
+        if (byX.steps.madeInFastOrder) {
+            EXPECT_EQ(byX.steps.fastOrder, fast.steps.fastOrder) << s.what;
+            EXPECT_EQ(byX.made.i1, fast.made.i1) << s.what;
+            EXPECT_EQ(byX.made.i2, fast.made.i2) << s.what;
+            EXPECT_EQ(byX.made.i3, fast.made.i3) << s.what;
+        } else {
+            EXPECT_TRUE(validDelaunay(s.x, s.y, byX.made.i1.data(), byX.made.i2.data(),
+                                      byX.made.i3.data(), byX.made.ntri))
+                << s.what << ", by x";
+        }
+    }
+}
+
+// --- Points on common circles -------------------------------------------------------------
+
+// The triangles as triples of points, each point by its coordinates, each triple turned to
+// start at its least point: what the triangulation is, whatever the numbering or the slots.
+using Corner = std::pair<float, float>;
+std::set<std::array<Corner, 3>> asTriples(const PointSet& s, const Judged& made) {
+    std::set<std::array<Corner, 3>> triples;
+    for (int k = 0; k < made.ntri; ++k) {
+        std::array<Corner, 3> t;
+        const int v[3] = {made.i1[k], made.i2[k], made.i3[k]};
+        for (int j = 0; j < 3; ++j) t[j] = {s.x[v[j] - 1], s.y[v[j] - 1]};
+        std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+        triples.insert(t);
+    }
+    return triples;
+}
+
+PointSet reordered(const PointSet& s, const std::vector<size_t>& order) {
+    PointSet r{s.what, {}, {}};
+    for (size_t k : order) {
+        r.x.push_back(s.x[k]);
+        r.y.push_back(s.y[k]);
+    }
+    return r;
+}
+
+// A grid of columns x rows integer points, row by row (or column by column).
+PointSet gridOf(const char* what, int columns, int rows, bool byColumn) {
+    PointSet s{what, {}, {}};
+    for (int i = 0; i < columns * rows; ++i) {
+        const int column = byColumn ? i / rows : i % columns,
+                  row = byColumn ? i % rows : i / columns;
+        s.x.push_back(static_cast<float>(column));
+        s.y.push_back(static_cast<float>(row));
+    }
+    return s;
+}
+
+// Where four points lie on one circle either diagonal is Delaunay: the one made is decided by
+// the order of the points alone, so a set gives the same triangles whatever its size, its order
+// and the order of insertion, and the squares of a grid all take the diagonal from lower left to
+// upper right. The fast order took whichever its insertion met: large grids in row order came out
+// irregular, and so did every grid in another order.
+TEST(DelaunayExactness, PointsOnCommonCirclesGiveOneTriangulationInEveryOrder) {
+    std::vector<PointSet> sets = {
+        gridOf("grid of 20 x 20 by rows", 20, 20, false),
+        gridOf("grid of 20 x 20 by columns", 20, 20, true),
+        gridOf("grid of 80 x 80 by rows", 80, 80, false),
+        gridOf("grid of 80 x 80 by columns", 80, 80, true),
+        gridOf("grid of 300 x 3 by rows: three lines", 300, 3, false),
+        gridOf("grid of 7 x 1000 by columns: seven lines", 7, 1000, true),
+    };
+    PointSet polygon{"lattice points of the circle of radius 65, and its centre", {0}, {0}};
+    PointSet lattice{"the lattice points of a disc of radius 12", {}, {}};
+    for (int i = -65; i <= 65; ++i) {
+        for (int j = -65; j <= 65; ++j) {
+            if (i * i + j * j == 65 * 65) {
+                polygon.x.push_back(static_cast<float>(i));
+                polygon.y.push_back(static_cast<float>(j));
+            }
+            if (i * i + j * j <= 144) {
+                lattice.x.push_back(static_cast<float>(i) * 0.25f);
+                lattice.y.push_back(static_cast<float>(j) * 0.25f);
+            }
+        }
+    }
+    sets.push_back(polygon);
+    sets.push_back(lattice);
+    std::mt19937 random(1968);
+    for (const PointSet& s : sets) {
+        const Judged given = run(s, false);
+        ASSERT_EQ(given.status, DelaunayOk) << s.what;
+        ASSERT_TRUE(
+            validDelaunay(s.x, s.y, given.i1.data(), given.i2.data(), given.i3.data(), given.ntri))
+            << s.what;
+        const auto expected = asTriples(s, given);
+        std::vector<size_t> reversed(s.x.size()), shuffled, byY;
+        std::iota(reversed.rbegin(), reversed.rend(), size_t{0});
+        shuffled = reversed;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        byY = shuffled;
+        std::stable_sort(byY.begin(), byY.end(), [&](size_t a, size_t b) {
+            return s.y[a] > s.y[b] || (s.y[a] == s.y[b] && s.x[a] > s.x[b]);
+        });
+        for (const auto& [how, order] :
+             {std::pair{"reversed", reversed}, std::pair{"shuffled", shuffled},
+              std::pair{"by y from the top", byY}}) {
+            const PointSet other = reordered(s, order);
+            const Judged made = run(other, false);
+            ASSERT_EQ(made.status, DelaunayOk) << s.what << ", " << how;
+            EXPECT_TRUE(asTriples(other, made) == expected) << s.what << ", " << how;
+        }
+        // On a grid: the diagonal from lower left to upper right in every square.
+        if (std::string(s.what).rfind("grid", 0) != 0) continue;
+        std::set<std::pair<Corner, Corner>> edges;
+        for (const auto& t : expected)
+            for (int j = 0; j < 3; ++j) edges.insert(std::minmax(t[j], t[(j + 1) % 3]));
+        const float columns = *std::max_element(s.x.begin(), s.x.end());
+        const float rows = *std::max_element(s.y.begin(), s.y.end());
+        long rising = 0;
+        for (float i = 0; i < columns; ++i)
+            for (float j = 0; j < rows; ++j) rising += edges.count({{i, j}, {i + 1, j + 1}});
+        EXPECT_EQ(rising, static_cast<long>(columns * rows)) << s.what;
+    }
+}
+
 // A Delaunay triangulation does not depend on the unit: points scaled by a power of two, still
-// normal floats, give the same triangles in the same order.
+// normal floats, give the same triangles in the same order. (A scale at which a coordinate
+// loses bits moves the point, and is left out.)
 TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
     std::mt19937 random(2);
     const PointSet sets[] = {uniform("uniform", 1000, 1, 1, random),
@@ -782,6 +997,11 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
             PointSet scaled = s;
             for (float& v : scaled.x) v = std::ldexp(v, power);
             for (float& v : scaled.y) v = std::ldexp(v, power);
+            bool exact = true;
+            for (size_t k = 0; k < s.x.size(); ++k)
+                exact = exact && std::ldexp(scaled.x[k], -power) == s.x[k] &&
+                        std::ldexp(scaled.y[k], -power) == s.y[k];
+            if (!exact) continue;
             const Judged made = run(scaled, false);
             EXPECT_EQ(made.ntri, plain.ntri) << s.what << " " << power;
             EXPECT_EQ(made.i1, plain.i1) << s.what << " " << power;
