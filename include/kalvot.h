@@ -220,11 +220,15 @@ int ldimg(const char* file, short* array, int n, int mode);
 /* Draws an image file on the current map: the centre of pixel column i and row j lies at
    longitude c + a i + b j and latitude f + d i + e j (degrees). */
 void mapimg(const char* file, float a, float d, float b, float e, float c, float f);
-/* Draws a TIFF file written by the TIFF device back into the picture (levels 1 to 3): a palette
-   file's colour map becomes the colour table. wtiff opens image mode itself and closes it again:
-   called between imgini and imgfin it warns (54) and draws nothing (a colour map is taken all
-   the same). Warnings 36 (cannot be read), 40 (not on this device), 53 (no memory, or a page of
-   more than 2^26 pixels), 56 (not a file of the TIFF device). */
+/* Draws a TIFF file written by the TIFF device back into the picture (levels 1 to 3) on the
+   devices with pixels: graphics windows ("XWIN", "XWI1" to "XWI8", "XWND", "CONS"), OpenGL
+   ("GL"), PostScript and PDF files ("POST", "PSCL", "EPS", "PS", "PDF": into a raster of the
+   page, written into the file as an image) and the image formats ("TIFF", "IMAG", "VIRT",
+   "PNG", "PPM", "BMP", "GIF"); any other device warns (40). A palette file's colour map becomes
+   the colour table. wtiff opens image mode itself and closes it again: called between imgini
+   and imgfin it warns (54) and draws nothing (a colour map is taken all the same). Warnings 36
+   (cannot be read), 53 (no memory, or a page of more than 2^26 pixels), 56 (not a file of the
+   TIFF device). */
 void wtiff(const char* file);
 
 /* A curve of n points (x[i], y[i]) in user values of the axis system, drawn as a line in the
@@ -397,11 +401,18 @@ void swgfgd(int id, float red, float green, float blue);
 void swgatt(int id, const char* value, const char* attribute);
 
 /* List strings. itmstr returns item n (from 1) in a new string that the caller frees with
-   free(), or NULL: an n below 1 or above the number of items first shows the toolkit's error
-   box "Not allowed index" and returns NULL once it is answered (without a display the box
-   cannot show: the process ends with the one-line message on stderr and status 1). itmcnt
-   counts the items (-1 on failure); itmcat appends an item to the list held in a buffer of
-   size bytes, and leaves it unchanged when the result would not fit. */
+   free(). itmcnt returns the number of items: the separators plus 1, so an empty list has
+   one. itmcat appends the item without its trailing blanks to the list held in a buffer of
+   size bytes: the list loses its trailing blanks and, unless that leaves it empty, gets a
+   separator before the item. A refusal shows the toolkit's error box, captioned with the
+   routine's name, and the routine returns once the box is answered (without a display the
+   box cannot show: the process ends with the one-line message on stderr and status 1): a
+   null list gets "Not allowed parameter" from all three (itmstr returns NULL, itmcnt -1,
+   itmcat changes nothing); itmstr with an n below 1 or above the number of items "Not
+   allowed index" (NULL); itmcat "Not enough space in string" when the joined list and its
+   terminating zero would not fit the buffer, and the list stays as it was. itmstr and itmcnt
+   also refuse a list that the chosen encoding cannot read ("Syntax error in UTF string") and
+   a lack of memory ("Not enough memory"), with NULL and -1. */
 char* itmstr(const char* list, int n);
 int itmcnt(const char* list);
 void itmcat(char* list, const char* item, int size);

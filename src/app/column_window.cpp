@@ -127,13 +127,11 @@ std::optional<size_t> utf8Length(std::string_view text, bool cut) {
 }
 
 // A column name as the file holds it: in UTF-8 when its bytes are UTF-8, as spreadsheet
-// programs and editors save them today, else in the 8-bit code page. cut: the header's field
-// was longer than the name's 20 characters.
+// programs and editors save them today, else in the 8-bit code page. cut: the name's 20
+// characters end inside a UTF-8 character of the header's field (col_cut).
 void columnName(int parent, const FixedField<20>& name, bool cut) {
     const std::string_view text = name.trimmed();
-    // Only a name of all 20 characters ends where the field cut it.
-    const std::optional<size_t> length =
-        utf8Length(text, cut && text.size() == static_cast<size_t>(FixedField<20>::length()));
+    const std::optional<size_t> length = utf8Length(text, cut);
     if (!length || std::all_of(text.begin(), text.end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         widgets::label(parent, text);

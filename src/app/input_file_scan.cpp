@@ -3,7 +3,11 @@
 #include "app/input_validation.h"
 #include "app/line_reading.h"
 #include "platform/sequential_files.h"
+#include "platform/utf8.h"
 #include "support/csv_records.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace enf {
 
@@ -28,6 +32,23 @@ void countSeparators(Cbalvetri& b, FixedText field) {
             b.comma_def = dot;
         }
     }
+}
+
+// Whether the first room characters of a header field end inside a UTF-8 character that the
+// field's next bytes complete, every character up to its end being UTF-8: only then was a
+// character cut short where the field was cut, rather than a name of the 8-bit code page cut
+// after a letter. field: as it stands in the line, its leading blanks and TABs passed over as
+// when it is taken.
+bool cutInsideUtf8Character(std::string_view field, size_t room) {
+    field.remove_prefix(std::min(field.find_first_not_of(" \t"), field.size()));
+    if (field.size() <= room) return false;
+    size_t end = 0;
+    while (end < room) {
+        const size_t length = win::detail::utf8CharacterLength(field.substr(end));
+        if (length == 0) return false;
+        end += length;
+    }
+    return end > room;
 }
 
 class InputScan {
@@ -77,8 +98,12 @@ ScanOutcome InputScan::readHeader() {
     b_.ng = count;
     reader_.keepFields(count);
     for (int i = 1; i <= b_.ng; ++i) {
-        b_.col_cut[i] = reader_.takeField(i, b_.ch20) ? 0 : 1;
+        reader_.takeField(i, b_.ch20);
         b_.col_label[i] = b_.ch20;
+        std::string_view field;
+        const bool kept = reader_.keptField(i, field);
+        const auto room = static_cast<size_t>(b_.ch20.length());
+        b_.col_cut[i] = kept && cutInsideUtf8Character(field, room) ? 1 : 0;
     }
     return {ScanStop::Scanned};
 }

@@ -28,11 +28,11 @@ struct ScanOutcome {
 };
 
 // Reads f_in: the header's field count into ng and its fields, cut to 20 characters, into
-// col_label (with col_cut 1 where a field was longer), a UTF-8 byte-order mark before the
-// first field passed over; then every data line's fields up to ng, counting in comma_def and
-// comma_in_change the decimal separators of the fields that read as numbers (with ',' taken
-// as the point). A refused header leaves ng, col_label and col_cut as they were. The file is
-// closed on every return.
+// col_label (with col_cut 1 where the cut split a character of a field that is UTF-8 up to
+// that character's end), a UTF-8 byte-order mark before the first field passed over; then
+// every data line's fields up to ng, counting in comma_def and comma_in_change the decimal
+// separators of the fields that read as numbers (with ',' taken as the point). A refused header
+// leaves ng, col_label and col_cut as they were. The file is closed on every return.
 ScanOutcome scanInputFile(Cbalvetri& b);
 
 } // namespace enf

@@ -87,8 +87,8 @@ struct Cbalvetri {
     int id7 = 0;                   // the threshold marker
     Elements<int, 20> idx;         // 1 to 7: the pieces of the arrow
     // Beyond the original block: 1 where col_label holds a header field that its 20
-    // characters cut, the field being longer; only such a name can end in a UTF-8 character
-    // cut short.
+    // characters cut inside a UTF-8 character, the field being UTF-8 up to that character's
+    // end; only such a name ends in a character cut short.
     Elements<int, 100> col_cut;
 };
 

@@ -3,7 +3,7 @@
 #include "kernel/plot_context.h"
 #include "widgets/widget_state.h"
 
-#include <cstring>
+#include <algorithm>
 #include <string_view>
 
 namespace kalvot {
@@ -11,7 +11,8 @@ namespace kalvot {
 void copyField(ConstFixedText field, int limit, Blanks blanks, char* dst) {
     ConstFixedText head = field.sub(0, limit);
     std::string_view text = blanks == Blanks::Trimmed ? head.trimmed() : head.view();
-    std::memcpy(dst, text.data(), text.size());
+    // std::copy, unlike memcpy, takes the null address of a null field's empty view.
+    std::copy(text.begin(), text.end(), dst);
     dst[text.size()] = '\0';
 }
 

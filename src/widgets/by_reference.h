@@ -20,8 +20,9 @@ constexpr int textLimit = 256;
 
 enum class Blanks { Kept, Trimmed };
 
-// Copies the first limit characters of field (fewer when it is shorter) into dst, which
-// holds limit + 1 bytes, without its trailing blanks when trimmed, and terminates it.
+// Copies the first limit characters of field (fewer when it is shorter, none when it is null)
+// into dst, which holds limit + 1 bytes, without its trailing blanks when trimmed, and
+// terminates it.
 void copyField(ConstFixedText field, int limit, Blanks blanks, char* dst);
 
 // A field cut to Limit characters, terminated.

@@ -53,7 +53,7 @@ extern "C" {
 
 char* itmstr(const char* list, int n) {
     WidgetState* s = widgetContext("itmstr");
-    if (s == nullptr) return nullptr;
+    if (s == nullptr || !widgetArraysGiven(1, {list}, "itmstr")) return nullptr;
     auto items = listItems(s, s->encoding, list);
     if (!items) return nullptr;
     if (n < 1 || n > static_cast<int>(items->size())) {
@@ -73,7 +73,7 @@ char* itmstr(const char* list, int n) {
 
 int itmcnt(const char* list) {
     WidgetState* s = widgetContext("itmcnt");
-    if (s == nullptr) return -1;
+    if (s == nullptr || !widgetArraysGiven(1, {list}, "itmcnt")) return -1;
     auto items = listItems(s, s->encoding, list);
     return items ? static_cast<int>(items->size()) : -1;
 }

@@ -155,25 +155,35 @@ TEST_F(BatchFile, NumbersLongerThanTheirFieldAreNoNumbers) {
 
 // The header's names as the scan keeps them: without the byte-order mark of a file saved with
 // one (which counts for no field and for none of the 20 characters), and with col_cut telling
-// the names that the 20 characters cut from those that fill them exactly. The run copies the
-// header with its mark.
+// the names that the 20 characters cut inside a UTF-8 character (the field holding UTF-8 up to
+// that character's end) from those that fill them exactly or end in a Latin-1 letter that the
+// field goes on after. The run copies the header with its mark.
 TEST_F(BatchFile, HeaderNamesLeaveTheByteOrderMarkAndKnowWhetherTheyWereCut) {
     const std::string header = "\xEF\xBB\xBF"
                                "ENF;Age;Sex;Prevalenza della et\xE0;  abcdefghijklmnopqrs\xC3  ;"
-                               "Lunghezza della cit\xC3\xA0 media;\xEF\xBB\xBFx";
+                               "Lunghezza della cit\xC3\xA0 media;\xEF\xBB\xBFx;"
+                               "Prevalenza della et\xE0 xx;  abcdefghijklmnopqrs\xC3xyz;"
+                               "Prevalenza della et\xE0\xA0x;Costo medio annuo \xE2\x82\xAC;"
+                               "C\xE0sto medio annuo \xE2\x82\xAC;A header name of this length";
     dir.write("in.csv", header + "\n10;40;0\n");
     ASSERT_EQ(scan().stop, ScanStop::Scanned);
     const Cbalvetri& b = cbalvetri;
-    ASSERT_EQ(b.ng, 7);
+    ASSERT_EQ(b.ng, 13);
     const char* names[] = {"ENF",
                            "Age",
                            "Sex",
                            "Prevalenza della et\xE0",
                            "abcdefghijklmnopqrs\xC3",
                            "Lunghezza della cit\xC3",
-                           "\xEF\xBB\xBFx"}; // only the line's own mark is passed over
-    const int cut[] = {0, 0, 0, 0, 0, 1, 0};
-    for (int i = 1; i <= 7; ++i) {
+                           "\xEF\xBB\xBFx", // only the line's own mark is passed over
+                           "Prevalenza della et\xE0",
+                           "abcdefghijklmnopqrs\xC3",
+                           "Prevalenza della et\xE0",
+                           "Costo medio annuo \xE2\x82",
+                           "C\xE0sto medio annuo \xE2\x82",
+                           "A header name of thi"};
+    const int cut[] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0};
+    for (int i = 1; i <= 13; ++i) {
         EXPECT_EQ(b.col_label[i].trimmed(), names[i - 1]) << i;
         EXPECT_EQ(b.col_cut[i], cut[i - 1]) << i;
     }

@@ -299,7 +299,8 @@ TEST_F(Batch, EscapeLeavesTheColumnWindowAndTheScreenOpen) {
 }
 
 // A column name is shown as UTF-8 when its bytes are UTF-8 (a character cut by the field of 20
-// dropped, when the header's field was longer), else in the 8-bit code page, and without the
+// dropped, when the header's field went on with the rest of it), else in the 8-bit code page,
+// and without the
 // byte-order mark of a file saved with one; the output file keeps the name's bytes. The name
 // is row 1's label, the one made right before its ENF button.
 struct ColumnName {
@@ -339,9 +340,19 @@ const ColumnName columnNames[] = {
     // begin a character of two bytes with it.
     {"Latin1OfTwentyBytes", "Prevalenza della et\xe0", L"Prevalenza della et\u00e0"},
     {"Latin1OfTwentyBytesEndingInC3", "abcdefghijklmnopqrs\xc3", L"abcdefghijklmnopqrs\u00c3"},
-    // A field that the 20 characters cut may end in a UTF-8 character cut short, which is
-    // dropped: so is the last letter of a Latin-1 name cut there.
-    {"Latin1CutByTheField", "Prevalenza della et\xe0 media", L"Prevalenza della et"},
+    // A header field that the 20 characters cut is cut as UTF-8 only when it holds UTF-8 up to
+    // the end of the character cut: a Latin-1 name cut after its 20th byte keeps that letter,
+    // whatever follows it.
+    {"Latin1CutByTheField", "Prevalenza della et\xe0 media", L"Prevalenza della et\u00e0"},
+    {"Latin1CutBeforeALetter", "Prevalenza della et\xe0media", L"Prevalenza della et\u00e0"},
+    {"Latin1CutAtC3", "abcdefghijklmnopqrs\xc3xyz", L"abcdefghijklmnopqrs\u00c3"},
+    // The 21st byte could continue a UTF-8 character begun by the 20th, the 22nd cannot.
+    {"Latin1CutWhereUtf8WouldGoOn", "Prevalenza della et\xe0\xa0x", L"Prevalenza della et\u00e0"},
+    {"Latin1CutBeforeAnotherLatin1Letter", "abcdefghijklmnopqrs\xe0\xe8",
+     L"abcdefghijklmnopqrs\u00e0"},
+    {"Utf8OfThreeBytesCutByTheField", "Costo medio annuo \xe2\x82\xac", L"Costo medio annuo"},
+    {"Utf8CutAfterAWholeCharacter", "Densit\xc3\xa0 delle fibre nervose",
+     L"Densit\u00e0 delle fibre"},
     {"ByteOrderMark",
      "\xef\xbb\xbf"
      "ENF",

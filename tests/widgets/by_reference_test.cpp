@@ -183,6 +183,188 @@ const Passing passings[] = {
 INSTANTIATE_TEST_SUITE_P(ByReference, TextsIn, ::testing::ValuesIn(passings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A null text is an empty text ------------------------------------------------------------
+
+// What an entry did with a text given as characters and a length: the result it stored or
+// showed, then each box it showed as "caption: text".
+using TextEntry = std::function<std::wstring(ByReference&, const char*, int)>;
+
+struct NullText {
+    const char* name;
+    TextEntry run;
+    bool showsBox;
+    std::wstring result; // of the empty text, and so of the null one
+};
+
+void PrintTo(const NullText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::wstring number(int n) {
+    return std::to_wstring(n);
+}
+
+const NullText nullTexts[] = {
+    {"SWGTIT",
+     [](ByReference& t, const char* s, int n) {
+         SWGTIT(s, n);
+         return std::wstring(t.state()->title);
+     },
+     false, L""},
+    {"WGINI",
+     [](ByReference&, const char* s, int n) {
+         int id = 0;
+         WGINI(s, &id, n);
+         return number(id);
+     },
+     true, L"-1 wgini: >>>> Not allowed parameter !"},
+    {"SWGHLP",
+     [](ByReference& t, const char* s, int n) {
+         SWGHLP(s, n);
+         return *t.state()->helpText;
+     },
+     false, L""},
+    {"SWGJUS",
+     [](ByReference& t, const char* s, int n) {
+         SWGJUS(s, "BUTT", n, 4);
+         return number(t.state()->buttonJustification);
+     },
+     true, L"1 swgjus: >>>> Not allowed parameter !"},
+    {"WGPBUT",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT"), id = 0;
+         WGPBUT(&main, s, &id, n);
+         return t.textOf(id);
+     },
+     false, L""},
+    {"SWGTYP",
+     [](ByReference& t, const char* s, int n) {
+         SWGTYP(s, "FILE", n, 4);
+         return number(t.state()->fileDialogKind);
+     },
+     true, L"0 swgtyp: >>>> Not allowed parameter !"},
+    {"SWGOPT",
+     [](ByReference& t, const char* s, int n) {
+         SWGOPT(s, "CLOS", n, 4);
+         return number(t.state()->closeOption);
+     },
+     true, L"0 swgopt: >>>> Not allowed parameter !"},
+    {"WGTXT",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT"), id = 0;
+         WGTXT(&main, s, &id, n);
+         return t.textOf(id);
+     },
+     false, L""},
+    {"WGBOX",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT"), selected = 1, id = 0;
+         WGBOX(&main, s, &selected, &id, n);
+         return number(t.state()->recordCount - id + 1) + L" " + t.textOf(id);
+     },
+     false, L"1 "},
+    {"DWGMSG",
+     [](ByReference&, const char* s, int n) {
+         DWGMSG(s, n);
+         return std::wstring();
+     },
+     true, L" : "},
+    {"SWGTXT",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT");
+         int id = wglab(main, "label");
+         SWGTXT(&id, s, n);
+         return t.textOf(id);
+     },
+     false, L""},
+    {"DWGFILTitle",
+     [](ByReference& t, const char* s, int n) {
+         std::string name = field("a.csv", 8);
+         script::cancelFileDialog();
+         DWGFIL(s, name.data(), "*.csv", n, lengthOf(name), 5);
+         return t.fileDialogs().back().caption + L" " + wide(name);
+     },
+     false, L" a.csv   "},
+    {"DWGFILName",
+     [](ByReference& t, const char* s, int n) {
+         script::cancelFileDialog();
+         DWGFIL("Pick", const_cast<char*>(s), "*.csv", 4, n, 5);
+         return t.fileDialogs().back().caption;
+     },
+     false, L"Pick"},
+    {"DWGFILMask",
+     [](ByReference& t, const char* s, int n) {
+         std::string name = field("", 8);
+         script::cancelFileDialog();
+         DWGFIL("Pick", name.data(), s, 4, lengthOf(name), n);
+         std::wstring filters;
+         const auto dialogs = t.fileDialogs();
+         for (const std::wstring& f : dialogs.back().filters) filters += L"[" + f + L"]";
+         return filters;
+     },
+     false, L"[Mask ()]"},
+    {"WGBAS",
+     [](ByReference&, const char* s, int n) {
+         int main = wgini("VERT"), id = 0;
+         WGBAS(&main, s, &id, n);
+         return number(id);
+     },
+     true, L"-1 wgbas: >>>> Not allowed parameter !"},
+    {"WGBUT",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT"), on = 1, id = 0;
+         WGBUT(&main, s, &on, &id, n);
+         return t.textOf(id);
+     },
+     false, L""},
+    {"WGLAB",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT"), id = 0;
+         WGLAB(&main, s, &id, n);
+         return t.textOf(id);
+     },
+     false, L""},
+    {"SWGATT",
+     [](ByReference& t, const char* s, int n) {
+         int main = wgini("VERT");
+         int id = wglis(main, "a|b", 1);
+         SWGATT(&id, s, "LIST", n, 4);
+         return number(static_cast<int>(win::SendMessageW(t.window(id), win::LB_GETCOUNT, 0, 0)));
+     },
+     false, L"1"},
+    {"SWGCLR",
+     [](ByReference& t, const char* s, int n) {
+         float red = 1.0f, green = 0.0f, blue = 0.0f;
+         SWGCLR(&red, &green, &blue, s, n);
+         return number(t.state()->backColourSet);
+     },
+     true, L"0 swgclr: >>>> Not allowed parameter !"},
+};
+
+class NullTexts : public ByReference, public ::testing::WithParamInterface<NullText> {
+public:
+    // The entry's result, then its boxes.
+    std::wstring run(const char* text, int length) {
+        if (GetParam().showsBox) script::answerMessageBox();
+        std::wstring seen = GetParam().run(*this, text, length);
+        for (const auto& [caption, boxText] : boxes()) seen += L" " + caption + L": " + boxText;
+        return seen;
+    }
+};
+
+TEST_P(NullTexts, AnEmptyTextGivesTheResult) {
+    EXPECT_EQ(run("", 0), GetParam().result);
+}
+
+// Nothing is read from a null text, whatever length comes with it (the sanitizer build reports
+// a copy from its address).
+TEST_P(NullTexts, ANullTextOfAnyLengthIsTheEmptyText) {
+    EXPECT_EQ(run(nullptr, 5), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByReference, NullTexts, ::testing::ValuesIn(nullTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ByReference, KeywordsAreCutToFourCharacters) {
     SWGOPT("OK", "CLOS", 2, 4); // "OK" is the entry "OK  "
     EXPECT_EQ(state()->closeOption, 1);

@@ -48,6 +48,16 @@ TEST_F(ListStrings, ItemsOutsideTheListAreRefused) {
                   [&] { EXPECT_EQ(itmstr("a|b|c", n), nullptr); });
 }
 
+// A null list is refused by every item routine alike, with the box of a null array: itmstr
+// gives no item and itmcnt no count.
+TEST_F(ListStrings, ANullListIsRefused) {
+    expectBox(L"itmcnt", L">>>> Not allowed parameter!", [] { EXPECT_EQ(itmcnt(nullptr), -1); });
+    for (int n : {1, 2})
+        expectBox(L"itmstr", L">>>> Not allowed parameter!",
+                  [&] { EXPECT_EQ(itmstr(nullptr, n), nullptr); });
+    expectBox(L"itmcat", L">>>> Not allowed parameter!", [] { itmcat(nullptr, "x", 8); });
+}
+
 struct CatCase {
     const char* list;
     const char* item;
