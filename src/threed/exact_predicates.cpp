@@ -247,6 +247,9 @@ int exactInCircle(const float (&v)[8]) {
 } // namespace
 
 int orientationSign(float ax, float ay, float bx, float by, float cx, float cy) {
+    // Three points of one vertical or horizontal line, as on the columns and rows of gridded
+    // data: the sum below is 0 within its bound, which cannot tell it from a small turn.
+    if ((ax == bx && ax == cx) || (ay == by && ay == cy)) return 0;
     // The two products carry the rounding of the differences and their own: together less
     // than 4 units of their size; the subtraction adds one of the result's.
     const double left = (static_cast<double>(bx) - ax) * (static_cast<double>(cy) - ay);
