@@ -12,7 +12,9 @@
 // over its time on the uniform points of the same n. triang's time is its call alone;
 // qdelaunay's is the whole process, reading the points as text included (the run on 10 points
 // shows its start), stopped after a limit of processor time (">" then shows the limit). The best
-// of the runs counts.
+// of the runs counts. On the crowded sets the counts differ: qdelaunay drops the points that it
+// finds nearly coplanar on the paraboloid beside the far ones (on ten lines of 100 points and a
+// far point, 471 of the 1,000), and triangulates the rest.
 //
 // Usage: triang_delaunay [largest points (default 1000000)] [runs (default 1)] [qdelaunay program]
 //                        [sets, by name, separated by commas (default all)]
