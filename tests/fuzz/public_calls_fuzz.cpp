@@ -16,6 +16,7 @@
 // answers that with a warning.
 #include "answer_boxes.h"
 #include "common/socket_file.h"
+#include "devices/device_codes.h"
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
@@ -164,9 +165,19 @@ void Calls::call() {
     const int operation = code % 48;
     nullArrays_ = code >= 144 && code < 192;
     switch (operation) {
-    case 0:
+    case 0: {
         metafl(keyword(fileDevices));
+        // Any other text may name a screen window ("XWIN", "CONS", "MET1" to "MET9", "GL"),
+        // whose plot waits at its end for a window that cannot be shown here and ends the
+        // process: the plot goes to a file instead.
+        const PlotContext* ctx = context();
+        if (ctx != nullptr) {
+            const kalvot::DeviceFamily family = kalvot::familyOf(ctx->session.deviceCode);
+            if (family == kalvot::DeviceFamily::Screen || family == kalvot::DeviceFamily::OpenGl)
+                metafl("GKSM");
+        }
         break;
+    }
     case 1:
         dorude();
         break;
