@@ -4,20 +4,14 @@
 
 namespace kalvot {
 
-namespace {
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-} // namespace
-
 int matchKeyword(PlotContext* ctx, const char* list, int count, const char* keyword) {
     char key[4] = {' ', ' ', ' ', ' '};
     if (keyword != nullptr)
-        for (int i = 0; i < 4 && keyword[i] != '\0'; ++i) key[i] = upper(keyword[i]);
+        for (int i = 0; i < 4 && keyword[i] != '\0'; ++i) key[i] = upperCaseAscii(keyword[i]);
     for (int i = 1; i <= count; ++i) {
         const char* entry = list + 5 * (i - 1);
         bool equal = true;
-        for (int k = 0; k < 4 && equal; ++k) equal = upper(entry[k]) == key[k];
+        for (int k = 0; k < 4 && equal; ++k) equal = upperCaseAscii(entry[k]) == key[k];
         if (equal) return i;
     }
     warnText(ctx, 2, keyword != nullptr ? keyword : "");
@@ -25,7 +19,7 @@ int matchKeyword(PlotContext* ctx, const char* list, int count, const char* keyw
 }
 
 void upperCaseText(char* text) {
-    for (; *text != '\0'; ++text) *text = upper(*text);
+    for (; *text != '\0'; ++text) *text = upperCaseAscii(*text);
 }
 
 int isLeapYear(int year) {

@@ -1,9 +1,8 @@
 // The keys a dialog takes before its controls: moving the focus, pressing buttons.
 #include "platform/controls.h"
 #include "platform/dialog_internal.h"
+#include "platform/letter_case.h"
 #include "platform/window_internal.h"
-
-#include <cwctype>
 
 namespace win::detail {
 
@@ -74,8 +73,7 @@ HWND mnemonicButton(HWND dialog, wchar_t letter) {
         const std::wstring& text = liveWindow(child)->text;
         const size_t amp = text.find(L'&');
         if (amp != std::wstring::npos && amp + 1 < text.size() &&
-            std::towlower(static_cast<wint_t>(text[amp + 1])) ==
-                std::towlower(static_cast<wint_t>(letter)))
+            foldCase(text[amp + 1]) == foldCase(letter))
             return child;
     }
     return nullptr;

@@ -4,11 +4,11 @@
 #include "platform/controls.h"
 #include "platform/dialog_internal.h"
 #include "platform/file_names.h"
+#include "platform/letter_case.h"
 #include "platform/metrics.h"
 #include "platform/window_internal.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <memory>
 
 namespace win::detail {
@@ -43,9 +43,7 @@ FileDialogWindow* stateOf(HWND hwnd) {
 }
 
 std::wstring lower(std::wstring_view text) {
-    std::wstring out(text);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-    return out;
+    return foldCase(text);
 }
 
 bool matchesPattern(std::wstring_view name, std::wstring_view pattern) {

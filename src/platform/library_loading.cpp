@@ -1,10 +1,10 @@
 #include "platform/library_loading.h"
 
 #include "platform/dialogs.h"
+#include "platform/letter_case.h"
 #include "platform/window_internal.h"
 
 #include <cstring>
-#include <cwctype>
 #include <mutex>
 #include <set>
 #include <string>
@@ -31,12 +31,12 @@ template <typename F> FARPROC entry(F function) {
 
 std::vector<Library>& libraries() {
     static std::vector<Library> table = {
-        {L"COMDLG32",
+        {L"comdlg32",
          {{"GetOpenFileNameW", entry(&GetOpenFileNameW)},
           {"GetSaveFileNameW", entry(&GetSaveFileNameW)},
           {"CommDlgExtendedError", entry(&CommDlgExtendedError)}}},
-        {L"COMCTL32", {{"InitCommonControlsEx", entry(&InitCommonControlsEx)}}},
-        {L"ADVAPI32",
+        {L"comctl32", {{"InitCommonControlsEx", entry(&InitCommonControlsEx)}}},
+        {L"advapi32",
          {{"RegOpenKeyExA", entry(&RegOpenKeyExA)},
           {"RegQueryValueExA", entry(&RegQueryValueExA)},
           {"RegCloseKey", entry(&RegCloseKey)}}},
@@ -51,11 +51,10 @@ std::set<std::pair<std::wstring, std::string>> failedProcedures;
 // directory's look-up in the registry); it guards the load counts and the injected failures.
 std::mutex loaderMutex;
 
-// The library's name without a ".DLL" ending, in capitals.
+// The library's name without a ".dll" ending, case-folded.
 std::wstring baseName(std::wstring_view name) {
-    std::wstring base;
-    for (wchar_t ch : name) base += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(ch)));
-    if (base.size() > 4 && base.compare(base.size() - 4, 4, L".DLL") == 0)
+    std::wstring base = detail::foldCase(name);
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, L".dll") == 0)
         base.resize(base.size() - 4);
     return base;
 }

@@ -2,6 +2,7 @@
 // a person through an open menu.
 #include "platform/control_drawing.h"
 #include "platform/images.h"
+#include "platform/letter_case.h"
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
@@ -9,7 +10,6 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <optional>
 
 namespace win::detail {
@@ -359,9 +359,7 @@ int mnemonicEntry(const std::vector<MenuEntry>& entries, wchar_t ch) {
         const size_t amp = text.find(L'&');
         if (amp == std::wstring::npos || amp + 1 >= text.size() || !selectable(entries[i]))
             continue;
-        if (std::towlower(static_cast<wint_t>(text[amp + 1])) ==
-            std::towlower(static_cast<wint_t>(ch)))
-            return static_cast<int>(i);
+        if (foldCase(text[amp + 1]) == foldCase(ch)) return static_cast<int>(i);
     }
     return -1;
 }

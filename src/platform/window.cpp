@@ -2,6 +2,7 @@
 // owners, texts and the menus of windows.
 #include "platform/window.h"
 
+#include "platform/letter_case.h"
 #include "platform/metrics.h"
 #include "platform/observer.h"
 #include "platform/presenter.h"
@@ -9,7 +10,6 @@
 #include "platform/window_table.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <memory>
 #include <vector>
 
@@ -116,10 +116,8 @@ std::vector<HWND> topLevelWindows() {
 
 bool equalNoCase(std::wstring_view a, std::wstring_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(static_cast<wint_t>(x)) ==
-                      std::towlower(static_cast<wint_t>(y));
-           });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return foldCase(x) == foldCase(y); });
 }
 
 size_t copyText(std::wstring_view text, wchar_t* buffer, size_t room) {

@@ -3,6 +3,7 @@
 #include "devices/device_dispatch.h"
 #include "draw/pen_layer.h"
 #include "draw/symbols.h"
+#include "kernel/keywords.h"
 #include "kernel/number_format.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
@@ -37,10 +38,6 @@ char commandByte(int code) {
 
 bool isParameterCharacter(int code) {
     return (code >= '0' && code <= '9') || code == 'X' || code == 'x' || code == '.' || code == '-';
-}
-
-char upperCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // The parameter of a command: none, the reset form X, or a number, read wide so that twenty
@@ -443,8 +440,8 @@ void runInstructionCommand(PlotContext* ctx, const char* buffer, int length) {
     char command[2 + maxInstructionParameters];
     std::copy(buffer, buffer + length, command);
     command[length] = '\0';
-    command[0] = upperCase(command[0]);
-    if (length > 1) command[1] = upperCase(command[1]);
+    command[0] = upperCaseAscii(command[0]);
+    if (length > 1) command[1] = upperCaseAscii(command[1]);
     const std::optional<Parameter> parameter = readParameter(command + 1, length - 1);
     if (!parameter) {
         warnText(ctx, incorrectParameter, command);

@@ -4,6 +4,7 @@
 #include "devices/device_codes.h"
 #include "devices/device_dispatch.h"
 #include "kalvot.h"
+#include "kernel/keywords.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -13,7 +14,6 @@
 #include "text/standard_fonts.h"
 #include "text/stroked_fonts.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -41,9 +41,7 @@ int findStandardFont(const char* name) {
     for (int k = 0; k < standardFontCount; ++k) {
         const char* standard = standardFontName(k);
         int i = 0;
-        while (wanted[i] != '\0' && std::toupper(static_cast<unsigned char>(wanted[i])) ==
-                                        std::toupper(static_cast<unsigned char>(standard[i])))
-            ++i;
+        while (wanted[i] != '\0' && upperCaseAscii(wanted[i]) == upperCaseAscii(standard[i])) ++i;
         if (wanted[i] == '\0' && standard[i] == '\0') return k;
     }
     return -1;

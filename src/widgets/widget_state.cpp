@@ -1,5 +1,6 @@
 #include "widgets/widget_state.h"
 
+#include "kernel/keywords.h"
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
@@ -55,10 +56,6 @@ bool allocateTables(WidgetState* s, int capacity) {
     };
     return grow(s->records) && grow(s->windows) && grow(s->oldProcedures) && grow(s->brushes) &&
            grow(s->backColours) && grow(s->foreColours);
-}
-
-char upperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Gives record i its own background colour and brush, replacing one it has.
@@ -198,7 +195,7 @@ bool widgetArraysGiven(long long count, std::initializer_list<const void*> array
 int widgetKeyword(const char* list, int count, const char* keyword, const char* caption) {
     char key[4] = {' ', ' ', ' ', ' '};
     if (keyword != nullptr)
-        for (int i = 0; i < 4 && keyword[i] != '\0'; ++i) key[i] = upperAscii(keyword[i]);
+        for (int i = 0; i < 4 && keyword[i] != '\0'; ++i) key[i] = upperCaseAscii(keyword[i]);
     for (int i = 1; i <= count; ++i)
         if (std::memcmp(list + 5 * (i - 1), key, 4) == 0) return i;
     char message[81];

@@ -1,5 +1,6 @@
 // psfont: the standard PostScript fonts chosen by name, their widths, and their text as
 // Ghostscript, poppler, librsvg and Ipe read it.
+#include "common/turkish_locale.h"
 #include "devices/external_tools.h"
 #include "devices/plot_fixture.h"
 #include "text/font_hooks.h"
@@ -135,6 +136,41 @@ TEST_F(PostScriptFont, PdfSvgAndIpeNameTheFont) {
     const std::string ipe = closedPlotFile();
     EXPECT_NE(ipe.find("size=\"15.1\">B</text>"), std::string::npos) << ipe;
 }
+
+class PostScriptFontInTurkish : public PlotFixture,
+                                public ::testing::WithParamInterface<TurkishLocaleName> {};
+
+// The standard names are matched regardless of case by the letters of ASCII alone, so that a
+// locale whose C library capitalises "i" as the dotted capital I takes them as any other does.
+TEST_P(PostScriptFontInTurkish, TakesTheStandardNamesInAnyCase) {
+    const TurkishLocale locale(GetParam());
+    if (!locale.active()) GTEST_SKIP() << locale.why();
+    const struct Case {
+        const char* name;
+        const char* font;
+    } cases[] = {
+        {"TIMES-ITALIC", "Times-Italic"},
+        {"times-italic", "Times-Italic"},
+        {"ZAPFDINGBATS", "ZapfDingbats"},
+        {"HELVETICA-OBLIQUE", "Helvetica-Oblique"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetContext();
+        ASSERT_TRUE(openPlot("PDF"));
+        std::rewind(capture);
+        psfont(c.name);
+        EXPECT_EQ(std::string(ctx->font.fontName), c.font);
+        EXPECT_EQ(captured().find("is not a standard font"), std::string::npos) << captured();
+        kalfin();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PostScriptFontInTurkish, ::testing::ValuesIn(turkishLocales),
+                         [](const auto& info) {
+                             return std::string(info.param.charmap) == "UTF-8" ? "Utf8"
+                                                                               : "Iso8859_9";
+                         });
 
 TEST_F(PostScriptFont, X11FontsAreNotAvailable) {
     X11FNT("fixed", "");
