@@ -17,11 +17,6 @@ namespace kalvot {
 void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode, int targetWidth,
                    int targetHeight, int x, int y, int* status);
 
-// Whether a file of fileBytes bytes of the type can hold an image of width x height pixels: no
-// more pixels than the densest coding its reader takes gives a byte. A page raster made at a
-// declared size is bounded by the file so.
-bool imageFileCanHold(int type, long long fileBytes, long long width, long long height);
-
 // Whether a reader's status leaves the image drawn whole: success, or PNG's index beyond the
 // palette (read as entry 0) and zlib that could not be ended after all was read. TIFF's status
 // for an index beyond the colour map also stands for no colour map, which draws nothing.

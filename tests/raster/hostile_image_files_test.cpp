@@ -6,6 +6,7 @@
 // by the file and the page, never by a declared size.
 #include "common/png_files.h"
 #include "kalvot.h"
+#include "platform/allocation.h"
 #include "raster/gif_file.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
@@ -18,6 +19,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -193,6 +195,30 @@ long long peakMemory() {
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
+// The work of a run, counted: the bytes the process read from files (its read calls' bytes, as
+// the kernel counts them) and the bytes of the zeroed blocks the library was granted (its images,
+// rasters and buffers), which bound the memory the run held of them.
+struct Work {
+    long long bytesRead = 0, bytesGranted = 0;
+
+    static Work sofar() {
+        Work w;
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:") w.bytesRead = value;
+        w.bytesGranted = rtl::zeroedBytesGranted();
+        return w;
+    }
+    // The work done since the mark.
+    static Work since(const Work& mark) {
+        const Work now = sofar();
+        return {now.bytesRead - mark.bytesRead, now.bytesGranted - mark.bytesGranted};
+    }
+};
+constexpr long long MiB = 1LL << 20;
+
 class HostileImageFiles : public RasterFixture {
 protected:
     std::string write(const std::string& name, const std::string& bytes) {
@@ -235,6 +261,19 @@ protected:
         lastPage = pageFile ? takenPlotFile() : std::string();
         return warned;
     }
+    // mapimg on a map of degree cells (the image's pixels), on a raster of 300 x 200 pixels.
+    std::string throughMapimg(const std::string& file) {
+        resetContext();
+        ctx->message.warningUnit = 6;
+        EXPECT_TRUE(openRaster("VIRT", true, 300, 200));
+        grafmp(-180.0f, 180.0f, -180.0f, 90.0f, -90.0f, 90.0f, -90.0f, 30.0f);
+        const size_t mark = captured().size();
+        mapimg(file.c_str(), 1.0f, 0.0f, 0.0f, -1.0f, -179.5f, 89.5f);
+        const std::string warned = warningsSince(mark);
+        EXPECT_EQ(ctx->loadedImage, nullptr);
+        kalfin();
+        return warned;
+    }
     // The PostScript or PDF file of the last incfil on a page device.
     std::string lastPage;
     // Whether the page file holds an image: the hexadecimal image data of PostScript, an image
@@ -248,7 +287,7 @@ protected:
     // program's). On a PostScript and a PDF page, whose raster takes the image's declared size,
     // a file that is refused is given its warning before any raster is made and the page holds
     // no image; a file that is taken holds its image there, unless it is large (its raster would
-    // be the declared size).
+    // be the declared size, and mapimg would draw a cell for each of its pixels).
     void everyRoadWarns(const std::string& file, int number, bool large = false) {
         const std::string expected = number == 0 ? "<<<< Warning" : warning(number);
         const auto check = [&](const std::string& warned, const char* road) {
@@ -263,6 +302,7 @@ protected:
         check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
         check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
         if (large && number == 0) return;
+        check(throughMapimg(file), "mapimg");
         for (const char* page : {"POST", "PDF"}) {
             check(throughIncfil(file, page, 0), page);
             EXPECT_EQ(pageHoldsImage(), number == 0) << page;
@@ -354,26 +394,31 @@ TEST_F(HostileImageFiles, PngHeaderBeyondItsDataMakesNoPageRaster) {
     }
 }
 
-// Files its reader takes that declare a page raster of far more pixels than their bytes can
-// code: a GIF of 40 bytes with a screen of 8192 x 8192 and one pixel of image, and the RLE8 BMP
-// of 8192 x 8192 in 600 bytes that ends its runs at once. On a raster they are drawn as they
-// are; on a PostScript and a PDF page, whose raster takes the declared size, they are refused
-// with warning 123 before any raster is made, and nothing is written for them.
-TEST_F(HostileImageFiles, PageRasterIsBoundedByTheFile) {
+// Files its reader takes that declare far more pixels than their bytes code: a GIF of 40 bytes
+// with a logical screen of 1024 x 1024 and one pixel of image, and an RLE8 BMP of 1024 x 1024 in
+// 600 bytes that ends its runs with the end-of-bitmap mark. They are whole pictures whose other
+// pixels are the background, taken on every road: on a raster they are drawn as they are, and on
+// a PostScript and a PDF page the page raster takes their declared size, its memory that of its
+// pixels (4 bytes each) and bounded as they are by the readers' bound (beyond it, warning 53).
+TEST_F(HostileImageFiles, PageRasterOfAWholePictureTakesItsDeclaredSize) {
     std::string runs;
     for (int i = 0; i < 100; ++i)
         runs += std::string("\xFF\x01", 2) + std::string("\0\x02\xFF\xFF", 4);
     const std::string files[] = {
-        write("screen.gif", gifFile(8192, 8192, 1, 1, 1)),
-        write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2))),
+        write("screen.gif", gifFile(1024, 1024, 1, 1, 1)),
+        write("ended.bmp", bmpFile(1024, 1024, 8, 1, 2, runs + std::string("\0\x01", 2))),
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         ASSERT_LT(std::filesystem::file_size(file), 1024u);
         EXPECT_EQ(throughIncfil(file, "PNG", 0), "");
         for (const char* page : {"POST", "PDF"}) {
-            EXPECT_NE(throughIncfil(file, page, 0).find(warning(123)), std::string::npos) << page;
-            EXPECT_FALSE(pageHoldsImage()) << page;
+            const Work before = Work::sofar();
+            EXPECT_EQ(throughIncfil(file, page, 0), "") << page;
+            const Work work = Work::since(before);
+            EXPECT_TRUE(pageHoldsImage()) << page;
+            EXPECT_GE(work.bytesGranted, 4 * 1024 * 1024) << page;
+            EXPECT_LT(work.bytesGranted, 4 * 1024 * 1024 + 8 * MiB) << page;
         }
     }
 }
@@ -721,6 +766,183 @@ TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
     }
     EXPECT_EQ(ldimg(cases[8].file.c_str(), nullptr, 0, -1), 23);
     EXPECT_LT(peakMemory(), 256LL << 20);
+}
+
+// LZW codes of 9 bits, most significant bit first, as a TIFF strip holds them.
+std::string lzwCodes(const std::vector<uint32_t>& codes) {
+    std::string bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const uint32_t code : codes) {
+        bits = bits << 9 | code;
+        for (count += 9; count >= 8; count -= 8) bytes += static_cast<char>(bits >> (count - 8));
+    }
+    if (count > 0) bytes += static_cast<char>(bits << (8 - count));
+    return bytes;
+}
+
+// A grey TIFF image of 8-bit samples, one strip of the compression holding `strip`.
+std::string greyTiff(uint32_t width, uint32_t height, uint32_t compression,
+                     const std::string& strip) {
+    return tiffFile({{256, Long, 1, width},
+                     {257, Long, 1, height},
+                     {258, Short, 1, 8},
+                     {259, Short, 1, compression},
+                     {262, Short, 1, 1},
+                     {273, Long, 1, tiffTail(7)},
+                     {279, Long, 1, static_cast<uint32_t>(strip.size())}},
+                    strip);
+}
+
+// Files that declare far more pixels than they hold, each given one answer by every road (the
+// size query, ldimg, incfil on a raster drawn row by row and on one from the loaded image,
+// mapimg, incfil on a PostScript and a PDF page). A TIFF strip that holds fewer bytes than its
+// rows take, or whose codes end before its rows are full (LZW with or without its End code,
+// PackBits), is damaged: warning 123, from the strips' byte counts where they cannot hold the
+// rows (8192 x 8192 pixels in a strip of 16 bytes, of 4 bytes of LZW codes without End, of 4
+// bytes of PackBits runs), else once the codes are decoded. An RLE bitmap that ends its runs
+// early with the end-of-bitmap mark is a whole picture whose other pixels are the background,
+// taken by every road, the pages included; one whose data end without it is damaged. The work is
+// that of the file's bytes, not of its declared size: what the roads read and the memory they
+// are granted stay small, apart from the image the roads that take a picture make of it.
+TEST_F(HostileImageFiles, FilesDeclaringMoreThanTheyHoldGetOneAnswerOnEveryRoad) {
+    std::vector<uint32_t> literals = {256};
+    for (uint32_t k = 0; k < 100; ++k) literals.push_back(k);
+    std::vector<uint32_t> ended = literals;
+    ended.push_back(257);
+    // Of 16 pixels of colour 1 (red) at the start of the bottom row, then the end of the bitmap.
+    const std::string runs8 = std::string("\x10\x01", 2), runs4 = std::string("\x10\x11", 2);
+    const std::string endOfBitmap("\0\x01", 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int warning;
+        bool large = false;
+    } const cases[] = {
+        {"uncompressed.tif", greyTiff(8192, 8192, 1, std::string(16, '\x40')), 123, true},
+        {"lzw.tif", greyTiff(8192, 8192, 5, lzwCodes({256, 0, 0})), 123, true},
+        {"packbits.tif", greyTiff(8192, 8192, 32773, std::string("\x81\x40\x81\x40", 4)), 123,
+         true},
+        {"short_rows.tif", greyTiff(16, 16, 1, std::string(100, '\x40')), 123},
+        {"lzw_without_end.tif", greyTiff(16, 16, 5, lzwCodes(literals)), 123},
+        {"lzw_ended_early.tif", greyTiff(16, 16, 5, lzwCodes(ended)), 123},
+        {"packbits_ended_early.tif", greyTiff(16, 16, 32773, '\x63' + std::string(100, '\x40')),
+         123},
+        {"rle8_ended.bmp", bmpFile(256, 256, 8, 1, 2, runs8 + endOfBitmap), 0},
+        {"rle4_ended.bmp", bmpFile(256, 256, 4, 2, 2, runs4 + endOfBitmap), 0},
+        {"rle8_largest_ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs8 + endOfBitmap), 0, true},
+        {"rle8_open.bmp", bmpFile(256, 256, 8, 1, 2, runs8), 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write(c.name, c.bytes);
+        ASSERT_LT(std::filesystem::file_size(file), 300u);
+        const Work before = Work::sofar();
+        everyRoadWarns(file, c.warning, c.large);
+        const Work work = Work::since(before);
+        // Each of the eleven readings reads a few blocks of the file and its page.
+        EXPECT_LT(work.bytesRead, 1 * MiB);
+        // A refused file is given no image; a large picture one of 3 bytes a pixel a road.
+        EXPECT_LT(work.bytesGranted, (c.warning == 0 && c.large ? 2 * 3 * 64 + 16 : 16) * MiB);
+        if (c.warning != 0) continue;
+        // The pixels the runs give, the rest black: the bottom row in the file comes first.
+        const int n = ldimg(file.c_str(), nullptr, 0, -1);
+        if (c.large) {
+            EXPECT_EQ(n, 3 * 8192 * 8192 / 2);
+            continue;
+        }
+        std::vector<short> packed(static_cast<size_t>(n), -1);
+        ASSERT_EQ(ldimg(file.c_str(), packed.data(), n, -1), 3 * 256 * 256 / 2);
+        const auto* rgb = reinterpret_cast<const uint8_t*>(packed.data());
+        for (int p = 0; p < 256 * 256; ++p) {
+            const bool red = p >= 255 * 256 && p < 255 * 256 + 16;
+            ASSERT_EQ(std::vector<uint8_t>(rgb + 3 * p, rgb + 3 * p + 3),
+                      (std::vector<uint8_t>{uint8_t(red ? 255 : 0), 0, 0}))
+                << p;
+        }
+    }
+}
+
+// A valid TIFF image whose last strip holds fewer rows than RowsPerStrip (5 rows in strips of
+// 2): grey 8-bit samples, uncompressed and in PackBits, read on every road, and five 16-bit
+// samples a pixel, read by ldimg in every layout. libtiff reads them all without a complaint.
+TEST_F(HostileImageFiles, ShortLastStripIsReadOnEveryRoad) {
+    // Strips of rows 0-1, 2-3 and 4 of a 3 x 5 image; each strip's bytes, then the offsets and
+    // byte counts.
+    const auto threeStrips = [](const std::vector<std::string>& strips,
+                                std::vector<TiffEntry> entries) {
+        const uint32_t tail = tiffTail(entries.size() + 3);
+        std::string data, offsets, counts;
+        for (const std::string& strip : strips) {
+            offsets += le32(tail + static_cast<uint32_t>(data.size()));
+            counts += le32(static_cast<uint32_t>(strip.size()));
+            data += strip;
+        }
+        const uint32_t at = tail + static_cast<uint32_t>(data.size());
+        entries.push_back({273, Long, 3, at});
+        entries.push_back({278, Short, 1, 2});
+        entries.push_back({279, Long, 3, at + 12});
+        return tiffFile(entries, data + offsets + counts);
+    };
+    std::string grey;
+    for (int p = 0; p < 15; ++p) grey += static_cast<char>(16 * p + 10);
+    const std::vector<std::string> rows = {grey.substr(0, 6), grey.substr(6, 6), grey.substr(12)};
+    std::vector<std::string> packed;
+    for (const std::string& r : rows) packed.push_back(static_cast<char>(r.size() - 1) + r);
+    const std::vector<TiffEntry> greyEntries = {
+        {256, Short, 1, 3}, {257, Short, 1, 5}, {258, Short, 1, 8}, {262, Short, 1, 1}};
+    std::vector<TiffEntry> packBitsEntries = greyEntries;
+    packBitsEntries.push_back({259, Short, 1, 32773});
+    // Sample k of pixel p is 1000 p + 100 k + 7.
+    std::string samples;
+    for (int p = 0; p < 15; ++p)
+        for (int k = 0; k < 5; ++k) samples += le16(static_cast<uint32_t>(1000 * p + 100 * k + 7));
+    const std::string files[] = {
+        write("grey.tif", threeStrips(rows, greyEntries)),
+        write("packbits.tif", threeStrips(packed, packBitsEntries)),
+        write("five.tif",
+              threeStrips({samples.substr(0, 60), samples.substr(60, 60), samples.substr(120)},
+                          {{256, Short, 1, 3},
+                           {257, Short, 1, 5},
+                           {258, Short, 1, 16},
+                           {262, Short, 1, 1},
+                           {277, Short, 1, 5}})),
+    };
+    ctx->message.warningUnit = 6;
+    for (const std::string& file : {files[0], files[1]}) {
+        SCOPED_TRACE(file);
+        everyRoadWarns(file, 0);
+        std::vector<short> values(15, -1);
+        ASSERT_EQ(ldimg(file.c_str(), values.data(), 15, 1), 15);
+        for (int p = 0; p < 15; ++p) EXPECT_EQ(values[p], 16 * p + 10) << p;
+    }
+    // Five planes of 16-bit values, one plane a sample, and the high bytes of samples 3, 2, 1.
+    const size_t mark = captured().size();
+    std::vector<short> planes(75, -1);
+    ASSERT_EQ(ldimg(files[2].c_str(), nullptr, 0, 0), 75);
+    ASSERT_EQ(ldimg(files[2].c_str(), planes.data(), 75, 0), 75);
+    for (int k = 0; k < 5; ++k)
+        for (int p = 0; p < 15; ++p) EXPECT_EQ(planes[15 * k + p], 1000 * p + 100 * k + 7) << p;
+    for (int k = 1; k <= 5; ++k) {
+        std::vector<short> plane(15, -1);
+        ASSERT_EQ(ldimg(files[2].c_str(), nullptr, 0, k), 15);
+        ASSERT_EQ(ldimg(files[2].c_str(), plane.data(), 15, k), 15);
+        for (int p = 0; p < 15; ++p) EXPECT_EQ(plane[p], 1000 * p + 100 * (k - 1) + 7) << p;
+    }
+    std::vector<short> bytes(23, -1);
+    ASSERT_EQ(ldimg(files[2].c_str(), nullptr, 0, -1), 23);
+    ASSERT_EQ(ldimg(files[2].c_str(), bytes.data(), 23, -1), 23);
+    const auto* high = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (int p = 0; p < 15; ++p)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(high[3 * p + k], (1000 * p + 100 * (2 - k) + 7) >> 8) << p << " " << k;
+    EXPECT_EQ(warningsSince(mark), "");
+
+    REQUIRE_TOOL(TIFFINFO_PROGRAM, "libtiff-tools");
+    const ToolRun run = runTool(std::string(TIFFINFO_PROGRAM) + " -D " + files[0] + " " + files[1] +
+                                " " + files[2]);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
 }
 
 } // namespace
