@@ -1,9 +1,11 @@
 // Image files that declare more than they hold, read through every road into the image readers
-// (ldimg, and incfil on a raster and on a vector device): sizes beyond the readers' one bound
+// (ldimg, incfil on a raster and on a vector device, mapimg): sizes beyond the readers' one bound
 // are refused before any count or buffer is made of them, a GIF image is clipped to its screen,
-// and strips, runs and compressed data are bounded by the file. Each test runs in a process of
-// its own with a limit of a few seconds (tests/CMakeLists.txt): the time a file takes is bounded
-// by the file and the page, never by a declared size.
+// and strips, runs and compressed data are bounded by the file. Each test shows its work bounded
+// by counting it: the bytes the roads read, the memory they are granted, the pixels of the rows
+// they hand on; the work a file takes is bounded by the file and the page, never by a declared
+// size. Each runs in a process of its own (tests/CMakeLists.txt), so that the peak of its memory
+// is its own, with a time limit that only guards against a hang.
 #include "common/png_files.h"
 #include "kalvot.h"
 #include "platform/allocation.h"
@@ -200,6 +202,7 @@ long long peakMemory() {
 // rasters and buffers), which bound the memory the run held of them.
 struct Work {
     long long bytesRead = 0, bytesGranted = 0;
+    long long pixelsHandedOn = 0; // of the decoded rows, to any device
 
     static Work sofar() {
         Work w;
@@ -209,12 +212,20 @@ struct Work {
         while (io >> key >> value)
             if (key == "rchar:") w.bytesRead = value;
         w.bytesGranted = rtl::zeroedBytesGranted();
+        w.pixelsHandedOn = imagePixelsHandedOn();
         return w;
     }
     // The work done since the mark.
     static Work since(const Work& mark) {
         const Work now = sofar();
-        return {now.bytesRead - mark.bytesRead, now.bytesGranted - mark.bytesGranted};
+        return {now.bytesRead - mark.bytesRead, now.bytesGranted - mark.bytesGranted,
+                now.pixelsHandedOn - mark.pixelsHandedOn};
+    }
+    Work& operator+=(const Work& w) {
+        bytesRead += w.bytesRead;
+        bytesGranted += w.bytesGranted;
+        pixelsHandedOn += w.pixelsHandedOn;
+        return *this;
     }
 };
 constexpr long long MiB = 1LL << 20;
@@ -239,10 +250,11 @@ protected:
     // raster). Each returns what it warned.
     std::string throughLdimg(const std::string& file, int mode, bool load) {
         const size_t mark = captured().size();
-        const int n = ldimg(file.c_str(), nullptr, 0, mode);
+        int n = 0;
+        counted([&] { n = ldimg(file.c_str(), nullptr, 0, mode); });
         if (load && n > 0) {
             std::vector<short> array(static_cast<size_t>(n));
-            ldimg(file.c_str(), array.data(), n, mode);
+            counted([&] { ldimg(file.c_str(), array.data(), n, mode); });
         }
         EXPECT_EQ(ctx->loadedImage, nullptr);
         return warningsSince(mark);
@@ -253,10 +265,10 @@ protected:
         EXPECT_TRUE(openRaster(device, true, 300, 200));
         ctx->axisSystem.includeImageMode = static_cast<uint8_t>(imageMode);
         const size_t mark = captured().size();
-        incfil(file.c_str());
+        counted([&] { incfil(file.c_str()); });
         const std::string warned = warningsSince(mark);
         EXPECT_EQ(ctx->loadedImage, nullptr);
-        kalfin();
+        counted([&] { kalfin(); });
         const bool pageFile = std::string(device) == "POST" || std::string(device) == "PDF";
         lastPage = pageFile ? takenPlotFile() : std::string();
         return warned;
@@ -268,11 +280,19 @@ protected:
         EXPECT_TRUE(openRaster("VIRT", true, 300, 200));
         grafmp(-180.0f, 180.0f, -180.0f, 90.0f, -90.0f, 90.0f, -90.0f, 30.0f);
         const size_t mark = captured().size();
-        mapimg(file.c_str(), 1.0f, 0.0f, 0.0f, -1.0f, -179.5f, 89.5f);
+        counted([&] { mapimg(file.c_str(), 1.0f, 0.0f, 0.0f, -1.0f, -179.5f, 89.5f); });
         const std::string warned = warningsSince(mark);
         EXPECT_EQ(ctx->loadedImage, nullptr);
         kalfin();
         return warned;
+    }
+    // The work of the library's calls on the roads (the files read, the memory granted, the
+    // pixels handed on), summed since everyRoadWarns began, or since the test cleared it.
+    Work roadWork;
+    template <typename Call> void counted(Call call) {
+        const Work mark = Work::sofar();
+        call();
+        roadWork += Work::since(mark);
     }
     // The PostScript or PDF file of the last incfil on a page device.
     std::string lastPage;
@@ -282,13 +302,15 @@ protected:
         return lastPage.find("/ASCIIHexDecode") != std::string::npos ||
                lastPage.find("/Subtype /Image") != std::string::npos;
     }
-    // Every road warns `number` for the file (0: none warns). Without `large`, ldimg loads the
+    // Every road warns `number` for the file (0: none warns), and the work of the roads is the
+    // result (each road opens a raster of its page, 240 KB). Without `large`, ldimg loads the
     // image into an array; a large image is only counted by ldimg (its array would be the
     // program's). On a PostScript and a PDF page, whose raster takes the image's declared size,
     // a file that is refused is given its warning before any raster is made and the page holds
     // no image; a file that is taken holds its image there, unless it is large (its raster would
     // be the declared size, and mapimg would draw a cell for each of its pixels).
-    void everyRoadWarns(const std::string& file, int number, bool large = false) {
+    Work everyRoadWarns(const std::string& file, int number, bool large = false) {
+        roadWork = {};
         const std::string expected = number == 0 ? "<<<< Warning" : warning(number);
         const auto check = [&](const std::string& warned, const char* road) {
             if (number == 0)
@@ -301,12 +323,13 @@ protected:
         for (const int mode : {0, -1, 1}) check(throughLdimg(file, mode, !large), "ldimg");
         check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
         check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
-        if (large && number == 0) return;
+        if (large && number == 0) return roadWork;
         check(throughMapimg(file), "mapimg");
         for (const char* page : {"POST", "PDF"}) {
             check(throughIncfil(file, page, 0), page);
             EXPECT_EQ(pageHoldsImage(), number == 0) << page;
         }
+        return roadWork;
     }
 };
 
@@ -336,7 +359,11 @@ TEST_F(HostileImageFiles, DeclaredSizesBeyondTheBoundAreRefusedOnEveryRoad) {
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        everyRoadWarns(file, 53);
+        const Work work = everyRoadWarns(file, 53);
+        // Nothing decoded, nothing made of the size: the pages' rasters, a few blocks read.
+        EXPECT_EQ(work.pixelsHandedOn, 0);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
+        EXPECT_LT(work.bytesRead, 1 * MiB);
     }
 }
 
@@ -357,7 +384,12 @@ TEST_F(HostileImageFiles, GifImageIsClippedToItsScreen) {
             EXPECT_EQ(std::vector<uint8_t>(bytes + 3 * p, bytes + 3 * p + 3),
                       (std::vector<uint8_t>{255, 0, 0}))
                 << p;
-        everyRoadWarns(file, 0);
+        // The rows handed on are those of the screen on each road, and of the 300 x 200 page
+        // scaled from them (64 million if the image's rows were).
+        const Work work = everyRoadWarns(file, 0);
+        EXPECT_LT(work.pixelsHandedOn, 100000);
+        EXPECT_LT(work.bytesGranted, 8 * MiB);
+        EXPECT_LT(work.bytesRead, 4 * MiB);
     }
 }
 
@@ -366,7 +398,11 @@ TEST_F(HostileImageFiles, GifImageIsClippedToItsScreen) {
 TEST_F(HostileImageFiles, PngDataBeyondTheRowsAreNotInflated) {
     const std::string file = write("bomb.png", pngOfZeros(16, 16, size_t{32} << 20));
     ASSERT_LT(std::filesystem::file_size(file), 100000u);
-    everyRoadWarns(file, 0);
+    // No memory for the 32 MiB: the file, the rows and the pages.
+    const Work work = everyRoadWarns(file, 0);
+    EXPECT_LT(work.bytesGranted, 8 * MiB);
+    EXPECT_LT(work.pixelsHandedOn, 100000);
+    EXPECT_LT(work.bytesRead, 4 * MiB);
     std::vector<short> grey(256, -1);
     ASSERT_EQ(ldimg(file.c_str(), grey.data(), 256, 2), 256);
     EXPECT_EQ(grey, std::vector<short>(256, 0));
@@ -390,7 +426,10 @@ TEST_F(HostileImageFiles, PngHeaderBeyondItsDataMakesNoPageRaster) {
         SCOPED_TRACE(name);
         const std::string file = write(name, declaring(w, h));
         ASSERT_LT(std::filesystem::file_size(file), 2000u);
-        everyRoadWarns(file, 123, true);
+        // No page raster (200 MiB and more), no image: the pages' rasters.
+        const Work work = everyRoadWarns(file, 123, true);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
+        EXPECT_LT(work.bytesRead, 1 * MiB);
     }
 }
 
@@ -413,9 +452,9 @@ TEST_F(HostileImageFiles, PageRasterOfAWholePictureTakesItsDeclaredSize) {
         ASSERT_LT(std::filesystem::file_size(file), 1024u);
         EXPECT_EQ(throughIncfil(file, "PNG", 0), "");
         for (const char* page : {"POST", "PDF"}) {
-            const Work before = Work::sofar();
+            roadWork = {};
             EXPECT_EQ(throughIncfil(file, page, 0), "") << page;
-            const Work work = Work::since(before);
+            const Work work = roadWork;
             EXPECT_TRUE(pageHoldsImage()) << page;
             EXPECT_GE(work.bytesGranted, 4 * 1024 * 1024) << page;
             EXPECT_LT(work.bytesGranted, 4 * 1024 * 1024 + 8 * MiB) << page;
@@ -443,7 +482,11 @@ TEST_F(HostileImageFiles, TiffStripsAreBoundedByTheFile) {
                          {279, Long, strips, counts}},
                         tail + std::string(width, '\x80'));
     };
-    everyRoadWarns(write("wide.tif", sameRow(65536)), 123, true);
+    // The strips declare 64 MB over the 64 KB row: refused from their tables, which the roads
+    // read, with no strip's buffer made.
+    const Work wide = everyRoadWarns(write("wide.tif", sameRow(65536)), 123, true);
+    EXPECT_LT(wide.bytesRead, 4 * MiB);
+    EXPECT_LT(wide.bytesGranted, 4 * MiB);
     everyRoadWarns(write("narrow.tif", sameRow(64)), 123);
 
     const std::vector<TiffEntry> grey = {
@@ -454,9 +497,11 @@ TEST_F(HostileImageFiles, TiffStripsAreBoundedByTheFile) {
         return tiffFile(entries, std::string(8, '\x40'));
     };
     const uint32_t at = tiffTail(grey.size() + 3);
-    everyRoadWarns(write("gib_strip.tif",
-                         with({{259, Short, 1, 5}, {273, Long, 1, at}, {279, Long, 1, 1u << 30}})),
-                   123);
+    const Work gib = everyRoadWarns(
+        write("gib_strip.tif",
+              with({{259, Short, 1, 5}, {273, Long, 1, at}, {279, Long, 1, 1u << 30}})),
+        123);
+    EXPECT_LT(gib.bytesGranted, 4 * MiB);
     everyRoadWarns(write("gib_rows.tif",
                          with({{273, Long, 1, at}, {278, Long, 1, 1u << 30}, {279, Long, 1, 8}})),
                    0);
@@ -473,10 +518,22 @@ TEST_F(HostileImageFiles, BmpRunLengthsOfTheLargestSize) {
     const std::string ended =
         write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2)));
     ASSERT_LT(std::filesystem::file_size(ended), 1024u);
-    everyRoadWarns(open, 123, true);
-    everyRoadWarns(ended, 0, true);
+    // The runs' pixels and the pages' (2^26 if the image's were drawn pixel by pixel), a few
+    // blocks read; the roads that load the image make it of its size (3 bytes a pixel, within
+    // the readers' bound): the raster scaled from it, and mapimg of the damaged file.
+    const long long image = 3LL << 26;
+    for (const auto& [file, warning, loads] : {std::tuple{open, 123, 2}, std::tuple{ended, 0, 1}}) {
+        SCOPED_TRACE(file);
+        const Work work = everyRoadWarns(file, warning, true);
+        EXPECT_LT(work.pixelsHandedOn, 200000);
+        EXPECT_LT(work.bytesRead, 1 * MiB);
+        EXPECT_LT(work.bytesGranted, loads * image + 4 * MiB);
+    }
     // One more pixel a side is beyond the bound.
-    everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+    const Work beyond =
+        everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+    EXPECT_EQ(beyond.pixelsHandedOn, 0);
+    EXPECT_LT(beyond.bytesGranted, 4 * MiB);
 }
 
 // A 1 x 1 grey TIFF of 12 KB whose ImageWidth and ImageLength are LONG values of count 2, or
@@ -508,7 +565,9 @@ TEST_F(HostileImageFiles, SizeTagsOfAnotherCountAreRefusedByEveryReading) {
         const std::string file = write(name, image(type, count));
         ASSERT_LT(std::filesystem::file_size(file), 13000u);
         EXPECT_EQ(ldimg(file.c_str(), nullptr, 0, 0), 0);
-        everyRoadWarns(file, 123);
+        // No raster of 8000 x 8000 (256 MB): the pages' rasters.
+        const Work work = everyRoadWarns(file, 123);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
         EXPECT_LT(lastPage.size(), 100000u);
     }
     const std::string good = write("count1.tif", image(Short, 1));
@@ -541,25 +600,33 @@ TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
         write("big.tif", tiff),
         write("big.bmp", bmpFile(4, 4, 24, 0, 0, std::string(48, '\x7F'))),
     };
+    // Of the 2 GiB, the roads read a few blocks and hold no more than the pages.
     for (const std::string& file : refused) {
         SCOPED_TRACE(file);
         // Whole, the file is read.
         everyRoadWarns(file, 0);
         ASSERT_TRUE(extendSparse(file, gib2));
-        everyRoadWarns(file, 53);
+        const Work work = everyRoadWarns(file, 53);
+        EXPECT_LT(work.bytesRead, 16 * MiB);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
     }
     for (const std::string& file : read) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(extendSparse(file, gib2));
-        everyRoadWarns(file, 0);
+        const Work work = everyRoadWarns(file, 0);
+        EXPECT_LT(work.bytesRead, 16 * MiB);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
     }
 
     resetContext();
     ctx->message.warningUnit = 6;
     ASSERT_TRUE(openRaster("PNG", true, 300, 200));
     const size_t mark = captured().size();
-    wtiff(read[0].c_str());
+    roadWork = {};
+    counted([&] { wtiff(read[0].c_str()); });
     EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
+    EXPECT_LT(roadWork.bytesRead, 1 * MiB);
+    EXPECT_LT(roadWork.bytesGranted, 1 * MiB);
     kalfin();
     EXPECT_LT(peakMemory(), 256LL << 20);
 }
@@ -593,8 +660,14 @@ TEST_F(HostileImageFiles, WtiffPagesBeyondTheBoundDrawNothing) {
             ctx->message.warningUnit = 6;
             ASSERT_TRUE(openRaster(device, true, 300, 200));
             const size_t mark = captured().size();
-            wtiff(file.c_str());
+            roadWork = {};
+            counted([&] { wtiff(file.c_str()); });
             const std::string warned = warningsSince(mark);
+            // A page refused is refused from its directory: nothing of its rows read or held.
+            if (p.warning != 0) {
+                EXPECT_LT(roadWork.bytesRead, 1 * MiB);
+                EXPECT_LT(roadWork.bytesGranted, 1 * MiB);
+            }
             if (p.warning != 0) {
                 EXPECT_NE(warned.find(warning(p.warning)), std::string::npos) << warned;
             } else {
@@ -669,7 +742,10 @@ TEST_F(HostileImageFiles, TiffArraysAreReadAsFarAsTheImageUsesThem) {
 
     for (const std::string& file : {stripFile, paletteFile}) {
         SCOPED_TRACE(file);
-        everyRoadWarns(file, 0);
+        // Of the arrays of gigabytes, the roads read a few blocks.
+        const Work work = everyRoadWarns(file, 0);
+        EXPECT_LT(work.bytesRead, 16 * MiB);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
         std::vector<short> packed(24, -1);
         ASSERT_EQ(ldimg(file.c_str(), packed.data(), 24, -1), 24);
         const auto* bytes = reinterpret_cast<const uint8_t*>(packed.data());
@@ -753,7 +829,11 @@ TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
         }
         // incfil and mapimg do not take five-sample files.
         if (c.file.find("five") == std::string::npos) {
-            everyRoadWarns(c.file, c.warning);
+            // Of a sparse file of 256 MiB and more, a few blocks read; a file refused is given
+            // no image.
+            const Work work = everyRoadWarns(c.file, c.warning);
+            EXPECT_LT(work.bytesRead, 16 * MiB);
+            if (c.warning != 0) EXPECT_LT(work.bytesGranted, 4 * MiB);
         } else {
             for (const int mode : {0, -1, 1}) {
                 const std::string all = throughLdimg(c.file, mode, true);
@@ -837,9 +917,7 @@ TEST_F(HostileImageFiles, FilesDeclaringMoreThanTheyHoldGetOneAnswerOnEveryRoad)
         SCOPED_TRACE(c.name);
         const std::string file = write(c.name, c.bytes);
         ASSERT_LT(std::filesystem::file_size(file), 300u);
-        const Work before = Work::sofar();
-        everyRoadWarns(file, c.warning, c.large);
-        const Work work = Work::since(before);
+        const Work work = everyRoadWarns(file, c.warning, c.large);
         // Each of the eleven readings reads a few blocks of the file and its page.
         EXPECT_LT(work.bytesRead, 1 * MiB);
         // A refused file is given no image; a large picture one of 3 bytes a pixel a road.
