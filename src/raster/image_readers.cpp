@@ -23,6 +23,9 @@ ImageReader readerOf(int type) {
     case FilePng:
         return readPng;
     case FileTiff:
+    // Five samples a pixel are read into an array by ldimg alone: as a picture, the TIFF reader
+    // refuses them as a feature it does not read.
+    case FileTiffFiveSamples:
         return readTiff;
     default:
         return nullptr;

@@ -943,7 +943,8 @@ TEST_F(HostileImageFiles, FilesDeclaringMoreThanTheyHoldGetOneAnswerOnEveryRoad)
 
 // A valid TIFF image whose last strip holds fewer rows than RowsPerStrip (5 rows in strips of
 // 2): grey 8-bit samples, uncompressed and in PackBits, read on every road, and five 16-bit
-// samples a pixel, read by ldimg in every layout. libtiff reads them all without a complaint.
+// samples a pixel, read by ldimg in every layout (the other roads do not read five samples, and
+// say so). libtiff reads them all without a complaint.
 TEST_F(HostileImageFiles, ShortLastStripIsReadOnEveryRoad) {
     // Strips of rows 0-1, 2-3 and 4 of a 3 x 5 image; each strip's bytes, then the offsets and
     // byte counts.
@@ -1015,6 +1016,23 @@ TEST_F(HostileImageFiles, ShortLastStripIsReadOnEveryRoad) {
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(high[3 * p + k], (1000 * p + 100 * (2 - k) + 7) >> 8) << p << " " << k;
     EXPECT_EQ(warningsSince(mark), "");
+    // As a picture, five samples a pixel are a feature the roads do not read, on each of them,
+    // whole or damaged (a last strip of one pixel).
+    const std::string damaged =
+        write("five_damaged.tif",
+              threeStrips({samples.substr(0, 60), samples.substr(60, 60), samples.substr(120, 10)},
+                          {{256, Short, 1, 3},
+                           {257, Short, 1, 5},
+                           {258, Short, 1, 16},
+                           {262, Short, 1, 1},
+                           {277, Short, 1, 5}}));
+    EXPECT_EQ(ldimg(damaged.c_str(), nullptr, 0, 1), 0);
+    for (const std::string& file : {files[2], damaged})
+        for (const auto& warned :
+             {throughIncfil(file, "PNG", 0), throughIncfil(file, "VIRT", 1),
+              throughIncfil(file, "POST", 0), throughIncfil(file, "PDF", 0), throughMapimg(file)})
+            EXPECT_NE(warned.find("Not supported TIFF feature"), std::string::npos)
+                << file << ": " << warned;
 
     REQUIRE_TOOL(TIFFINFO_PROGRAM, "libtiff-tools");
     const ToolRun run = runTool(std::string(TIFFINFO_PROGRAM) + " -D " + files[0] + " " + files[1] +
