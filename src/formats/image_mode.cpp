@@ -12,7 +12,6 @@
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "output/output_buffer.h"
-#include "platform/regular_files.h"
 #include "raster/image_readers.h"
 #include "raster/loaded_image.h"
 #include "raster/memory_raster.h"
@@ -318,17 +317,14 @@ int includeImageFile(PlotContext* ctx, const char* file, int type, int x, int y,
     int scaledH = deviceRound(static_cast<float>(height) * sc);
     if (s.pageRotated == 1) std::swap(scaledW, scaledH);
 
-    // The page raster of PostScript and PDF takes the size the file declares: it is made only
-    // for a file that can hold that many pixels and that its reader takes. The file is read
-    // first with nothing drawn (a target of no pixels), so that one its reader refuses or ends
-    // short of its image gets its warning, and no raster is made or written for it.
+    // The page raster of PostScript and PDF takes the size the file declares (within the
+    // readers' bound): it is made for a file its reader takes, as every other road takes it. The
+    // file is read first with nothing drawn (a target of no pixels), so that one its reader
+    // refuses or ends short of its image gets its warning, and no raster is made or written for
+    // it.
     if (pageFile) {
-        int status = -3; // a file that declares more than it holds is a damaged file
-        long long bytes = 0;
-        if (OpenFile f(rtl::openRegularFile(file, "rb", &bytes)); !f)
-            status = -1;
-        else if (imageFileCanHold(type, bytes, pixelWidth, pixelHeight))
-            readImageFile(ctx, type, file, code, 0, 0, 0, 0, &status);
+        int status = 0;
+        readImageFile(ctx, type, file, code, 0, 0, 0, 0, &status);
         if (!imageReadWhole(type, status)) {
             warnIncludeStatus(ctx, status, false);
             restore();

@@ -11,6 +11,7 @@ std::atomic<int> allocationsBeforeFault = -1;
 std::atomic<bool> persistentFault = false;
 std::atomic<bool> faultHappened = false;
 std::atomic<long long> made = 0;
+std::atomic<long long> zeroedBytes = 0;
 } // namespace
 
 bool allocationGranted() {
@@ -25,7 +26,10 @@ bool allocationGranted() {
 }
 
 void* allocateZeroed(size_t count, size_t size) {
-    return allocationGranted() ? std::calloc(count, size) : nullptr;
+    if (!allocationGranted()) return nullptr;
+    void* block = std::calloc(count, size);
+    if (block != nullptr) zeroedBytes += static_cast<long long>(count * size);
+    return block;
 }
 
 void failAllocation(int skip, bool persistent) {
@@ -45,6 +49,10 @@ bool allocationFaultHappened() {
 
 long long allocationsMade() {
     return made;
+}
+
+long long zeroedBytesGranted() {
+    return zeroedBytes;
 }
 
 } // namespace rtl

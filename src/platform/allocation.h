@@ -25,5 +25,8 @@ void clearAllocationFault();
 bool allocationFaultHappened();
 // Allocations asked for since the process began (a test measures a run with it).
 long long allocationsMade();
+// Bytes of the zeroed blocks granted since the process began: a bound on the memory a run held
+// of them (a test bounds a run's memory with it).
+long long zeroedBytesGranted();
 
 } // namespace rtl

@@ -3,7 +3,6 @@
 #include "kernel/warnings.h"
 #include "raster/bmp_file.h"
 #include "raster/gif_file.h"
-#include "raster/loaded_image.h"
 #include "raster/png_file.h"
 #include "raster/tiff_file.h"
 
@@ -24,6 +23,9 @@ ImageReader readerOf(int type) {
     case FilePng:
         return readPng;
     case FileTiff:
+    // Five samples a pixel are read into an array by ldimg alone: as a picture, the TIFF reader
+    // refuses them as a feature it does not read.
+    case FileTiffFiveSamples:
         return readTiff;
     default:
         return nullptr;
@@ -40,31 +42,6 @@ void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode,
         return;
     }
     reader(ctx, name, deviceCode, 0, targetWidth, targetHeight, x, y, status);
-}
-
-bool imageFileCanHold(int type, long long fileBytes, long long width, long long height) {
-    // Pixels a byte at most: BMP runs of 255 pixels in two bytes (uncompressed rows take a bit a
-    // pixel); GIF codes of 12 bits for strings of up to 4096 pixels (the logical screen is the
-    // image's size); PNG rows deflated at most 1032 to one, a bit a pixel; TIFF LZW strings of up
-    // to 4096 bytes of 1-bit samples.
-    long long perByte = 0;
-    switch (type) {
-    case FileBmp:
-        perByte = 128;
-        break;
-    case FileGif:
-        perByte = 4096;
-        break;
-    case FilePng:
-        perByte = 8 * 1032;
-        break;
-    default:
-        perByte = 8 * 4096;
-        break;
-    }
-    // A size beyond the readers' bound, or none, is left to the reader, which refuses it.
-    const long long pixels = imagePixels(width, height);
-    return pixels <= 0 || pixels / perByte <= fileBytes;
 }
 
 bool imageReadWhole(int type, int status) {

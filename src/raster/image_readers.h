@@ -13,14 +13,10 @@ namespace kalvot {
 // Reads the image file of the type with the readers' common arguments: device 0 loads it into a
 // new loaded image, any other device draws its rows at (x, y) onward, cut to targetWidth x
 // targetHeight. The status is the reader's (0 success, -1 cannot be opened, -2 no memory, -11 a
-// feature not supported, other negative values a damaged file); a type without a reader gives -3.
+// feature not supported, as five samples a pixel are, other negative values a damaged file); a
+// type without a reader gives -3.
 void readImageFile(PlotContext* ctx, int type, const char* name, int deviceCode, int targetWidth,
                    int targetHeight, int x, int y, int* status);
-
-// Whether a file of fileBytes bytes of the type can hold an image of width x height pixels: no
-// more pixels than the densest coding its reader takes gives a byte. A page raster made at a
-// declared size is bounded by the file so.
-bool imageFileCanHold(int type, long long fileBytes, long long width, long long height);
 
 // Whether a reader's status leaves the image drawn whole: success, or PNG's index beyond the
 // palette (read as entry 0) and zlib that could not be ended after all was read. TIFF's status

@@ -24,10 +24,12 @@ enum TiffFileStatus : int {
     TiffCannotOpen = -1,    // the file cannot be opened for reading
     TiffNoMemory = -2,      // also an image too large to be held
     TiffBadFile = -3,       // strip byte counts missing; a directory, array, size or strip not in
-                            // the file, or strips taking more bytes than the file holds
+                            // the file, strips taking more bytes than the file holds, or strips
+                            // that cannot hold the rows they stand for
     TiffPaletteIndex = -5,  // an index beyond the colour map (read as entry 0), or no colour map
     TiffNotSupported = -11, // compression, planar data, samples or bits not read here
-    TiffOverrun = -12,      // a strip whose codes reach past its data or its rows
+    TiffOverrun = -12,      // a strip whose codes reach past its data or its rows, or end
+                            // before its rows are full
 };
 
 // Writes the window x, y, w x h of the page into the open file: colour mode 0 palette (the
@@ -60,8 +62,8 @@ struct TiffHeader {
 // status 0 when its reader (readTiff, or readTiffFiveSamples for the five-sample kind) takes
 // what it says, else that reader's status for it; the size is given only with status 0. The
 // directory and the entries of its arrays that the image uses are read and checked as the reader
-// checks them (the strips in the file; five-sample strips of no more than width x height
-// pixels), not the pixels.
+// checks them (the strips in the file, each holding its rows or data that can decode to them;
+// five-sample strips of just the pixels of their rows), not the pixels.
 int readTiffHeader(std::FILE* file, long long size, TiffHeader* header);
 
 // Reads the TIFF file's first image: device 0 loads it into a new loaded image (targetWidth x
@@ -78,8 +80,8 @@ void readTiffBytes(PlotContext* ctx, std::span<const uint8_t> file, int deviceCo
 // the high bytes of samples 3, 2 and 1 of each pixel, packed; 0 the five samples as planes; 1
 // to 5 that sample of every pixel. Status: the number of elements the file yields (size 0
 // only counts them), or negative: -3 no "II" or "MM", no strip byte counts, strips not in the
-// file or of more pixels than width x height, -11 not five uncompressed 16-bit samples, -12 the
-// array is smaller than the count.
+// file or not of just the pixels of their rows (RowsPerStrip rows, the last strip those that
+// remain), -11 not five uncompressed 16-bit samples, -12 the array is smaller than the count.
 void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int selector,
                          int* status);
 void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,

@@ -298,13 +298,13 @@ int tiffReadIfd(TiffReader& r) {
         }
         if (status != TiffDone) return status;
     }
-    // One uncompressed strip without its byte count holds the whole image.
+    // One uncompressed strip without its byte count holds the whole image: its rows, each of
+    // whole bytes.
     if (!r.byteCountsGiven && r.strips == 1 && r.compression == NoCompression) {
-        const uint64_t bits =
-            uint64_t{r.bitsPerSample} * r.width * r.height * std::max(r.samplesPerPixel, 1u);
+        const uint64_t bits = uint64_t{r.bitsPerSample} * r.width * std::max(r.samplesPerPixel, 1u);
         r.byteCounts = 1;
         r.stripByteCounts.assign(
-            1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8, 0xFFFFFFFF)));
+            1, static_cast<uint32_t>(std::min<uint64_t>((bits + 7) / 8 * r.height, 0xFFFFFFFF)));
     }
     if (r.rowsPerStrip <= 0) r.rowsPerStrip = r.height;
     if (r.photometric == 3 && r.bitsPerSample > 8) return TiffNotSupported;
@@ -427,12 +427,13 @@ int decodeRows(PlotContext* ctx, TiffReader& r, const Target& target, uint64_t r
             produced = r.compression == Lzw ? tiffLzwDecode(in, out) : unpackBits(in, out);
         }
         if (produced < 0) return produced;
+        // Codes that end before the strip's rows are full leave rows the file does not hold.
+        if (static_cast<uint64_t>(produced) < rows * rowBytes) return TiffOverrun;
         if (r.predictor == 2)
             undoPredictor(out.data(), static_cast<size_t>(produced), rowBytes,
                           r.photometric == 2 ? 3 : 1);
-        const std::span<const uint8_t> data(out.data(), static_cast<size_t>(produced));
-        for (uint64_t k = 0; k < rows && (k + 1) * rowBytes <= data.size(); ++k) {
-            const uint8_t* bytes = data.data() + k * rowBytes;
+        for (uint64_t k = 0; k < rows; ++k) {
+            const uint8_t* bytes = out.data() + k * rowBytes;
             if (r.photometric == 2)
                 tiffUnpackRgb(r, bytes, rgb);
             else if (r.photometric == 3)
@@ -467,15 +468,53 @@ uint64_t stripRowsOf(const TiffReader& r) {
     return std::min<uint64_t>(static_cast<uint64_t>(r.rowsPerStrip), r.height);
 }
 
+// The bytes of a row: its samples' bits in whole bytes.
+uint64_t rowBytesOf(const TiffReader& r) {
+    return (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
+}
+
+// The strips the image's rows take: ceil(height / RowsPerStrip).
+uint64_t stripsOfRows(const TiffReader& r) {
+    const uint64_t stripRows = stripRowsOf(r);
+    return (r.height + stripRows - 1) / stripRows;
+}
+
+// The rows of strip s: RowsPerStrip, or what remains of the image for the last strip.
+uint64_t rowsOfStrip(const TiffReader& r, size_t s) {
+    const uint64_t stripRows = stripRowsOf(r);
+    return std::min<uint64_t>(stripRows, r.height - s * stripRows);
+}
+
+// The most bytes a strip of `bytes` compressed bytes decodes to: LZW codes of at least 9 bits,
+// the k-th after a Clear a string of at most k bytes (and of at most 4096); PackBits runs of
+// two bytes that repeat a byte 128 times.
+uint64_t decodedBound(uint32_t compression, uint64_t bytes) {
+    if (compression == PackBits) return 128 * (bytes / 2);
+    const uint64_t codes = 8 * bytes / 9;
+    return std::min(codes * (codes + 1) / 2, codes * 4096);
+}
+
+// Whether the strips hold the image's rows: a strip for every RowsPerStrip rows, each with the
+// bytes its rows take (uncompressed), or with data that can decode to them. A strip that holds
+// less is damaged, whatever reads it: its rows are not made up.
+bool stripsHoldTheRows(const TiffReader& r) {
+    if (r.stripOffsets.size() < stripsOfRows(r)) return false;
+    const uint64_t rowBytes = rowBytesOf(r);
+    for (size_t s = 0; s < r.stripOffsets.size(); ++s) {
+        const uint64_t needed = rowsOfStrip(r, s) * rowBytes, count = r.stripByteCounts[s];
+        if ((r.compression == NoCompression ? count : decodedBound(r.compression, count)) < needed)
+            return false;
+    }
+    return true;
+}
+
 // The arrays of an accepted directory, as far as the image uses them: the offsets and byte
 // counts of the strips its rows take (ceil(height / RowsPerStrip): planar data, where each
 // sample would have strips of its own, are not read), and of a palette image's colour map the
 // 2^bits entries of each colour that its indices reach. Entries declared beyond them are not
 // read: memory follows the image, not the counts. Status 0, -3, or -2.
 int readTables(TiffReader& r) {
-    const uint64_t stripRows = stripRowsOf(r);
-    const size_t strips =
-        static_cast<size_t>(std::min<uint64_t>(r.strips, (r.height + stripRows - 1) / stripRows));
+    const size_t strips = static_cast<size_t>(std::min<uint64_t>(r.strips, stripsOfRows(r)));
     if (const int s = readValues(r, r.offsetsAt, 0, strips, r.stripOffsets); s != TiffDone)
         return s;
     if (r.byteCountsGiven) {
@@ -505,7 +544,7 @@ int readTables(TiffReader& r) {
 
 // The strips decoded and handed on row by row. Status as readTiff's.
 int decodeStrips(PlotContext* ctx, TiffReader& r, const Target& target) {
-    const uint64_t rowBytes = (uint64_t{r.bitsPerSample} * r.width * r.samplesPerPixel + 7) / 8;
+    const uint64_t rowBytes = rowBytesOf(r);
     const uint64_t stripRows = stripRowsOf(r);
     uint64_t largest = 0;
     for (const uint32_t count : r.stripByteCounts) largest = std::max<uint64_t>(largest, count);
@@ -549,7 +588,7 @@ int tiffAccepts(const TiffReader& r) {
 int generalChecked(TiffReader& r) {
     if (const int status = tiffAccepts(r); status != TiffDone) return status;
     if (const int status = readTables(r); status != TiffDone) return status;
-    return stripsInFile(r) ? TiffDone : TiffBadFile;
+    return stripsInFile(r) && stripsHoldTheRows(r) ? TiffDone : TiffBadFile;
 }
 
 // Whether the pixels of a file the general reader takes can still fail it: compressed strips
@@ -577,21 +616,22 @@ int fiveSamplesAccepted(const TiffReader& r) {
     return TiffDone;
 }
 
-// T: the bytes of all strips read, as the largest one; a pixel is 10 of them.
-uint64_t fiveSampleBytes(const TiffReader& r) {
-    uint64_t largest = 0;
-    for (const uint32_t count : r.stripByteCounts) largest = std::max<uint64_t>(largest, count);
-    return r.stripOffsets.size() * largest;
+// Whether each strip holds just the pixels of its rows, 10 bytes a pixel, the last one those of
+// the rows that remain. Fewer are rows the file does not hold; more would yield more elements
+// than the size gives (the count of ldimg's array). Either way the file is damaged, and refused
+// whatever the layout asked for.
+bool fiveSampleStripsExact(const TiffReader& r) {
+    if (r.stripOffsets.size() < stripsOfRows(r)) return false;
+    for (size_t s = 0; s < r.stripOffsets.size(); ++s)
+        if (r.stripByteCounts[s] != rowsOfStrip(r, s) * rowBytesOf(r)) return false;
+    return true;
 }
 
-// What the five-sample reader finds of the file before its pixels, as generalChecked. Strips of
-// more pixels than width x height would yield more elements than the size gives (the count of
-// ldimg's array): such a file is damaged, and refused whatever the layout asked for.
+// What the five-sample reader finds of the file before its pixels, as generalChecked.
 int fiveSamplesChecked(TiffReader& r) {
     if (const int status = fiveSamplesAccepted(r); status != TiffDone) return status;
     if (const int status = readTables(r); status != TiffDone) return status;
-    if (!stripsInFile(r)) return TiffBadFile;
-    return fiveSampleBytes(r) > 10 * uint64_t{r.width} * r.height ? TiffBadFile : TiffDone;
+    return stripsInFile(r) && fiveSampleStripsExact(r) ? TiffDone : TiffBadFile;
 }
 
 int readImage(PlotContext* ctx, TiffReader& r, const Target& target) {
@@ -740,9 +780,9 @@ void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int
         *status = TiffNotSupported;
         return;
     }
-    // T: the bytes of all strips as the largest one (at most 10 x width x height, which the
-    // checks keep within the readers' bound); a pixel is 10 of them.
-    const uint64_t total = fiveSampleBytes(r);
+    // T: the bytes of all strips, 10 a pixel of the image (which the checks keep within the
+    // readers' bound).
+    const uint64_t total = 10 * uint64_t{r.width} * r.height;
     const uint64_t pixels = total / 10;
     uint64_t elements = pixels;
     if (selector == -1)

@@ -98,7 +98,10 @@ extern "C" void mapimg(const char* file, float a, float d, float b, float e, flo
         warn(ctx, 56);
         return;
     }
-    if (headerStatus != 0) {
+    // The header's status is that of its picture's reader, but for five samples a pixel (the
+    // status of ldimg's reader of them): the TIFF reader refuses those as a feature it does not
+    // read, as incfil's does.
+    if (headerStatus != 0 && type != FileTiffFiveSamples) {
         warnImageReadStatus(ctx, headerStatus);
         return;
     }

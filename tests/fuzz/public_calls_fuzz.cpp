@@ -20,6 +20,8 @@
 #include "fuzz_input.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "raster/file_type.h"
+#include "raster/image_readers.h"
 #include "threed/surfaces_3d.h"
 
 #include <climits>
@@ -334,9 +336,20 @@ void Calls::call() {
     case 32:
         wtiff(name());
         break;
-    case 33:
-        incfil(name());
+    case 33: {
+        // An image of more than a million pixels is not put onto a PostScript or PDF page: the
+        // page raster takes its declared size, and writing it is the work of all its pixels.
+        const char* file = name();
+        const PlotContext* ctx = context();
+        int width = 0, height = 0;
+        const int type = kalvot::detectFileType(nullptr, file, &width, &height);
+        const bool page =
+            ctx != nullptr && ctx->session.deviceCode >= 501 && ctx->session.deviceCode <= 600;
+        if (!page || !kalvot::imageFileType(type) ||
+            static_cast<long long>(width) * height <= 1 << 20)
+            incfil(file);
         break;
+    }
     case 34: {
         const std::string object = text();
         plyfin(name(), object.c_str());

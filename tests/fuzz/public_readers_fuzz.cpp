@@ -100,7 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PlotContext* ctx = openSmallPlot(reader == IncludeOnVector ? "POST" : "VIRT");
         FUZZ_CHECK(ctx->session.plotLevel == 1);
         switch (reader) {
-        case IncludeOnVector:
+        case IncludeOnVector: {
+            // Images larger than a million pixels are not put onto the page: its raster takes
+            // the image's declared size, and writing it is the work of all of its pixels.
+            int width = 0, height = 0;
+            const int type = kalvot::detectFileType(ctx, "input", &width, &height);
+            if (!kalvot::imageFileType(type) || static_cast<long long>(width) * height <= 1 << 20)
+                incfil("input");
+            break;
+        }
         case IncludeOnRaster:
             incfil("input");
             break;

@@ -26,7 +26,8 @@ std::string be32(uint32_t v) {
 
 // A TIFF file with one directory right after the header, its entries given as (tag, type,
 // value, count) with the value left-justified in the value field as the type's size requires,
-// and a strip of one byte at its start behind them.
+// and behind them one strip of zeros that holds the image's rows (of one byte for an image
+// beyond the readers' bound, which is refused before its strips).
 struct Entry {
     unsigned tag, type;
     uint32_t value, count = 1;
@@ -34,15 +35,24 @@ struct Entry {
 std::string tiff(bool bigEndian, std::initializer_list<Entry> entries) {
     auto n16 = bigEndian ? be16 : le16;
     auto n32 = bigEndian ? be32 : le32;
+    uint64_t width = 0, height = 0, bits = 1, samples = 1;
+    for (const Entry& e : entries) {
+        if (e.tag == 256) width = e.value;
+        if (e.tag == 257) height = e.value;
+        if (e.tag == 258) bits = e.value;
+        if (e.tag == 277) samples = e.value;
+    }
+    const uint64_t rows = (bits * width * samples + 7) / 8 * height;
+    const uint32_t count = width * height <= (1u << 26) ? static_cast<uint32_t>(rows) : 1;
     std::vector<Entry> all(entries);
-    all.push_back({273, 4, 0});
-    all.push_back({279, 4, 1});
+    all.push_back({273, 4, static_cast<uint32_t>(8 + 2 + 12 * (all.size() + 2) + 4)});
+    all.push_back({279, 4, count});
     std::string f = std::string(bigEndian ? "MM" : "II") + n16(42) + n32(8) + n16(all.size());
     for (const Entry& e : all) {
         f += n16(e.tag) + n16(e.type) + n32(e.count);
         f += e.type == 3 ? n16(e.value) + n16(0) : n32(e.value);
     }
-    return f + n32(0);
+    return f + n32(0) + std::string(count, '\0');
 }
 
 std::string bmp(int32_t width, int32_t height, int bits = 24) {

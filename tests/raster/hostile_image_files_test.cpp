@@ -1,11 +1,14 @@
 // Image files that declare more than they hold, read through every road into the image readers
-// (ldimg, and incfil on a raster and on a vector device): sizes beyond the readers' one bound
+// (ldimg, incfil on a raster and on a vector device, mapimg): sizes beyond the readers' one bound
 // are refused before any count or buffer is made of them, a GIF image is clipped to its screen,
-// and strips, runs and compressed data are bounded by the file. Each test runs in a process of
-// its own with a limit of a few seconds (tests/CMakeLists.txt): the time a file takes is bounded
-// by the file and the page, never by a declared size.
+// and strips, runs and compressed data are bounded by the file. Each test shows its work bounded
+// by counting it: the bytes the roads read, the memory they are granted, the pixels of the rows
+// they hand on; the work a file takes is bounded by the file and the page, never by a declared
+// size. Each runs in a process of its own (tests/CMakeLists.txt), so that the peak of its memory
+// is its own, with a time limit that only guards against a hang.
 #include "common/png_files.h"
 #include "kalvot.h"
+#include "platform/allocation.h"
 #include "raster/gif_file.h"
 #include "raster/loaded_image.h"
 #include "raster/png_file.h"
@@ -18,6 +21,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -193,6 +197,39 @@ long long peakMemory() {
     return static_cast<long long>(usage.ru_maxrss) * 1024;
 }
 
+// The work of a run, counted: the bytes the process read from files (its read calls' bytes, as
+// the kernel counts them) and the bytes of the zeroed blocks the library was granted (its images,
+// rasters and buffers), which bound the memory the run held of them.
+struct Work {
+    long long bytesRead = 0, bytesGranted = 0;
+    long long pixelsHandedOn = 0; // of the decoded rows, to any device
+
+    static Work sofar() {
+        Work w;
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:") w.bytesRead = value;
+        w.bytesGranted = rtl::zeroedBytesGranted();
+        w.pixelsHandedOn = imagePixelsHandedOn();
+        return w;
+    }
+    // The work done since the mark.
+    static Work since(const Work& mark) {
+        const Work now = sofar();
+        return {now.bytesRead - mark.bytesRead, now.bytesGranted - mark.bytesGranted,
+                now.pixelsHandedOn - mark.pixelsHandedOn};
+    }
+    Work& operator+=(const Work& w) {
+        bytesRead += w.bytesRead;
+        bytesGranted += w.bytesGranted;
+        pixelsHandedOn += w.pixelsHandedOn;
+        return *this;
+    }
+};
+constexpr long long MiB = 1LL << 20;
+
 class HostileImageFiles : public RasterFixture {
 protected:
     std::string write(const std::string& name, const std::string& bytes) {
@@ -213,10 +250,11 @@ protected:
     // raster). Each returns what it warned.
     std::string throughLdimg(const std::string& file, int mode, bool load) {
         const size_t mark = captured().size();
-        const int n = ldimg(file.c_str(), nullptr, 0, mode);
+        int n = 0;
+        counted([&] { n = ldimg(file.c_str(), nullptr, 0, mode); });
         if (load && n > 0) {
             std::vector<short> array(static_cast<size_t>(n));
-            ldimg(file.c_str(), array.data(), n, mode);
+            counted([&] { ldimg(file.c_str(), array.data(), n, mode); });
         }
         EXPECT_EQ(ctx->loadedImage, nullptr);
         return warningsSince(mark);
@@ -227,13 +265,34 @@ protected:
         EXPECT_TRUE(openRaster(device, true, 300, 200));
         ctx->axisSystem.includeImageMode = static_cast<uint8_t>(imageMode);
         const size_t mark = captured().size();
-        incfil(file.c_str());
+        counted([&] { incfil(file.c_str()); });
         const std::string warned = warningsSince(mark);
         EXPECT_EQ(ctx->loadedImage, nullptr);
-        kalfin();
+        counted([&] { kalfin(); });
         const bool pageFile = std::string(device) == "POST" || std::string(device) == "PDF";
         lastPage = pageFile ? takenPlotFile() : std::string();
         return warned;
+    }
+    // mapimg on a map of degree cells (the image's pixels), on a raster of 300 x 200 pixels.
+    std::string throughMapimg(const std::string& file) {
+        resetContext();
+        ctx->message.warningUnit = 6;
+        EXPECT_TRUE(openRaster("VIRT", true, 300, 200));
+        grafmp(-180.0f, 180.0f, -180.0f, 90.0f, -90.0f, 90.0f, -90.0f, 30.0f);
+        const size_t mark = captured().size();
+        counted([&] { mapimg(file.c_str(), 1.0f, 0.0f, 0.0f, -1.0f, -179.5f, 89.5f); });
+        const std::string warned = warningsSince(mark);
+        EXPECT_EQ(ctx->loadedImage, nullptr);
+        kalfin();
+        return warned;
+    }
+    // The work of the library's calls on the roads (the files read, the memory granted, the
+    // pixels handed on), summed since everyRoadWarns began, or since the test cleared it.
+    Work roadWork;
+    template <typename Call> void counted(Call call) {
+        const Work mark = Work::sofar();
+        call();
+        roadWork += Work::since(mark);
     }
     // The PostScript or PDF file of the last incfil on a page device.
     std::string lastPage;
@@ -243,13 +302,15 @@ protected:
         return lastPage.find("/ASCIIHexDecode") != std::string::npos ||
                lastPage.find("/Subtype /Image") != std::string::npos;
     }
-    // Every road warns `number` for the file (0: none warns). Without `large`, ldimg loads the
+    // Every road warns `number` for the file (0: none warns), and the work of the roads is the
+    // result (each road opens a raster of its page, 240 KB). Without `large`, ldimg loads the
     // image into an array; a large image is only counted by ldimg (its array would be the
     // program's). On a PostScript and a PDF page, whose raster takes the image's declared size,
     // a file that is refused is given its warning before any raster is made and the page holds
     // no image; a file that is taken holds its image there, unless it is large (its raster would
-    // be the declared size).
-    void everyRoadWarns(const std::string& file, int number, bool large = false) {
+    // be the declared size, and mapimg would draw a cell for each of its pixels).
+    Work everyRoadWarns(const std::string& file, int number, bool large = false) {
+        roadWork = {};
         const std::string expected = number == 0 ? "<<<< Warning" : warning(number);
         const auto check = [&](const std::string& warned, const char* road) {
             if (number == 0)
@@ -262,11 +323,13 @@ protected:
         for (const int mode : {0, -1, 1}) check(throughLdimg(file, mode, !large), "ldimg");
         check(throughIncfil(file, "PNG", 0), "incfil, PNG, rows");
         check(throughIncfil(file, "VIRT", 1), "incfil, raster, scaled");
-        if (large && number == 0) return;
+        if (large && number == 0) return roadWork;
+        check(throughMapimg(file), "mapimg");
         for (const char* page : {"POST", "PDF"}) {
             check(throughIncfil(file, page, 0), page);
             EXPECT_EQ(pageHoldsImage(), number == 0) << page;
         }
+        return roadWork;
     }
 };
 
@@ -296,7 +359,11 @@ TEST_F(HostileImageFiles, DeclaredSizesBeyondTheBoundAreRefusedOnEveryRoad) {
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        everyRoadWarns(file, 53);
+        const Work work = everyRoadWarns(file, 53);
+        // Nothing decoded, nothing made of the size: the pages' rasters, a few blocks read.
+        EXPECT_EQ(work.pixelsHandedOn, 0);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
+        EXPECT_LT(work.bytesRead, 1 * MiB);
     }
 }
 
@@ -317,7 +384,12 @@ TEST_F(HostileImageFiles, GifImageIsClippedToItsScreen) {
             EXPECT_EQ(std::vector<uint8_t>(bytes + 3 * p, bytes + 3 * p + 3),
                       (std::vector<uint8_t>{255, 0, 0}))
                 << p;
-        everyRoadWarns(file, 0);
+        // The rows handed on are those of the screen on each road, and of the 300 x 200 page
+        // scaled from them (64 million if the image's rows were).
+        const Work work = everyRoadWarns(file, 0);
+        EXPECT_LT(work.pixelsHandedOn, 100000);
+        EXPECT_LT(work.bytesGranted, 8 * MiB);
+        EXPECT_LT(work.bytesRead, 4 * MiB);
     }
 }
 
@@ -326,7 +398,11 @@ TEST_F(HostileImageFiles, GifImageIsClippedToItsScreen) {
 TEST_F(HostileImageFiles, PngDataBeyondTheRowsAreNotInflated) {
     const std::string file = write("bomb.png", pngOfZeros(16, 16, size_t{32} << 20));
     ASSERT_LT(std::filesystem::file_size(file), 100000u);
-    everyRoadWarns(file, 0);
+    // No memory for the 32 MiB: the file, the rows and the pages.
+    const Work work = everyRoadWarns(file, 0);
+    EXPECT_LT(work.bytesGranted, 8 * MiB);
+    EXPECT_LT(work.pixelsHandedOn, 100000);
+    EXPECT_LT(work.bytesRead, 4 * MiB);
     std::vector<short> grey(256, -1);
     ASSERT_EQ(ldimg(file.c_str(), grey.data(), 256, 2), 256);
     EXPECT_EQ(grey, std::vector<short>(256, 0));
@@ -350,30 +426,38 @@ TEST_F(HostileImageFiles, PngHeaderBeyondItsDataMakesNoPageRaster) {
         SCOPED_TRACE(name);
         const std::string file = write(name, declaring(w, h));
         ASSERT_LT(std::filesystem::file_size(file), 2000u);
-        everyRoadWarns(file, 123, true);
+        // No page raster (200 MiB and more), no image: the pages' rasters.
+        const Work work = everyRoadWarns(file, 123, true);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
+        EXPECT_LT(work.bytesRead, 1 * MiB);
     }
 }
 
-// Files its reader takes that declare a page raster of far more pixels than their bytes can
-// code: a GIF of 40 bytes with a screen of 8192 x 8192 and one pixel of image, and the RLE8 BMP
-// of 8192 x 8192 in 600 bytes that ends its runs at once. On a raster they are drawn as they
-// are; on a PostScript and a PDF page, whose raster takes the declared size, they are refused
-// with warning 123 before any raster is made, and nothing is written for them.
-TEST_F(HostileImageFiles, PageRasterIsBoundedByTheFile) {
+// Files its reader takes that declare far more pixels than their bytes code: a GIF of 40 bytes
+// with a logical screen of 1024 x 1024 and one pixel of image, and an RLE8 BMP of 1024 x 1024 in
+// 600 bytes that ends its runs with the end-of-bitmap mark. They are whole pictures whose other
+// pixels are the background, taken on every road: on a raster they are drawn as they are, and on
+// a PostScript and a PDF page the page raster takes their declared size, its memory that of its
+// pixels (4 bytes each) and bounded as they are by the readers' bound (beyond it, warning 53).
+TEST_F(HostileImageFiles, PageRasterOfAWholePictureTakesItsDeclaredSize) {
     std::string runs;
     for (int i = 0; i < 100; ++i)
         runs += std::string("\xFF\x01", 2) + std::string("\0\x02\xFF\xFF", 4);
     const std::string files[] = {
-        write("screen.gif", gifFile(8192, 8192, 1, 1, 1)),
-        write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2))),
+        write("screen.gif", gifFile(1024, 1024, 1, 1, 1)),
+        write("ended.bmp", bmpFile(1024, 1024, 8, 1, 2, runs + std::string("\0\x01", 2))),
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         ASSERT_LT(std::filesystem::file_size(file), 1024u);
         EXPECT_EQ(throughIncfil(file, "PNG", 0), "");
         for (const char* page : {"POST", "PDF"}) {
-            EXPECT_NE(throughIncfil(file, page, 0).find(warning(123)), std::string::npos) << page;
-            EXPECT_FALSE(pageHoldsImage()) << page;
+            roadWork = {};
+            EXPECT_EQ(throughIncfil(file, page, 0), "") << page;
+            const Work work = roadWork;
+            EXPECT_TRUE(pageHoldsImage()) << page;
+            EXPECT_GE(work.bytesGranted, 4 * 1024 * 1024) << page;
+            EXPECT_LT(work.bytesGranted, 4 * 1024 * 1024 + 8 * MiB) << page;
         }
     }
 }
@@ -398,7 +482,11 @@ TEST_F(HostileImageFiles, TiffStripsAreBoundedByTheFile) {
                          {279, Long, strips, counts}},
                         tail + std::string(width, '\x80'));
     };
-    everyRoadWarns(write("wide.tif", sameRow(65536)), 123, true);
+    // The strips declare 64 MB over the 64 KB row: refused from their tables, which the roads
+    // read, with no strip's buffer made.
+    const Work wide = everyRoadWarns(write("wide.tif", sameRow(65536)), 123, true);
+    EXPECT_LT(wide.bytesRead, 4 * MiB);
+    EXPECT_LT(wide.bytesGranted, 4 * MiB);
     everyRoadWarns(write("narrow.tif", sameRow(64)), 123);
 
     const std::vector<TiffEntry> grey = {
@@ -409,9 +497,11 @@ TEST_F(HostileImageFiles, TiffStripsAreBoundedByTheFile) {
         return tiffFile(entries, std::string(8, '\x40'));
     };
     const uint32_t at = tiffTail(grey.size() + 3);
-    everyRoadWarns(write("gib_strip.tif",
-                         with({{259, Short, 1, 5}, {273, Long, 1, at}, {279, Long, 1, 1u << 30}})),
-                   123);
+    const Work gib = everyRoadWarns(
+        write("gib_strip.tif",
+              with({{259, Short, 1, 5}, {273, Long, 1, at}, {279, Long, 1, 1u << 30}})),
+        123);
+    EXPECT_LT(gib.bytesGranted, 4 * MiB);
     everyRoadWarns(write("gib_rows.tif",
                          with({{273, Long, 1, at}, {278, Long, 1, 1u << 30}, {279, Long, 1, 8}})),
                    0);
@@ -428,10 +518,22 @@ TEST_F(HostileImageFiles, BmpRunLengthsOfTheLargestSize) {
     const std::string ended =
         write("ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs + std::string("\0\x01", 2)));
     ASSERT_LT(std::filesystem::file_size(ended), 1024u);
-    everyRoadWarns(open, 123, true);
-    everyRoadWarns(ended, 0, true);
+    // The runs' pixels and the pages' (2^26 if the image's were drawn pixel by pixel), a few
+    // blocks read; the roads that load the image make it of its size (3 bytes a pixel, within
+    // the readers' bound): the raster scaled from it, and mapimg of the damaged file.
+    const long long image = 3LL << 26;
+    for (const auto& [file, warning, loads] : {std::tuple{open, 123, 2}, std::tuple{ended, 0, 1}}) {
+        SCOPED_TRACE(file);
+        const Work work = everyRoadWarns(file, warning, true);
+        EXPECT_LT(work.pixelsHandedOn, 200000);
+        EXPECT_LT(work.bytesRead, 1 * MiB);
+        EXPECT_LT(work.bytesGranted, loads * image + 4 * MiB);
+    }
     // One more pixel a side is beyond the bound.
-    everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+    const Work beyond =
+        everyRoadWarns(write("beyond.bmp", bmpFile(8193, 8192, 8, 1, 2, runs)), 53, true);
+    EXPECT_EQ(beyond.pixelsHandedOn, 0);
+    EXPECT_LT(beyond.bytesGranted, 4 * MiB);
 }
 
 // A 1 x 1 grey TIFF of 12 KB whose ImageWidth and ImageLength are LONG values of count 2, or
@@ -463,7 +565,9 @@ TEST_F(HostileImageFiles, SizeTagsOfAnotherCountAreRefusedByEveryReading) {
         const std::string file = write(name, image(type, count));
         ASSERT_LT(std::filesystem::file_size(file), 13000u);
         EXPECT_EQ(ldimg(file.c_str(), nullptr, 0, 0), 0);
-        everyRoadWarns(file, 123);
+        // No raster of 8000 x 8000 (256 MB): the pages' rasters.
+        const Work work = everyRoadWarns(file, 123);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
         EXPECT_LT(lastPage.size(), 100000u);
     }
     const std::string good = write("count1.tif", image(Short, 1));
@@ -496,25 +600,33 @@ TEST_F(HostileImageFiles, WholeFileReadsAreBoundedBeforeReading) {
         write("big.tif", tiff),
         write("big.bmp", bmpFile(4, 4, 24, 0, 0, std::string(48, '\x7F'))),
     };
+    // Of the 2 GiB, the roads read a few blocks and hold no more than the pages.
     for (const std::string& file : refused) {
         SCOPED_TRACE(file);
         // Whole, the file is read.
         everyRoadWarns(file, 0);
         ASSERT_TRUE(extendSparse(file, gib2));
-        everyRoadWarns(file, 53);
+        const Work work = everyRoadWarns(file, 53);
+        EXPECT_LT(work.bytesRead, 16 * MiB);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
     }
     for (const std::string& file : read) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(extendSparse(file, gib2));
-        everyRoadWarns(file, 0);
+        const Work work = everyRoadWarns(file, 0);
+        EXPECT_LT(work.bytesRead, 16 * MiB);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
     }
 
     resetContext();
     ctx->message.warningUnit = 6;
     ASSERT_TRUE(openRaster("PNG", true, 300, 200));
     const size_t mark = captured().size();
-    wtiff(read[0].c_str());
+    roadWork = {};
+    counted([&] { wtiff(read[0].c_str()); });
     EXPECT_NE(warningsSince(mark).find(warning(53)), std::string::npos) << warningsSince(mark);
+    EXPECT_LT(roadWork.bytesRead, 1 * MiB);
+    EXPECT_LT(roadWork.bytesGranted, 1 * MiB);
     kalfin();
     EXPECT_LT(peakMemory(), 256LL << 20);
 }
@@ -548,8 +660,14 @@ TEST_F(HostileImageFiles, WtiffPagesBeyondTheBoundDrawNothing) {
             ctx->message.warningUnit = 6;
             ASSERT_TRUE(openRaster(device, true, 300, 200));
             const size_t mark = captured().size();
-            wtiff(file.c_str());
+            roadWork = {};
+            counted([&] { wtiff(file.c_str()); });
             const std::string warned = warningsSince(mark);
+            // A page refused is refused from its directory: nothing of its rows read or held.
+            if (p.warning != 0) {
+                EXPECT_LT(roadWork.bytesRead, 1 * MiB);
+                EXPECT_LT(roadWork.bytesGranted, 1 * MiB);
+            }
             if (p.warning != 0) {
                 EXPECT_NE(warned.find(warning(p.warning)), std::string::npos) << warned;
             } else {
@@ -624,7 +742,10 @@ TEST_F(HostileImageFiles, TiffArraysAreReadAsFarAsTheImageUsesThem) {
 
     for (const std::string& file : {stripFile, paletteFile}) {
         SCOPED_TRACE(file);
-        everyRoadWarns(file, 0);
+        // Of the arrays of gigabytes, the roads read a few blocks.
+        const Work work = everyRoadWarns(file, 0);
+        EXPECT_LT(work.bytesRead, 16 * MiB);
+        EXPECT_LT(work.bytesGranted, 4 * MiB);
         std::vector<short> packed(24, -1);
         ASSERT_EQ(ldimg(file.c_str(), packed.data(), 24, -1), 24);
         const auto* bytes = reinterpret_cast<const uint8_t*>(packed.data());
@@ -708,7 +829,11 @@ TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
         }
         // incfil and mapimg do not take five-sample files.
         if (c.file.find("five") == std::string::npos) {
-            everyRoadWarns(c.file, c.warning);
+            // Of a sparse file of 256 MiB and more, a few blocks read; a file refused is given
+            // no image.
+            const Work work = everyRoadWarns(c.file, c.warning);
+            EXPECT_LT(work.bytesRead, 16 * MiB);
+            if (c.warning != 0) EXPECT_LT(work.bytesGranted, 4 * MiB);
         } else {
             for (const int mode : {0, -1, 1}) {
                 const std::string all = throughLdimg(c.file, mode, true);
@@ -721,6 +846,199 @@ TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
     }
     EXPECT_EQ(ldimg(cases[8].file.c_str(), nullptr, 0, -1), 23);
     EXPECT_LT(peakMemory(), 256LL << 20);
+}
+
+// LZW codes of 9 bits, most significant bit first, as a TIFF strip holds them.
+std::string lzwCodes(const std::vector<uint32_t>& codes) {
+    std::string bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const uint32_t code : codes) {
+        bits = bits << 9 | code;
+        for (count += 9; count >= 8; count -= 8) bytes += static_cast<char>(bits >> (count - 8));
+    }
+    if (count > 0) bytes += static_cast<char>(bits << (8 - count));
+    return bytes;
+}
+
+// A grey TIFF image of 8-bit samples, one strip of the compression holding `strip`.
+std::string greyTiff(uint32_t width, uint32_t height, uint32_t compression,
+                     const std::string& strip) {
+    return tiffFile({{256, Long, 1, width},
+                     {257, Long, 1, height},
+                     {258, Short, 1, 8},
+                     {259, Short, 1, compression},
+                     {262, Short, 1, 1},
+                     {273, Long, 1, tiffTail(7)},
+                     {279, Long, 1, static_cast<uint32_t>(strip.size())}},
+                    strip);
+}
+
+// Files that declare far more pixels than they hold, each given one answer by every road (the
+// size query, ldimg, incfil on a raster drawn row by row and on one from the loaded image,
+// mapimg, incfil on a PostScript and a PDF page). A TIFF strip that holds fewer bytes than its
+// rows take, or whose codes end before its rows are full (LZW with or without its End code,
+// PackBits), is damaged: warning 123, from the strips' byte counts where they cannot hold the
+// rows (8192 x 8192 pixels in a strip of 16 bytes, of 4 bytes of LZW codes without End, of 4
+// bytes of PackBits runs), else once the codes are decoded. An RLE bitmap that ends its runs
+// early with the end-of-bitmap mark is a whole picture whose other pixels are the background,
+// taken by every road, the pages included; one whose data end without it is damaged. The work is
+// that of the file's bytes, not of its declared size: what the roads read and the memory they
+// are granted stay small, apart from the image the roads that take a picture make of it.
+TEST_F(HostileImageFiles, FilesDeclaringMoreThanTheyHoldGetOneAnswerOnEveryRoad) {
+    std::vector<uint32_t> literals = {256};
+    for (uint32_t k = 0; k < 100; ++k) literals.push_back(k);
+    std::vector<uint32_t> ended = literals;
+    ended.push_back(257);
+    // Of 16 pixels of colour 1 (red) at the start of the bottom row, then the end of the bitmap.
+    const std::string runs8 = std::string("\x10\x01", 2), runs4 = std::string("\x10\x11", 2);
+    const std::string endOfBitmap("\0\x01", 2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int warning;
+        bool large = false;
+    } const cases[] = {
+        {"uncompressed.tif", greyTiff(8192, 8192, 1, std::string(16, '\x40')), 123, true},
+        {"lzw.tif", greyTiff(8192, 8192, 5, lzwCodes({256, 0, 0})), 123, true},
+        {"packbits.tif", greyTiff(8192, 8192, 32773, std::string("\x81\x40\x81\x40", 4)), 123,
+         true},
+        {"short_rows.tif", greyTiff(16, 16, 1, std::string(100, '\x40')), 123},
+        {"lzw_without_end.tif", greyTiff(16, 16, 5, lzwCodes(literals)), 123},
+        {"lzw_ended_early.tif", greyTiff(16, 16, 5, lzwCodes(ended)), 123},
+        {"packbits_ended_early.tif", greyTiff(16, 16, 32773, '\x63' + std::string(100, '\x40')),
+         123},
+        {"rle8_ended.bmp", bmpFile(256, 256, 8, 1, 2, runs8 + endOfBitmap), 0},
+        {"rle4_ended.bmp", bmpFile(256, 256, 4, 2, 2, runs4 + endOfBitmap), 0},
+        {"rle8_largest_ended.bmp", bmpFile(8192, 8192, 8, 1, 2, runs8 + endOfBitmap), 0, true},
+        {"rle8_open.bmp", bmpFile(256, 256, 8, 1, 2, runs8), 123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write(c.name, c.bytes);
+        ASSERT_LT(std::filesystem::file_size(file), 300u);
+        const Work work = everyRoadWarns(file, c.warning, c.large);
+        // Each of the eleven readings reads a few blocks of the file and its page.
+        EXPECT_LT(work.bytesRead, 1 * MiB);
+        // A refused file is given no image; a large picture one of 3 bytes a pixel a road.
+        EXPECT_LT(work.bytesGranted, (c.warning == 0 && c.large ? 2 * 3 * 64 + 16 : 16) * MiB);
+        if (c.warning != 0) continue;
+        // The pixels the runs give, the rest black: the bottom row in the file comes first.
+        const int n = ldimg(file.c_str(), nullptr, 0, -1);
+        if (c.large) {
+            EXPECT_EQ(n, 3 * 8192 * 8192 / 2);
+            continue;
+        }
+        std::vector<short> packed(static_cast<size_t>(n), -1);
+        ASSERT_EQ(ldimg(file.c_str(), packed.data(), n, -1), 3 * 256 * 256 / 2);
+        const auto* rgb = reinterpret_cast<const uint8_t*>(packed.data());
+        for (int p = 0; p < 256 * 256; ++p) {
+            const bool red = p >= 255 * 256 && p < 255 * 256 + 16;
+            ASSERT_EQ(std::vector<uint8_t>(rgb + 3 * p, rgb + 3 * p + 3),
+                      (std::vector<uint8_t>{uint8_t(red ? 255 : 0), 0, 0}))
+                << p;
+        }
+    }
+}
+
+// A valid TIFF image whose last strip holds fewer rows than RowsPerStrip (5 rows in strips of
+// 2): grey 8-bit samples, uncompressed and in PackBits, read on every road, and five 16-bit
+// samples a pixel, read by ldimg in every layout (the other roads do not read five samples, and
+// say so). libtiff reads them all without a complaint.
+TEST_F(HostileImageFiles, ShortLastStripIsReadOnEveryRoad) {
+    // Strips of rows 0-1, 2-3 and 4 of a 3 x 5 image; each strip's bytes, then the offsets and
+    // byte counts.
+    const auto threeStrips = [](const std::vector<std::string>& strips,
+                                std::vector<TiffEntry> entries) {
+        const uint32_t tail = tiffTail(entries.size() + 3);
+        std::string data, offsets, counts;
+        for (const std::string& strip : strips) {
+            offsets += le32(tail + static_cast<uint32_t>(data.size()));
+            counts += le32(static_cast<uint32_t>(strip.size()));
+            data += strip;
+        }
+        const uint32_t at = tail + static_cast<uint32_t>(data.size());
+        entries.push_back({273, Long, 3, at});
+        entries.push_back({278, Short, 1, 2});
+        entries.push_back({279, Long, 3, at + 12});
+        return tiffFile(entries, data + offsets + counts);
+    };
+    std::string grey;
+    for (int p = 0; p < 15; ++p) grey += static_cast<char>(16 * p + 10);
+    const std::vector<std::string> rows = {grey.substr(0, 6), grey.substr(6, 6), grey.substr(12)};
+    std::vector<std::string> packed;
+    for (const std::string& r : rows) packed.push_back(static_cast<char>(r.size() - 1) + r);
+    const std::vector<TiffEntry> greyEntries = {
+        {256, Short, 1, 3}, {257, Short, 1, 5}, {258, Short, 1, 8}, {262, Short, 1, 1}};
+    std::vector<TiffEntry> packBitsEntries = greyEntries;
+    packBitsEntries.push_back({259, Short, 1, 32773});
+    // Sample k of pixel p is 1000 p + 100 k + 7.
+    std::string samples;
+    for (int p = 0; p < 15; ++p)
+        for (int k = 0; k < 5; ++k) samples += le16(static_cast<uint32_t>(1000 * p + 100 * k + 7));
+    const std::string files[] = {
+        write("grey.tif", threeStrips(rows, greyEntries)),
+        write("packbits.tif", threeStrips(packed, packBitsEntries)),
+        write("five.tif",
+              threeStrips({samples.substr(0, 60), samples.substr(60, 60), samples.substr(120)},
+                          {{256, Short, 1, 3},
+                           {257, Short, 1, 5},
+                           {258, Short, 1, 16},
+                           {262, Short, 1, 1},
+                           {277, Short, 1, 5}})),
+    };
+    ctx->message.warningUnit = 6;
+    for (const std::string& file : {files[0], files[1]}) {
+        SCOPED_TRACE(file);
+        everyRoadWarns(file, 0);
+        std::vector<short> values(15, -1);
+        ASSERT_EQ(ldimg(file.c_str(), values.data(), 15, 1), 15);
+        for (int p = 0; p < 15; ++p) EXPECT_EQ(values[p], 16 * p + 10) << p;
+    }
+    // Five planes of 16-bit values, one plane a sample, and the high bytes of samples 3, 2, 1.
+    const size_t mark = captured().size();
+    std::vector<short> planes(75, -1);
+    ASSERT_EQ(ldimg(files[2].c_str(), nullptr, 0, 0), 75);
+    ASSERT_EQ(ldimg(files[2].c_str(), planes.data(), 75, 0), 75);
+    for (int k = 0; k < 5; ++k)
+        for (int p = 0; p < 15; ++p) EXPECT_EQ(planes[15 * k + p], 1000 * p + 100 * k + 7) << p;
+    for (int k = 1; k <= 5; ++k) {
+        std::vector<short> plane(15, -1);
+        ASSERT_EQ(ldimg(files[2].c_str(), nullptr, 0, k), 15);
+        ASSERT_EQ(ldimg(files[2].c_str(), plane.data(), 15, k), 15);
+        for (int p = 0; p < 15; ++p) EXPECT_EQ(plane[p], 1000 * p + 100 * (k - 1) + 7) << p;
+    }
+    std::vector<short> bytes(23, -1);
+    ASSERT_EQ(ldimg(files[2].c_str(), nullptr, 0, -1), 23);
+    ASSERT_EQ(ldimg(files[2].c_str(), bytes.data(), 23, -1), 23);
+    const auto* high = reinterpret_cast<const uint8_t*>(bytes.data());
+    for (int p = 0; p < 15; ++p)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(high[3 * p + k], (1000 * p + 100 * (2 - k) + 7) >> 8) << p << " " << k;
+    EXPECT_EQ(warningsSince(mark), "");
+    // As a picture, five samples a pixel are a feature the roads do not read, on each of them,
+    // whole or damaged (a last strip of one pixel).
+    const std::string damaged =
+        write("five_damaged.tif",
+              threeStrips({samples.substr(0, 60), samples.substr(60, 60), samples.substr(120, 10)},
+                          {{256, Short, 1, 3},
+                           {257, Short, 1, 5},
+                           {258, Short, 1, 16},
+                           {262, Short, 1, 1},
+                           {277, Short, 1, 5}}));
+    EXPECT_EQ(ldimg(damaged.c_str(), nullptr, 0, 1), 0);
+    for (const std::string& file : {files[2], damaged})
+        for (const auto& warned :
+             {throughIncfil(file, "PNG", 0), throughIncfil(file, "VIRT", 1),
+              throughIncfil(file, "POST", 0), throughIncfil(file, "PDF", 0), throughMapimg(file)})
+            EXPECT_NE(warned.find("Not supported TIFF feature"), std::string::npos)
+                << file << ": " << warned;
+
+    REQUIRE_TOOL(TIFFINFO_PROGRAM, "libtiff-tools");
+    const ToolRun run = runTool(std::string(TIFFINFO_PROGRAM) + " -D " + files[0] + " " + files[1] +
+                                " " + files[2]);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
 }
 
 } // namespace
