@@ -107,6 +107,9 @@ struct Tracking {
     std::optional<UINT> chosen;
     // Alt or F10 pressed while the menu is open: its release leaves the menu.
     WPARAM leavingKey = 0;
+    // A pop-up menu of the bar was opened: from then on the arrows along the bar open the
+    // menus they reach; before, with the bar only selected, they move the selection.
+    bool dropped = false;
 };
 
 std::optional<Tracking> tracking;
@@ -171,7 +174,9 @@ void showBarEntry(int entry) {
     const RECT bar = barOnScreen(tracking->owner);
     const RECT r = menuBarLayout(GetMenu(tracking->owner), bar.right - bar.left)[entry];
     openPopup(entries[entry].popup, {bar.left + r.left, bar.bottom});
-    if (!tracking->popups.empty()) SetCapture(tracking->popups.front().window);
+    if (tracking->popups.empty()) return;
+    tracking->dropped = true;
+    SetCapture(tracking->popups.front().window);
 }
 
 void setHot(size_t level, int hot) {
@@ -264,10 +269,18 @@ void mouse(UINT message, POINT screen) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) end(std::nullopt);
 }
 
+// The next bar entry (step 1) or the previous one (-1), round the bar: its pop-up menu opens
+// with its first entry highlighted once a menu was opened; else it is only selected.
 void stepBar(int step) {
     const int count = GetMenuItemCount(GetMenu(tracking->owner));
     if (count <= 0) return;
-    showBarEntry((tracking->barEntry + step + count) % count);
+    const int entry = (tracking->barEntry + step + count) % count;
+    if (!tracking->dropped) {
+        tracking->barEntry = entry;
+        repaintBar(tracking->owner);
+        return;
+    }
+    showBarEntry(entry);
     if (!tracking->popups.empty()) setHot(0, 0);
 }
 

@@ -393,8 +393,9 @@ TEST_F(MenuInput, AMnemonicChoosesItsEntry) {
 // The menu bar by the keyboard alone, as on Windows: Alt with an entry's underlined letter
 // opens its menu with the first entry highlighted, or chooses an entry without a menu; F10, and
 // Alt pressed and released alone, select the bar's first entry, which Enter or an arrow opens;
-// Escape leaves, and so does Alt or F10 again. Keys typed in a field of the window open its
-// menu the same way and type nothing into it. An Alt whose release the window system did not
+// the left and right arrows move the selection along the bar without opening a menu until one
+// is open; Escape leaves, and so does Alt or F10 again. Keys typed in a field of the window open
+// its menu the same way and type nothing into it. An Alt whose release the window system did not
 // give (the window manager's Alt+Tab held the keyboard) opens nothing.
 TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
     HWND field = child(main, L"edit", L"", WS_BORDER, 7);
@@ -409,6 +410,12 @@ TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
         {"Alt+F, Escape, Enter", [] { altKey('F', L'f'), key(VK_ESCAPE), key(VK_RETURN); }, {}},
         {"F10, Enter, Enter", [] { key(VK_F10), key(VK_RETURN), key(VK_RETURN); }, {901}},
         {"F10, Right, Enter", [] { key(VK_F10), key(VK_RIGHT), key(VK_RETURN); }, {999}},
+        {"F10, Right, Right, Down, Enter",
+         [] { key(VK_F10), key(VK_RIGHT), key(VK_RIGHT), key(VK_DOWN), key(VK_RETURN); },
+         {901}},
+        {"Alt, Left, Left, Enter, Enter",
+         [] { altKey(), key(VK_LEFT), key(VK_LEFT), key(VK_RETURN), key(VK_RETURN); },
+         {901}},
         {"F10, its letter H", [] { key(VK_F10), key('H', L'h'); }, {999}},
         {"F10, Escape, Enter", [] { key(VK_F10), key(VK_ESCAPE), key(VK_RETURN); }, {}},
         {"F10, F10, Enter", [] { key(VK_F10), key(VK_F10), key(VK_RETURN); }, {}},
@@ -437,14 +444,22 @@ TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
 }
 
 // While a menu is open by the keyboard, the bar shows its entry selected, and its pop-up
-// menu its first entry highlighted.
+// menu its first entry highlighted. The arrows move the selection along the bar, round it,
+// and open no menu.
 TEST_F(MenuInput, AMenuOpenedByTheKeyboardShowsWhereItIs) {
     SetFocus(main);
     script::run([] { key(VK_F10); });
+    for (const int expected : {0, 1, 0, 1}) {
+        script::run([&, expected] {
+            EXPECT_EQ(detail::openBarEntry(main), expected);
+            EXPECT_EQ(script::visibleWindows().size(), 1u); // no pop-up menu
+            key(expected == 1 ? VK_LEFT : VK_RIGHT);
+        });
+    }
     script::run([&] {
         EXPECT_EQ(detail::openBarEntry(main), 0);
-        EXPECT_EQ(script::visibleWindows().size(), 1u); // no pop-up menu yet
-        altKey();                                       // leaves
+        EXPECT_EQ(script::visibleWindows().size(), 1u);
+        altKey(); // leaves
     });
     script::run([&] {
         EXPECT_EQ(detail::openBarEntry(main), -1);

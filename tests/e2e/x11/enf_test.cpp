@@ -631,6 +631,32 @@ TEST_F(Enf, TheMenusAndTheSingleValueScreenByTheKeyboardAlone) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
+// The menu bar selected by Alt or F10: the arrows move the selection along it, round it, and
+// open no menu; Down or Enter opens the selected entry's. On the single-value screen Alt,
+// Right, Right and Down open "&Exit" with "&OK" highlighted, which Enter chooses: the screen
+// closes and the program goes on (with the menus open on the way, Down would have reached
+// "&Quit"). On the main window F10, Left, Left and Enter open "&Exit", whose "&Quit" ends it.
+TEST_F(Enf, TheArrowsMoveAlongTheMenuBarAndDownOrEnterOpensAMenu) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    focused(mainWindow);
+    keys("Return"); // "Single data diagnostics"
+    const unsigned long single = findWindow(singleTitle);
+    focused(single);
+    keys("alt Right Right Down Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(single); })) << "the screen is still open";
+    focused(mainWindow);
+    ASSERT_EQ(run.waitForExit(0), -1) << "the program ended: " << run.output();
+
+    const int shown = unmanagedWindowsShown(); // a window manager may show some of its own
+    keys("F10 Left Left Return");
+    EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+        << "Enter opened no menu";
+    keys("Down Return"); // "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
 // Under a window manager, keys go to the window shown with the keyboard, never to a window
 // that is out of view: the main window minimized while the batch screen is open stays so when
 // the screen closes (as on Windows), and the keys typed then reach the frame, which does
