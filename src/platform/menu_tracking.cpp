@@ -499,6 +499,22 @@ void closeMenus() {
     if (tracking) tracking->ended = true;
 }
 
+void closeMenuOf(HWND hwnd) {
+    if (!tracking || tracking->owner != hwnd || tracking->ended) return;
+    // The pop-up menus leave the screen now, not when the loop that follows the menu next
+    // takes a message: the window's deactivation may come while that loop waits, or while a
+    // loop nested in it runs. The message posted wakes the waiting loop, which ends before a
+    // key typed next can reach the menu.
+    const bool captured =
+        !tracking->popups.empty() && GetCapture() == tracking->popups.front().window;
+    closePopupsFrom(0);
+    if (captured) ReleaseCapture();
+    tracking->barEntry = -1;
+    tracking->ended = true;
+    repaintBar(hwnd);
+    PostMessageW(nullptr, WM_NULL, 0, 0);
+}
+
 namespace {
 
 // Follows the menu of the window's bar, from the entry given, until it is left: `opened`, with

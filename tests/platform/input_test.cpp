@@ -475,6 +475,50 @@ TEST_F(MenuInput, AMenuOpenedByTheKeyboardShowsWhereItIs) {
     EXPECT_TRUE(commands().empty());
 }
 
+// A menu closes as soon as its window loses the activation, whether opened by the keyboard or
+// by a press: to another window of the program, made active, or to another program, which the
+// window system gave the keyboard (the window stays active then). The keys typed next go
+// where the keyboard went and choose nothing in the menu.
+TEST_F(MenuInput, AMenuClosesWhenItsWindowLosesTheActivation) {
+    HWND other = topLevel(L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const struct Case {
+        const char* what;
+        std::function<void()> open;
+        bool toOther; // else to another program
+    } cases[] = {
+        {"Alt+F, another window", [] { altKey('F', L'f'); }, true},
+        {"a press, another window", [this] { press(fileEntry); }, true},
+        {"F10, Down, another window", [] { key(VK_F10), key(VK_DOWN); }, true},
+        {"F10, another window", [] { key(VK_F10); }, true},
+        {"Alt+F, another program", [] { altKey('F', L'f'); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetForegroundWindow(main);
+        SetFocus(main);
+        received().clear();
+        script::run(c.open);
+        script::run([&] {
+            EXPECT_EQ(detail::openBarEntry(main), 0);
+            if (c.toOther)
+                SetForegroundWindow(other);
+            else
+                detail::closeMenuOf(main);
+            // Gone at once, before the loop that follows the menu takes a message.
+            EXPECT_EQ(script::visibleWindows().size(), 2u);
+            EXPECT_EQ(detail::openBarEntry(main), -1);
+        });
+        script::run([] { key(VK_RETURN); });
+        script::run([] { PostQuitMessage(0); });
+        runLoop();
+        EXPECT_TRUE(commands().empty());
+        EXPECT_EQ(script::visibleWindows().size(), 2u);
+        EXPECT_FALSE(detail::menuOpen());
+        EXPECT_EQ(GetActiveWindow(), c.toOther ? other : main);
+        EXPECT_EQ(messagesTo(c.toOther ? other : main, {WM_KEYDOWN}).size(), 1u);
+    }
+}
+
 // A window the window manager minimized takes no keys: the activation goes to the next window
 // shown, and made active again while minimized it holds no focus, so that its keys come as
 // system keys, which press nothing in it and open none of its menus. Brought back, its focus

@@ -657,6 +657,52 @@ TEST_F(Enf, TheArrowsMoveAlongTheMenuBarAndDownOrEnterOpensAMenu) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
+// A menu closes when its window loses the activation, as menus do everywhere: to another of
+// the program's windows (its "Input/Output" frame) or to another program's window, given the
+// keyboard by the window manager where one runs and by the X server's focus where none does,
+// and by the window manager's Alt+Tab. The window made active again opens its menu again, and
+// its "&Quit" ends the program.
+TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    const unsigned long frameWindow = findWindow("enf");
+    Program other(WIDGET_WINDOW_PROGRAM);
+    const unsigned long otherWindow = findWindow("Every widget");
+    ASSERT_NE(otherWindow, 0u) << "no window of the other program; it wrote:\n" << other.output();
+    const bool managed = windowManagerRuns();
+    const std::string activate = managed ? "windowactivate --sync " : "windowfocus --sync ";
+    const struct {
+        const char* what;
+        unsigned long window; // 0: the window manager's Alt+Tab, to the window next in its turn
+    } elsewhere[] = {
+        {"the program's frame", frameWindow}, {"another program", otherWindow}, {"Alt+Tab", 0}};
+    for (const auto& away : elsewhere) {
+        if (away.window == 0 && !managed) continue;
+        SCOPED_TRACE(away.what);
+        ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
+        focused(mainWindow);
+        const int shown = unmanagedWindowsShown();
+        keys("alt+e");
+        ASSERT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+            << "Alt+E opened no menu";
+        if (away.window != 0)
+            ASSERT_TRUE(xdotool(activate + std::to_string(away.window)));
+        else
+            keys("alt+Tab");
+        EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+            << "the menu is still open";
+        if (away.window != 0)
+            focused(away.window);
+        else
+            EXPECT_TRUE(waitFor([&] { return !hasFocus(mainWindow); }));
+    }
+    ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
+    focused(mainWindow);
+    keys("alt+e Down Return"); // "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
 // Under a window manager, keys go to the window shown with the keyboard, never to a window
 // that is out of view: the main window minimized while the batch screen is open stays so when
 // the screen closes (as on Windows), and the keys typed then reach the frame, which does
