@@ -297,6 +297,55 @@ TEST_F(FileDialogInput, TheFilterListChangesTheFilesShownAndEscapeCancels) {
     EXPECT_STREQ(file, L"kept.csv");
 }
 
+// The labels "File &name:" and "Files of &type:" name the controls after them: Alt with
+// their letter, or the letter alone where the focus is not in a field, moves the focus there,
+// the name's text selected, so that what is typed replaces it.
+TEST_F(FileDialogInput, ALabelsMnemonicMovesTheFocusToTheControlItNames) {
+    constexpr int kName = 0x480, kTypes = 0x470;
+    const struct Step {
+        const char* what;
+        std::function<void()> keys;
+        int focus; // the control focused after the keys
+    } steps[] = {
+        {"Alt+T", [] { altKey('T', L't'); }, kTypes},
+        {"Alt+N", [] { altKey('N', L'n'); }, kName},
+        {"Tab, Alt+T", [] { key(VK_TAB), altKey('T', L't'); }, kTypes},
+        {"N alone", [] { key('N', L'n'); }, kName},
+        {"Shift+Tab, Alt+N",
+         [] {
+             keyInput(VK_SHIFT, true), key(VK_TAB), keyInput(VK_SHIFT, false);
+             altKey('N', L'n');
+         },
+         kName},
+    };
+    const Step* previous = nullptr;
+    auto focusAfter = [&](const Step* step) {
+        if (step == nullptr) return;
+        EXPECT_EQ(GetFocus(), dialogItem(step->focus)) << "after " << step->what;
+    };
+    for (const Step& step : steps) {
+        script::run([&, before = previous] {
+            focusAfter(before);
+            step.keys();
+        });
+        previous = &step;
+    }
+    script::run([&] {
+        focusAfter(previous);
+        const HWND name = dialogItem(kName);
+        DWORD start = 1, end = 0;
+        SendMessageW(name, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, static_cast<DWORD>(textOf(name).size()));
+        typeText(L"top.csv");
+        key(VK_RETURN);
+    });
+    wcscpy(file, L"old.csv");
+    ASSERT_TRUE(GetOpenFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), (dir.path() / "top.csv").wstring());
+}
+
 TEST_F(FileDialogInput, TheCloseBoxCancels) {
     script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_FALSE(GetOpenFileNameW(&ofn));

@@ -2,8 +2,9 @@
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
 // output, its single-value screen against a reference screenshot, the batch road through the
 // real file dialog and by the keyboard alone, its windows in front of its frame, its menus
-// and screens by the keyboard, keys while its main window is minimized, its way out, and its
-// waiting without processor time.
+// and screens by the keyboard (the menu bar by its arrows, a menu closed when its window loses
+// the activation, the file dialog's labels by their letters), keys while its main window is
+// minimized, its way out, and its waiting without processor time.
 //
 // The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
 // them again as the widget window's (widget_window_test.cpp) says.
@@ -700,6 +701,40 @@ TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
     ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
     focused(mainWindow);
     keys("alt+e Down Return"); // "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// The file dialog's labels "File &name:" and "Files of &type:" take the focus to the controls
+// they name by Alt and their letter: from the list of types Alt+N goes back to the name, whose
+// text is selected, and Alt+T goes to the types, from where Shift+Tab goes back. The path typed
+// there is then the answer: the empty file, which a box refuses.
+TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
+    directory_.write("empty.csv", "");
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    focused(mainWindow);
+    keys("Tab Return"); // "Multiple data from file"
+    const unsigned long batchWindow = findWindow(batchTitle);
+    for (const char* toTheName : {"Tab alt+n", "alt+t shift+Tab"}) {
+        SCOPED_TRACE(toTheName);
+        focused(batchWindow);
+        keys("Return"); // "Select File"
+        focused(findWindow("Select file input"));
+        keys(toTheName);
+        ASSERT_TRUE(xdotool("type " + directory_.file("empty.csv")));
+        keys("Return");
+        const unsigned long box = secondBatchWindow(batchWindow);
+        ASSERT_NE(box, 0u) << "the file was not chosen; enf wrote:\n" << run.output();
+        focused(box);
+        keys("Return");
+        ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    }
+    focused(batchWindow);
+    keys("Escape Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    focused(mainWindow);
+    keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
