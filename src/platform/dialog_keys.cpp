@@ -42,6 +42,13 @@ std::vector<HWND> tabStops(HWND dialog, bool buttonsOnly) {
     return stops;
 }
 
+// The focus goes to the control; a field's text is selected, so that what is typed replaces it.
+void focusControl(HWND control) {
+    if (control == nullptr) return;
+    SetFocus(control);
+    if (isClass(control, L"edit")) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 void moveFocus(HWND dialog, int step, bool buttonsOnly) {
     const std::vector<HWND> stops = tabStops(dialog, buttonsOnly);
     if (stops.empty()) return;
@@ -50,9 +57,7 @@ void moveFocus(HWND dialog, int step, bool buttonsOnly) {
     const int index = at == stops.end()
                           ? (step > 0 ? 0 : count - 1)
                           : (static_cast<int>(at - stops.begin()) + step + count) % count;
-    HWND next = stops[static_cast<size_t>(index)];
-    SetFocus(next);
-    if (isClass(next, L"edit")) SendMessageW(next, EM_SETSEL, 0, -1);
+    focusControl(stops[static_cast<size_t>(index)]);
 }
 
 HWND defaultButton(HWND dialog) {
@@ -67,9 +72,42 @@ bool droppedList(HWND hwnd) {
     return isClass(hwnd, L"combobox") && SendMessageW(hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
-// The button whose '&' mnemonic is the letter.
+// A label: a static control showing a text whose '&' marks its mnemonic.
+bool isLabel(HWND hwnd) {
+    if (!isClass(hwnd, L"static")) return false;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    const DWORD type = style & SS_TYPEMASK;
+    return (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) && !(style & SS_NOPREFIX);
+}
+
+// The push buttons and the labels, in their order: the controls that have mnemonics.
+std::vector<HWND> mnemonicHolders(HWND dialog) {
+    std::vector<HWND> holders;
+    Window* d = liveWindow(dialog);
+    if (d == nullptr) return holders;
+    for (HWND child : d->children)
+        if (IsWindowVisible(child) && IsWindowEnabled(child) &&
+            (isLabel(child) ||
+             ((GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) && isPushButton(child))))
+            holders.push_back(child);
+    return holders;
+}
+
+// The control a label names: the first control after it in order that takes the focus by
+// Tab; null when none follows.
+HWND labelledControl(HWND dialog, HWND label) {
+    Window* d = liveWindow(dialog);
+    if (d == nullptr) return nullptr;
+    const std::vector<HWND> stops = tabStops(dialog, false);
+    const auto at = std::find(d->children.begin(), d->children.end(), label);
+    for (auto it = at; it != d->children.end(); ++it)
+        if (std::find(stops.begin(), stops.end(), *it) != stops.end()) return *it;
+    return nullptr;
+}
+
+// The push button or label whose '&' mnemonic is the letter.
 HWND mnemonicButton(HWND dialog, wchar_t letter) {
-    for (HWND child : tabStops(dialog, true)) {
+    for (HWND child : mnemonicHolders(dialog)) {
         const std::wstring& text = liveWindow(child)->text;
         const size_t amp = text.find(L'&');
         if (amp != std::wstring::npos && amp + 1 < text.size() &&
@@ -89,6 +127,11 @@ bool dialogKey(HWND dialog, const MSG& msg) {
         if ((msg.message == WM_CHAR && isClass(focus, L"edit")) || msg.wParam < 0x20) return false;
         HWND button = mnemonicButton(dialog, static_cast<wchar_t>(msg.wParam));
         if (button == nullptr) return false;
+        // A label's mnemonic moves the focus to the control it names; a button's presses it.
+        if (isLabel(button)) {
+            focusControl(labelledControl(dialog, button));
+            return true;
+        }
         SetFocus(button);
         SendMessageW(button, BM_CLICK, 0, 0);
         return true;

@@ -39,6 +39,10 @@ void menuBarKeyed(HWND hwnd, wchar_t letter);
 int openBarEntry(HWND hwnd);
 // Closes every open menu without choosing.
 void closeMenus();
+// Closes the menu open in the window, if any, at once and without choosing: the window lost
+// the activation (another of the program's windows became active, or the window system gave
+// the keyboard to another program), and the keys typed next go where the keyboard went.
+void closeMenuOf(HWND hwnd);
 bool menuOpen();
 // The procedure of the pop-up menu windows.
 LRESULT menuPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

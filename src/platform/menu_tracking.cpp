@@ -107,6 +107,9 @@ struct Tracking {
     std::optional<UINT> chosen;
     // Alt or F10 pressed while the menu is open: its release leaves the menu.
     WPARAM leavingKey = 0;
+    // A pop-up menu of the bar was opened: from then on the arrows along the bar open the
+    // menus they reach; before, with the bar only selected, they move the selection.
+    bool dropped = false;
 };
 
 std::optional<Tracking> tracking;
@@ -171,7 +174,9 @@ void showBarEntry(int entry) {
     const RECT bar = barOnScreen(tracking->owner);
     const RECT r = menuBarLayout(GetMenu(tracking->owner), bar.right - bar.left)[entry];
     openPopup(entries[entry].popup, {bar.left + r.left, bar.bottom});
-    if (!tracking->popups.empty()) SetCapture(tracking->popups.front().window);
+    if (tracking->popups.empty()) return;
+    tracking->dropped = true;
+    SetCapture(tracking->popups.front().window);
 }
 
 void setHot(size_t level, int hot) {
@@ -264,10 +269,18 @@ void mouse(UINT message, POINT screen) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) end(std::nullopt);
 }
 
+// The next bar entry (step 1) or the previous one (-1), round the bar: its pop-up menu opens
+// with its first entry highlighted once a menu was opened; else it is only selected.
 void stepBar(int step) {
     const int count = GetMenuItemCount(GetMenu(tracking->owner));
     if (count <= 0) return;
-    showBarEntry((tracking->barEntry + step + count) % count);
+    const int entry = (tracking->barEntry + step + count) % count;
+    if (!tracking->dropped) {
+        tracking->barEntry = entry;
+        repaintBar(tracking->owner);
+        return;
+    }
+    showBarEntry(entry);
     if (!tracking->popups.empty()) setHot(0, 0);
 }
 
@@ -482,6 +495,22 @@ bool menuOpen() {
 
 void closeMenus() {
     if (tracking) tracking->ended = true;
+}
+
+void closeMenuOf(HWND hwnd) {
+    if (!tracking || tracking->owner != hwnd || tracking->ended) return;
+    // The pop-up menus leave the screen now, not when the loop that follows the menu next
+    // takes a message: the window's deactivation may come while that loop waits, or while a
+    // loop nested in it runs. The message posted wakes the waiting loop, which ends before a
+    // key typed next can reach the menu.
+    const bool captured =
+        !tracking->popups.empty() && GetCapture() == tracking->popups.front().window;
+    closePopupsFrom(0);
+    if (captured) ReleaseCapture();
+    tracking->barEntry = -1;
+    tracking->ended = true;
+    repaintBar(hwnd);
+    PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
 namespace {

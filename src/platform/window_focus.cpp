@@ -1,12 +1,25 @@
 // The keyboard focus, the active window and the mouse capture.
 #include "platform/window.h"
 
+#include "platform/menu_internal.h"
 #include "platform/presenter.h"
 #include "platform/window_table.h"
 
 namespace win {
 
 namespace detail {
+
+namespace {
+
+// The active window becomes hwnd (null: none). A menu left open in the window that was active
+// closes, as menus do when their window is no longer in front.
+void setActive(HWND hwnd) {
+    const HWND previous = table().active;
+    table().active = hwnd;
+    if (previous != nullptr && previous != hwnd) closeMenuOf(previous);
+}
+
+} // namespace
 
 // The most recently active window that can take activation again, other than `except`: a
 // minimized window stays as it is, as on Windows, where the next window that is shown takes
@@ -21,7 +34,7 @@ void activateNext(HWND except) {
             return;
         }
     }
-    table().active = nullptr;
+    setActive(nullptr);
 }
 
 void activateWindow(HWND hwnd) {
@@ -30,7 +43,7 @@ void activateWindow(HWND hwnd) {
     bringToTop(hwnd);
     removeHandle(table().activation, hwnd);
     table().activation.push_back(hwnd);
-    table().active = hwnd;
+    setActive(hwnd);
     presenter().windowChanged(hwnd);
     // A minimized window may be active, but none of its windows has the keyboard focus: its
     // keys come to it as system keys (input.h), which press nothing in it.
@@ -86,7 +99,7 @@ HWND SetFocus(HWND hwnd) {
     if (previous == hwnd) return previous;
     HWND top = detail::topLevelOf(hwnd);
     if (t.active != top) {
-        t.active = top;
+        detail::setActive(top);
         detail::bringToTop(top);
         detail::removeHandle(t.activation, top);
         t.activation.push_back(top);

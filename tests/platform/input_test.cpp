@@ -297,6 +297,55 @@ TEST_F(FileDialogInput, TheFilterListChangesTheFilesShownAndEscapeCancels) {
     EXPECT_STREQ(file, L"kept.csv");
 }
 
+// The labels "File &name:" and "Files of &type:" name the controls after them: Alt with
+// their letter, or the letter alone where the focus is not in a field, moves the focus there,
+// the name's text selected, so that what is typed replaces it.
+TEST_F(FileDialogInput, ALabelsMnemonicMovesTheFocusToTheControlItNames) {
+    constexpr int kName = 0x480, kTypes = 0x470;
+    const struct Step {
+        const char* what;
+        std::function<void()> keys;
+        int focus; // the control focused after the keys
+    } steps[] = {
+        {"Alt+T", [] { altKey('T', L't'); }, kTypes},
+        {"Alt+N", [] { altKey('N', L'n'); }, kName},
+        {"Tab, Alt+T", [] { key(VK_TAB), altKey('T', L't'); }, kTypes},
+        {"N alone", [] { key('N', L'n'); }, kName},
+        {"Shift+Tab, Alt+N",
+         [] {
+             keyInput(VK_SHIFT, true), key(VK_TAB), keyInput(VK_SHIFT, false);
+             altKey('N', L'n');
+         },
+         kName},
+    };
+    const Step* previous = nullptr;
+    auto focusAfter = [&](const Step* step) {
+        if (step == nullptr) return;
+        EXPECT_EQ(GetFocus(), dialogItem(step->focus)) << "after " << step->what;
+    };
+    for (const Step& step : steps) {
+        script::run([&, before = previous] {
+            focusAfter(before);
+            step.keys();
+        });
+        previous = &step;
+    }
+    script::run([&] {
+        focusAfter(previous);
+        const HWND name = dialogItem(kName);
+        DWORD start = 1, end = 0;
+        SendMessageW(name, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, static_cast<DWORD>(textOf(name).size()));
+        typeText(L"top.csv");
+        key(VK_RETURN);
+    });
+    wcscpy(file, L"old.csv");
+    ASSERT_TRUE(GetOpenFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), (dir.path() / "top.csv").wstring());
+}
+
 TEST_F(FileDialogInput, TheCloseBoxCancels) {
     script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_FALSE(GetOpenFileNameW(&ofn));
@@ -393,8 +442,9 @@ TEST_F(MenuInput, AMnemonicChoosesItsEntry) {
 // The menu bar by the keyboard alone, as on Windows: Alt with an entry's underlined letter
 // opens its menu with the first entry highlighted, or chooses an entry without a menu; F10, and
 // Alt pressed and released alone, select the bar's first entry, which Enter or an arrow opens;
-// Escape leaves, and so does Alt or F10 again. Keys typed in a field of the window open its
-// menu the same way and type nothing into it. An Alt whose release the window system did not
+// the left and right arrows move the selection along the bar without opening a menu until one
+// is open; Escape leaves, and so does Alt or F10 again. Keys typed in a field of the window open
+// its menu the same way and type nothing into it. An Alt whose release the window system did not
 // give (the window manager's Alt+Tab held the keyboard) opens nothing.
 TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
     HWND field = child(main, L"edit", L"", WS_BORDER, 7);
@@ -409,6 +459,12 @@ TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
         {"Alt+F, Escape, Enter", [] { altKey('F', L'f'), key(VK_ESCAPE), key(VK_RETURN); }, {}},
         {"F10, Enter, Enter", [] { key(VK_F10), key(VK_RETURN), key(VK_RETURN); }, {901}},
         {"F10, Right, Enter", [] { key(VK_F10), key(VK_RIGHT), key(VK_RETURN); }, {999}},
+        {"F10, Right, Right, Down, Enter",
+         [] { key(VK_F10), key(VK_RIGHT), key(VK_RIGHT), key(VK_DOWN), key(VK_RETURN); },
+         {901}},
+        {"Alt, Left, Left, Enter, Enter",
+         [] { altKey(), key(VK_LEFT), key(VK_LEFT), key(VK_RETURN), key(VK_RETURN); },
+         {901}},
         {"F10, its letter H", [] { key(VK_F10), key('H', L'h'); }, {999}},
         {"F10, Escape, Enter", [] { key(VK_F10), key(VK_ESCAPE), key(VK_RETURN); }, {}},
         {"F10, F10, Enter", [] { key(VK_F10), key(VK_F10), key(VK_RETURN); }, {}},
@@ -437,14 +493,22 @@ TEST_F(MenuInput, TheKeyboardOpensTheMenuBar) {
 }
 
 // While a menu is open by the keyboard, the bar shows its entry selected, and its pop-up
-// menu its first entry highlighted.
+// menu its first entry highlighted. The arrows move the selection along the bar, round it,
+// and open no menu.
 TEST_F(MenuInput, AMenuOpenedByTheKeyboardShowsWhereItIs) {
     SetFocus(main);
     script::run([] { key(VK_F10); });
+    for (const int expected : {0, 1, 0, 1}) {
+        script::run([&, expected] {
+            EXPECT_EQ(detail::openBarEntry(main), expected);
+            EXPECT_EQ(script::visibleWindows().size(), 1u); // no pop-up menu
+            key(expected == 1 ? VK_LEFT : VK_RIGHT);
+        });
+    }
     script::run([&] {
         EXPECT_EQ(detail::openBarEntry(main), 0);
-        EXPECT_EQ(script::visibleWindows().size(), 1u); // no pop-up menu yet
-        altKey();                                       // leaves
+        EXPECT_EQ(script::visibleWindows().size(), 1u);
+        altKey(); // leaves
     });
     script::run([&] {
         EXPECT_EQ(detail::openBarEntry(main), -1);
@@ -458,6 +522,50 @@ TEST_F(MenuInput, AMenuOpenedByTheKeyboardShowsWhereItIs) {
     script::run([] { PostQuitMessage(0); });
     runLoop();
     EXPECT_TRUE(commands().empty());
+}
+
+// A menu closes as soon as its window loses the activation, whether opened by the keyboard or
+// by a press: to another window of the program, made active, or to another program, which the
+// window system gave the keyboard (the window stays active then). The keys typed next go
+// where the keyboard went and choose nothing in the menu.
+TEST_F(MenuInput, AMenuClosesWhenItsWindowLosesTheActivation) {
+    HWND other = topLevel(L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const struct Case {
+        const char* what;
+        std::function<void()> open;
+        bool toOther; // else to another program
+    } cases[] = {
+        {"Alt+F, another window", [] { altKey('F', L'f'); }, true},
+        {"a press, another window", [this] { press(fileEntry); }, true},
+        {"F10, Down, another window", [] { key(VK_F10), key(VK_DOWN); }, true},
+        {"F10, another window", [] { key(VK_F10); }, true},
+        {"Alt+F, another program", [] { altKey('F', L'f'); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetForegroundWindow(main);
+        SetFocus(main);
+        received().clear();
+        script::run(c.open);
+        script::run([&] {
+            EXPECT_EQ(detail::openBarEntry(main), 0);
+            if (c.toOther)
+                SetForegroundWindow(other);
+            else
+                detail::closeMenuOf(main);
+            // Gone at once, before the loop that follows the menu takes a message.
+            EXPECT_EQ(script::visibleWindows().size(), 2u);
+            EXPECT_EQ(detail::openBarEntry(main), -1);
+        });
+        script::run([] { key(VK_RETURN); });
+        script::run([] { PostQuitMessage(0); });
+        runLoop();
+        EXPECT_TRUE(commands().empty());
+        EXPECT_EQ(script::visibleWindows().size(), 2u);
+        EXPECT_FALSE(detail::menuOpen());
+        EXPECT_EQ(GetActiveWindow(), c.toOther ? other : main);
+        EXPECT_EQ(messagesTo(c.toOther ? other : main, {WM_KEYDOWN}).size(), 1u);
+    }
 }
 
 // A window the window manager minimized takes no keys: the activation goes to the next window

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/menu.h"
+#include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/process.h"
@@ -533,6 +534,13 @@ private:
             if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
                 event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyInferior)
                 focusedByServer(hwnd);
+            break;
+        case FocusOut:
+            // The keyboard left the window for good (a grab, as of the window manager's
+            // Alt+Tab while it runs, gives it back unless the focus moves meanwhile).
+            if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
+                event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyInferior)
+                detail::closeMenuOf(hwnd);
             break;
         case ClientMessage:
             if (event.xclient.message_type == atoms_[kProtocols] &&

@@ -2,8 +2,9 @@
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
 // output, its single-value screen against a reference screenshot, the batch road through the
 // real file dialog and by the keyboard alone, its windows in front of its frame, its menus
-// and screens by the keyboard, keys while its main window is minimized, its way out, and its
-// waiting without processor time.
+// and screens by the keyboard (the menu bar by its arrows, a menu closed when its window loses
+// the activation, the file dialog's labels by their letters), keys while its main window is
+// minimized, its way out, and its waiting without processor time.
 //
 // The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
 // them again as the widget window's (widget_window_test.cpp) says.
@@ -628,6 +629,112 @@ TEST_F(Enf, TheMenusAndTheSingleValueScreenByTheKeyboardAlone) {
     EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
         << "the menu is still open";
     keys("F10 Down Down Return"); // "&Exit", its "&OK", its "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// The menu bar selected by Alt or F10: the arrows move the selection along it, round it, and
+// open no menu; Down or Enter opens the selected entry's. On the single-value screen Alt,
+// Right, Right and Down open "&Exit" with "&OK" highlighted, which Enter chooses: the screen
+// closes and the program goes on (with the menus open on the way, Down would have reached
+// "&Quit"). On the main window F10, Left, Left and Enter open "&Exit", whose "&Quit" ends it.
+TEST_F(Enf, TheArrowsMoveAlongTheMenuBarAndDownOrEnterOpensAMenu) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    focused(mainWindow);
+    keys("Return"); // "Single data diagnostics"
+    const unsigned long single = findWindow(singleTitle);
+    focused(single);
+    keys("alt Right Right Down Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(single); })) << "the screen is still open";
+    focused(mainWindow);
+    ASSERT_EQ(run.waitForExit(0), -1) << "the program ended: " << run.output();
+
+    const int shown = unmanagedWindowsShown(); // a window manager may show some of its own
+    keys("F10 Left Left Return");
+    EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+        << "Enter opened no menu";
+    keys("Down Return"); // "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// A menu closes when its window loses the activation, as menus do everywhere: to another of
+// the program's windows (its "Input/Output" frame) or to another program's window, given the
+// keyboard by the window manager where one runs and by the X server's focus where none does,
+// and by the window manager's Alt+Tab. The window made active again opens its menu again, and
+// its "&Quit" ends the program.
+TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    const unsigned long frameWindow = findWindow("enf");
+    Program other(WIDGET_WINDOW_PROGRAM);
+    const unsigned long otherWindow = findWindow("Every widget");
+    ASSERT_NE(otherWindow, 0u) << "no window of the other program; it wrote:\n" << other.output();
+    const bool managed = windowManagerRuns();
+    const std::string activate = managed ? "windowactivate --sync " : "windowfocus --sync ";
+    const struct {
+        const char* what;
+        unsigned long window; // 0: the window manager's Alt+Tab, to the window next in its turn
+    } elsewhere[] = {
+        {"the program's frame", frameWindow}, {"another program", otherWindow}, {"Alt+Tab", 0}};
+    for (const auto& away : elsewhere) {
+        if (away.window == 0 && !managed) continue;
+        SCOPED_TRACE(away.what);
+        ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
+        focused(mainWindow);
+        const int shown = unmanagedWindowsShown();
+        keys("alt+e");
+        ASSERT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+            << "Alt+E opened no menu";
+        if (away.window != 0)
+            ASSERT_TRUE(xdotool(activate + std::to_string(away.window)));
+        else
+            keys("alt+Tab");
+        EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+            << "the menu is still open";
+        if (away.window != 0)
+            focused(away.window);
+        else
+            EXPECT_TRUE(waitFor([&] { return !hasFocus(mainWindow); }));
+    }
+    ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
+    focused(mainWindow);
+    keys("alt+e Down Return"); // "&Quit"
+    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+}
+
+// The file dialog's labels "File &name:" and "Files of &type:" take the focus to the controls
+// they name by Alt and their letter: from the list of types Alt+N goes back to the name, whose
+// text is selected, and Alt+T goes to the types, from where Shift+Tab goes back. The path typed
+// there is then the answer: the empty file, which a box refuses.
+TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
+    directory_.write("empty.csv", "");
+    Program run(program, {}, directory_.path().string());
+    const unsigned long mainWindow = findWindow(mainTitle);
+    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+    focused(mainWindow);
+    keys("Tab Return"); // "Multiple data from file"
+    const unsigned long batchWindow = findWindow(batchTitle);
+    for (const char* toTheName : {"Tab alt+n", "alt+t shift+Tab"}) {
+        SCOPED_TRACE(toTheName);
+        focused(batchWindow);
+        keys("Return"); // "Select File"
+        focused(findWindow("Select file input"));
+        keys(toTheName);
+        ASSERT_TRUE(xdotool("type " + directory_.file("empty.csv")));
+        keys("Return");
+        const unsigned long box = secondBatchWindow(batchWindow);
+        ASSERT_NE(box, 0u) << "the file was not chosen; enf wrote:\n" << run.output();
+        focused(box);
+        keys("Return");
+        ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    }
+    focused(batchWindow);
+    keys("Escape Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    focused(mainWindow);
+    keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
