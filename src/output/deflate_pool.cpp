@@ -300,6 +300,7 @@ void DeflatePool::work() {
         std::find(threads_.begin(), threads_.end(), pthread_self()) - threads_.begin());
     for (;;) {
         ++idle_;
+        if (forking_) finished_.notify_all(); // the fork waits for every worker to stand here
         queued_.wait(lock, [&] { return (first_ != nullptr && !forking_) || stopping_; });
         --idle_;
         DeflateJob* job = takeQueued();
@@ -329,9 +330,9 @@ void DeflatePool::work() {
 void DeflatePool::enterFork() {
     std::unique_lock lock(mutex_);
     forking_ = true;
-    finished_.wait(lock, [&] {
-        return std::all_of(running_.begin(), running_.end(), [](DeflateJob* j) { return !j; });
-    });
+    // Every worker waits for a job: none is in zlib, and none just started is still in the
+    // thread's start-up, where the sanitizers' allocator takes its locks.
+    finished_.wait(lock, [&] { return idle_ == threads_.size() || stopping_; });
     lock.release(); // held across the fork
 }
 
