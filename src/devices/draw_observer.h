@@ -1,7 +1,7 @@
 // What the device dispatch hands to the device, seen from outside: a test installs an
 // observer in the plot's state block (PlotContext::drawObserver) to record moves, draws,
-// colours and device fills in plot units. A real run installs none; the dispatch then pays
-// one test of a null pointer per primitive.
+// colours and device fills in plot units, and the rows the image readers decode. A real run
+// installs none; the dispatch then pays one test of a null pointer per primitive.
 #pragma once
 
 #include "kernel/plot_context.h"
@@ -19,6 +19,9 @@ public:
     // A polygon in plot units (origin shift included) filled in a colour value by the device's
     // own fill.
     virtual void fill(std::span<const float> x, std::span<const float> y, int colour) = 0;
+    // A row of n pixels of an image file handed on by its reader, to any device or to none (the
+    // size query): the readers' work, which a test bounds by counting it.
+    virtual void imageRow(int n) { (void)n; }
 
 protected:
     ~DrawObserver() = default;

@@ -1,27 +1,17 @@
 #include "raster/loaded_image.h"
 
+#include "devices/draw_observer.h"
 #include "devices/engine_hooks.h"
 #include "kernel/plot_context.h"
 #include "platform/allocation.h"
 #include "raster/memory_raster.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace kalvot {
-
-namespace {
-// The pixels of the rows handed on, counted for the whole process (not a plot's state): the
-// readers' work as tests bound it.
-std::atomic<long long> pixelsHandedOn = 0;
-} // namespace
-
-long long imagePixelsHandedOn() {
-    return pixelsHandedOn;
-}
 
 namespace {
 
@@ -194,7 +184,8 @@ void drawLoadedImageScaled(PlotContext* ctx, int device, int w, int h, int x, in
 
 void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha,
                    uint8_t* work, int x, int y, int n, int targetHeight, int device) {
-    pixelsHandedOn += std::max(n, 0);
+    if (ctx != nullptr && ctx->drawObserver != nullptr) [[unlikely]]
+        ctx->drawObserver->imageRow(n);
     if (device == checkOnlyDevice) return;
     if (device == 0) {
         LoadedImage* image = ctx->loadedImage;

@@ -72,8 +72,5 @@ void drawLoadedImageScaled(PlotContext* ctx, int device, int w, int h, int x, in
 // blended over what the device holds there, in the work row of 3 n bytes.
 void storeImageRow(int targetWidth, PlotContext* ctx, const uint8_t* rgb, const uint8_t* alpha,
                    uint8_t* work, int x, int y, int n, int targetHeight, int device);
-// The pixels of all rows handed to storeImageRow since the process began, on any device: the
-// work of the image readers, which a test bounds by counting it.
-long long imagePixelsHandedOn();
 
 } // namespace kalvot

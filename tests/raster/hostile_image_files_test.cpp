@@ -7,6 +7,7 @@
 // size. Each runs in a process of its own (tests/CMakeLists.txt), so that the peak of its memory
 // is its own, with a time limit that only guards against a hang.
 #include "common/png_files.h"
+#include "devices/draw_observer.h"
 #include "kalvot.h"
 #include "platform/allocation.h"
 #include "raster/gif_file.h"
@@ -202,7 +203,8 @@ long long peakMemory() {
 // rasters and buffers), which bound the memory the run held of them.
 struct Work {
     long long bytesRead = 0, bytesGranted = 0;
-    long long pixelsHandedOn = 0; // of the decoded rows, to any device
+    long long pixelsHandedOn = 0; // of the decoded rows, to any device, as the plot's observer
+                                  // sees them (counted)
 
     static Work sofar() {
         Work w;
@@ -212,14 +214,12 @@ struct Work {
         while (io >> key >> value)
             if (key == "rchar:") w.bytesRead = value;
         w.bytesGranted = rtl::zeroedBytesGranted();
-        w.pixelsHandedOn = imagePixelsHandedOn();
         return w;
     }
     // The work done since the mark.
     static Work since(const Work& mark) {
         const Work now = sofar();
-        return {now.bytesRead - mark.bytesRead, now.bytesGranted - mark.bytesGranted,
-                now.pixelsHandedOn - mark.pixelsHandedOn};
+        return {now.bytesRead - mark.bytesRead, now.bytesGranted - mark.bytesGranted};
     }
     Work& operator+=(const Work& w) {
         bytesRead += w.bytesRead;
@@ -289,10 +289,24 @@ protected:
     // The work of the library's calls on the roads (the files read, the memory granted, the
     // pixels handed on), summed since everyRoadWarns began, or since the test cleared it.
     Work roadWork;
+    // The image readers' rows, seen by the plot's observer while a call runs.
+    struct RowCounter final : DrawObserver {
+        long long pixels = 0;
+        void moveDraw(float, float, int) override {}
+        void colour(int) override {}
+        void fill(std::span<const float>, std::span<const float>, int) override {}
+        void imageRow(int n) override { pixels += std::max(n, 0); }
+    };
     template <typename Call> void counted(Call call) {
+        RowCounter rows;
+        DrawObserver* const before = ctx->drawObserver;
+        ctx->drawObserver = &rows;
         const Work mark = Work::sofar();
         call();
-        roadWork += Work::since(mark);
+        Work work = Work::since(mark);
+        ctx->drawObserver = before;
+        work.pixelsHandedOn = rows.pixels;
+        roadWork += work;
     }
     // The PostScript or PDF file of the last incfil on a page device.
     std::string lastPage;
@@ -387,6 +401,7 @@ TEST_F(HostileImageFiles, GifImageIsClippedToItsScreen) {
         // The rows handed on are those of the screen on each road, and of the 300 x 200 page
         // scaled from them (64 million if the image's rows were).
         const Work work = everyRoadWarns(file, 0);
+        EXPECT_GT(work.pixelsHandedOn, 0); // the rows are seen on their way
         EXPECT_LT(work.pixelsHandedOn, 100000);
         EXPECT_LT(work.bytesGranted, 8 * MiB);
         EXPECT_LT(work.bytesRead, 4 * MiB);
