@@ -107,13 +107,8 @@ HWND labelledControl(HWND dialog, HWND label) {
 
 // The push button or label whose '&' mnemonic is the letter.
 HWND mnemonicButton(HWND dialog, wchar_t letter) {
-    for (HWND child : mnemonicHolders(dialog)) {
-        const std::wstring& text = liveWindow(child)->text;
-        const size_t amp = text.find(L'&');
-        if (amp != std::wstring::npos && amp + 1 < text.size() &&
-            foldCase(text[amp + 1]) == foldCase(letter))
-            return child;
-    }
+    for (HWND child : mnemonicHolders(dialog))
+        if (hasMnemonic(liveWindow(child)->text, letter)) return child;
     return nullptr;
 }
 

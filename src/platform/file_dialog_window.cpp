@@ -42,10 +42,6 @@ FileDialogWindow* stateOf(HWND hwnd) {
     return reinterpret_cast<FileDialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-std::wstring lower(std::wstring_view text) {
-    return foldCase(text);
-}
-
 bool matchesPattern(std::wstring_view name, std::wstring_view pattern) {
     // '*' any run of characters, '?' any one character.
     size_t n = 0, p = 0, star = std::wstring_view::npos, mark = 0;
@@ -96,7 +92,7 @@ void fill(FileDialogWindow& s) {
             files.push_back({name, false});
     }
     auto byName = [](const Entry& a, const Entry& b) {
-        const std::wstring la = lower(a.name), lb = lower(b.name);
+        const std::wstring la = foldCase(a.name), lb = foldCase(b.name);
         return la != lb ? la < lb : a.name < b.name;
     };
     std::sort(directories.begin(), directories.end(), byName);
@@ -208,12 +204,12 @@ HWND control(HWND parent, const wchar_t* className, const wchar_t* text, DWORD s
 } // namespace
 
 bool matchesFilter(std::wstring_view name, std::wstring_view patterns) {
-    const std::wstring n = lower(name);
+    const std::wstring n = foldCase(name);
     size_t start = 0;
     while (start <= patterns.size()) {
         size_t end = patterns.find(L';', start);
         if (end == std::wstring_view::npos) end = patterns.size();
-        std::wstring pattern = lower(patterns.substr(start, end - start));
+        std::wstring pattern = foldCase(patterns.substr(start, end - start));
         pattern.erase(0, pattern.find_first_not_of(L' '));
         // "*.*" stands for every file, also those without a dot.
         if (pattern == L"*.*" || pattern == L"*" ||

@@ -79,6 +79,12 @@ wchar_t foldCase(wchar_t c) {
     return static_cast<wchar_t>(static_cast<int>(code) + range->delta);
 }
 
+bool hasMnemonic(std::wstring_view text, wchar_t letter) {
+    const size_t amp = text.find(L'&');
+    return amp != std::wstring_view::npos && amp + 1 < text.size() &&
+           foldCase(text[amp + 1]) == foldCase(letter);
+}
+
 std::wstring foldCase(std::wstring_view text) {
     std::wstring folded(text);
     for (wchar_t& c : folded) c = foldCase(c);

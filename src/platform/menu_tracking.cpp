@@ -367,13 +367,8 @@ void key(WPARAM key) {
 
 // The selectable entry whose mnemonic (the letter after '&') is the character, or -1.
 int mnemonicEntry(const std::vector<MenuEntry>& entries, wchar_t ch) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const std::wstring& text = entries[i].text;
-        const size_t amp = text.find(L'&');
-        if (amp == std::wstring::npos || amp + 1 >= text.size() || !selectable(entries[i]))
-            continue;
-        if (foldCase(text[amp + 1]) == foldCase(ch)) return static_cast<int>(i);
-    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (selectable(entries[i]) && hasMnemonic(entries[i].text, ch)) return static_cast<int>(i);
     return -1;
 }
 
