@@ -27,7 +27,8 @@ enum TiffFileStatus : int {
                             // the file, strips taking more bytes than the file holds, or strips
                             // that cannot hold the rows they stand for
     TiffPaletteIndex = -5,  // an index beyond the colour map (read as entry 0), or no colour map
-    TiffNotSupported = -11, // compression, planar data, samples or bits not read here
+    TiffNotSupported = -11, // compression, planar data, samples or bits not read here (samples
+                            // not unsigned integers or of different sizes), fill order not 1, 2
     TiffOverrun = -12,      // a strip whose codes reach past its data or its rows, or end
                             // before its rows are full
 };

@@ -2,6 +2,7 @@
 // back by our readers; the reader on the committed fixtures (made with ImageMagick, tiffcp and
 // netpbm), which must decode to ImageMagick's pixels, and on files built here; the LZW and
 // PackBits decoders; the five-sample reader; the device's files opened for drawing them again.
+#include "common/tiff_files.h"
 #include "kalvot.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
@@ -21,62 +22,9 @@ using namespace kalvot;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A directory entry of a file built here.
-struct Field {
-    uint16_t tag, type;
-    std::vector<uint32_t> values;
-};
-
-// A TIFF file of the fields (in tag order) and the strips: StripOffsets (LONG) is added, and
-// StripByteCounts (LONG) unless byteCounts is false. Values longer than 4 bytes lie behind the
-// directory, the strips after them.
-Bytes tiffOf(std::vector<Field> fields, const std::vector<Bytes>& strips, bool little = true,
-             bool byteCounts = true) {
-    std::vector<uint32_t> counts;
-    for (const Bytes& s : strips) counts.push_back(static_cast<uint32_t>(s.size()));
-    fields.push_back({273, 4, std::vector<uint32_t>(strips.size())});
-    if (byteCounts) fields.push_back({279, 4, counts});
-    std::sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.tag < b.tag; });
-    const auto size = [](const Field& f) { return f.values.size() * (f.type == 4 ? 4 : 2); };
-    size_t extra = 8 + 2 + 12 * fields.size() + 4;
-    for (const Field& f : fields)
-        if (size(f) > 4) extra += size(f);
-    uint32_t at = static_cast<uint32_t>(extra);
-    for (Field& f : fields)
-        if (f.tag == 273)
-            for (size_t i = 0; i < strips.size(); at += counts[i], ++i) f.values[i] = at;
-    Bytes out;
-    const auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            out.push_back(static_cast<uint8_t>(v >> 8 * (little ? i : n - 1 - i)));
-    };
-    out.push_back(little ? 'I' : 'M');
-    out.push_back(little ? 'I' : 'M');
-    put(42, 2);
-    put(8, 4);
-    put(static_cast<uint32_t>(fields.size()), 2);
-    uint32_t behind = static_cast<uint32_t>(8 + 2 + 12 * fields.size() + 4);
-    for (const Field& f : fields) {
-        put(f.tag, 2);
-        put(f.type, 2);
-        put(static_cast<uint32_t>(f.values.size()), 4);
-        if (size(f) > 4) {
-            put(behind, 4);
-            behind += static_cast<uint32_t>(size(f));
-            continue;
-        }
-        for (uint32_t v : f.values) put(v, f.type == 4 ? 4 : 2);
-        for (size_t n = size(f); n < 4; ++n) out.push_back(0);
-    }
-    put(0, 4);
-    for (const Field& f : fields)
-        if (size(f) > 4)
-            for (uint32_t v : f.values) put(v, f.type == 4 ? 4 : 2);
-    for (const Bytes& s : strips) out.insert(out.end(), s.begin(), s.end());
-    return out;
-}
+using tiff_files::Bytes;
+using tiff_files::Field;
+using tiff_files::tiffOf;
 
 // The fields of a w x h image of one strip: bits, photometric and samples given.
 std::vector<Field> imageFields(uint32_t w, uint32_t h, uint32_t bits, uint32_t photometric,
