@@ -731,7 +731,9 @@ int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
     uint32_t width = 9, next = FirstFree;
     int64_t previous = -1; // -1: cleared
     uint8_t previousFirst = 0;
-    for (;;) {
+    // Once the strip's rows are full, the codes after them (rows a writer padded the last strip
+    // with) are not read.
+    while (produced < out.size()) {
         const uint32_t code = tiffReadCode(in, bit, width);
         if (code == End) break;
         if (code == Clear) {
@@ -742,7 +744,7 @@ int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
         }
         if (previous < 0) {
             // After Clear: a literal byte.
-            if (code > 255 || produced >= out.size()) return TiffOverrun;
+            if (code > 255) return TiffOverrun;
             out[produced++] = static_cast<uint8_t>(code);
             previous = code;
             previousFirst = static_cast<uint8_t>(code);
@@ -765,8 +767,10 @@ int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
         if (c > 255 || depth >= TableSize) return TiffOverrun;
         stack[depth++] = static_cast<uint8_t>(c);
         const uint8_t first = static_cast<uint8_t>(c);
-        if (depth > out.size() - produced) return TiffOverrun;
-        while (depth > 0) out[produced++] = stack[--depth];
+        // Of a string that passes the rows, the bytes that fill them.
+        const size_t end = depth - std::min(depth, out.size() - produced);
+        while (depth > end) out[produced++] = stack[--depth];
+        if (produced == out.size()) break;
         if (next >= TableSize) return TiffOverrun;
         prefix[next] = static_cast<uint16_t>(previous);
         suffix[next] = first;

@@ -1232,4 +1232,79 @@ TEST_F(HostileImageFiles, SampleKindsAndFillOrdersGetOneAnswerOnEveryRoad) {
     }
 }
 
+// A TIFF image whose last LZW strip codes RowsPerStrip rows though the image ends sooner (5 rows
+// in strips of 2, the last strip coding row 4 and a row of padding): the codes after the strip's
+// rows are not read, as PackBits runs after them are not, and the file is taken on every road
+// with its pixels, grey and RGB, little- and big-endian. A last strip whose codes end halfway
+// through its row is damaged (-12, "Syntax error in image file") on every road. libtiff reads the
+// padded files without a complaint.
+TEST_F(HostileImageFiles, LzwStripPaddedPastTheImageIsReadOnEveryRoad) {
+    using tiff_files::Bytes;
+    constexpr uint32_t W = 5, H = 5;
+    struct Kind {
+        const char* name;
+        uint32_t photometric, samples;
+    } const kinds[] = {{"grey", 1, 1}, {"rgb", 2, 3}};
+    std::vector<std::string> padded;
+    ctx->message.warningUnit = 6;
+    for (const Kind& kind : kinds) {
+        // Sample k of pixel p is 9p + 80k + 4.
+        const uint32_t rowBytes = W * kind.samples;
+        Bytes pixels, rgb;
+        for (uint32_t p = 0; p < W * H; ++p)
+            for (uint32_t k = 0; k < kind.samples; ++k)
+                pixels.push_back(static_cast<uint8_t>(9 * p + 80 * k + 4));
+        for (uint32_t p = 0; p < W * H; ++p)
+            for (uint32_t k = 0; k < 3; ++k)
+                rgb.push_back(pixels[p * kind.samples + (kind.samples == 3 ? k : 0)]);
+        const auto rows = [&](uint32_t first, uint32_t n) {
+            return Bytes(pixels.begin() + first * rowBytes,
+                         pixels.begin() + (first + n) * rowBytes);
+        };
+        Bytes lastPadded = rows(4, 1);
+        lastPadded.insert(lastPadded.end(), rowBytes, 0xEE);
+        const Bytes lastEarly(lastPadded.begin(), lastPadded.begin() + rowBytes / 2);
+        for (const bool little : {true, false}) {
+            const auto file = [&](const Bytes& last) {
+                return tiff_files::tiffOf({{256, 3, {W}},
+                                           {257, 3, {H}},
+                                           {258, 3, std::vector<uint32_t>(kind.samples, 8)},
+                                           {259, 3, {5}},
+                                           {262, 3, {kind.photometric}},
+                                           {277, 3, {kind.samples}},
+                                           {278, 3, {2}}},
+                                          {tiff_files::lzwEncode(rows(0, 2)),
+                                           tiff_files::lzwEncode(rows(2, 2)),
+                                           tiff_files::lzwEncode(last)},
+                                          little);
+            };
+            const std::string name = std::string(kind.name) + (little ? "_le" : "_be");
+            SCOPED_TRACE(name);
+            const Bytes whole = file(lastPadded), early = file(lastEarly);
+            int status = 1;
+            readTiffBytes(ctx, whole, 0, 0, 0, 0, 0, &status);
+            EXPECT_EQ(status, TiffDone);
+            EXPECT_EQ(loadedRgb(), rgb);
+            freeLoadedImage(ctx);
+            readTiffBytes(ctx, early, 0, 0, 0, 0, 0, &status);
+            EXPECT_EQ(status, TiffOverrun);
+            EXPECT_EQ(ctx->loadedImage, nullptr);
+
+            padded.push_back(write(name + "_padded.tif", textOf(whole)));
+            everyRoadWarns(padded.back(), 0);
+            EXPECT_EQ(ldimgRgb(padded.back()), rgb);
+            everyRoadWarns(write(name + "_early.tif", textOf(early)), 123, false,
+                           "Syntax error in image file");
+        }
+    }
+
+    REQUIRE_TOOL(TIFFINFO_PROGRAM, "libtiff-tools");
+    std::string command = std::string(TIFFINFO_PROGRAM) + " -D";
+    for (const std::string& file : padded) command += " " + file;
+    const ToolRun run = runTool(command);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Warning"), std::string::npos) << run.output;
+}
+
 } // namespace

@@ -308,11 +308,29 @@ TEST(TiffLzw, DecodesCodesOfEveryWidth) {
     } bad[] = {
         {"literal after Clear above 255", pack({{256, 9}, {300, 9}}), 16},
         {"code beyond the next free one", pack({{'a', 9}, {290, 9}}), 16},
-        {"more than the strip's bytes", pack({{'a', 9}, {'b', 9}, {'c', 9}}), 2},
+        {"code beyond the next free one before the rows are full",
+         pack({{'a', 9}, {'b', 9}, {290, 9}}), 3},
     };
     for (const Bad& b : bad) {
         Bytes room(b.room);
         EXPECT_EQ(tiffLzwDecode(b.codes, room), TiffOverrun) << b.name;
+    }
+    // Codes past the strip's rows (a padded last strip) are not read, a corrupt one neither; of
+    // a string that passes them, the bytes that fill them.
+    struct Padded {
+        const char* name;
+        Bytes codes;
+        std::string rows;
+    } const padded[] = {
+        {"more codes than the rows take", pack({{'a', 9}, {'b', 9}, {'c', 9}}), "ab"},
+        {"a corrupt code after the rows", pack({{'a', 9}, {'b', 9}, {290, 9}}), "ab"},
+        {"a string across the rows' end",
+         pack({{256, 9}, {'a', 9}, {'b', 9}, {258, 9}, {260, 9}, {257, 9}}), "ababa"},
+    };
+    for (const Padded& p : padded) {
+        Bytes room(p.rows.size());
+        ASSERT_EQ(tiffLzwDecode(p.codes, room), static_cast<int>(p.rows.size())) << p.name;
+        EXPECT_EQ(std::string(room.begin(), room.end()), p.rows) << p.name;
     }
 }
 
