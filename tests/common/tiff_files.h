@@ -68,6 +68,16 @@ inline Bytes tiffOf(std::vector<Field> fields, const std::vector<Bytes>& strips,
     return out;
 }
 
+// Strip data of FillOrder 2: the bits of each byte in reverse order.
+inline Bytes bitsReversed(Bytes bytes) {
+    for (uint8_t& b : bytes) {
+        uint8_t r = 0;
+        for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | (b >> i & 1) << (7 - i));
+        b = r;
+    }
+    return bytes;
+}
+
 // The bytes as TIFF's LZW codes them: Clear first, each longest string of the table as its
 // code, End of Information last; codes of 9 to 12 bits, most significant bit first, a code
 // wider as soon as the decoder's next free code reaches 511, 1023 or 2047, and Clear again

@@ -1067,16 +1067,6 @@ std::string textOf(const tiff_files::Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Strip data of FillOrder 2: the bits of each byte in reverse order.
-tiff_files::Bytes bitsReversed(tiff_files::Bytes bytes) {
-    for (uint8_t& b : bytes) {
-        uint8_t r = 0;
-        for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | (b >> i & 1) << (7 - i));
-        b = r;
-    }
-    return bytes;
-}
-
 // The strip as the compression stores it: as it is (1), LZW codes (5), PackBits literals
 // (32773).
 tiff_files::Bytes compressed(const tiff_files::Bytes& strip, uint32_t compression) {
@@ -1165,8 +1155,8 @@ TEST_F(HostileImageFiles, SampleKindsAndFillOrdersGetOneAnswerOnEveryRoad) {
             fields.push_back(f);
         }
         const Bytes stored = compressed(strip, compression);
-        return textOf(
-            tiff_files::tiffOf(fields, {reversed ? bitsReversed(stored) : stored}, little));
+        return textOf(tiff_files::tiffOf(
+            fields, {reversed ? tiff_files::bitsReversed(stored) : stored}, little));
     };
     const Field fillOrder2 = {266, 3, {2}};
     const uint32_t Lzw = 5, PackBits = 32773;

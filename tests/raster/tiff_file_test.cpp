@@ -389,6 +389,15 @@ TEST(TiffFiveSamples, SelectorsAndCounts) {
                   (Bytes{0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10}));
         readTiffFiveSamplesBytes(file, array.data(), 2, 1, &status);
         EXPECT_EQ(status, TiffOverrun);
+        // FillOrder 2: the strip's bytes with their bits reversed hold the same samples.
+        std::vector<Field> fillOrder2 = imageFields(3, 1, 16, 1, 5);
+        fillOrder2.push_back({266, 3, {2}});
+        std::vector<uint16_t> planes(15, 0xEEEE);
+        readTiffFiveSamplesBytes(tiffOf(fillOrder2, {tiff_files::bitsReversed(strip)}, little),
+                                 planes.data(), 15, 0, &status);
+        ASSERT_EQ(status, 15);
+        for (uint32_t k = 0; k < 5; ++k)
+            for (uint32_t p = 0; p < 3; ++p) EXPECT_EQ(planes[3 * k + p], 0x1000 * (k + 1) + p);
     }
     int status = 0;
     readTiffFiveSamplesBytes(tiffOf(imageFields(3, 1, 16, 1, 3), {strip}), nullptr, 0, 0, &status);
