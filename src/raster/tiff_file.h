@@ -27,9 +27,10 @@ enum TiffFileStatus : int {
                             // the file, strips taking more bytes than the file holds, or strips
                             // that cannot hold the rows they stand for
     TiffPaletteIndex = -5,  // an index beyond the colour map (read as entry 0), or no colour map
-    TiffNotSupported = -11, // compression, planar data, samples or bits not read here
-    TiffOverrun = -12,      // a strip whose codes reach past its data or its rows, or end
-                            // before its rows are full
+    TiffNotSupported = -11, // compression, planar data, samples or bits not read here (samples
+                            // not unsigned integers or of different sizes), fill order not 1, 2
+    TiffOverrun = -12,      // a strip whose codes are corrupt, reach past its data or, in
+                            // PackBits, its rows, or end before its rows are full
 };
 
 // Writes the window x, y, w x h of the page into the open file: colour mode 0 palette (the
@@ -87,8 +88,9 @@ void readTiffFiveSamples(const char* fileName, uint16_t* array, int size, int se
 void readTiffFiveSamplesBytes(std::span<const uint8_t> file, uint16_t* array, int size,
                               int selector, int* status);
 
-// The LZW codes of one strip decoded into out (which the strip's rows fill exactly): the
-// number of bytes produced, or -12 when the codes are corrupt or overflow out.
+// The LZW codes of one strip decoded until out (the strip's rows) is full, or the codes end:
+// the number of bytes produced, or -12 when a code read is corrupt. Codes after out is full
+// (rows a writer padded the last strip with) are not read.
 int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out);
 // PackBits runs decoded until out is full: its size, or -12 when a run passes the input or
 // out, or the input ends first.

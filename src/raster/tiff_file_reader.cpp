@@ -1,5 +1,6 @@
 // TIFF files read back: the first image file directory, then the strips (uncompressed, LZW or
-// PackBits, horizontal differencing undone) turned row by row into RGB for the loaded image or
+// PackBits, their bits reversed first for FillOrder 2, horizontal differencing undone; samples
+// only of unsigned integers of one size) turned row by row into RGB for the loaded image or
 // a device; files of five 16-bit samples a pixel into an array. Every value and array is taken
 // from the file's bytes in the file's byte order and only where the file holds it. A file is read
 // where its directory points, never whole: the directory, of its arrays no more entries than the
@@ -26,6 +27,7 @@ enum TiffTag : uint16_t {
     BitsPerSample = 258,
     Compression = 259,
     Photometric = 262,
+    FillOrder = 266,
     StripOffsets = 273,
     SamplesPerPixel = 277,
     RowsPerStrip = 278,
@@ -33,6 +35,7 @@ enum TiffTag : uint16_t {
     PlanarConfiguration = 284,
     Predictor = 317,
     ColorMap = 320,
+    SampleFormat = 339,
 };
 enum TiffCompression : uint32_t { NoCompression = 1, Lzw = 5, PackBits = 32773 };
 
@@ -60,12 +63,16 @@ struct TiffReader {
     uint32_t samplesPerPixel = 1;
     std::vector<uint32_t> stripOffsets, stripByteCounts; // the entries of the strips used
     uint32_t strips = 0, byteCounts = 0;                 // the two arrays' declared counts
-    TiffArray offsetsAt, byteCountsAt, colourMapAt;
+    TiffArray offsetsAt, byteCountsAt, colourMapAt, bitsAt, sampleFormatAt;
     uint32_t planarConfiguration = 1;
     uint32_t photometric = 0;
-    uint32_t bitsPerSample = 1;
+    uint32_t bitsPerSample = 1; // of the first sample
     uint32_t predictor = 1;
-    bool byteCountsGiven = false;
+    uint32_t fillOrder = 1;
+    bool byteCountsGiven = false, bitsGiven = false, sampleFormatGiven = false;
+    // Whether the samples of a pixel are all unsigned integers of the first one's size; the
+    // readers decode no other samples.
+    bool samplesAlike = true;
     std::vector<uint8_t> colourMap; // the high byte of each value: red, green, blue blocks
     uint32_t colourMapEntries = 0;  // entries per colour (declared, then those read)
 };
@@ -201,10 +208,46 @@ int readFirst(TiffReader& r, uint32_t type, uint32_t count, uint32_t* value) {
     return r.pastEnd ? TiffBadFile : TiffDone;
 }
 
+// The values of a per-sample entry for the first `samples` samples of a pixel: one value stands
+// for every sample, else each sample has its own. Status 0, -3 or -2 as readValues; `whole` is
+// false when the entry has fewer values than the samples but more than one, leaving samples it
+// does not describe.
+int perSampleValues(TiffReader& r, const TiffArray& array, uint32_t samples,
+                    std::vector<uint32_t>& values, bool* whole) {
+    *whole = array.count == 1 || array.count >= samples;
+    return readValues(r, array, 0, std::min(array.count, samples), values);
+}
+
+// What BitsPerSample and SampleFormat say of a pixel's samples: the first sample's size, and
+// whether every sample is an unsigned integer (format 1, the default) of that size, the only
+// samples the readers decode. Values of no more than five samples are read: neither reader
+// takes more. Status 0, -3 or -2.
+int readSampleKinds(TiffReader& r) {
+    const uint32_t samples = std::min(std::max(r.samplesPerPixel, 1u), 5u);
+    std::vector<uint32_t> values;
+    bool whole = true;
+    if (r.bitsGiven) {
+        if (const int s = perSampleValues(r, r.bitsAt, samples, values, &whole); s != TiffDone)
+            return s;
+        r.bitsPerSample = values[0];
+        r.samplesAlike = whole && std::all_of(values.begin(), values.end(),
+                                              [&](uint32_t v) { return v == values[0]; });
+    }
+    if (r.sampleFormatGiven) {
+        if (const int s = perSampleValues(r, r.sampleFormatAt, samples, values, &whole);
+            s != TiffDone)
+            return s;
+        r.samplesAlike =
+            r.samplesAlike && whole &&
+            std::all_of(values.begin(), values.end(), [](uint32_t v) { return v == 1; });
+    }
+    return TiffDone;
+}
+
 // Whether the entry's type and count are ones TIFF allows for a tag the reader takes: one SHORT
 // or LONG for the single values (the sizes among them), SHORT or LONG arrays of at least one
-// value for the bits per sample and the strips, and SHORT values for the colour map. Any other
-// type or count would be read one way here and another way elsewhere.
+// value for the bits per sample, the sample format and the strips, and SHORT values for the colour
+// map. Any other type or count would be read one way here and another way elsewhere.
 bool entryAllowed(uint32_t tag, uint32_t type, uint32_t count) {
     const bool shortOrLong = type == 3 || type == 4;
     switch (tag) {
@@ -213,11 +256,13 @@ bool entryAllowed(uint32_t tag, uint32_t type, uint32_t count) {
     case RowsPerStrip:
     case Compression:
     case Photometric:
+    case FillOrder:
     case SamplesPerPixel:
     case PlanarConfiguration:
     case Predictor:
         return shortOrLong && count == 1;
     case BitsPerSample:
+    case SampleFormat:
     case StripOffsets:
     case StripByteCounts:
         return shortOrLong && count >= 1;
@@ -263,7 +308,15 @@ int tiffReadIfd(TiffReader& r) {
             break;
         }
         case BitsPerSample:
-            status = readFirst(r, type, count, &r.bitsPerSample);
+            status = locateArray(r, type, count, r.bitsAt);
+            r.bitsGiven = true;
+            break;
+        case SampleFormat:
+            status = locateArray(r, type, count, r.sampleFormatAt);
+            r.sampleFormatGiven = true;
+            break;
+        case FillOrder:
+            status = readFirst(r, type, count, &r.fillOrder);
             break;
         case Compression:
             status = readFirst(r, type, count, &r.compression);
@@ -298,6 +351,7 @@ int tiffReadIfd(TiffReader& r) {
         }
         if (status != TiffDone) return status;
     }
+    if (const int status = readSampleKinds(r); status != TiffDone) return status;
     // One uncompressed strip without its byte count holds the whole image: its rows, each of
     // whole bytes.
     if (!r.byteCountsGiven && r.strips == 1 && r.compression == NoCompression) {
@@ -383,6 +437,18 @@ void tiffUnpackPalette(const TiffReader& r, const uint8_t* row, uint8_t* rgb, bo
     }
 }
 
+// Reverses the bits of each byte: the strip data of FillOrder 2, whose bytes begin with their
+// least significant bit, in the order the decoders read.
+void reverseBits(std::span<uint8_t> bytes) {
+    for (uint8_t& b : bytes) {
+        uint32_t v = b;
+        v = (v & 0xF0u) >> 4 | (v & 0x0Fu) << 4;
+        v = (v & 0xCCu) >> 2 | (v & 0x33u) << 2;
+        v = (v & 0xAAu) >> 1 | (v & 0x55u) << 1;
+        b = static_cast<uint8_t>(v);
+    }
+}
+
 // Undoes horizontal differencing of 8-bit samples in each whole row: every byte adds the one
 // a pixel before it, the first pixel of a row as it is.
 void undoPredictor(uint8_t* data, size_t bytes, size_t rowBytes, size_t samples) {
@@ -420,10 +486,12 @@ int decodeRows(PlotContext* ctx, TiffReader& r, const Target& target, uint64_t r
         if (r.compression == NoCompression) {
             produced = static_cast<int>(std::min<uint64_t>(count, out.size()));
             if (!tiffFetch(r, out.data(), static_cast<size_t>(produced))) return TiffBadFile;
+            if (r.fillOrder == 2) reverseBits(out.first(static_cast<size_t>(produced)));
         } else {
             const std::span<uint8_t> in(raw,
                                         std::min<uint64_t>(count, compressedBound(out.size())));
             if (!tiffFetch(r, in.data(), in.size())) return TiffBadFile;
+            if (r.fillOrder == 2) reverseBits(in);
             produced = r.compression == Lzw ? tiffLzwDecode(in, out) : unpackBits(in, out);
         }
         if (produced < 0) return produced;
@@ -573,6 +641,7 @@ int decodeStrips(PlotContext* ctx, TiffReader& r, const Target& target) {
 int tiffAccepts(const TiffReader& r) {
     if ((r.compression != NoCompression && r.compression != Lzw && r.compression != PackBits) ||
         r.planarConfiguration == 2 || r.samplesPerPixel > 3 || !pixelsReadable(r) ||
+        !r.samplesAlike || (r.fillOrder != 1 && r.fillOrder != 2) ||
         (r.predictor != 1 && r.predictor != 2) || (r.predictor == 2 && r.bitsPerSample != 8))
         return TiffNotSupported;
     if (r.strips == 0 || r.byteCounts < r.strips) return TiffBadFile;
@@ -606,7 +675,7 @@ bool fiveSampleKind(const TiffReader& r) {
 // Whether the five-sample reader takes the directory, as tiffAccepts for the general reader.
 int fiveSamplesAccepted(const TiffReader& r) {
     if (r.compression != NoCompression || r.samplesPerPixel != 5 || r.bitsPerSample != 16 ||
-        r.planarConfiguration == 2)
+        r.planarConfiguration == 2 || !r.samplesAlike || (r.fillOrder != 1 && r.fillOrder != 2))
         return TiffNotSupported;
     if (r.byteCounts < r.strips) return TiffBadFile;
     // The elements are counted from the strips, but the size query counts them from the size:
@@ -662,7 +731,9 @@ int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
     uint32_t width = 9, next = FirstFree;
     int64_t previous = -1; // -1: cleared
     uint8_t previousFirst = 0;
-    for (;;) {
+    // Once the strip's rows are full, the codes after them (rows a writer padded the last strip
+    // with) are not read.
+    while (produced < out.size()) {
         const uint32_t code = tiffReadCode(in, bit, width);
         if (code == End) break;
         if (code == Clear) {
@@ -673,7 +744,7 @@ int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
         }
         if (previous < 0) {
             // After Clear: a literal byte.
-            if (code > 255 || produced >= out.size()) return TiffOverrun;
+            if (code > 255) return TiffOverrun;
             out[produced++] = static_cast<uint8_t>(code);
             previous = code;
             previousFirst = static_cast<uint8_t>(code);
@@ -696,8 +767,10 @@ int tiffLzwDecode(std::span<const uint8_t> in, std::span<uint8_t> out) {
         if (c > 255 || depth >= TableSize) return TiffOverrun;
         stack[depth++] = static_cast<uint8_t>(c);
         const uint8_t first = static_cast<uint8_t>(c);
-        if (depth > out.size() - produced) return TiffOverrun;
-        while (depth > 0) out[produced++] = stack[--depth];
+        // Of a string that passes the rows, the bytes that fill them.
+        const size_t end = depth - std::min(depth, out.size() - produced);
+        while (depth > end) out[produced++] = stack[--depth];
+        if (produced == out.size()) break;
         if (next >= TableSize) return TiffOverrun;
         prefix[next] = static_cast<uint16_t>(previous);
         suffix[next] = first;
@@ -812,6 +885,7 @@ void readFiveSamples(TiffReader& r, uint16_t* array, int size, int selector, int
         }
         filled += count;
     }
+    if (r.fillOrder == 2) reverseBits({data.get(), filled});
     // Sample k (0 to 4) of pixel p in host order.
     const auto sample = [&](uint64_t p, int k) -> uint16_t {
         const uint8_t* b = data.get() + 10 * p + 2 * static_cast<size_t>(k);

@@ -7,6 +7,7 @@
 // size. Each runs in a process of its own (tests/CMakeLists.txt), so that the peak of its memory
 // is its own, with a time limit that only guards against a hang.
 #include "common/png_files.h"
+#include "common/tiff_files.h"
 #include "devices/draw_observer.h"
 #include "kalvot.h"
 #include "platform/allocation.h"
@@ -22,6 +23,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -322,8 +324,10 @@ protected:
     // program's). On a PostScript and a PDF page, whose raster takes the image's declared size,
     // a file that is refused is given its warning before any raster is made and the page holds
     // no image; a file that is taken holds its image there, unless it is large (its raster would
-    // be the declared size, and mapimg would draw a cell for each of its pixels).
-    Work everyRoadWarns(const std::string& file, int number, bool large = false) {
+    // be the declared size, and mapimg would draw a cell for each of its pixels). With `text`,
+    // every road's warning says it.
+    Work everyRoadWarns(const std::string& file, int number, bool large = false,
+                        const char* text = nullptr) {
         roadWork = {};
         const std::string expected = number == 0 ? "<<<< Warning" : warning(number);
         const auto check = [&](const std::string& warned, const char* road) {
@@ -331,6 +335,8 @@ protected:
                 EXPECT_EQ(warned.find(expected), std::string::npos) << road << ": " << warned;
             else
                 EXPECT_NE(warned.find(expected), std::string::npos) << road << ": " << warned;
+            if (text != nullptr)
+                EXPECT_NE(warned.find(text), std::string::npos) << road << ": " << warned;
         };
         ctx->message.warningUnit = 6;
         // The size query gives the load's answer, of a large image too.
@@ -1054,6 +1060,241 @@ TEST_F(HostileImageFiles, ShortLastStripIsReadOnEveryRoad) {
                                 " " + files[2]);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+}
+
+// The bytes of a file built by tiff_files, as the tests here write them.
+std::string textOf(const tiff_files::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The strip as the compression stores it: as it is (1), LZW codes (5), PackBits literals
+// (32773).
+tiff_files::Bytes compressed(const tiff_files::Bytes& strip, uint32_t compression) {
+    if (compression == 5) return tiff_files::lzwEncode(strip);
+    if (compression != 32773) return strip;
+    tiff_files::Bytes runs;
+    for (size_t at = 0; at < strip.size(); at += 128) {
+        const size_t n = std::min<size_t>(128, strip.size() - at);
+        runs.push_back(static_cast<uint8_t>(n - 1));
+        runs.insert(runs.end(), strip.begin() + static_cast<long>(at),
+                    strip.begin() + static_cast<long>(at + n));
+    }
+    return runs;
+}
+
+// The image's RGB bytes as ldimg gives them (mode -1), none after a warning.
+std::vector<uint8_t> ldimgRgb(const std::string& file) {
+    const int n = ldimg(file.c_str(), nullptr, 0, -1);
+    if (n <= 0) return {};
+    std::vector<short> packed(static_cast<size_t>(n));
+    if (ldimg(file.c_str(), packed.data(), n, -1) != n) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(packed.data());
+    return std::vector<uint8_t>(bytes, bytes + 3 * (2 * static_cast<size_t>(n) / 3));
+}
+
+// Samples the readers do not decode are refused on every road as a feature not supported
+// (warning 123 "Not supported TIFF feature"), as tiled, planar and four-sample files are: signed
+// integers and floating point (SampleFormat 2 and 3), grey and RGB, uncompressed and LZW, in
+// either byte order; samples of different sizes in one pixel; entries that describe some samples
+// only; a sample format not known; five samples of that kind; a FillOrder other than 1 and 2.
+// SampleFormat 1 given, once or a sample, and FillOrder 1 change nothing; FillOrder 2 (the bits
+// of each byte in reverse order) is read right, the bits of the strip's bytes reversed before
+// they are decoded, for every compression and for 1-bit and 8-bit samples. Each file gets one
+// answer on every road; those taken give their pixels.
+TEST_F(HostileImageFiles, SampleKindsAndFillOrdersGetOneAnswerOnEveryRoad) {
+    using tiff_files::Bytes;
+    using tiff_files::Field;
+    constexpr uint32_t W = 10, H = 3;
+    // Grey pixel p is 8p + 7; sample k of RGB pixel p is 8p + 7, 250 - 8p, 3p + k; 1-bit pixel
+    // (x, y) is white when x + 2y is a multiple of 3.
+    Bytes grey, rgb, bilevel((W + 7) / 8 * H), greyRgb, rgbRgb, bilevelRgb;
+    for (uint32_t p = 0; p < W * H; ++p) {
+        const auto g = static_cast<uint8_t>(8 * p + 7);
+        grey.push_back(g);
+        greyRgb.insert(greyRgb.end(), {g, g, g});
+        for (const uint32_t v : {8 * p + 7, 250 - 8 * p, 3 * p + 1}) {
+            rgb.push_back(static_cast<uint8_t>(v));
+            rgbRgb.push_back(static_cast<uint8_t>(v));
+        }
+        const uint32_t x = p % W, y = p / W;
+        const bool white = (x + 2 * y) % 3 == 0;
+        if (white) bilevel[y * ((W + 7) / 8) + x / 8] |= static_cast<uint8_t>(0x80 >> x % 8);
+        bilevelRgb.insert(bilevelRgb.end(), 3, white ? 255 : 0);
+    }
+    // 16-bit signed grey from -30000 on, 32-bit floats from 0 to 1, little-endian; samples of
+    // 8, 8 and 16 bits; five 16-bit samples.
+    Bytes signed16, float32, floatRgb, mixed, five;
+    const auto put = [](Bytes& out, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> 8 * i));
+    };
+    for (uint32_t p = 0; p < W * H; ++p) {
+        put(signed16, static_cast<uint16_t>(-30000 + 2000 * static_cast<int>(p)), 2);
+        const auto floatBits = [](float f) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &f, 4);
+            return bits;
+        };
+        put(float32, floatBits(static_cast<float>(p) / (W * H - 1)), 4);
+        for (int k = 0; k < 3; ++k) put(floatRgb, floatBits(static_cast<float>(k) / 2), 4);
+        put(mixed, 8 * p, 1);
+        put(mixed, 8 * p, 1);
+        put(mixed, 1000 * p, 2);
+        for (int k = 0; k < 5; ++k) put(five, 1000 * p + 100 * k, 2);
+    }
+    // The image's fields, and its strip as the compression stores it, its bits reversed for
+    // FillOrder 2 (a field given).
+    const auto tiff = [&](std::vector<uint32_t> bits, uint32_t photometric, uint32_t samples,
+                          std::vector<Field> more, const Bytes& strip, uint32_t compression = 1,
+                          bool little = true) {
+        std::vector<Field> fields = {
+            {256, 3, {W}},           {257, 3, {H}},           {258, 3, std::move(bits)},
+            {259, 3, {compression}}, {262, 3, {photometric}}, {277, 3, {samples}}};
+        bool reversed = false;
+        for (const Field& f : more) {
+            reversed = reversed || (f.tag == 266 && f.values == std::vector<uint32_t>{2});
+            fields.push_back(f);
+        }
+        const Bytes stored = compressed(strip, compression);
+        return textOf(tiff_files::tiffOf(
+            fields, {reversed ? tiff_files::bitsReversed(stored) : stored}, little));
+    };
+    const Field fillOrder2 = {266, 3, {2}};
+    const uint32_t Lzw = 5, PackBits = 32773;
+    struct Case {
+        const char* name;
+        std::string file;
+        Bytes pixels; // RGB of a file taken; none for a file refused
+        bool fiveSamples = false;
+    } const cases[] = {
+        {"signed 16-bit grey", tiff({16}, 1, 1, {{339, 3, {2}}}, signed16), {}},
+        {"signed 16-bit grey, LZW", tiff({16}, 1, 1, {{339, 3, {2}}}, signed16, Lzw), {}},
+        {"float grey", tiff({32}, 1, 1, {{339, 3, {3}}}, float32), {}},
+        {"float grey, LZW, big-endian", tiff({32}, 1, 1, {{339, 3, {3}}}, float32, Lzw, false), {}},
+        {"signed RGB", tiff({8, 8, 8}, 2, 3, {{339, 3, {2, 2, 2}}}, rgb), {}},
+        {"signed RGB, LZW", tiff({8, 8, 8}, 2, 3, {{339, 3, {2, 2, 2}}}, rgb, Lzw), {}},
+        {"float RGB", tiff({32, 32, 32}, 2, 3, {{339, 3, {3, 3, 3}}}, floatRgb), {}},
+        {"float RGB, LZW", tiff({32, 32, 32}, 2, 3, {{339, 3, {3, 3, 3}}}, floatRgb, Lzw), {}},
+        {"one signed sample of three", tiff({8, 8, 8}, 2, 3, {{339, 3, {1, 1, 2}}}, rgb), {}},
+        {"sample format of a LONG", tiff({8}, 1, 1, {{339, 4, {2}}}, grey), {}},
+        {"sample format not known", tiff({8}, 1, 1, {{339, 3, {4}}}, grey), {}},
+        {"sample format of two samples of three",
+         tiff({8, 8, 8}, 2, 3, {{339, 3, {1, 1}}}, rgb),
+         {}},
+        {"samples of 8, 8 and 16 bits", tiff({8, 8, 16}, 2, 3, {}, mixed), {}},
+        {"samples of 16, 8 and 8 bits", tiff({16, 8, 8}, 2, 3, {}, mixed), {}},
+        {"bits of two samples of three", tiff({8, 8}, 2, 3, {}, rgb), {}},
+        {"fill order 3", tiff({8}, 1, 1, {{266, 3, {3}}}, grey), {}},
+        {"five signed samples", tiff({16}, 1, 5, {{339, 3, {2}}}, five), {}, true},
+        {"five samples, one of 8 bits", tiff({16, 16, 16, 16, 8}, 1, 5, {}, five), {}, true},
+        {"sample format 1 given", tiff({8}, 1, 1, {{339, 3, {1}}}, grey), greyRgb},
+        {"sample format 1 a sample, LZW", tiff({8, 8, 8}, 2, 3, {{339, 3, {1, 1, 1}}}, rgb, Lzw),
+         rgbRgb},
+        {"sample format 1 once for three samples", tiff({8, 8, 8}, 2, 3, {{339, 3, {1}}}, rgb),
+         rgbRgb},
+        {"fill order 1 given", tiff({8}, 1, 1, {{266, 3, {1}}}, grey), greyRgb},
+        {"fill order 2, 1-bit", tiff({1}, 1, 1, {fillOrder2}, bilevel), bilevelRgb},
+        {"fill order 2, 1-bit, LZW", tiff({1}, 1, 1, {fillOrder2}, bilevel, Lzw), bilevelRgb},
+        {"fill order 2, 8-bit", tiff({8}, 1, 1, {fillOrder2}, grey), greyRgb},
+        {"fill order 2, 8-bit, LZW, big-endian", tiff({8}, 1, 1, {fillOrder2}, grey, Lzw, false),
+         greyRgb},
+        {"fill order 2, RGB, PackBits", tiff({8, 8, 8}, 2, 3, {fillOrder2}, rgb, PackBits), rgbRgb},
+    };
+    ctx->message.warningUnit = 6;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = write("kinds" + std::to_string(n++) + ".tif", c.file);
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.file.data()),
+                                             c.file.size());
+        const bool taken = !c.pixels.empty();
+        int status = 1;
+        if (c.fiveSamples)
+            readTiffFiveSamplesBytes(bytes, nullptr, 0, 1, &status);
+        else
+            readTiffBytes(ctx, bytes, 0, 0, 0, 0, 0, &status);
+        EXPECT_EQ(status, taken ? TiffDone : TiffNotSupported);
+        freeLoadedImage(ctx);
+        everyRoadWarns(file, taken ? 0 : 123, false,
+                       taken ? nullptr : "Not supported TIFF feature");
+        if (taken) {
+            EXPECT_EQ(ldimgRgb(file), c.pixels);
+        }
+    }
+}
+
+// A TIFF image whose last LZW strip codes RowsPerStrip rows though the image ends sooner (5 rows
+// in strips of 2, the last strip coding row 4 and a row of padding): the codes after the strip's
+// rows are not read, as PackBits runs after them are not, and the file is taken on every road
+// with its pixels, grey and RGB, little- and big-endian. A last strip whose codes end halfway
+// through its row is damaged (-12, "Syntax error in image file") on every road. libtiff reads the
+// padded files without a complaint.
+TEST_F(HostileImageFiles, LzwStripPaddedPastTheImageIsReadOnEveryRoad) {
+    using tiff_files::Bytes;
+    constexpr uint32_t W = 5, H = 5;
+    struct Kind {
+        const char* name;
+        uint32_t photometric, samples;
+    } const kinds[] = {{"grey", 1, 1}, {"rgb", 2, 3}};
+    std::vector<std::string> padded;
+    ctx->message.warningUnit = 6;
+    for (const Kind& kind : kinds) {
+        // Sample k of pixel p is 9p + 80k + 4.
+        const uint32_t rowBytes = W * kind.samples;
+        Bytes pixels, rgb;
+        for (uint32_t p = 0; p < W * H; ++p)
+            for (uint32_t k = 0; k < kind.samples; ++k)
+                pixels.push_back(static_cast<uint8_t>(9 * p + 80 * k + 4));
+        for (uint32_t p = 0; p < W * H; ++p)
+            for (uint32_t k = 0; k < 3; ++k)
+                rgb.push_back(pixels[p * kind.samples + (kind.samples == 3 ? k : 0)]);
+        const auto rows = [&](uint32_t first, uint32_t n) {
+            return Bytes(pixels.begin() + first * rowBytes,
+                         pixels.begin() + (first + n) * rowBytes);
+        };
+        Bytes lastPadded = rows(4, 1);
+        lastPadded.insert(lastPadded.end(), rowBytes, 0xEE);
+        const Bytes lastEarly(lastPadded.begin(), lastPadded.begin() + rowBytes / 2);
+        for (const bool little : {true, false}) {
+            const auto file = [&](const Bytes& last) {
+                return tiff_files::tiffOf({{256, 3, {W}},
+                                           {257, 3, {H}},
+                                           {258, 3, std::vector<uint32_t>(kind.samples, 8)},
+                                           {259, 3, {5}},
+                                           {262, 3, {kind.photometric}},
+                                           {277, 3, {kind.samples}},
+                                           {278, 3, {2}}},
+                                          {tiff_files::lzwEncode(rows(0, 2)),
+                                           tiff_files::lzwEncode(rows(2, 2)),
+                                           tiff_files::lzwEncode(last)},
+                                          little);
+            };
+            const std::string name = std::string(kind.name) + (little ? "_le" : "_be");
+            SCOPED_TRACE(name);
+            const Bytes whole = file(lastPadded), early = file(lastEarly);
+            int status = 1;
+            readTiffBytes(ctx, whole, 0, 0, 0, 0, 0, &status);
+            EXPECT_EQ(status, TiffDone);
+            EXPECT_EQ(loadedRgb(), rgb);
+            freeLoadedImage(ctx);
+            readTiffBytes(ctx, early, 0, 0, 0, 0, 0, &status);
+            EXPECT_EQ(status, TiffOverrun);
+            EXPECT_EQ(ctx->loadedImage, nullptr);
+
+            padded.push_back(write(name + "_padded.tif", textOf(whole)));
+            everyRoadWarns(padded.back(), 0);
+            EXPECT_EQ(ldimgRgb(padded.back()), rgb);
+            everyRoadWarns(write(name + "_early.tif", textOf(early)), 123, false,
+                           "Syntax error in image file");
+        }
+    }
+
+    REQUIRE_TOOL(TIFFINFO_PROGRAM, "libtiff-tools");
+    std::string command = std::string(TIFFINFO_PROGRAM) + " -D";
+    for (const std::string& file : padded) command += " " + file;
+    const ToolRun run = runTool(command);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Warning"), std::string::npos) << run.output;
 }
 
 } // namespace

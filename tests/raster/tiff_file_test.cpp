@@ -2,6 +2,7 @@
 // back by our readers; the reader on the committed fixtures (made with ImageMagick, tiffcp and
 // netpbm), which must decode to ImageMagick's pixels, and on files built here; the LZW and
 // PackBits decoders; the five-sample reader; the device's files opened for drawing them again.
+#include "common/tiff_files.h"
 #include "kalvot.h"
 #include "output/plot_stream.h"
 #include "platform/allocation.h"
@@ -21,62 +22,9 @@ using namespace kalvot;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// A directory entry of a file built here.
-struct Field {
-    uint16_t tag, type;
-    std::vector<uint32_t> values;
-};
-
-// A TIFF file of the fields (in tag order) and the strips: StripOffsets (LONG) is added, and
-// StripByteCounts (LONG) unless byteCounts is false. Values longer than 4 bytes lie behind the
-// directory, the strips after them.
-Bytes tiffOf(std::vector<Field> fields, const std::vector<Bytes>& strips, bool little = true,
-             bool byteCounts = true) {
-    std::vector<uint32_t> counts;
-    for (const Bytes& s : strips) counts.push_back(static_cast<uint32_t>(s.size()));
-    fields.push_back({273, 4, std::vector<uint32_t>(strips.size())});
-    if (byteCounts) fields.push_back({279, 4, counts});
-    std::sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.tag < b.tag; });
-    const auto size = [](const Field& f) { return f.values.size() * (f.type == 4 ? 4 : 2); };
-    size_t extra = 8 + 2 + 12 * fields.size() + 4;
-    for (const Field& f : fields)
-        if (size(f) > 4) extra += size(f);
-    uint32_t at = static_cast<uint32_t>(extra);
-    for (Field& f : fields)
-        if (f.tag == 273)
-            for (size_t i = 0; i < strips.size(); at += counts[i], ++i) f.values[i] = at;
-    Bytes out;
-    const auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            out.push_back(static_cast<uint8_t>(v >> 8 * (little ? i : n - 1 - i)));
-    };
-    out.push_back(little ? 'I' : 'M');
-    out.push_back(little ? 'I' : 'M');
-    put(42, 2);
-    put(8, 4);
-    put(static_cast<uint32_t>(fields.size()), 2);
-    uint32_t behind = static_cast<uint32_t>(8 + 2 + 12 * fields.size() + 4);
-    for (const Field& f : fields) {
-        put(f.tag, 2);
-        put(f.type, 2);
-        put(static_cast<uint32_t>(f.values.size()), 4);
-        if (size(f) > 4) {
-            put(behind, 4);
-            behind += static_cast<uint32_t>(size(f));
-            continue;
-        }
-        for (uint32_t v : f.values) put(v, f.type == 4 ? 4 : 2);
-        for (size_t n = size(f); n < 4; ++n) out.push_back(0);
-    }
-    put(0, 4);
-    for (const Field& f : fields)
-        if (size(f) > 4)
-            for (uint32_t v : f.values) put(v, f.type == 4 ? 4 : 2);
-    for (const Bytes& s : strips) out.insert(out.end(), s.begin(), s.end());
-    return out;
-}
+using tiff_files::Bytes;
+using tiff_files::Field;
+using tiff_files::tiffOf;
 
 // The fields of a w x h image of one strip: bits, photometric and samples given.
 std::vector<Field> imageFields(uint32_t w, uint32_t h, uint32_t bits, uint32_t photometric,
@@ -360,11 +308,29 @@ TEST(TiffLzw, DecodesCodesOfEveryWidth) {
     } bad[] = {
         {"literal after Clear above 255", pack({{256, 9}, {300, 9}}), 16},
         {"code beyond the next free one", pack({{'a', 9}, {290, 9}}), 16},
-        {"more than the strip's bytes", pack({{'a', 9}, {'b', 9}, {'c', 9}}), 2},
+        {"code beyond the next free one before the rows are full",
+         pack({{'a', 9}, {'b', 9}, {290, 9}}), 3},
     };
     for (const Bad& b : bad) {
         Bytes room(b.room);
         EXPECT_EQ(tiffLzwDecode(b.codes, room), TiffOverrun) << b.name;
+    }
+    // Codes past the strip's rows (a padded last strip) are not read, a corrupt one neither; of
+    // a string that passes them, the bytes that fill them.
+    struct Padded {
+        const char* name;
+        Bytes codes;
+        std::string rows;
+    } const padded[] = {
+        {"more codes than the rows take", pack({{'a', 9}, {'b', 9}, {'c', 9}}), "ab"},
+        {"a corrupt code after the rows", pack({{'a', 9}, {'b', 9}, {290, 9}}), "ab"},
+        {"a string across the rows' end",
+         pack({{256, 9}, {'a', 9}, {'b', 9}, {258, 9}, {260, 9}, {257, 9}}), "ababa"},
+    };
+    for (const Padded& p : padded) {
+        Bytes room(p.rows.size());
+        ASSERT_EQ(tiffLzwDecode(p.codes, room), static_cast<int>(p.rows.size())) << p.name;
+        EXPECT_EQ(std::string(room.begin(), room.end()), p.rows) << p.name;
     }
 }
 
@@ -423,6 +389,15 @@ TEST(TiffFiveSamples, SelectorsAndCounts) {
                   (Bytes{0x30, 0x20, 0x10, 0x30, 0x20, 0x10, 0x30, 0x20, 0x10}));
         readTiffFiveSamplesBytes(file, array.data(), 2, 1, &status);
         EXPECT_EQ(status, TiffOverrun);
+        // FillOrder 2: the strip's bytes with their bits reversed hold the same samples.
+        std::vector<Field> fillOrder2 = imageFields(3, 1, 16, 1, 5);
+        fillOrder2.push_back({266, 3, {2}});
+        std::vector<uint16_t> planes(15, 0xEEEE);
+        readTiffFiveSamplesBytes(tiffOf(fillOrder2, {tiff_files::bitsReversed(strip)}, little),
+                                 planes.data(), 15, 0, &status);
+        ASSERT_EQ(status, 15);
+        for (uint32_t k = 0; k < 5; ++k)
+            for (uint32_t p = 0; p < 3; ++p) EXPECT_EQ(planes[3 * k + p], 0x1000 * (k + 1) + p);
     }
     int status = 0;
     readTiffFiveSamplesBytes(tiffOf(imageFields(3, 1, 16, 1, 3), {strip}), nullptr, 0, 0, &status);
