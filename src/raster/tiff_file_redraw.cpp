@@ -31,6 +31,10 @@ struct DeviceDirectory {
     uint32_t stripCount = 0, stripType = 0, stripOffsets = 0;
     uint32_t mapCount = 0, mapOffset = 0;
     uint32_t entries = 0, next = 0;
+    // Entries the device writes one way or not at all: the bits of an RGB page's three
+    // samples (an offset), the samples a pixel, the fill order and the samples' format.
+    uint32_t bitsCount = 0, bitsOffset = 0, samples = 0, fillOrder = 1;
+    uint32_t formatCount = 0, formatType = 3, formatValue = 1;
 };
 
 // The bytes of the largest directory the device writes: the entry count, 14 entries and the
@@ -59,6 +63,19 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
             break;
         case 258:
             d.bits = count == 1 ? value : 8;
+            d.bitsCount = count;
+            d.bitsOffset = value;
+            break;
+        case 266:
+            d.fillOrder = value;
+            break;
+        case 277:
+            d.samples = value;
+            break;
+        case 339:
+            d.formatCount = count;
+            d.formatType = type;
+            d.formatValue = value;
             break;
         case 259:
             d.compression = value;
@@ -129,6 +146,13 @@ int pageOf(const DeviceDirectory& d, WtiffImage& image) {
         d.compression != 1 || d.stripCount != d.height || d.stripType != 4)
         return 56;
     if (d.bits != (image.kind == WtiffImage::Bilevel ? 1u : 8u)) return 56;
+    // Samples of another kind than the device's unsigned bytes (or bits), or bytes whose bits
+    // come in reverse order, would be drawn as something the file does not hold.
+    if (d.fillOrder != 1 || (d.bitsCount != 1 && d.bitsCount != (rgb ? 3u : 1u)) ||
+        (d.samples != 0 && d.samples != (rgb ? 3u : 1u)) || d.formatType != 3 ||
+        (d.formatCount == 1 && d.formatValue != 1) ||
+        (d.formatCount > 1 && !(rgb && d.formatCount == 3)))
+        return 56;
     if (!imageSizeAllowed(d.width, d.height)) return 53;
     image.width = static_cast<int>(d.width);
     image.height = static_cast<int>(d.height);
@@ -137,7 +161,8 @@ int pageOf(const DeviceDirectory& d, WtiffImage& image) {
     return 0;
 }
 
-// Whether the page's rows and a palette page's ColorMap lie inside the file.
+// Whether the page's rows and a palette page's ColorMap lie inside the file, and an RGB page's
+// samples are the device's bytes.
 bool rowsInFile(const DeviceDirectory& d, WtiffImage& image) {
     const size_t size = image.size;
     const uint8_t* file = image.bytes.get();
@@ -150,6 +175,13 @@ bool rowsInFile(const DeviceDirectory& d, WtiffImage& image) {
             d.height == 1 ? d.stripOffsets : little32(file + d.stripOffsets + 4 * size_t{row});
         if (offset > size || size - offset < image.bytesPerRow) return false;
     }
+    // An RGB page's three bits per sample and, where given for each, sample formats.
+    const auto threeShorts = [&](uint32_t offset, uint32_t expected) {
+        return offset <= size && size - offset >= 6 && little16(file + offset) == expected &&
+               little16(file + offset + 2) == expected && little16(file + offset + 4) == expected;
+    };
+    if (d.bitsCount == 3 && !threeShorts(d.bitsOffset, 8)) return false;
+    if (d.formatCount == 3 && !threeShorts(d.formatValue, 1)) return false;
     return image.kind != WtiffImage::Palette ||
            (d.mapCount == 768 && d.mapOffset <= size && size - d.mapOffset >= 2 * 768);
 }

@@ -637,4 +637,51 @@ TEST_F(TiffFile, FilesWtiffRefuses) {
     ctx->session.deviceCode = 603;
 }
 
+// A file laid out as the device's (ten entries, one LONG-offset strip a row, little-endian)
+// whose samples are not the device's unsigned bytes, or whose bits come in reverse order, is
+// refused: drawn as bytes it would be a different picture.
+TEST_F(TiffFile, WtiffRefusesSamplesTheDeviceDoesNotWrite) {
+    ASSERT_TRUE(openRaster("VIRT", true, 8, 8));
+    const Bytes row = {10, 20, 30, 40, 50, 60};
+    const auto rgbFile = [&](Field last, std::vector<uint32_t> bits) {
+        std::vector<Field> fields = {{256, 3, {2}}, {257, 3, {2}}, {258, 3, std::move(bits)},
+                                     {259, 3, {1}}, {262, 3, {2}}, {277, 3, {3}},
+                                     {278, 3, {1}}};
+        // The last entry is a tenth, or takes the place of the one of its tag beside a
+        // NewSubfileType.
+        if (std::erase_if(fields, [&](const Field& f) { return f.tag == last.tag; }) != 0)
+            fields.push_back({254, 4, {0}});
+        fields.push_back(std::move(last));
+        const Bytes file = tiffOf(fields, {row, row});
+        dir.write("wtiff.tif", std::string(file.begin(), file.end()));
+        return dir.file("wtiff.tif");
+    };
+    struct Case {
+        const char* what;
+        Field last;
+        std::vector<uint32_t> bits;
+        bool taken;
+    } cases[] = {
+        {"as the device writes it", {254, 4, {0}}, {8, 8, 8}, true},
+        {"SampleFormat 1 given", {339, 3, {1}}, {8, 8, 8}, true},
+        {"SampleFormat 1 for each sample", {339, 3, {1, 1, 1}}, {8, 8, 8}, true},
+        {"signed samples", {339, 3, {2}}, {8, 8, 8}, false},
+        {"a floating third sample", {339, 3, {1, 1, 3}}, {8, 8, 8}, false},
+        {"FillOrder 2", {266, 3, {2}}, {8, 8, 8}, false},
+        {"samples of 8, 8 and 16 bits", {254, 4, {0}}, {8, 8, 16}, false},
+        {"four samples said", {277, 3, {4}}, {8, 8, 8}, false},
+    };
+    for (Case& c : cases) {
+        const std::string file = rgbFile(c.last, c.bits);
+        const size_t before = captured().size();
+        WtiffImage image;
+        EXPECT_EQ(wtiffOpen(ctx, file.c_str(), image), c.taken) << c.what;
+        if (!c.taken) {
+            EXPECT_NE(captured().find("Warning  56: Incorrect file format", before),
+                      std::string::npos)
+                << c.what;
+        }
+    }
+}
+
 } // namespace
