@@ -234,12 +234,14 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
-// A header saved in UTF-8 ("Et\u00e0") is shown as such in the column window, and OK with nothing
-// ticked brings the window back with its missed-selection line off the window's left edge:
-// both against the reference screenshot. The columns then ticked (their rows 22 lower) give
-// the output, whose header keeps the input's bytes.
+// A header saved in UTF-8 ("Et\u00e0") is shown as such in the column window, its names as
+// written, each '&' drawn and no letter underlined as a mnemonic ("R&D", "a&&b", "Tom & Jerry"),
+// and OK with nothing ticked brings the window back with its missed-selection line off the
+// window's left edge: both against the reference screenshot. The columns then ticked (their
+// rows 22 lower) give the output, whose header keeps the input's bytes.
 TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
-    directory_.write("italian.csv", "ENF;Et\xc3\xa0;Sex\n10.0;40;0\n");
+    const std::string names = "R&D;Et\xc3\xa0 a&&b;Tom & Jerry";
+    directory_.write("italian.csv", names + "\n10.0;40;0\n");
     Program run(program, {}, directory_.path().string());
     const Geometry main = window(mainTitle);
     ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
@@ -268,7 +270,7 @@ TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
     ASSERT_TRUE(xdotool("key Return")); // the box of the decimal separator
     ASSERT_TRUE(run.waitForLine(" *- Created the file: " + directory_.file("italian_ADJUSTED.csv")))
         << run.output();
-    const std::string header = "ENF;Et\xc3\xa0;Sex;ENF_adjusted;";
+    const std::string header = names + ";ENF_adjusted;";
     EXPECT_EQ(directory_.read("italian_ADJUSTED.csv").substr(0, header.size()), header);
     click(batch, kBatchOk);
     click(main, kExitMenu);
