@@ -62,6 +62,11 @@ protected:
     static void click(const Geometry& window, Point at) {
         ASSERT_TRUE(clickAt(window, at.x, at.y));
     }
+    // The pointer moved to a point of a window, once the X server has it there.
+    static void pointTo(const Geometry& window, Point at) {
+        ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(window.x + at.x) + " " +
+                            std::to_string(window.y + at.y)));
+    }
 
     // Keys as xdotool names them, typed one after another.
     static void keys(const std::string& names) {
@@ -654,6 +659,22 @@ TEST_F(Enf, TheArrowsMoveAlongTheMenuBarAndDownOrEnterOpensAMenu) {
 
     const int shown = unmanagedWindowsShown(); // a window manager may show some of its own
     keys("F10 Left Left Return");
+    EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+        << "Enter opened no menu";
+    keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+        << "the menu is still open";
+
+    // The pointer along the bar selected by F10, over "&Help" and back over "&Exit", selects
+    // them and opens no menu: Enter then opens "&Exit" with "&OK" highlighted, and Down and
+    // Enter choose "&Quit". (A menu opened by the pointer highlights no entry: Enter would
+    // choose nothing in it, and Down and Enter "&OK", which leaves the program running.)
+    const Geometry main = geometryOf(mainWindow);
+    pointTo(main, {10, main.height - 10}); // off the bar
+    keys("F10");
+    pointTo(main, kHelpMenu);
+    pointTo(main, kExitMenu);
+    keys("Return");
     EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
         << "Enter opened no menu";
     keys("Down Return"); // "&Quit"
