@@ -346,6 +346,47 @@ TEST_F(FileDialogInput, ALabelsMnemonicMovesTheFocusToTheControlItNames) {
     EXPECT_EQ(std::wstring(file), (dir.path() / "top.csv").wstring());
 }
 
+// The open list of file types closes when the dialog loses the activation, as menus do: to
+// another of the program's windows, made active, or to another program, which the window
+// system gave the keyboard (the dialog stays active then). Nothing is chosen in it: the list
+// of files stays as the first type shows it.
+TEST_F(FileDialogInput, TheListOfTypesClosesWhenTheDialogLosesTheActivation) {
+    constexpr int kTypes = 0x470;
+    for (const bool toOther : {true, false}) {
+        SCOPED_TRACE(toOther ? "another window" : "another program");
+        HWND dialog = nullptr, other = nullptr;
+        size_t shown = 0;
+        script::run([&] {
+            dialog = GetActiveWindow();
+            shown = script::visibleWindows().size();
+            press(centreOf(dialogItem(kTypes)));
+        });
+        script::run([&] {
+            EXPECT_TRUE(SendMessageW(dialogItem(kTypes), CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(script::visibleWindows().size(), shown + 1);
+            if (toOther) {
+                other = topLevel(L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+                SetForegroundWindow(other);
+            } else {
+                detail::lostActivation(dialog);
+            }
+            // Gone at once, and the mouse is no longer the list's.
+            EXPECT_FALSE(SendMessageW(GetDlgItem(dialog, kTypes), CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(script::visibleWindows().size(), shown + (toOther ? 1 : 0));
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(GetActiveWindow(), toOther ? other : dialog);
+        });
+        script::run([&] {
+            if (other != nullptr) DestroyWindow(other);
+            SetForegroundWindow(dialog);
+            EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"data/", L"top.csv"}));
+            EXPECT_EQ(SendMessageW(dialogItem(kTypes), CB_GETCURSEL, 0, 0), 0);
+            key(VK_ESCAPE);
+        });
+        EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    }
+}
+
 TEST_F(FileDialogInput, TheCloseBoxCancels) {
     script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_FALSE(GetOpenFileNameW(&ofn));

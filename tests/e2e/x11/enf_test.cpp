@@ -1,9 +1,10 @@
 // The real enf program in the X server of the tests, used as a person uses it: windows found
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
 // output, its single-value screen against a reference screenshot, the batch road through the
-// real file dialog and by the keyboard alone, its windows in front of its frame, its menus
-// and screens by the keyboard (the menu bar by its arrows, a menu closed when its window loses
-// the activation, the file dialog's labels by their letters), keys while its main window is
+// real file dialog and by the keyboard alone, the column names of a file drawn as written, its
+// windows in front of its frame, its menus and screens by the keyboard (the menu bar by its
+// arrows and the pointer over it, a menu and a dropped list closed when their window loses the
+// activation, the file dialog's labels by their letters), keys while its main window is
 // minimized, its way out, and its waiting without processor time.
 //
 // The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
@@ -721,7 +722,44 @@ TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
         else
             EXPECT_TRUE(waitFor([&] { return !hasFocus(mainWindow); }));
     }
+
+    // The list of file types dropped in the file dialog closes the same way, to another program
+    // and by Alt+Tab (the dialog holds the program's other windows).
     ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
+    focused(mainWindow);
+    keys("Tab Return"); // "Multiple data from file"
+    const unsigned long batchWindow = findWindow(batchTitle);
+    focused(batchWindow);
+    keys("Return"); // "Select File"
+    const unsigned long dialog = findWindow("Select file input");
+    for (const auto& away : elsewhere) {
+        if (away.window == frameWindow || (away.window == 0 && !managed)) continue;
+        SCOPED_TRACE(std::string("the list of types, ") + away.what);
+        ASSERT_TRUE(xdotool(activate + std::to_string(dialog)));
+        focused(dialog);
+        const int shown = unmanagedWindowsShown();
+        const Geometry g = geometryOf(dialog);
+        click(g, {200, g.height - 28}); // "Files of type"
+        ASSERT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+            << "the click dropped no list";
+        if (away.window != 0)
+            ASSERT_TRUE(xdotool(activate + std::to_string(away.window)));
+        else
+            keys("alt+Tab");
+        EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+            << "the list is still open";
+    }
+    ASSERT_TRUE(xdotool(activate + std::to_string(dialog)));
+    focused(dialog);
+    keys("Escape"); // no file chosen: a box says so
+    const unsigned long box = secondBatchWindow(batchWindow);
+    ASSERT_NE(box, 0u) << "no box; enf wrote:\n" << run.output();
+    focused(box);
+    keys("Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    focused(batchWindow);
+    keys("Escape Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
     focused(mainWindow);
     keys("alt+e Down Return"); // "&Quit"
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
