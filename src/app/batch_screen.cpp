@@ -124,7 +124,7 @@ void buildScreen(Cbalvetri& b) {
     widgets::justify("LEFT", "LABEL");
     widgets::font("Arial Bold", 17);
     widgets::place(122, 102, 640, 22);
-    b.id_f_in = widgets::label(main, b.f_in);
+    b.id_f_in = widgets::label(main, widgets::asWritten(b.f_in.trimmed()));
 
     textColour(5);
     background(4);
@@ -137,7 +137,7 @@ void buildScreen(Cbalvetri& b) {
     widgets::justify("LEFT", "LABEL");
     widgets::font("Arial Bold", 17);
     widgets::place(122, 134, 640, 22);
-    b.id_f_out = widgets::label(main, b.f_out);
+    b.id_f_out = widgets::label(main, widgets::asWritten(b.f_out.trimmed()));
 
     widgets::font("Arial Bold", 20);
     background(8);
@@ -249,7 +249,7 @@ void chooseFile(Cbalvetri& b, int* id) {
         return;
     }
     rtl::consoleLine({"file:", b.f_in.view()});
-    widgets::setText(b.id_f_in, b.f_in.trimmed());
+    widgets::setText(b.id_f_in, widgets::asWritten(b.f_in.trimmed()));
 
     const std::string_view path = b.f_in.trimmed();
     const size_t p = extensionStart(path);
@@ -268,8 +268,8 @@ void chooseFile(Cbalvetri& b, int* id) {
     }
     b.col_set = 0;
     b.f_out.assign(out);
-    widgets::setText(b.id_f_in, b.f_in.trimmed());
-    widgets::setText(b.id_f_out, b.f_out.trimmed());
+    widgets::setText(b.id_f_in, widgets::asWritten(b.f_in.trimmed()));
+    widgets::setText(b.id_f_out, widgets::asWritten(b.f_out.trimmed()));
     b.file_ok = 1;
     b.comma_def = 2;
     b.comma_in_change = 0;

@@ -127,18 +127,19 @@ std::optional<size_t> utf8Length(std::string_view text, bool cut) {
 }
 
 // A column name as the file holds it: in UTF-8 when its bytes are UTF-8, as spreadsheet
-// programs and editors save them today, else in the 8-bit code page. cut: the name's 20
-// characters end inside a UTF-8 character of the header's field (col_cut).
+// programs and editors save them today, else in the 8-bit code page; its '&' shown as written,
+// none marking a mnemonic. cut: the name's 20 characters end inside a UTF-8 character of the
+// header's field (col_cut).
 void columnName(int parent, const FixedField<20>& name, bool cut) {
     const std::string_view text = name.trimmed();
     const std::optional<size_t> length = utf8Length(text, cut);
     if (!length || std::all_of(text.begin(), text.end(),
                                [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        widgets::label(parent, text);
+        widgets::label(parent, widgets::asWritten(text));
         return;
     }
     widgets::option("UTF8", "CODI");
-    widgets::label(parent, text.substr(0, *length));
+    widgets::label(parent, widgets::asWritten(text.substr(0, *length)));
     widgets::option("ANSI", "CODI");
 }
 

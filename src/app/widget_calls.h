@@ -8,6 +8,10 @@
 #include "kernel/fixed_text.h"
 #include "widgets/widget_procs.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 namespace enf::widgets {
 
 using kalvot::ConstFixedText;
@@ -46,6 +50,19 @@ inline void type(ConstFixedText type, ConstFixedText kind) {
 }
 inline void option(ConstFixedText value, ConstFixedText name) {
     SWGOPT(value.data(), name.data(), value.length(), name.length());
+}
+
+// A text of the user's data (a column name of the input file, a file's path) as a label or a
+// button takes it to show it as written: a '&' in a control's text marks the letter after it
+// as the mnemonic, and "&&" shows one '&', so each '&' is doubled. The data keeps its bytes.
+inline std::string asWritten(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '&')));
+    for (const char c : text) {
+        shown += c;
+        if (c == '&') shown += '&';
+    }
+    return shown;
 }
 
 inline int label(int parent, ConstFixedText text) {

@@ -179,6 +179,14 @@ void showBarEntry(int entry) {
     SetCapture(tracking->popups.front().window);
 }
 
+// The bar entry becomes the selected one, its menu not opened: the bar as Alt or F10 selects
+// it, before any of its menus was opened.
+void selectBarEntry(int entry) {
+    if (tracking->barEntry == entry) return;
+    tracking->barEntry = entry;
+    repaintBar(tracking->owner);
+}
+
 void setHot(size_t level, int hot) {
     OpenPopup& popup = tracking->popups[level];
     if (popup.hot == hot) return;
@@ -237,6 +245,9 @@ std::optional<std::pair<size_t, int>> popupEntryAt(POINT screen) {
     return std::nullopt;
 }
 
+// The pointer over the open menus and the bar. Over the bar it opens the menus it reaches once
+// one was opened; before, with the bar only selected (Alt or F10), it selects the entry it is
+// over, and a press opens that entry's menu.
 void mouse(UINT message, POINT screen) {
     const auto at = popupEntryAt(screen);
     const int bar = barEntryAt(tracking->owner, screen);
@@ -259,6 +270,10 @@ void mouse(UINT message, POINT screen) {
                              entries[bar].popup == nullptr && selectable(entries[bar]);
         if (message == WM_LBUTTONDOWN && command)
             end(static_cast<UINT>(entries[bar].id));
+        else if (!tracking->dropped && message == WM_MOUSEMOVE)
+            selectBarEntry(bar);
+        else if (!tracking->dropped && message == WM_LBUTTONDOWN)
+            showBarEntry(bar);
         else if (bar != tracking->barEntry &&
                  (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN))
             showBarEntry(bar);
@@ -276,8 +291,7 @@ void stepBar(int step) {
     if (count <= 0) return;
     const int entry = (tracking->barEntry + step + count) % count;
     if (!tracking->dropped) {
-        tracking->barEntry = entry;
-        repaintBar(tracking->owner);
+        selectBarEntry(entry);
         return;
     }
     showBarEntry(entry);

@@ -11,15 +11,21 @@ namespace detail {
 
 namespace {
 
-// The active window becomes hwnd (null: none). A menu left open in the window that was active
-// closes, as menus do when their window is no longer in front.
+// The active window becomes hwnd (null: none); the window that was active loses the
+// activation.
 void setActive(HWND hwnd) {
     const HWND previous = table().active;
     table().active = hwnd;
-    if (previous != nullptr && previous != hwnd) closeMenuOf(previous);
+    if (previous != nullptr && previous != hwnd) lostActivation(previous);
 }
 
 } // namespace
+
+void lostActivation(HWND hwnd) {
+    closeMenuOf(hwnd);
+    const HWND capture = GetCapture();
+    if (capture != nullptr && isWithin(capture, hwnd)) ReleaseCapture();
+}
 
 // The most recently active window that can take activation again, other than `except`: a
 // minimized window stays as it is, as on Windows, where the next window that is shown takes

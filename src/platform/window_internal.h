@@ -108,6 +108,12 @@ inline bool inside(const RECT& r, POINT p) {
 
 HWND topLevelOf(HWND hwnd);
 void activateWindow(HWND hwnd);
+// The top-level window lost the activation: another of the program's windows became active,
+// or the window system gave the keyboard to another program. As when a window is no longer in
+// front on Windows, a menu open in it closes, and a press that one of its windows follows
+// ends: a dropped list closes, a held button or scroll bar is let go. The keys typed next go
+// where the keyboard went.
+void lostActivation(HWND hwnd);
 // The window manager minimized a top-level window (iconified it) or brought it back: while
 // minimized it holds no keyboard focus, and the activation it held goes to the next window
 // that is shown. Brought back, it takes the activation when the window system gives it the

@@ -101,6 +101,13 @@ TEST_F(Batch, DoneMarkAndButtonsAroundAChoice) {
     EXPECT_TRUE(cbalvetri.f_in.text().isBlank());
 }
 
+// The text a label holds to show a text as written: each '&' doubled.
+std::wstring heldAsWritten(std::wstring_view shown) {
+    std::wstring held;
+    for (const wchar_t c : shown) held.append(c == L'&' ? 2 : 1, c);
+    return held;
+}
+
 struct Name {
     const char* name;
     std::string file;     // as answered in the dialog, in the test's folder
@@ -122,13 +129,17 @@ TEST_P(FileNames, AcceptedByTheExtensionOfTheFileName) {
     if (n.output.empty()) {
         script::answerMessageBox();
         check([this, &n] {
-            EXPECT_EQ(text(cbalvetri.id_f_in), wide(path(n.file))); // the label keeps the name
+            // The label keeps the name, drawn as written.
+            EXPECT_EQ(text(cbalvetri.id_f_in), heldAsWritten(wide(path(n.file))));
+            EXPECT_TRUE(drawsAsWritten(window(cbalvetri.id_f_in), wide(path(n.file))));
             EXPECT_TRUE(enabled(cbalvetri.idbut[5]));
         });
     } else {
         check([this, &n] {
             EXPECT_EQ(cbalvetri.f_out.trimmed(), path(n.output));
-            EXPECT_EQ(text(cbalvetri.id_f_out), wide(path(n.output)));
+            EXPECT_EQ(text(cbalvetri.id_f_out), heldAsWritten(wide(path(n.output))));
+            EXPECT_TRUE(drawsAsWritten(window(cbalvetri.id_f_in), wide(path(n.file))));
+            EXPECT_TRUE(drawsAsWritten(window(cbalvetri.id_f_out), wide(path(n.output))));
         });
         tickColumns();
         script::answerMessageBox();
@@ -153,6 +164,9 @@ const Name names[] = {
     // A folder's extension is not the file's: the output would land beside the folder.
     {"CsvFolder", "x.csv/data", {}, noCsv},
     {"CsvFolderAndPointedName", "x.csv/data.txt", {}, noCsv},
+    // A '&' of a name is shown as written in the labels of the paths.
+    {"Ampersands", "R&D/Tom & Jerry.csv", "R&D/Tom & Jerry_ADJUSTED.csv", {}},
+    {"AmpersandsNoCsv", "R&D/a&&b.txt", {}, noCsv},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, FileNames, ::testing::ValuesIn(names),
@@ -302,7 +316,8 @@ TEST_F(Batch, EscapeLeavesTheColumnWindowAndTheScreenOpen) {
 // dropped, when the header's field went on with the rest of it), else in the 8-bit code page,
 // and without the
 // byte-order mark of a file saved with one; the output file keeps the name's bytes. The name
-// is row 1's label, the one made right before its ENF button.
+// is row 1's label, the one made right before its ENF button. It is drawn as written, a '&'
+// included: the label holds it with each '&' doubled, so that none marks a mnemonic.
 struct ColumnName {
     const char* name;
     const char* bytes;
@@ -322,7 +337,8 @@ TEST_P(ColumnNames, AreShownInTheirEncoding) {
     choose("in.csv");
     check([] {
         EXPECT_EQ(textOf(script::findControl(L"1-")), L"1-");
-        EXPECT_EQ(text(cbalvetri.idenf_c[1] - 1), c->shown);
+        EXPECT_EQ(text(cbalvetri.idenf_c[1] - 1), heldAsWritten(c->shown));
+        EXPECT_TRUE(drawsAsWritten(window(cbalvetri.idenf_c[1] - 1), c->shown));
     });
     tickColumns();
     script::answerMessageBox();
@@ -370,6 +386,12 @@ const ColumnName columnNames[] = {
     {"SurrogateIsNoUtf8", "\xed\xa0\x80", L"\u00ed\u00a0\u0080"},
     {"LoneContinuationIsNoUtf8", "a\xa0", L"a\u00a0"},
     {"Ascii", "ENF", L"ENF"},
+    {"Ampersand", "R&D", L"R&D"},
+    {"AmpersandBetweenBlanks", "Tom & Jerry", L"Tom & Jerry"},
+    {"TwoAmpersands", "a&&b", L"a&&b"},
+    {"AmpersandAtTheEnd", "Smith &", L"Smith &"},
+    {"Latin1Ampersand", "Et\xe0&sesso", L"Et\u00e0&sesso"},
+    {"Utf8Ampersand", "Et\xc3\xa0 & sesso", L"Et\u00e0 & sesso"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, ColumnNames, ::testing::ValuesIn(columnNames),

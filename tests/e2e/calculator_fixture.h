@@ -61,6 +61,26 @@ public:
     static bool enabled(int id) { return win::IsWindowEnabled(window(id)) != 0; }
     // Place in the client area of the window the widget lies in.
     static win::RECT place(int id) { return placeOf(window(id)); }
+    // Whether a label draws the text as written, every character as it stands ('&' too, and no
+    // letter underlined as a mnemonic): its window looks the same as with the label showing
+    // that text with no mark of a mnemonic taken (SS_NOPREFIX).
+    static bool drawsAsWritten(win::HWND label, const std::wstring& written) {
+        win::HWND top = label;
+        while (win::GetParent(top) != nullptr && (styleOf(top) & win::WS_CHILD) != 0)
+            top = win::GetParent(top);
+        const win::Surface drawn = script::snapshot(top);
+        const std::wstring text = textOf(label);
+        const win::LONG_PTR style = win::GetWindowLongPtrW(label, win::GWL_STYLE);
+        auto show = [label](win::LONG_PTR withStyle, const std::wstring& shown) {
+            win::SetWindowLongPtrW(label, win::GWL_STYLE, withStyle);
+            win::SetWindowTextW(label, shown.c_str());
+            win::InvalidateRect(label, nullptr, 1);
+        };
+        show(style | win::SS_NOPREFIX, written);
+        const win::Surface asWritten = script::snapshot(top);
+        show(style, text);
+        return drawn.width == asWritten.width && drawn.pixels == asWritten.pixels;
+    }
     static win::COLORREF backColour(int id) { return state()->backColours[id - 1]; }
     static win::COLORREF foreColour(int id) { return state()->foreColours[id - 1]; }
     // The top-level window of a widget, for its title and size.

@@ -346,6 +346,47 @@ TEST_F(FileDialogInput, ALabelsMnemonicMovesTheFocusToTheControlItNames) {
     EXPECT_EQ(std::wstring(file), (dir.path() / "top.csv").wstring());
 }
 
+// The open list of file types closes when the dialog loses the activation, as menus do: to
+// another of the program's windows, made active, or to another program, which the window
+// system gave the keyboard (the dialog stays active then). Nothing is chosen in it: the list
+// of files stays as the first type shows it.
+TEST_F(FileDialogInput, TheListOfTypesClosesWhenTheDialogLosesTheActivation) {
+    constexpr int kTypes = 0x470;
+    for (const bool toOther : {true, false}) {
+        SCOPED_TRACE(toOther ? "another window" : "another program");
+        HWND dialog = nullptr, other = nullptr;
+        size_t shown = 0;
+        script::run([&] {
+            dialog = GetActiveWindow();
+            shown = script::visibleWindows().size();
+            press(centreOf(dialogItem(kTypes)));
+        });
+        script::run([&] {
+            EXPECT_TRUE(SendMessageW(dialogItem(kTypes), CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(script::visibleWindows().size(), shown + 1);
+            if (toOther) {
+                other = topLevel(L"Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+                SetForegroundWindow(other);
+            } else {
+                detail::lostActivation(dialog);
+            }
+            // Gone at once, and the mouse is no longer the list's.
+            EXPECT_FALSE(SendMessageW(GetDlgItem(dialog, kTypes), CB_GETDROPPEDSTATE, 0, 0));
+            EXPECT_EQ(script::visibleWindows().size(), shown + (toOther ? 1 : 0));
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(GetActiveWindow(), toOther ? other : dialog);
+        });
+        script::run([&] {
+            if (other != nullptr) DestroyWindow(other);
+            SetForegroundWindow(dialog);
+            EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"data/", L"top.csv"}));
+            EXPECT_EQ(SendMessageW(dialogItem(kTypes), CB_GETCURSEL, 0, 0), 0);
+            key(VK_ESCAPE);
+        });
+        EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    }
+}
+
 TEST_F(FileDialogInput, TheCloseBoxCancels) {
     script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_FALSE(GetOpenFileNameW(&ofn));
@@ -522,6 +563,65 @@ TEST_F(MenuInput, AMenuOpenedByTheKeyboardShowsWhereItIs) {
     script::run([] { PostQuitMessage(0); });
     runLoop();
     EXPECT_TRUE(commands().empty());
+}
+
+// With the bar selected by F10 or Alt and no menu open, the pointer over the bar selects the
+// entry it is over and opens no menu, on its way along the bar too; then Down or Enter opens
+// the selected entry's menu with its first entry highlighted, and a press opens it with none,
+// as the mouse opens menus. A press on an entry without a menu chooses it.
+TEST_F(MenuInput, ThePointerOverABarSelectedByTheKeyboardOpensNoMenu) {
+    auto over = [](POINT at) { mouseInput(WM_MOUSEMOVE, at); };
+    const struct Case {
+        const char* what;
+        std::function<void()> select; // leaves the bar's first entry, File, selected
+        std::function<void()> open;
+        std::function<void()> choose; // in the open menu
+        std::vector<WPARAM> expected;
+    } cases[] = {
+        {"F10, over Help and File, Down",
+         [&] { key(VK_F10), over(helpEntry), over(fileEntry); },
+         [] { key(VK_DOWN); },
+         [] { key(VK_RETURN); },
+         {901}},
+        {"F10, Right, over File, Enter",
+         [&] { key(VK_F10), key(VK_RIGHT), over(fileEntry); },
+         [] { key(VK_RETURN); },
+         [] { key(VK_RETURN); },
+         {901}},
+        {"Alt, over Help and File, a press",
+         [&] { altKey(), over(helpEntry), over(fileEntry); },
+         [&] { mouseInput(WM_LBUTTONDOWN, fileEntry), mouseInput(WM_LBUTTONUP, fileEntry); },
+         [] { key(VK_UP), key(VK_RETURN); },
+         {900}},
+        {"F10, over Help and File, a press on Help",
+         [&] { key(VK_F10), over(helpEntry), over(fileEntry); },
+         [&] { press(helpEntry); },
+         nullptr,
+         {999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(main);
+        received().clear();
+        script::run(c.select);
+        script::run([&] {
+            EXPECT_EQ(detail::openBarEntry(main), 0);
+            EXPECT_EQ(script::visibleWindows().size(), 1u); // no pop-up menu
+            c.open();
+        });
+        if (c.choose) {
+            script::run([&] {
+                EXPECT_EQ(detail::openBarEntry(main), 0);
+                EXPECT_EQ(script::visibleWindows().size(), 2u);
+                c.choose();
+            });
+        }
+        script::run([] { PostQuitMessage(0); });
+        runLoop();
+        EXPECT_EQ(commands(), c.expected);
+        EXPECT_EQ(script::visibleWindows().size(), 1u);
+        EXPECT_FALSE(detail::menuOpen());
+    }
 }
 
 // A menu closes as soon as its window loses the activation, whether opened by the keyboard or

@@ -8,7 +8,6 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/menu.h"
-#include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/process.h"
@@ -540,7 +539,7 @@ private:
             // Alt+Tab while it runs, gives it back unless the focus moves meanwhile).
             if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
                 event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyInferior)
-                detail::closeMenuOf(hwnd);
+                detail::lostActivation(hwnd);
             break;
         case ClientMessage:
             if (event.xclient.message_type == atoms_[kProtocols] &&

@@ -1,9 +1,10 @@
 // The real enf program in the X server of the tests, used as a person uses it: windows found
 // by their titles, clicks at the controls' places, typed text; its console lines on standard
 // output, its single-value screen against a reference screenshot, the batch road through the
-// real file dialog and by the keyboard alone, its windows in front of its frame, its menus
-// and screens by the keyboard (the menu bar by its arrows, a menu closed when its window loses
-// the activation, the file dialog's labels by their letters), keys while its main window is
+// real file dialog and by the keyboard alone, the column names of a file drawn as written, its
+// windows in front of its frame, its menus and screens by the keyboard (the menu bar by its
+// arrows and the pointer over it, a menu and a dropped list closed when their window loses the
+// activation, the file dialog's labels by their letters), keys while its main window is
 // minimized, its way out, and its waiting without processor time.
 //
 // The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
@@ -61,6 +62,11 @@ protected:
 
     static void click(const Geometry& window, Point at) {
         ASSERT_TRUE(clickAt(window, at.x, at.y));
+    }
+    // The pointer moved to a point of a window, once the X server has it there.
+    static void pointTo(const Geometry& window, Point at) {
+        ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(window.x + at.x) + " " +
+                            std::to_string(window.y + at.y)));
     }
 
     // Keys as xdotool names them, typed one after another.
@@ -234,12 +240,14 @@ TEST_F(Enf, TheBatchRoadThroughTheFileDialogWritesTheAdjustedFile) {
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
 
-// A header saved in UTF-8 ("Et\u00e0") is shown as such in the column window, and OK with nothing
-// ticked brings the window back with its missed-selection line off the window's left edge:
-// both against the reference screenshot. The columns then ticked (their rows 22 lower) give
-// the output, whose header keeps the input's bytes.
+// A header saved in UTF-8 ("Et\u00e0") is shown as such in the column window, its names as
+// written, each '&' drawn and no letter underlined as a mnemonic ("R&D", "a&&b", "Tom & Jerry"),
+// and OK with nothing ticked brings the window back with its missed-selection line off the
+// window's left edge: both against the reference screenshot. The columns then ticked (their
+// rows 22 lower) give the output, whose header keeps the input's bytes.
 TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
-    directory_.write("italian.csv", "ENF;Et\xc3\xa0;Sex\n10.0;40;0\n");
+    const std::string names = "R&D;Et\xc3\xa0 a&&b;Tom & Jerry";
+    directory_.write("italian.csv", names + "\n10.0;40;0\n");
     Program run(program, {}, directory_.path().string());
     const Geometry main = window(mainTitle);
     ASSERT_GT(main.width, 0) << "no main window; enf wrote:\n" << run.output();
@@ -268,7 +276,7 @@ TEST_F(Enf, AColumnWindowShowsAUtf8HeaderAndItsMissedSelectionLine) {
     ASSERT_TRUE(xdotool("key Return")); // the box of the decimal separator
     ASSERT_TRUE(run.waitForLine(" *- Created the file: " + directory_.file("italian_ADJUSTED.csv")))
         << run.output();
-    const std::string header = "ENF;Et\xc3\xa0;Sex;ENF_adjusted;";
+    const std::string header = names + ";ENF_adjusted;";
     EXPECT_EQ(directory_.read("italian_ADJUSTED.csv").substr(0, header.size()), header);
     click(batch, kBatchOk);
     click(main, kExitMenu);
@@ -654,6 +662,22 @@ TEST_F(Enf, TheArrowsMoveAlongTheMenuBarAndDownOrEnterOpensAMenu) {
     keys("F10 Left Left Return");
     EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
         << "Enter opened no menu";
+    keys("Escape");
+    ASSERT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+        << "the menu is still open";
+
+    // The pointer along the bar selected by F10, over "&Help" and back over "&Exit", selects
+    // them and opens no menu: Enter then opens "&Exit" with "&OK" highlighted, and Down and
+    // Enter choose "&Quit". (A menu opened by the pointer highlights no entry: Enter would
+    // choose nothing in it, and Down and Enter "&OK", which leaves the program running.)
+    const Geometry main = geometryOf(mainWindow);
+    pointTo(main, {10, main.height - 10}); // off the bar
+    keys("F10");
+    pointTo(main, kHelpMenu);
+    pointTo(main, kExitMenu);
+    keys("Return");
+    EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+        << "Enter opened no menu";
     keys("Down Return"); // "&Quit"
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
 }
@@ -698,7 +722,44 @@ TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
         else
             EXPECT_TRUE(waitFor([&] { return !hasFocus(mainWindow); }));
     }
+
+    // The list of file types dropped in the file dialog closes the same way, to another program
+    // and by Alt+Tab (the dialog holds the program's other windows).
     ASSERT_TRUE(xdotool(activate + std::to_string(mainWindow)));
+    focused(mainWindow);
+    keys("Tab Return"); // "Multiple data from file"
+    const unsigned long batchWindow = findWindow(batchTitle);
+    focused(batchWindow);
+    keys("Return"); // "Select File"
+    const unsigned long dialog = findWindow("Select file input");
+    for (const auto& away : elsewhere) {
+        if (away.window == frameWindow || (away.window == 0 && !managed)) continue;
+        SCOPED_TRACE(std::string("the list of types, ") + away.what);
+        ASSERT_TRUE(xdotool(activate + std::to_string(dialog)));
+        focused(dialog);
+        const int shown = unmanagedWindowsShown();
+        const Geometry g = geometryOf(dialog);
+        click(g, {200, g.height - 28}); // "Files of type"
+        ASSERT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + 1; }))
+            << "the click dropped no list";
+        if (away.window != 0)
+            ASSERT_TRUE(xdotool(activate + std::to_string(away.window)));
+        else
+            keys("alt+Tab");
+        EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown; }))
+            << "the list is still open";
+    }
+    ASSERT_TRUE(xdotool(activate + std::to_string(dialog)));
+    focused(dialog);
+    keys("Escape"); // no file chosen: a box says so
+    const unsigned long box = secondBatchWindow(batchWindow);
+    ASSERT_NE(box, 0u) << "no box; enf wrote:\n" << run.output();
+    focused(box);
+    keys("Return");
+    ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    focused(batchWindow);
+    keys("Escape Tab Return"); // from "Select File" to OK
+    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
     focused(mainWindow);
     keys("alt+e Down Return"); // "&Quit"
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
