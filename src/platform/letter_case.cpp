@@ -80,9 +80,12 @@ wchar_t foldCase(wchar_t c) {
 }
 
 bool hasMnemonic(std::wstring_view text, wchar_t letter) {
-    const size_t amp = text.find(L'&');
-    return amp != std::wstring_view::npos && amp + 1 < text.size() &&
-           foldCase(text[amp + 1]) == foldCase(letter);
+    // "&&" shows one '&' and marks nothing.
+    for (size_t amp = text.find(L'&'); amp != std::wstring_view::npos && amp + 1 < text.size();
+         amp = text.find(L'&', amp + 2)) {
+        if (text[amp + 1] != L'&') return foldCase(text[amp + 1]) == foldCase(letter);
+    }
+    return false;
 }
 
 std::wstring foldCase(std::wstring_view text) {

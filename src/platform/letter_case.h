@@ -13,7 +13,8 @@ namespace win::detail {
 // dotless small i of Turkish fold to themselves.
 wchar_t foldCase(wchar_t c);
 std::wstring foldCase(std::wstring_view text);
-// Whether the text's mnemonic, the character after its first '&', is the letter, case-folded.
+// Whether the text's mnemonic, the character after its first single '&' ("&&" shows one '&'),
+// is the letter, case-folded.
 bool hasMnemonic(std::wstring_view text, wchar_t letter);
 
 } // namespace win::detail

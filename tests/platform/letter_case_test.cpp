@@ -49,6 +49,24 @@ TEST(LetterCase, FoldsLettersAsUnicodesSimpleCaseFolding) {
 
 // Every character of the plane: folded as Unicode's table says (its common and simple
 // mappings) in the blocks that are folded, itself elsewhere.
+// The mnemonic is the character after the first single '&'; "&&" shows one '&' and marks
+// nothing, so a name shown as written ("R&&D" for R&D) answers no key.
+TEST(LetterCase, MnemonicIsTheCharacterAfterASingleAmpersand) {
+    const struct Case {
+        const wchar_t* text;
+        wchar_t key;
+        bool matches;
+    } cases[] = {
+        {L"&Exit", L'e', true},         {L"E&xit", L'X', true}, {L"&Exit", L'x', false},
+        {L"R&&D", L'&', false},         {L"R&&D", L'd', false}, {L"a&&&b", L'b', true},
+        {L"Tom && &Jerry", L'j', true}, {L"&&", L'&', false},   {L"end&", L'&', false},
+        {L"none", L'n', false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::hasMnemonic(c.text, c.key), c.matches)
+            << testing::PrintToString(std::wstring(c.text)) << " " << int{c.key};
+}
+
 TEST(LetterCase, AgreesWithUnicodesCaseFoldingTable) {
     std::ifstream in(caseFoldingFile);
     if (!in) GTEST_SKIP() << caseFoldingFile << " is missing (Debian's unicode-data has it)";
