@@ -7,6 +7,7 @@
 #include "widgets/progress_bar.h"
 #include "widgets/text_encoding.h"
 
+#include <climits>
 #include <cwchar>
 
 using namespace kalvot;
@@ -304,6 +305,31 @@ const Refusal refusals[] = {
     {"value outside", [](int m) { return wgscl(m, "", 0.0f, 1.0f, 2.0f, 1); }, L"wgscl",
      L">>>> Value out of range!"},
     {"no lines", [](int m) { return wgstxt(m, 0, 5); }, L"wgstxt", L">>>> Non positive paramter!"},
+    // Heights 32 bits cannot count.
+    {"INT_MAX lines", [](int m) { return wgstxt(m, INT_MAX, 5); }, L"wgstxt",
+     L">>>> Non positive paramter!"},
+    {"2^28 lines", [](int m) { return wgstxt(m, 1 << 28, 5); }, L"wgstxt",
+     L">>>> Non positive paramter!"},
+    {"INT_MAX visible list lines",
+     [](int m) {
+         swgiop(INT_MAX, "LIST");
+         swgtyp("SCRO", "LIST");
+         const int id = wglis(m, "a|b", 1);
+         swgiop(8, "LIST");
+         swgtyp("AUTO", "LIST");
+         return id;
+     },
+     L"wglis", L">>>> Not enough memory!"},
+    {"2^28 visible list lines",
+     [](int m) {
+         swgiop(1 << 28, "LIST");
+         swgtyp("VSCR", "LIST");
+         const int id = wglis(m, "a|b", 1);
+         swgiop(8, "LIST");
+         swgtyp("AUTO", "LIST");
+         return id;
+     },
+     L"wglis", L">>>> Not enough memory!"},
     {"label as parent", [](int m) { return wgbut(wglab(m, "l"), "b", 0); }, L"wgbut",
      L">>>> Not allowed parent ID!"},
     {"popup under a label", [](int m) { return wgpop(wglab(m, "l"), "p"); }, L"wgpop",
