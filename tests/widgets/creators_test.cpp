@@ -144,6 +144,11 @@ TEST_F(Creators, ALabelledTextPutsItsFieldAtTheRightEnd) {
     EXPECT_EQ(textOf(window(field)), L"Smith");
     EXPECT_EQ(record(field).type, TypeLabelledText);
     EXPECT_EQ(record(field - 1).width, 0);
+    // Percentages whose share of the width passes the range of int: all of it, or none.
+    const std::pair<int, win::RECT> extremes[] = {{INT_MAX, {12, 36, 212, 58}},
+                                                  {INT_MIN, {212, 65, 212, 87}}};
+    for (const auto& [percentage, place] : extremes)
+        EXPECT_EQ(placeOf(window(wgltxt(main, "Name", "", percentage))), place) << percentage;
 }
 
 TEST_F(Creators, ADropDownListKeepsItsWidthAndClosedHeight) {
