@@ -1,5 +1,9 @@
 /* KALVOT: a scientific plotting library with its own widget toolkit.
-   The public C interface. */
+   The public C interface.
+
+   Threads: the library keeps one state for the whole process. Call it from one thread at a
+   time; two threads that call it at once can crash the program. A plot or a dialog that shows
+   windows is begun and ended in one thread, which receives the windows' messages. */
 #ifndef KALVOT_H
 #define KALVOT_H
 

@@ -869,7 +869,7 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         *status = DelaunayBadPoints;
         return;
     }
-    if (nmax < 2 * n + 1) {
+    if (nmax < 2 * static_cast<int64_t>(n) + 1) { // from 2^30 points on no int nmax is enough
         *status = DelaunayTooFewSlots;
         return;
     }
@@ -970,6 +970,11 @@ extern "C" int triang(float* x, float* y, int n, int* i1, int* i2, int* i3, int 
     }
     // The points are read from one on, the triangles written from three.
     if (checkArrays(ctx, n, {x, y}) != 0 || checkArrays(ctx, n - 2, {i1, i2, i3}) != 0) return 0;
+    // Too few slots are refused before any point is read.
+    if (nmax < 2 * static_cast<int64_t>(n) + 1) {
+        warn(ctx, 2);
+        return 0;
+    }
     int ntri = 0;
     int status = 0;
     delaunayTriangulate(x, y, n, i1, i2, i3, nmax, &ntri, &status);

@@ -5,6 +5,9 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
+#include <algorithm>
+#include <climits>
+
 using namespace kalvot;
 
 extern "C" int wgdlis(int parent, const char* list, int selected) {
@@ -27,12 +30,14 @@ extern "C" int wgdlis(int parent, const char* list, int selected) {
     win::HWND w = createControl(
         s, i, L"combobox", L"",
         win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::CBS_DROPDOWNLIST, dropped);
-    if (s->dropDownCount < 0)
-        win::SendMessageW(w, win::CB_SETDROPPEDWIDTH, static_cast<win::WPARAM>(-s->dropDownCount),
-                          0);
-    else if (s->dropDownCount > 0)
+    // Pixels, or characters of the font; a width beyond the range of int is the widest the
+    // control takes.
+    const long long droppedWidth = s->dropDownCount < 0
+                                       ? -static_cast<long long>(s->dropDownCount)
+                                       : static_cast<long long>(s->dropDownCount) * s->charWidth;
+    if (droppedWidth != 0)
         win::SendMessageW(w, win::CB_SETDROPPEDWIDTH,
-                          static_cast<win::WPARAM>(s->dropDownCount * s->charWidth), 0);
+                          static_cast<win::WPARAM>(std::min<long long>(droppedWidth, INT_MAX)), 0);
     for (const std::wstring& item : items)
         win::SendMessageW(w, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(item.c_str()));
     if (selection > 0) win::SendMessageW(w, win::CB_SETCURSEL, selection - 1, 0);

@@ -1,5 +1,6 @@
 // wgltxt: a text field at the right end of a label that spans the widget's whole width.
 #include "kalvot.h"
+#include "kernel/number_format.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/text_encoding.h"
 #include "widgets/text_field.h"
@@ -39,7 +40,7 @@ extern "C" int wgltxt(int parent, const char* label, const char* text, int perce
     r.secondValue = s->verifyKind;
     // The field takes its percentage of the width, never more than all of it.
     int fieldWidth = std::clamp(
-        static_cast<int>(static_cast<float>(percentage) / 100.0f * static_cast<float>(place.w)), 0,
+        truncateToInt(static_cast<float>(percentage) / 100.0f * static_cast<float>(place.w)), 0,
         std::max(place.w, 0));
     LeafRect field{place.x + place.w - fieldWidth, place.y, fieldWidth, place.h};
     win::HWND w = createControl(s, i, L"edit", L"", textFieldStyle(s), field);

@@ -7,6 +7,7 @@
 #include "widgets/win_api.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace kalvot;
 
@@ -25,11 +26,17 @@ extern "C" int wglis(int parent, const char* list, int selected) {
     // Sized by the visible lines, with scroll bars, or by its items.
     bool byVisibleLines = (scrolling == ListAuto && n > s->visibleListElements) ||
                           scrolling == ListScro || scrolling == ListVscr;
+    int lines = byVisibleLines ? s->visibleListElements : n;
+    // A list whose height 32 bits cannot count is more than memory holds, as a table's.
+    const long long height = (lines + 1LL) * s->charHeight;
+    if (height > INT_MAX) {
+        widgetError("Not enough memory", "wglis");
+        return -1;
+    }
     int selection = initialSelection(s, selected, n);
 
     int i = addLeafRecord(s, parent, TypeList);
     s->records[i].value = selection;
-    int lines = byVisibleLines ? s->visibleListElements : n;
     constexpr win::DWORD framed =
         win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER | win::LBS_NOTIFY;
     win::DWORD style = framed;
@@ -38,7 +45,7 @@ extern "C" int wglis(int parent, const char* list, int selected) {
                 : scrolling == ListScro
                     ? framed | win::WS_VSCROLL | win::WS_HSCROLL | win::LBS_DISABLENOSCROLL
                     : framed | win::WS_VSCROLL | win::LBS_DISABLENOSCROLL;
-    win::HWND w = createLeafWindow(s, i, L"listbox", L"", style, (lines + 1) * s->charHeight);
+    win::HWND w = createLeafWindow(s, i, L"listbox", L"", style, static_cast<int>(height));
     subclassControl(s, i);
     size_t longest = 0;
     for (const std::wstring& item : items) {

@@ -4,6 +4,8 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
+#include <climits>
+
 using namespace kalvot;
 
 namespace {
@@ -16,7 +18,9 @@ constexpr win::DWORD scrolledTextStyle = win::WS_CHILD | win::WS_VISIBLE | win::
 extern "C" int wgstxt(int parent, int linesShown, int maximumLines) {
     WidgetState* s = widgetContext("wgstxt");
     if (s == nullptr) return -1;
-    if (linesShown < 1 || maximumLines < 1) {
+    // So many lines that 32 bits cannot count their height are a bad count as well.
+    const long long height = (linesShown + 2LL) * s->charHeight;
+    if (linesShown < 1 || maximumLines < 1 || height > INT_MAX) {
         widgetError("Non positive paramter", "wgstxt");
         return -1;
     }
@@ -24,8 +28,8 @@ extern "C" int wgstxt(int parent, int linesShown, int maximumLines) {
     int i = addLeafRecord(s, parent, TypeScrolledText);
     s->records[i].value = 0;
     s->records[i].secondValue = maximumLines;
-    win::HWND w = createLeafWindow(s, i, L"listbox", L"", scrolledTextStyle,
-                                   (linesShown + 2) * s->charHeight);
+    win::HWND w =
+        createLeafWindow(s, i, L"listbox", L"", scrolledTextStyle, static_cast<int>(height));
     win::SendMessageW(w, win::LB_SETHORIZONTALEXTENT, 1280, 0);
     applyWidgetFont(s);
     return i + 1;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,3 +59,25 @@ inline bool withinAddressSpace(size_t extra, const std::function<bool()>& body) 
     if (child < 0 || waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// Address space for an array of `bytes` with no memory behind it: any access to it ends the
+// test, so a routine given it with a huge count shows that it refuses the count before it
+// touches an element.
+class UnbackedArray {
+public:
+    explicit UnbackedArray(size_t bytes)
+        : bytes_(bytes),
+          at_(mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {
+    }
+    ~UnbackedArray() {
+        if (at_ != MAP_FAILED) munmap(at_, bytes_);
+    }
+    UnbackedArray(const UnbackedArray&) = delete;
+    UnbackedArray& operator=(const UnbackedArray&) = delete;
+    bool mapped() const { return at_ != MAP_FAILED; }
+    template <typename T> T* as() const { return static_cast<T*>(at_); }
+
+private:
+    size_t bytes_;
+    void* at_;
+};

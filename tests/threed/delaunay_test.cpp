@@ -1,3 +1,4 @@
+#include "common/address_space.h"
 #include "delaunay_reference.h"
 #include "devices/external_tools.h"
 #include "kalvot.h"
@@ -100,10 +101,15 @@ TEST_F(DelaunayTriangulation, RefusedInputsGiveWarningsAndNoTriangles) {
 
 // A null array gives warning 2, as to curve: x and y are read from one point on, i1, i2 and i3
 // written from three on. Below that a null array is not touched, and the call goes as with any
-// other (no points at all give warning 2 as ever).
+// other (no points at all give warning 2 as ever). From 2^30 points on no int nmax can hold the
+// 2n + 1 triangles: warning 2 before any array is touched (they are mapped with no memory).
 TEST_F(DelaunayTriangulation, NullArraysGiveWarning2WhereTheyWouldBeTouched) {
     float x[5] = {0, 1, 0, 1, 0.5f}, y[5] = {0, 0, 1, 1, 0.5f};
     int i1[11], i2[11], i3[11];
+    const UnbackedArray huge(sizeof(float) * INT_MAX);
+    ASSERT_TRUE(huge.mapped());
+    float* const hx = huge.as<float>();
+    int* const hi = huge.as<int>();
     struct Case {
         const char* what;
         float* x;
@@ -124,6 +130,9 @@ TEST_F(DelaunayTriangulation, NullArraysGiveWarning2WhereTheyWouldBeTouched) {
         {"n = INT_MIN, every array null", nullptr, nullptr, INT_MIN, nullptr, nullptr, nullptr, 11,
          true},
         {"two points, the triangles null", x, y, 2, nullptr, nullptr, nullptr, 5, false},
+        {"n = 2^30, nmax = INT_MAX", hx, hx, 1 << 30, hi, hi, hi, INT_MAX, true},
+        {"n = INT_MAX, nmax = INT_MAX", hx, hx, INT_MAX, hi, hi, hi, INT_MAX, true},
+        {"n = INT_MAX, nmax = INT_MIN", hx, hx, INT_MAX, hi, hi, hi, INT_MIN, true},
     };
     for (const Case& c : cases) {
         std::fseek(capture, 0, SEEK_SET);

@@ -7,6 +7,7 @@
 #include "widgets/progress_bar.h"
 #include "widgets/text_encoding.h"
 
+#include <climits>
 #include <cwchar>
 
 using namespace kalvot;
@@ -143,6 +144,11 @@ TEST_F(Creators, ALabelledTextPutsItsFieldAtTheRightEnd) {
     EXPECT_EQ(textOf(window(field)), L"Smith");
     EXPECT_EQ(record(field).type, TypeLabelledText);
     EXPECT_EQ(record(field - 1).width, 0);
+    // Percentages whose share of the width passes the range of int: all of it, or none.
+    const std::pair<int, win::RECT> extremes[] = {{INT_MAX, {12, 36, 212, 58}},
+                                                  {INT_MIN, {212, 65, 212, 87}}};
+    for (const auto& [percentage, place] : extremes)
+        EXPECT_EQ(placeOf(window(wgltxt(main, "Name", "", percentage))), place) << percentage;
 }
 
 TEST_F(Creators, ADropDownListKeepsItsWidthAndClosedHeight) {
@@ -160,6 +166,12 @@ TEST_F(Creators, ADropDownListKeepsItsWidthAndClosedHeight) {
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETDROPPEDWIDTH, 0, 0), 200);
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETCOUNT, 0, 0), 3);
+    // Widths beyond the range of int, in characters or pixels: the widest the control takes.
+    for (int count : {INT_MAX, INT_MIN}) {
+        swgiop(count, "DLIS");
+        const int wide = wgdlis(main, "a", 1);
+        EXPECT_EQ(win::SendMessageW(window(wide), win::CB_GETDROPPEDWIDTH, 0, 0), INT_MAX) << count;
+    }
 }
 
 struct BoxLayout {
@@ -304,6 +316,31 @@ const Refusal refusals[] = {
     {"value outside", [](int m) { return wgscl(m, "", 0.0f, 1.0f, 2.0f, 1); }, L"wgscl",
      L">>>> Value out of range!"},
     {"no lines", [](int m) { return wgstxt(m, 0, 5); }, L"wgstxt", L">>>> Non positive paramter!"},
+    // Heights 32 bits cannot count.
+    {"INT_MAX lines", [](int m) { return wgstxt(m, INT_MAX, 5); }, L"wgstxt",
+     L">>>> Non positive paramter!"},
+    {"2^28 lines", [](int m) { return wgstxt(m, 1 << 28, 5); }, L"wgstxt",
+     L">>>> Non positive paramter!"},
+    {"INT_MAX visible list lines",
+     [](int m) {
+         swgiop(INT_MAX, "LIST");
+         swgtyp("SCRO", "LIST");
+         const int id = wglis(m, "a|b", 1);
+         swgiop(8, "LIST");
+         swgtyp("AUTO", "LIST");
+         return id;
+     },
+     L"wglis", L">>>> Not enough memory!"},
+    {"2^28 visible list lines",
+     [](int m) {
+         swgiop(1 << 28, "LIST");
+         swgtyp("VSCR", "LIST");
+         const int id = wglis(m, "a|b", 1);
+         swgiop(8, "LIST");
+         swgtyp("AUTO", "LIST");
+         return id;
+     },
+     L"wglis", L">>>> Not enough memory!"},
     {"label as parent", [](int m) { return wgbut(wglab(m, "l"), "b", 0); }, L"wgbut",
      L">>>> Not allowed parent ID!"},
     {"popup under a label", [](int m) { return wgpop(wglab(m, "l"), "p"); }, L"wgpop",
