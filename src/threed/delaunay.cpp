@@ -92,7 +92,7 @@ struct Triangles {
 // rule always makes a valid hole. Following: as the earlier routine's rounded circle decided it
 // where the point is off the circle, so that its triangles are kept where they were right; a
 // hole that is then no valid disc is made by the exact rule instead, and a result that is then
-// not Delaunay is made again.
+// not Delaunay is repaired by flipping its wrong edges.
 //
 // Points on one circle: of four points on a circle, the one last in the order by x, and of equal
 // x from the larger y down, lies outside the circle through the other three. This is the point
@@ -302,22 +302,59 @@ public:
     // triangulation have an edge that is not Delaunay.
     bool hasDeparted() const { return departed; }
 
-    // Whether no corner of a triangle lies inside the circle of a neighbour, points on a circle
-    // decided by the order of the points (the hull is convex: the ghosts are decided exactly).
-    bool isDelaunay() {
+    // Makes the triangulation Delaunay by flipping its edges that are not: each edge whose far
+    // corner lies in the circle of the near triangle, points on a circle decided by the order of
+    // the points, is replaced by the other diagonal of its two triangles, and the four edges
+    // around them are looked at again. Every flip lowers the triangulation lifted to the
+    // paraboloid, so the flips end, at the one triangulation the rule defines. The two triangles
+    // of a flip keep their slots with their new corners; every other triangle keeps its slot.
+    // The number of edges found wrong at first, and of flips, are added to wrong and flips.
+    bool repair(uint64_t& wrong, uint64_t& flips, int& status) {
         work += static_cast<uint64_t>(t.count);
+        edges.size = 0;
         for (int k = 0; k < t.count; ++k) {
             const int32_t id = idAt[k];
             if (isGhost(id)) continue;
             for (int j = 0; j < 3; ++j) {
                 const int32_t o = tri[id].nb[j];
-                if (o < id || isGhost(o)) continue;
-                const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
-                const int32_t c = tri[id].v[(j + 2) % 3];
-                const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
-                if (inCircleByOrder(a, b, c, d) > 0) return false;
+                if (o < id || isGhost(o) || !edgeIsWrong(id, j)) continue;
+                if (!edges.push({id, tri[id].v[j], tri[id].v[(j + 1) % 3]})) {
+                    status = DelaunayNoMemory;
+                    return false;
+                }
             }
         }
+        wrong += edges.size;
+        while (edges.size > 0) {
+            const Edge e = edges[--edges.size];
+            const int32_t id = e.id;
+            const int j = edgeOf(id, e.from, e.to);
+            ++work;
+            // An edge whose triangle has changed was looked at again with its new one.
+            if (j < 0 || isGhost(id) || isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) continue;
+            const int32_t o = tri[id].nb[j];
+            const int32_t a = e.from, b = e.to, c = tri[id].v[(j + 2) % 3];
+            const int i = edgeOf(o, b, a);
+            const int32_t d = tri[o].v[(i + 2) % 3];
+            const int32_t beyondBc = tri[id].nb[(j + 1) % 3], beyondCa = tri[id].nb[(j + 2) % 3];
+            const int32_t beyondAd = tri[o].nb[(i + 1) % 3], beyondDb = tri[o].nb[(i + 2) % 3];
+            // (a, b, c) and (b, a, d) become (a, d, c) and (b, c, d).
+            setCorners(id, a, d, c, beyondAd, o, beyondCa);
+            setCorners(o, b, c, d, beyondBc, id, beyondDb);
+            tri[beyondAd].nb[edgeOf(beyondAd, d, a)] = id;
+            tri[beyondBc].nb[edgeOf(beyondBc, c, b)] = o;
+            work += 2;
+            ++flips;
+            if (!edges.reserve(edges.size + 4)) {
+                status = DelaunayNoMemory;
+                return false;
+            }
+            edges[edges.size++] = {id, a, d};
+            edges[edges.size++] = {id, c, a};
+            edges[edges.size++] = {o, b, c};
+            edges[edges.size++] = {o, d, b};
+        }
+        hint = idAt[t.count - 1];
         return true;
     }
 
@@ -360,6 +397,10 @@ private:
         int32_t from, to, outside;
     };
     Table<BoundaryEdge> boundary;
+    struct Edge {
+        int32_t id, from, to; // the triangle on the left of the edge from -> to
+    };
+    Table<Edge> edges; // to look at in a repair
     // Per point (0 the ghost), scratch: the next point on the hole's edge plus one, 0 when unused
     // (the table stays as it was made, untouched where no doubtful hole passed), and the new
     // triangle from the point, -1 when unused.
@@ -420,6 +461,31 @@ private:
                 tri[b].nb[k] = a;
             }
         }
+    }
+
+    // Whether the edge j of triangle id (not a ghost, nor its neighbour there) is not Delaunay:
+    // the far corner of the neighbour lies in the triangle's circle by the order of the points.
+    bool edgeIsWrong(int32_t id, int j) const {
+        const int32_t o = tri[id].nb[j];
+        const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3], c = tri[id].v[(j + 2) % 3];
+        const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
+        return inCircleByOrder(a, b, c, d) > 0;
+    }
+
+    // Triangle id with new corners (none the ghost) and neighbours, in its slot.
+    void setCorners(int32_t id, int32_t a, int32_t b, int32_t c, int32_t nab, int32_t nbc,
+                    int32_t nca) {
+        Triangle& r = tri[id];
+        r.v[0] = a;
+        r.v[1] = b;
+        r.v[2] = c;
+        r.nb[0] = nab;
+        r.nb[1] = nbc;
+        r.nb[2] = nca;
+        const int32_t k = r.slot;
+        t.i1[k] = label[a];
+        t.i2[k] = label[b];
+        t.i3[k] = label[c];
     }
 
     // Whether point p falls in the circle of the ghost (a, b).
@@ -910,7 +976,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     }
     // Points by increasing x, as the triangles were always made, following the earlier
     // routine's decisions. Where that makes a triangulation that is not Delaunay, the earlier
-    // answer was wrong, and where it would make a hole of a third of max(n, 100) triangles or
+    // answer was wrong: its wrong edges are flipped, the other triangles kept in their slots.
+    // Where it would make a hole of a third of max(n, 100) triangles or
     // more, the edge buffer of that order ran out: the points are then taken in an order that
     // keeps every hole small, by exact decisions. A hole much larger than the square root of the
     // points (those of a grid are as large) is a sign that one of a third may come: it is
@@ -945,8 +1012,11 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             if (*status != DelaunayOk) return;
         }
     }
-    if (inOrder && mesh.hasDeparted() && !mesh.isDelaunay()) inOrder = false;
     steps->inOrder = mesh.steps();
+    if (inOrder && mesh.hasDeparted()) {
+        if (!mesh.repair(steps->wrongEdges, steps->flips, *status)) return;
+        steps->repair = mesh.steps() - steps->inOrder;
+    }
     if (!inOrder) {
         mesh.setBudget(UINT64_MAX);
         if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;

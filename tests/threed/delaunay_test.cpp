@@ -1011,6 +1011,45 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
     }
 }
 
+// --- A pass by x that ends not Delaunay --------------------------------------------------
+
+// Following the earlier routine's rounded circle test, the pass by x can end with edges that
+// are not Delaunay: on four of five sets of a million uniform points, and on the points of this
+// one in a strip of a hundredth of its width, where a few points of nearly one x, far apart in
+// y, made triangles too thin for the rounded test. The whole triangulation was then made again
+// in the fast order. Now the edges are flipped to the one triangulation the rule on the points
+// defines, the fast order's. A flip takes out an edge that is not Delaunay for good (the
+// triangulation lifted to the paraboloid only goes down), so the flips are the edges of the
+// pass's answer that are not Delaunay, here a few in a hundred, each a few steps besides one
+// look through the triangles: far below a triangulation made again.
+TEST(DelaunaySteps, APassThatEndsNotDelaunayIsRepairedNotMadeAgain) {
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{"uniform, in a strip", {}, {}};
+    for (int i = 0; i < 1000000; ++i) {
+        const float x = unit(random), y = unit(random);
+        if (std::abs(x - 0.68177f) < 0.005f) {
+            s.x.push_back(x);
+            s.y.push_back(y);
+        }
+    }
+    const Counted byX = runCounted(s, false);
+    ASSERT_EQ(byX.made.status, DelaunayOk);
+    const DelaunaySteps& steps = byX.steps;
+    EXPECT_FALSE(steps.madeInFastOrder);
+    EXPECT_EQ(steps.fastOrder, 0u);
+    EXPECT_GT(steps.wrongEdges, 0u);
+    EXPECT_GE(steps.flips, steps.wrongEdges);
+    EXPECT_LT(steps.flips, static_cast<uint64_t>(byX.made.ntri) / 5);
+    EXPECT_LE(steps.repair, static_cast<uint64_t>(byX.made.ntri) + 20 * steps.flips);
+    EXPECT_TRUE(validDelaunay(s.x, s.y, byX.made.i1.data(), byX.made.i2.data(), byX.made.i3.data(),
+                              byX.made.ntri));
+    const Counted fast = runCounted(s, true);
+    ASSERT_EQ(fast.made.status, DelaunayOk);
+    EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made));
+    EXPECT_LT(steps.repair, fast.steps.fastOrder / 5);
+}
+
 // The tables of the triangles are made for the points, and those of a hole grow as it needs:
 // when they cannot, triang says "Not enough memory" and gives no triangle, whichever allocation
 // fails.
