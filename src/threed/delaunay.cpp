@@ -804,6 +804,18 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
     return true;
 }
 
+// Inserts the points into the triangulation, Delaunay by the rule, in an order that keeps every
+// hole small; false with a status when that fails.
+bool insertSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
+                  int& status) {
+    spreadOrder(x, y, points, count);
+    for (int at = 0; at < count; ++at) {
+        mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status);
+        if (status != DelaunayOk) return false;
+    }
+    return true;
+}
+
 // Whether inserting the points by x would make a hole of limit triangles or more at some point
 // from the first on: looked at for a few points, each against the triangulation of the points
 // before it, made in the fast order (the triangles whose circle strictly holds a point are the
@@ -993,35 +1005,60 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     const int started = mesh.start(order.data, count);
     if (started == 0) return; // no three points off one line: no triangle
     SameXNeighbours column(xs.data, ys.data, count, started);
-    bool inOrder = true;
-    for (int at = 2; at < count && inOrder; ++at) {
+    if (fastOrderAtOnce) {
+        mesh.setBudget(UINT64_MAX);
+        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        steps->fastOrder = mesh.steps();
+        steps->madeInFastOrder = true;
+        mesh.dropGhosts();
+        *ntri = t.count;
+        return;
+    }
+    int resume = count; // the first rank the pass did not insert
+    for (int at = 2; at < count; ++at) {
         if (at == started) continue;
         int32_t near = -1;
         if (!column.find(at, near)) {
             *status = DelaunayNoMemory;
             return;
         }
-        inOrder = mesh.insert(order[at] + 1, Rule::Following, limit, near + 1, *status);
-        if (*status != DelaunayOk) return;
-        if (inOrder && mesh.lastHole() > large) {
+        if (!mesh.insert(order[at] + 1, Rule::Following, limit, near + 1, *status)) {
+            if (*status != DelaunayOk) return;
+            resume = at;
+            break;
+        }
+        if (mesh.lastHole() > large) {
             large *= 4;
             uint64_t ahead = 0;
-            inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1,
-                                         limit, ahead, mesh.stepsLeft(), *status);
+            const bool overflows =
+                holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1, limit,
+                                  ahead, mesh.stepsLeft(), *status);
             mesh.addSteps(ahead);
+            steps->lookAhead += ahead;
             if (*status != DelaunayOk) return;
+            if (overflows) {
+                resume = at + 1;
+                break;
+            }
         }
     }
     steps->inOrder = mesh.steps();
-    if (inOrder && mesh.hasDeparted()) {
+    steps->pointsByX = resume;
+    if (mesh.hasDeparted()) {
         if (!mesh.repair(steps->wrongEdges, steps->flips, *status)) return;
         steps->repair = mesh.steps() - steps->inOrder;
     }
-    if (!inOrder) {
+    if (resume < count) {
+        // The pass gave way: the points it did not insert go into what it built, Delaunay by
+        // the rule, in the fast order.
+        int remaining = 0;
+        for (int k = resume; k < count; ++k)
+            if (k != started) order[remaining++] = k;
+        const uint64_t before = mesh.steps();
         mesh.setBudget(UINT64_MAX);
-        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
-        steps->fastOrder = mesh.steps();
-        steps->madeInFastOrder = true;
+        if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
+        steps->fastOrder = mesh.steps() - before;
+        steps->handedOver = true;
     }
     mesh.dropGhosts();
     *ntri = t.count;

@@ -38,9 +38,12 @@ struct DelaunaySteps {
     uint64_t budget = 0;    // of the pass by x, which stops once past it
     uint64_t fastOrder = 0; // in the fast order, when the triangles were made in it
     uint64_t repair = 0;    // looking for the edges that are not Delaunay, and flipping them
-    uint64_t wrongEdges = 0; // edges found not Delaunay after the pass by x
-    uint64_t flips = 0;      // flips that made the triangulation Delaunay
-    bool madeInFastOrder = false;
+    uint64_t wrongEdges = 0;      // edges found not Delaunay after the pass by x
+    uint64_t flips = 0;           // flips that made the triangulation Delaunay
+    bool madeInFastOrder = false; // from nothing
+    bool handedOver = false;      // the fast order went on from what the pass by x built
+    uint64_t lookAhead = 0;       // of the look-ahead, in inOrder
+    int pointsByX = 0;            // the points the pass by x inserted
 };
 
 // The same, counting its steps; with fastOrderAtOnce, the triangles are made in the fast order
