@@ -57,6 +57,12 @@ template <class T> struct Table {
 // in row order, three lines of a thousand points), take more with each doubling, and reach it.
 constexpr uint64_t stepsPerPointAndDoubling = 8;
 constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
+// The pass also gives way as soon as its steps pass stepsOnTheWay for each point it has inserted
+// and each doubling of the number of points, and stepsAtLeast besides: by x, uniform points take
+// 3.5 all along, from ten thousand to ten million. A set that takes more by x (lines and curves
+// taken along their length, points crowded beside far ones) leaves early, and what the pass
+// built is kept: the whole call takes less than twice the steps of uniform points.
+constexpr uint64_t stepsOnTheWay = 5;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -1015,8 +1021,15 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         return;
     }
     int resume = count; // the first rank the pass did not insert
+    const auto doublings = static_cast<uint64_t>(std::bit_width(static_cast<uint64_t>(count)));
     for (int at = 2; at < count; ++at) {
         if (at == started) continue;
+        const uint64_t onTheWay =
+            stepsOnTheWay * doublings * static_cast<uint64_t>(at) + stepsAtLeast;
+        if (mesh.steps() > onTheWay) {
+            resume = at;
+            break;
+        }
         int32_t near = -1;
         if (!column.find(at, near)) {
             *status = DelaunayNoMemory;
@@ -1030,9 +1043,10 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         if (mesh.lastHole() > large) {
             large *= 4;
             uint64_t ahead = 0;
-            const bool overflows =
-                holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1, limit,
-                                  ahead, mesh.stepsLeft(), *status);
+            const bool overflows = holeWouldOverflow(
+                xs.data, ys.data, label.data, order.data, count, at + 1, limit, ahead,
+                std::min(mesh.stepsLeft(), onTheWay > mesh.steps() ? onTheWay - mesh.steps() : 0),
+                *status);
             mesh.addSteps(ahead);
             steps->lookAhead += ahead;
             if (*status != DelaunayOk) return;

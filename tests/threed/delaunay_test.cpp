@@ -1011,6 +1011,66 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
     }
 }
 
+// --- The whole call on crowded sets and lines ---------------------------------------------
+
+// The pass by x spent its whole budget on the sets below before the fast order made all of
+// the triangulation again: three to six times the steps of uniform points. Now it gives way as
+// soon as it takes more steps for the points it has inserted than uniform points take, and the
+// fast order inserts the rest into what it built: the whole call, pass, look-ahead, repair and
+// fast order together, takes less than twice the steps of uniform points, and makes the fast
+// order's triangles.
+TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsInAll) {
+    std::mt19937 random(73);
+    const int n = 10000;
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.repair + steps.fastOrder;
+    };
+    const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
+    ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+    ASSERT_EQ(uniformPoints.steps.pointsByX, uniformPoints.distinct);
+    const uint64_t bound = 2 * whole(uniformPoints.steps);
+    PointSet farPoint = uniform("uniform 1e-4 wide and a far point", n - 1, 1e4f, 1e-4f, random);
+    farPoint.x.push_back(1e4f);
+    farPoint.y.push_back(1e4f);
+    PointSet threeLines{"three vertical lines", {}, {}},
+        sloped{"the line y = 0.3x, a far point", {}, {}};
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < n; ++i) {
+        threeLines.x.push_back(0.5f * static_cast<float>(i % 3));
+        threeLines.y.push_back(unit(random));
+        const float t = unit(random);
+        sloped.x.push_back(i + 1 < n ? t : 1e5f);
+        sloped.y.push_back(i + 1 < n ? 0.3f * t : 1e5f);
+    }
+    const PointSet sets[] = {
+        tenLines("ten lines and a far point", n, 0, 0, 1, {{1e5f, 1e5f}}, random),
+        tenLines("ten lines 1e-6 wide and two far points", n, 0, 0, 1e-6f,
+                 {{1e3f, 1e3f}, {-1e3f, 5e2f}}, random),
+        tenLines("ten lines beside far points on three sides", n, 0.25f, 0.5f, 1e-3f,
+                 {{-1e6f, 0}, {1e6f, 1}, {0, 1e6f}}, random),
+        farPoint,
+        nestedClusters("clusters in clusters", n, random),
+        logSpiral("a spiral over thirty decades", n),
+        onVerticalLine("vertical line and one point", n, random),
+        onGrid("grid of 100 x 100 in row order", 100, nullptr),
+        onColumns("columns, sorted by x then y", n, random),
+        threeLines,
+        sloped,
+    };
+    for (const PointSet& s : sets) {
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << s.what;
+        EXPECT_LE(whole(byX.steps), bound)
+            << s.what << ": "
+            << static_cast<double>(whole(byX.steps)) /
+                   static_cast<double>(whole(uniformPoints.steps))
+            << " times the steps of uniform points, " << byX.steps.pointsByX << " points by x";
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk) << s.what;
+        EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << s.what;
+    }
+}
+
 // --- A pass by x that ends not Delaunay --------------------------------------------------
 
 // Following the earlier routine's rounded circle test, the pass by x can end with edges that
