@@ -859,12 +859,12 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
 }
 
 // An order of points along a Hilbert curve that follows the points themselves: the points are
-// halved at the median along one axis, each half at the median along the other, and the four
-// quarters taken in the curve's order, each ordered alike with its axes turned as the curve
-// turns there. Every cut halves the points, so consecutive points are near each other however
-// the points crowd (clusters in clusters, outliers, spirals over many decades), and the order
-// takes n log n steps whatever their spread. Ties are broken by the other coordinate and then
-// the number, so the order is the same every time.
+// halved at the median along one axis, both halves at the median of all of them along the
+// other, and the four quarters taken in the curve's order, each ordered alike with its axes
+// turned as the curve turns there. Every quarter holds at most half the points, so consecutive
+// points are near each other however the points crowd (clusters in clusters, outliers, spirals
+// over many decades), and the order takes n log n steps whatever their spread. Ties are broken by
+// the other coordinate and then the number, so the order is the same every time.
 class CurveOrder {
 public:
     CurveOrder(const float* x, const float* y) : x(x), y(y) {}
@@ -878,9 +878,18 @@ public:
             return;
         }
         const int other = 1 - axis;
+        // Both halves are cut at the one median of the block along the other axis, so that the
+        // quarters meet where the curve passes from one to the next: cut each at its own, they
+        // did not, and on points along lines the walk jumped from one quarter to the next.
+        int32_t* middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end,
+                         [&](int32_t a, int32_t b) { return before(a, b, other, upOther); });
+        const int32_t pivot = *middle;
         int32_t* half = cut(begin, end, axis, up);
-        int32_t* first = cut(begin, half, other, upOther);
-        int32_t* third = cut(half, end, other, !upOther);
+        int32_t* first = std::partition(
+            begin, half, [&](int32_t a) { return before(a, pivot, other, upOther); });
+        int32_t* third =
+            std::partition(half, end, [&](int32_t a) { return !before(a, pivot, other, upOther); });
         sort(begin, first, other, upOther, up);
         sort(first, half, axis, up, upOther);
         sort(half, third, axis, up, upOther);
