@@ -1052,10 +1052,12 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         if (mesh.lastHole() > large) {
             large *= 4;
             uint64_t ahead = 0;
+            // The look-ahead may take a quarter of what the pass has left (and stepsAtLeast):
+            // where it takes more, inserting the points is cheaper in the fast order.
+            const uint64_t left = onTheWay > mesh.steps() ? onTheWay - mesh.steps() : 0;
             const bool overflows = holeWouldOverflow(
                 xs.data, ys.data, label.data, order.data, count, at + 1, limit, ahead,
-                std::min(mesh.stepsLeft(), onTheWay > mesh.steps() ? onTheWay - mesh.steps() : 0),
-                *status);
+                std::min({mesh.stepsLeft(), left, left / 4 + stepsAtLeast}), *status);
             mesh.addSteps(ahead);
             steps->lookAhead += ahead;
             if (*status != DelaunayOk) return;
