@@ -1004,15 +1004,15 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     // Points by increasing x, as the triangles were always made, following the earlier
     // routine's decisions. Where that makes a triangulation that is not Delaunay, the earlier
     // answer was wrong: its wrong edges are flipped, the other triangles kept in their slots.
-    // Where it would make a hole of a third of max(n, 100) triangles or
-    // more, the edge buffer of that order ran out: the points are then taken in an order that
-    // keeps every hole small, by exact decisions. A hole much larger than the square root of the
-    // points (those of a grid are as large) is a sign that one of a third may come: it is
-    // looked for ahead, once for each fourfold. Where the steps of this pass, the look-ahead's
-    // included, pass a budget of the order of n log n, the points are taken in the fast order as
-    // well: by x, points in convex position can make holes just below a third, each point's
-    // hole as large as the last, and the columns of a grid taken along their length holes as
-    // long as a column.
+    // Where it would make a hole of a third of max(n, 100) triangles or more, the edge buffer of
+    // that order ran out: the points are then taken in an order that keeps every hole small, by
+    // exact decisions. A hole much larger than the square root of the points (those of a grid
+    // are as large) is a sign that one of a third may come: it is looked for ahead, once for
+    // each fourfold. Where the steps of this pass, the look-ahead's included, pass those of
+    // uniform points for the points inserted, or a budget of the order of n log n, the points
+    // are taken in the fast order as well: by x, points in convex position can make holes just
+    // below a third, each point's hole as large as the last, and the columns of a grid taken
+    // along their length holes as long as a column.
     steps->budget = fastOrderAtOnce ? 0 : delaunayStepBudget(count);
     mesh.setBudget(steps->budget);
     const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
@@ -1069,21 +1069,32 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     }
     steps->inOrder = mesh.steps();
     steps->pointsByX = resume;
-    if (mesh.hasDeparted()) {
-        if (!mesh.repair(steps->wrongEdges, steps->flips, *status)) return;
-        steps->repair = mesh.steps() - steps->inOrder;
-    }
-    if (resume < count) {
-        // The pass gave way: the points it did not insert go into what it built, Delaunay by
-        // the rule, in the fast order.
-        int remaining = 0;
-        for (int k = resume; k < count; ++k)
-            if (k != started) order[remaining++] = k;
-        const uint64_t before = mesh.steps();
-        mesh.setBudget(UINT64_MAX);
-        if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
-        steps->fastOrder = mesh.steps() - before;
-        steps->handedOver = true;
+    mesh.setBudget(UINT64_MAX);
+    if (2 * static_cast<long>(resume) < count) {
+        // The pass gave way before half the points: the rest lie beside the slab it built, and
+        // inserting them into it takes more steps than the whole triangulation in the fast
+        // order from nothing (on lines, on curves and beside far points, 1.05 to 1.45 times).
+        // Its steps were at most stepsOnTheWay for each point it inserted.
+        for (int k = 0; k < count; ++k) order[k] = k;
+        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        steps->fastOrder = mesh.steps();
+        steps->madeInFastOrder = true;
+    } else {
+        if (mesh.hasDeparted()) {
+            if (!mesh.repair(steps->wrongEdges, steps->flips, *status)) return;
+            steps->repair = mesh.steps() - steps->inOrder;
+        }
+        if (resume < count) {
+            // The pass gave way past half the points: the points it did not insert go into what
+            // it built, Delaunay by the rule, in the fast order.
+            int remaining = 0;
+            for (int k = resume; k < count; ++k)
+                if (k != started) order[remaining++] = k;
+            const uint64_t before = mesh.steps();
+            if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
+            steps->fastOrder = mesh.steps() - before;
+            steps->handedOver = true;
+        }
     }
     mesh.dropGhosts();
     *ntri = t.count;

@@ -1015,10 +1015,9 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
 
 // The pass by x spent its whole budget on the sets below before the fast order made all of
 // the triangulation again: three to six times the steps of uniform points. Now it gives way as
-// soon as it takes more steps for the points it has inserted than uniform points take, and the
-// fast order inserts the rest into what it built: the whole call, pass, look-ahead, repair and
-// fast order together, takes less than twice the steps of uniform points, and makes the fast
-// order's triangles.
+// soon as it takes more steps for the points it has inserted than uniform points take: the whole
+// call, pass, look-ahead, repair and fast order together, takes less than twice the steps of
+// uniform points, and makes the fast order's triangles.
 TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsInAll) {
     std::mt19937 random(73);
     const int n = 10000;
@@ -1069,6 +1068,26 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
         ASSERT_EQ(fast.made.status, DelaunayOk) << s.what;
         EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << s.what;
     }
+    // Uniform points, and beside them an arc, which by x makes holes as long as the arc: the
+    // pass gives way past half the points and hands what it built to the fast order, which
+    // inserts the rest for fewer steps than all of them from nothing.
+    PointSet arc{"uniform points, and an arc beside them", {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const float t = unit(random);
+        arc.x.push_back(i % 5 < 3 ? t : 1.5f + t);
+        arc.y.push_back(i % 5 < 3 ? unit(random) : 0.5f + 4 * (t - 0.5f) * (t - 0.5f));
+    }
+    const Counted handed = runCounted(arc, false);
+    ASSERT_EQ(handed.made.status, DelaunayOk);
+    EXPECT_TRUE(handed.steps.handedOver);
+    EXPECT_FALSE(handed.steps.madeInFastOrder);
+    EXPECT_GT(2 * handed.steps.pointsByX, handed.distinct);
+    EXPECT_LT(handed.steps.pointsByX, handed.distinct);
+    EXPECT_LE(whole(handed.steps), bound);
+    const Counted fast = runCounted(arc, true);
+    ASSERT_EQ(fast.made.status, DelaunayOk);
+    EXPECT_LT(4 * handed.steps.fastOrder, 3 * fast.steps.fastOrder);
+    EXPECT_TRUE(asTriples(arc, handed.made) == asTriples(arc, fast.made));
 }
 
 // --- A pass by x that ends not Delaunay --------------------------------------------------
