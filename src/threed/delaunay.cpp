@@ -60,8 +60,8 @@ constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
 // The pass also gives way as soon as its steps pass stepsOnTheWay for each point it has inserted
 // and each doubling of the number of points, and stepsAtLeast besides: by x, uniform points take
 // 3.5 all along, from ten thousand to ten million. A set that takes more by x (lines and curves
-// taken along their length, points crowded beside far ones) leaves early, and what the pass
-// built is kept: the whole call takes less than twice the steps of uniform points.
+// taken along their length, points crowded beside far ones) leaves early, having taken at most
+// that many: the whole call takes less than twice the steps of uniform points.
 constexpr uint64_t stepsOnTheWay = 5;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
