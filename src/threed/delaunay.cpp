@@ -63,6 +63,12 @@ constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
 // taken along their length, points crowded beside far ones) leaves early, having taken at most
 // that many: the whole call takes less than twice the steps of uniform points.
 constexpr uint64_t stepsOnTheWay = 5;
+// A pass that ends not Delaunay is repaired by flips where at most one edge in wrongAtMost is
+// wrong: on uniform points, from one in a million to one in thirty thousand (at ten million
+// points, five million flips, a sixth of the steps of the fast order). Following the rounded test, points over thirty
+// decades end with one wrong edge in seven, nine million flips for two million triangles, and
+// are made again in the fast order.
+constexpr size_t wrongAtMost = 64;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -315,15 +321,25 @@ public:
     // paraboloid, so the flips end, at the one triangulation the rule defines. The two triangles
     // of a flip keep their slots with their new corners; every other triangle keeps its slot.
     // The number of edges found wrong at first, and of flips, are added to wrong and flips.
-    bool repair(uint64_t& wrong, uint64_t& flips, int& status) {
+    // Where more than one edge in wrongAtMost is wrong at first, or the flips pass the number of
+    // triangles, the repair is left (tooMany), the triangulation valid but not Delaunay: making
+    // it again in the fast order then takes fewer steps.
+    bool repair(uint64_t& wrong, uint64_t& flips, bool& tooMany, int& status) {
         work += static_cast<uint64_t>(t.count);
         edges.size = 0;
+        tooMany = false;
+        const auto most = static_cast<size_t>(t.count) / wrongAtMost + 64;
         for (int k = 0; k < t.count; ++k) {
             const int32_t id = idAt[k];
             if (isGhost(id)) continue;
             for (int j = 0; j < 3; ++j) {
                 const int32_t o = tri[id].nb[j];
                 if (o < id || isGhost(o) || !edgeIsWrong(id, j)) continue;
+                if (edges.size >= most) {
+                    wrong += edges.size;
+                    tooMany = true;
+                    return true;
+                }
                 if (!edges.push({id, tri[id].v[j], tri[id].v[(j + 1) % 3]})) {
                     status = DelaunayNoMemory;
                     return false;
@@ -331,7 +347,12 @@ public:
             }
         }
         wrong += edges.size;
+        const uint64_t flipsAtMost = flips + static_cast<uint64_t>(t.count);
         while (edges.size > 0) {
+            if (flips > flipsAtMost) {
+                tooMany = true;
+                return true;
+            }
             const Edge e = edges[--edges.size];
             const int32_t id = e.id;
             const int j = edgeOf(id, e.from, e.to);
@@ -1070,31 +1091,33 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     steps->inOrder = mesh.steps();
     steps->pointsByX = resume;
     mesh.setBudget(UINT64_MAX);
-    if (2 * static_cast<long>(resume) < count) {
+    bool again = 2 * static_cast<long>(resume) < count;
+    if (!again && mesh.hasDeparted()) {
+        bool tooMany = false;
+        if (!mesh.repair(steps->wrongEdges, steps->flips, tooMany, *status)) return;
+        steps->repair = mesh.steps() - steps->inOrder;
+        again = tooMany;
+    }
+    if (again) {
         // The pass gave way before half the points: the rest lie beside the slab it built, and
         // inserting them into it takes more steps than the whole triangulation in the fast
         // order from nothing (on lines, on curves and beside far points, 1.05 to 1.45 times).
-        // Its steps were at most stepsOnTheWay for each point it inserted.
+        // Its steps were at most stepsOnTheWay for each point it inserted. Or its result had
+        // too many wrong edges to repair.
         for (int k = 0; k < count; ++k) order[k] = k;
         if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
-    } else {
-        if (mesh.hasDeparted()) {
-            if (!mesh.repair(steps->wrongEdges, steps->flips, *status)) return;
-            steps->repair = mesh.steps() - steps->inOrder;
-        }
-        if (resume < count) {
-            // The pass gave way past half the points: the points it did not insert go into what
-            // it built, Delaunay by the rule, in the fast order.
-            int remaining = 0;
-            for (int k = resume; k < count; ++k)
-                if (k != started) order[remaining++] = k;
-            const uint64_t before = mesh.steps();
-            if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
-            steps->fastOrder = mesh.steps() - before;
-            steps->handedOver = true;
-        }
+    } else if (resume < count) {
+        // The pass gave way past half the points: the points it did not insert go into what it
+        // built, Delaunay by the rule, in the fast order.
+        int remaining = 0;
+        for (int k = resume; k < count; ++k)
+            if (k != started) order[remaining++] = k;
+        const uint64_t before = mesh.steps();
+        if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
+        steps->fastOrder = mesh.steps() - before;
+        steps->handedOver = true;
     }
     mesh.dropGhosts();
     *ntri = t.count;

@@ -1097,10 +1097,9 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
 // one in a strip of a hundredth of its width, where a few points of nearly one x, far apart in
 // y, made triangles too thin for the rounded test. The whole triangulation was then made again
 // in the fast order. Now the edges are flipped to the one triangulation the rule on the points
-// defines, the fast order's. A flip takes out an edge that is not Delaunay for good (the
-// triangulation lifted to the paraboloid only goes down), so the flips are the edges of the
-// pass's answer that are not Delaunay, here a few in a hundred, each a few steps besides one
-// look through the triangles: far below a triangulation made again.
+// defines, the fast order's. A flip takes out an edge for good (the triangulation lifted to the
+// paraboloid only goes down); here the flips are a tenth of the triangles, each a few steps
+// besides one look through the triangles: far below a triangulation made again.
 TEST(DelaunaySteps, APassThatEndsNotDelaunayIsRepairedNotMadeAgain) {
     std::mt19937 random(4);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
