@@ -1,20 +1,23 @@
 // Times triang, the Delaunay triangulation of the public interface, next to qhull's qdelaunay
-// (Debian qhull-bin) on the same points: uniform in the unit square, in clusters (100 small ones
-// in the unit square, and 1000 wide ones in a square of 100), on a square grid in row order and
-// shuffled, in convex position (on a circle, on a parabola through x from -1 to 1, and on an arc
-// of an ellipse), on one vertical line in random order beside one more point, on columns at
-// the square root of n random x, sorted by x and then by y, and crowded into a small part of
-// their box (ten vertical lines beside one far point, the same lines 1e-6 wide beside two, a
-// logarithmic spiral over thirty decades), at 10^4, 10^5 and 10^6 points. Each
-// runs in a process of its own; the table gives
-// the processor time (user + system: the machine may be shared), the peak resident memory of
-// the process and the triangle count, with the ratios of triang to qdelaunay, and triang's time
-// over its time on the uniform points of the same n. triang's time is its call alone;
-// qdelaunay's is the whole process, reading the points as text included (the run on 10 points
-// shows its start), stopped after a limit of processor time (">" then shows the limit). The best
-// of the runs counts. On the crowded sets the counts differ: qdelaunay drops the points that it
-// finds nearly coplanar on the paraboloid beside the far ones (on ten lines of 100 points and a
-// far point, 471 of the 1,000), and triangulates the rest.
+// (Debian qhull-bin) on the same points: uniform in the unit square (five samples), in clusters
+// (100 small ones in the unit square, and 1000 wide ones in a square of 100), on a square grid
+// in row order and shuffled, in convex position (on a circle, on a parabola through x from -1 to
+// 1, and on an arc of an ellipse), on one vertical line in random order beside one more point,
+// on columns at the square root of n random x, sorted by x and then by y, crowded into a small
+// part of their box (ten vertical lines beside one far point, the same lines 1e-6 wide beside
+// two, a logarithmic spiral over thirty decades), and on lines and curves (three vertical
+// lines, the sloped line y = 0.3x beside a far point, ten diagonal lines of integer points, a
+// sawtooth, both branches of a hyperbola), at 10^4, 10^5 and 10^6 points, and past 10^6 (the
+// largest given as 10^7) the uniform samples and the ten lines, plain and 1e-6 wide. Each runs
+// in a process of its own; the table gives the processor time (user + system: the machine may
+// be shared), the peak resident memory of the process and the triangle count, with the ratios
+// of triang to qdelaunay, and triang's time over its time on the fastest uniform sample of the
+// same n. triang's time is its call alone; qdelaunay's is the whole process, reading the points
+// as text included (the run on 10 points shows its start), stopped after a limit of processor
+// time (">" then shows the limit). The best of the runs counts. On the crowded sets the counts
+// differ: qdelaunay drops the points that it finds nearly coplanar on the paraboloid beside the
+// far ones (on ten lines of 100 points and a far point, 471 of the 1,000), and triangulates the
+// rest.
 //
 // Usage: triang_delaunay [largest points (default 1000000)] [runs (default 1)] [qdelaunay program]
 //                        [sets, by name, separated by commas (default all)]
@@ -53,6 +56,10 @@ struct Points {
 
 enum Kind {
     Uniform,
+    Uniform2,
+    Uniform3,
+    Uniform4,
+    Uniform5,
     Clustered,
     Grid,
     ShuffledGrid,
@@ -65,20 +72,40 @@ enum Kind {
     LinesAndFarPoint,
     NarrowLines,
     Spiral,
+    ThreeLines,
+    SlopedLine,
+    Diagonals,
+    Sawtooth,
+    Hyperbola,
     Kinds
 };
-const char* const kindNames[] = {"uniform",  "clustered", "grid",    "shuffled", "clusters",
-                                 "circle",   "parabola",  "ellipse", "line",     "columns",
-                                 "farpoint", "narrow",    "spiral"};
+const char* const kindNames[] = {"uniform",   "uniform2", "uniform3",   "uniform4", "uniform5",
+                                 "clustered", "grid",     "shuffled",   "clusters", "circle",
+                                 "parabola",  "ellipse",  "line",       "columns",  "farpoint",
+                                 "narrow",    "spiral",   "threelines", "sloped",   "diagonals",
+                                 "sawtooth",  "hyperbola"};
+constexpr int uniformSamples = 5;
+
+// The sets also made at more than a million points.
+bool alsoLargest(int kind) {
+    return kind < uniformSamples || kind == LinesAndFarPoint || kind == NarrowLines;
+}
 
 Points makePoints(Kind kind, long n) {
     Points p;
     p.x.reserve(static_cast<size_t>(n));
     p.y.reserve(static_cast<size_t>(n));
-    std::mt19937 random(static_cast<unsigned>(n) + kind);
+    // The uniform samples after the first from seeds of their own.
+    const auto seed = static_cast<unsigned>(kind);
+    const unsigned sample = kind < uniformSamples ? 1000u * seed : seed;
+    std::mt19937 random(static_cast<unsigned>(n) + sample);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     switch (kind) {
     case Uniform:
+    case Uniform2:
+    case Uniform3:
+    case Uniform4:
+    case Uniform5:
         for (long i = 0; i < n; ++i) {
             p.x.push_back(unit(random));
             p.y.push_back(unit(random));
@@ -212,6 +239,49 @@ Points makePoints(Kind kind, long n) {
             p.y.push_back(static_cast<float>(r * std::sin(t)));
         }
         break;
+    case ThreeLines:
+        // Three vertical lines x = 0, 1/2 and 1 at random y.
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(0.5f * static_cast<float>(i % 3));
+            p.y.push_back(unit(random));
+        }
+        break;
+    case SlopedLine:
+        // y = 0.3x at random x in [0, 1], rounded to float (nearly collinear), and the far point
+        // (1e5, 1e5).
+        for (long i = 0; i + 1 < n; ++i) {
+            const float t = unit(random);
+            p.x.push_back(t);
+            p.y.push_back(0.3f * t);
+        }
+        p.x.push_back(1e5f);
+        p.y.push_back(1e5f);
+        break;
+    case Diagonals:
+        // Ten diagonal lines of integer points y = x + 1000k, k from 0 to 9, x from 0 on.
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(static_cast<float>(i / 10));
+            p.y.push_back(static_cast<float>(i / 10 + 1000 * (i % 10)));
+        }
+        break;
+    case Sawtooth:
+        // A sawtooth of 100 teeth at random x in [0, 1]: y = 100x - floor(100x).
+        for (long i = 0; i < n; ++i) {
+            const float t = unit(random);
+            p.x.push_back(t);
+            p.y.push_back(100 * t - std::floor(100 * t));
+        }
+        break;
+    case Hyperbola: {
+        // Both branches of y = 1/x, |x| from e^-5 to e^5 at random on a logarithmic scale.
+        std::uniform_real_distribution<double> exponent(-5.0, 5.0);
+        for (long i = 0; i < n; ++i) {
+            const double t = (i % 2 == 0 ? 1 : -1) * std::exp(exponent(random));
+            p.x.push_back(static_cast<float>(t));
+            p.y.push_back(static_cast<float>(1 / t));
+        }
+        break;
+    }
     case Kinds:
         break;
     }
@@ -304,6 +374,34 @@ Run best(Run a, const Run& b) {
     return a;
 }
 
+struct Row {
+    int kind;
+    long n;
+    Run ours, theirs;
+};
+
+void print(const Row& row, double uniformSeconds) {
+    const Run& ours = row.ours;
+    const Run& theirs = row.theirs;
+    const bool equal = ours.triangles >= 0 && ours.triangles == theirs.triangles;
+    char qhull[16];
+    if (theirs.stopped)
+        std::snprintf(qhull, sizeof qhull, "> %.0f", theirs.seconds);
+    else if (theirs.seconds < 1e300)
+        std::snprintf(qhull, sizeof qhull, "%.4f", theirs.seconds);
+    else
+        std::snprintf(qhull, sizeof qhull, "failed");
+    std::printf("%-10s %8ld | %10.4f %10s %6.2f | %10ld %10ld %6.2f | %9.2f | %ld %s\n",
+                kindNames[row.kind], row.n, ours.seconds, qhull, ours.seconds / theirs.seconds,
+                ours.peakKib, theirs.peakKib,
+                static_cast<double>(ours.peakKib) / static_cast<double>(theirs.peakKib),
+                ours.seconds / uniformSeconds, ours.triangles,
+                equal            ? "equal"
+                : theirs.stopped ? "(qdelaunay stopped)"
+                                 : "DIFFERENT");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -335,42 +433,36 @@ int main(int argc, char** argv) {
                 "qhull s", "time", "triang KiB", "qhull KiB", "memory", "/ uniform", "triangles");
     bool same = true;
     for (const long n : sizes) {
+        // The uniform samples are run first; each set's time is given over the fastest of them.
         double uniformSeconds = 0;
+        std::vector<Row> uniformRows;
         for (int kind = Uniform; kind < Kinds; ++kind) {
             if (n == 10 && kind != Uniform) continue;
+            if (n > 1000000 && !alsoLargest(kind)) continue;
             std::string name = ",";
             name.append(kindNames[kind]).append(",");
             if (!chosen.empty() && chosen.find(name) == std::string::npos) continue;
             const Points p = makePoints(static_cast<Kind>(kind), n);
             writePoints(points, p);
-            Run ours, theirs;
+            Row row{kind, n, {}, {}};
             for (int r = 0; r < runs; ++r) {
-                ours = best(ours, runTriang(p));
-                theirs = best(theirs, runQdelaunay(qdelaunay, points, out, limit));
+                row.ours = best(row.ours, runTriang(p));
+                row.theirs = best(row.theirs, runQdelaunay(qdelaunay, points, out, limit));
             }
-            if (kind == Uniform) uniformSeconds = ours.seconds;
-            const bool equal = ours.triangles >= 0 && ours.triangles == theirs.triangles;
-            same = same && (equal || theirs.stopped);
-            char qhull[16];
-            if (theirs.stopped)
-                std::snprintf(qhull, sizeof qhull, "> %.0f", theirs.seconds);
-            else if (theirs.seconds < 1e300)
-                std::snprintf(qhull, sizeof qhull, "%.4f", theirs.seconds);
-            else
-                std::snprintf(qhull, sizeof qhull, "failed");
-            char overUniform[16] = "";
-            if (uniformSeconds > 0)
-                std::snprintf(overUniform, sizeof overUniform, "%.2f",
-                              ours.seconds / uniformSeconds);
-            std::printf("%-10s %8ld | %10.4f %10s %6.2f | %10ld %10ld %6.2f | %9s | %ld %s\n",
-                        kindNames[kind], n, ours.seconds, qhull, ours.seconds / theirs.seconds,
-                        ours.peakKib, theirs.peakKib,
-                        static_cast<double>(ours.peakKib) / static_cast<double>(theirs.peakKib),
-                        overUniform, ours.triangles,
-                        equal            ? "equal"
-                        : theirs.stopped ? "(qdelaunay stopped)"
-                                         : "DIFFERENT");
-            std::fflush(stdout);
+            same =
+                same && ((row.ours.triangles >= 0 && row.ours.triangles == row.theirs.triangles) ||
+                         row.theirs.stopped);
+            if (kind < uniformSamples) {
+                if (uniformSeconds == 0 || row.ours.seconds < uniformSeconds)
+                    uniformSeconds = row.ours.seconds;
+                uniformRows.push_back(row);
+                if (kind + 1 < uniformSamples && n > 10) continue;
+                // All samples in: each over the fastest.
+                for (const Row& u : uniformRows) print(u, uniformSeconds);
+                uniformRows.clear();
+            } else {
+                print(row, uniformSeconds);
+            }
         }
     }
     std::printf("\ntime and memory: triang / qdelaunay (processor seconds, peak resident KiB)\n");

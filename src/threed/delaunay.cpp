@@ -57,6 +57,18 @@ template <class T> struct Table {
 // in row order, three lines of a thousand points), take more with each doubling, and reach it.
 constexpr uint64_t stepsPerPointAndDoubling = 8;
 constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
+// The pass also gives way as soon as its steps pass stepsOnTheWay for each point it has inserted
+// and each doubling of the number of points, and stepsAtLeast besides: by x, uniform points take
+// 3.5 all along, from ten thousand to ten million. A set that takes more by x (lines and curves
+// taken along their length, points crowded beside far ones) leaves early, having taken at most
+// that many: the whole call takes less than twice the steps of uniform points.
+constexpr uint64_t stepsOnTheWay = 5;
+// A pass that ends not Delaunay is repaired by flips where at most one edge in wrongAtMost is
+// wrong: on uniform points, from one in a million to one in thirty thousand (at ten million
+// points, five million flips, a sixth of the steps of the fast order). Following the rounded test, points over thirty
+// decades end with one wrong edge in seven, nine million flips for two million triangles, and
+// are made again in the fast order.
+constexpr size_t wrongAtMost = 64;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -92,7 +104,7 @@ struct Triangles {
 // rule always makes a valid hole. Following: as the earlier routine's rounded circle decided it
 // where the point is off the circle, so that its triangles are kept where they were right; a
 // hole that is then no valid disc is made by the exact rule instead, and a result that is then
-// not Delaunay is made again.
+// not Delaunay is repaired by flipping its wrong edges.
 //
 // Points on one circle: of four points on a circle, the one last in the order by x, and of equal
 // x from the larger y down, lies outside the circle through the other three. This is the point
@@ -302,22 +314,74 @@ public:
     // triangulation have an edge that is not Delaunay.
     bool hasDeparted() const { return departed; }
 
-    // Whether no corner of a triangle lies inside the circle of a neighbour, points on a circle
-    // decided by the order of the points (the hull is convex: the ghosts are decided exactly).
-    bool isDelaunay() {
+    // Makes the triangulation Delaunay by flipping its edges that are not: each edge whose far
+    // corner lies in the circle of the near triangle, points on a circle decided by the order of
+    // the points, is replaced by the other diagonal of its two triangles, and the four edges
+    // around them are looked at again. Every flip lowers the triangulation lifted to the
+    // paraboloid, so the flips end, at the one triangulation the rule defines. The two triangles
+    // of a flip keep their slots with their new corners; every other triangle keeps its slot.
+    // The number of edges found wrong at first, and of flips, are added to wrong and flips.
+    // Where more than one edge in wrongAtMost is wrong at first, or the flips pass the number of
+    // triangles, the repair is left (tooMany), the triangulation valid but not Delaunay: making
+    // it again in the fast order then takes fewer steps.
+    bool repair(uint64_t& wrong, uint64_t& flips, bool& tooMany, int& status) {
         work += static_cast<uint64_t>(t.count);
+        edges.size = 0;
+        tooMany = false;
+        const auto most = static_cast<size_t>(t.count) / wrongAtMost + 64;
         for (int k = 0; k < t.count; ++k) {
             const int32_t id = idAt[k];
             if (isGhost(id)) continue;
             for (int j = 0; j < 3; ++j) {
                 const int32_t o = tri[id].nb[j];
-                if (o < id || isGhost(o)) continue;
-                const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
-                const int32_t c = tri[id].v[(j + 2) % 3];
-                const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
-                if (inCircleByOrder(a, b, c, d) > 0) return false;
+                if (o < id || isGhost(o) || !edgeIsWrong(id, j)) continue;
+                if (edges.size >= most) {
+                    wrong += edges.size;
+                    tooMany = true;
+                    return true;
+                }
+                if (!edges.push({id, tri[id].v[j], tri[id].v[(j + 1) % 3]})) {
+                    status = DelaunayNoMemory;
+                    return false;
+                }
             }
         }
+        wrong += edges.size;
+        const uint64_t flipsAtMost = flips + static_cast<uint64_t>(t.count);
+        while (edges.size > 0) {
+            if (flips > flipsAtMost) {
+                tooMany = true;
+                return true;
+            }
+            const Edge e = edges[--edges.size];
+            const int32_t id = e.id;
+            const int j = edgeOf(id, e.from, e.to);
+            ++work;
+            // An edge whose triangle has changed was looked at again with its new one.
+            if (j < 0 || isGhost(id) || isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) continue;
+            const int32_t o = tri[id].nb[j];
+            const int32_t a = e.from, b = e.to, c = tri[id].v[(j + 2) % 3];
+            const int i = edgeOf(o, b, a);
+            const int32_t d = tri[o].v[(i + 2) % 3];
+            const int32_t beyondBc = tri[id].nb[(j + 1) % 3], beyondCa = tri[id].nb[(j + 2) % 3];
+            const int32_t beyondAd = tri[o].nb[(i + 1) % 3], beyondDb = tri[o].nb[(i + 2) % 3];
+            // (a, b, c) and (b, a, d) become (a, d, c) and (b, c, d).
+            setCorners(id, a, d, c, beyondAd, o, beyondCa);
+            setCorners(o, b, c, d, beyondBc, id, beyondDb);
+            tri[beyondAd].nb[edgeOf(beyondAd, d, a)] = id;
+            tri[beyondBc].nb[edgeOf(beyondBc, c, b)] = o;
+            work += 2;
+            ++flips;
+            if (!edges.reserve(edges.size + 4)) {
+                status = DelaunayNoMemory;
+                return false;
+            }
+            edges[edges.size++] = {id, a, d};
+            edges[edges.size++] = {id, c, a};
+            edges[edges.size++] = {o, b, c};
+            edges[edges.size++] = {o, d, b};
+        }
+        hint = idAt[t.count - 1];
         return true;
     }
 
@@ -360,6 +424,10 @@ private:
         int32_t from, to, outside;
     };
     Table<BoundaryEdge> boundary;
+    struct Edge {
+        int32_t id, from, to; // the triangle on the left of the edge from -> to
+    };
+    Table<Edge> edges; // to look at in a repair
     // Per point (0 the ghost), scratch: the next point on the hole's edge plus one, 0 when unused
     // (the table stays as it was made, untouched where no doubtful hole passed), and the new
     // triangle from the point, -1 when unused.
@@ -420,6 +488,31 @@ private:
                 tri[b].nb[k] = a;
             }
         }
+    }
+
+    // Whether the edge j of triangle id (not a ghost, nor its neighbour there) is not Delaunay:
+    // the far corner of the neighbour lies in the triangle's circle by the order of the points.
+    bool edgeIsWrong(int32_t id, int j) const {
+        const int32_t o = tri[id].nb[j];
+        const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3], c = tri[id].v[(j + 2) % 3];
+        const int32_t d = tri[o].v[(edgeOf(o, b, a) + 2) % 3];
+        return inCircleByOrder(a, b, c, d) > 0;
+    }
+
+    // Triangle id with new corners (none the ghost) and neighbours, in its slot.
+    void setCorners(int32_t id, int32_t a, int32_t b, int32_t c, int32_t nab, int32_t nbc,
+                    int32_t nca) {
+        Triangle& r = tri[id];
+        r.v[0] = a;
+        r.v[1] = b;
+        r.v[2] = c;
+        r.nb[0] = nab;
+        r.nb[1] = nbc;
+        r.nb[2] = nca;
+        const int32_t k = r.slot;
+        t.i1[k] = label[a];
+        t.i2[k] = label[b];
+        t.i3[k] = label[c];
     }
 
     // Whether point p falls in the circle of the ghost (a, b).
@@ -738,6 +831,18 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
     return true;
 }
 
+// Inserts the points into the triangulation, Delaunay by the rule, in an order that keeps every
+// hole small; false with a status when that fails.
+bool insertSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
+                  int& status) {
+    spreadOrder(x, y, points, count);
+    for (int at = 0; at < count; ++at) {
+        mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status);
+        if (status != DelaunayOk) return false;
+    }
+    return true;
+}
+
 // Whether inserting the points by x would make a hole of limit triangles or more at some point
 // from the first on: looked at for a few points, each against the triangulation of the points
 // before it, made in the fast order (the triangles whose circle strictly holds a point are the
@@ -775,12 +880,12 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
 }
 
 // An order of points along a Hilbert curve that follows the points themselves: the points are
-// halved at the median along one axis, each half at the median along the other, and the four
-// quarters taken in the curve's order, each ordered alike with its axes turned as the curve
-// turns there. Every cut halves the points, so consecutive points are near each other however
-// the points crowd (clusters in clusters, outliers, spirals over many decades), and the order
-// takes n log n steps whatever their spread. Ties are broken by the other coordinate and then
-// the number, so the order is the same every time.
+// halved at the median along one axis, both halves at the median of all of them along the
+// other, and the four quarters taken in the curve's order, each ordered alike with its axes
+// turned as the curve turns there. Every quarter holds at most half the points, so consecutive
+// points are near each other however the points crowd (clusters in clusters, outliers, spirals
+// over many decades), and the order takes n log n steps whatever their spread. Ties are broken by
+// the other coordinate and then the number, so the order is the same every time.
 class CurveOrder {
 public:
     CurveOrder(const float* x, const float* y) : x(x), y(y) {}
@@ -794,9 +899,18 @@ public:
             return;
         }
         const int other = 1 - axis;
+        // Both halves are cut at the one median of the block along the other axis, so that the
+        // quarters meet where the curve passes from one to the next: cut each at its own, they
+        // did not, and on points along lines the walk jumped from one quarter to the next.
+        int32_t* middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end,
+                         [&](int32_t a, int32_t b) { return before(a, b, other, upOther); });
+        const int32_t pivot = *middle;
         int32_t* half = cut(begin, end, axis, up);
-        int32_t* first = cut(begin, half, other, upOther);
-        int32_t* third = cut(half, end, other, !upOther);
+        int32_t* first = std::partition(
+            begin, half, [&](int32_t a) { return before(a, pivot, other, upOther); });
+        int32_t* third =
+            std::partition(half, end, [&](int32_t a) { return !before(a, pivot, other, upOther); });
         sort(begin, first, other, upOther, up);
         sort(first, half, axis, up, upOther);
         sort(half, third, axis, up, upOther);
@@ -910,15 +1024,16 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     }
     // Points by increasing x, as the triangles were always made, following the earlier
     // routine's decisions. Where that makes a triangulation that is not Delaunay, the earlier
-    // answer was wrong, and where it would make a hole of a third of max(n, 100) triangles or
-    // more, the edge buffer of that order ran out: the points are then taken in an order that
-    // keeps every hole small, by exact decisions. A hole much larger than the square root of the
-    // points (those of a grid are as large) is a sign that one of a third may come: it is
-    // looked for ahead, once for each fourfold. Where the steps of this pass, the look-ahead's
-    // included, pass a budget of the order of n log n, the points are taken in the fast order as
-    // well: by x, points in convex position can make holes just below a third, each point's
-    // hole as large as the last, and the columns of a grid taken along their length holes as
-    // long as a column.
+    // answer was wrong: its wrong edges are flipped, the other triangles kept in their slots.
+    // Where it would make a hole of a third of max(n, 100) triangles or more, the edge buffer of
+    // that order ran out: the points are then taken in an order that keeps every hole small, by
+    // exact decisions. A hole much larger than the square root of the points (those of a grid
+    // are as large) is a sign that one of a third may come: it is looked for ahead, once for
+    // each fourfold. Where the steps of this pass, the look-ahead's included, pass those of
+    // uniform points for the points inserted, or a budget of the order of n log n, the points
+    // are taken in the fast order as well: by x, points in convex position can make holes just
+    // below a third, each point's hole as large as the last, and the columns of a grid taken
+    // along their length holes as long as a column.
     steps->budget = fastOrderAtOnce ? 0 : delaunayStepBudget(count);
     mesh.setBudget(steps->budget);
     const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
@@ -926,32 +1041,83 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     const int started = mesh.start(order.data, count);
     if (started == 0) return; // no three points off one line: no triangle
     SameXNeighbours column(xs.data, ys.data, count, started);
-    bool inOrder = true;
-    for (int at = 2; at < count && inOrder; ++at) {
+    if (fastOrderAtOnce) {
+        mesh.setBudget(UINT64_MAX);
+        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        steps->fastOrder = mesh.steps();
+        steps->madeInFastOrder = true;
+        mesh.dropGhosts();
+        *ntri = t.count;
+        return;
+    }
+    int resume = count; // the first rank the pass did not insert
+    const auto doublings = static_cast<uint64_t>(std::bit_width(static_cast<uint64_t>(count)));
+    for (int at = 2; at < count; ++at) {
         if (at == started) continue;
+        const uint64_t onTheWay =
+            stepsOnTheWay * doublings * static_cast<uint64_t>(at) + stepsAtLeast;
+        if (mesh.steps() > onTheWay) {
+            resume = at;
+            break;
+        }
         int32_t near = -1;
         if (!column.find(at, near)) {
             *status = DelaunayNoMemory;
             return;
         }
-        inOrder = mesh.insert(order[at] + 1, Rule::Following, limit, near + 1, *status);
-        if (*status != DelaunayOk) return;
-        if (inOrder && mesh.lastHole() > large) {
+        if (!mesh.insert(order[at] + 1, Rule::Following, limit, near + 1, *status)) {
+            if (*status != DelaunayOk) return;
+            resume = at;
+            break;
+        }
+        if (mesh.lastHole() > large) {
             large *= 4;
             uint64_t ahead = 0;
-            inOrder = !holeWouldOverflow(xs.data, ys.data, label.data, order.data, count, at + 1,
-                                         limit, ahead, mesh.stepsLeft(), *status);
+            // The look-ahead may take a quarter of what the pass has left (and stepsAtLeast):
+            // where it takes more, inserting the points is cheaper in the fast order.
+            const uint64_t left = onTheWay > mesh.steps() ? onTheWay - mesh.steps() : 0;
+            const bool overflows = holeWouldOverflow(
+                xs.data, ys.data, label.data, order.data, count, at + 1, limit, ahead,
+                std::min({mesh.stepsLeft(), left, left / 4 + stepsAtLeast}), *status);
             mesh.addSteps(ahead);
+            steps->lookAhead += ahead;
             if (*status != DelaunayOk) return;
+            if (overflows) {
+                resume = at + 1;
+                break;
+            }
         }
     }
-    if (inOrder && mesh.hasDeparted() && !mesh.isDelaunay()) inOrder = false;
     steps->inOrder = mesh.steps();
-    if (!inOrder) {
-        mesh.setBudget(UINT64_MAX);
+    steps->pointsByX = resume;
+    mesh.setBudget(UINT64_MAX);
+    bool again = 2 * static_cast<long>(resume) < count;
+    if (!again && mesh.hasDeparted()) {
+        bool tooMany = false;
+        if (!mesh.repair(steps->wrongEdges, steps->flips, tooMany, *status)) return;
+        steps->repair = mesh.steps() - steps->inOrder;
+        again = tooMany;
+    }
+    if (again) {
+        // The pass gave way before half the points: the rest lie beside the slab it built, and
+        // inserting them into it takes more steps than the whole triangulation in the fast
+        // order from nothing (on lines, on curves and beside far points, 1.05 to 1.45 times).
+        // Its steps were at most stepsOnTheWay for each point it inserted. Or its result had
+        // too many wrong edges to repair.
+        for (int k = 0; k < count; ++k) order[k] = k;
         if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
+    } else if (resume < count) {
+        // The pass gave way past half the points: the points it did not insert go into what it
+        // built, Delaunay by the rule, in the fast order.
+        int remaining = 0;
+        for (int k = resume; k < count; ++k)
+            if (k != started) order[remaining++] = k;
+        const uint64_t before = mesh.steps();
+        if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
+        steps->fastOrder = mesh.steps() - before;
+        steps->handedOver = true;
     }
     mesh.dropGhosts();
     *ntri = t.count;

@@ -7,10 +7,12 @@
 // by x (of equal x, the lowest) counts as outside the circle of the others, so that the triangles
 // depend on the set of points alone, not on their order. The triangles keep the slots and the
 // order the earlier routine gave them: each hole is removed in the order of its scan of the
-// slots. Where inserting by x would make a hole the earlier routine could not hold, where
-// following its decisions ends in a triangulation that is not Delaunay, or where the steps of
-// the pass by x pass a budget of the order of n log n, the points are taken in an order that
-// keeps every hole small.
+// slots. Where following its decisions ends in a triangulation that is not Delaunay, the edges
+// that are not are flipped, the other triangles kept in their slots. Where inserting by x would
+// make a hole the earlier routine could not hold, or where the steps of the pass by x pass those
+// of uniform points for the points it has inserted, the pass gives way to an order that keeps
+// every hole small: past half the points, the rest are inserted into what it built; before, the
+// triangulation is made in that order from nothing.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +36,16 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
 // The work of a triangulation, in steps: each triangle whose circle or side is asked, each
 // triangle removed or made, each slot looked through.
 struct DelaunaySteps {
-    uint64_t inOrder = 0;   // by x, the look-ahead included
+    uint64_t inOrder = 0;   // by x, the look-ahead included, before a repair
     uint64_t budget = 0;    // of the pass by x, which stops once past it
-    uint64_t fastOrder = 0; // in the fast order, when the triangles were made in it
-    bool madeInFastOrder = false;
+    uint64_t fastOrder = 0; // in the fast order, from nothing or from what the pass built
+    uint64_t repair = 0;    // looking for the edges that are not Delaunay, and flipping them
+    uint64_t wrongEdges = 0;      // edges found not Delaunay by their neighbours after the pass
+    uint64_t flips = 0;           // flips that made the triangulation Delaunay
+    bool madeInFastOrder = false; // from nothing
+    bool handedOver = false;      // the fast order went on from what the pass by x built
+    uint64_t lookAhead = 0;       // of the look-ahead, in inOrder
+    int pointsByX = 0;            // the points the pass by x inserted
 };
 
 // The same, counting its steps; with fastOrderAtOnce, the triangles are made in the fast order

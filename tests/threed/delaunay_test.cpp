@@ -1020,6 +1020,123 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
     }
 }
 
+// --- The whole call on crowded sets and lines ---------------------------------------------
+
+// The pass by x spent its whole budget on the sets below before the fast order made all of
+// the triangulation again: three to six times the steps of uniform points. Now it gives way as
+// soon as it takes more steps for the points it has inserted than uniform points take: the whole
+// call, pass, look-ahead, repair and fast order together, takes less than twice the steps of
+// uniform points, and makes the fast order's triangles.
+TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsInAll) {
+    std::mt19937 random(73);
+    const int n = 10000;
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.repair + steps.fastOrder;
+    };
+    const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
+    ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+    ASSERT_EQ(uniformPoints.steps.pointsByX, uniformPoints.distinct);
+    const uint64_t bound = 2 * whole(uniformPoints.steps);
+    PointSet farPoint = uniform("uniform 1e-4 wide and a far point", n - 1, 1e4f, 1e-4f, random);
+    farPoint.x.push_back(1e4f);
+    farPoint.y.push_back(1e4f);
+    PointSet threeLines{"three vertical lines", {}, {}},
+        sloped{"the line y = 0.3x, a far point", {}, {}};
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < n; ++i) {
+        threeLines.x.push_back(0.5f * static_cast<float>(i % 3));
+        threeLines.y.push_back(unit(random));
+        const float t = unit(random);
+        sloped.x.push_back(i + 1 < n ? t : 1e5f);
+        sloped.y.push_back(i + 1 < n ? 0.3f * t : 1e5f);
+    }
+    const PointSet sets[] = {
+        tenLines("ten lines and a far point", n, 0, 0, 1, {{1e5f, 1e5f}}, random),
+        tenLines("ten lines 1e-6 wide and two far points", n, 0, 0, 1e-6f,
+                 {{1e3f, 1e3f}, {-1e3f, 5e2f}}, random),
+        tenLines("ten lines beside far points on three sides", n, 0.25f, 0.5f, 1e-3f,
+                 {{-1e6f, 0}, {1e6f, 1}, {0, 1e6f}}, random),
+        farPoint,
+        nestedClusters("clusters in clusters", n, random),
+        logSpiral("a spiral over thirty decades", n),
+        onVerticalLine("vertical line and one point", n, random),
+        onGrid("grid of 100 x 100 in row order", 100, nullptr),
+        onColumns("columns, sorted by x then y", n, random),
+        threeLines,
+        sloped,
+    };
+    for (const PointSet& s : sets) {
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << s.what;
+        EXPECT_LE(whole(byX.steps), bound)
+            << s.what << ": "
+            << static_cast<double>(whole(byX.steps)) /
+                   static_cast<double>(whole(uniformPoints.steps))
+            << " times the steps of uniform points, " << byX.steps.pointsByX << " points by x";
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk) << s.what;
+        EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << s.what;
+    }
+    // Uniform points, and beside them an arc, which by x makes holes as long as the arc: the
+    // pass gives way past half the points and hands what it built to the fast order, which
+    // inserts the rest for fewer steps than all of them from nothing.
+    PointSet arc{"uniform points, and an arc beside them", {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const float t = unit(random);
+        arc.x.push_back(i % 5 < 3 ? t : 1.5f + t);
+        arc.y.push_back(i % 5 < 3 ? unit(random) : 0.5f + 4 * (t - 0.5f) * (t - 0.5f));
+    }
+    const Counted handed = runCounted(arc, false);
+    ASSERT_EQ(handed.made.status, DelaunayOk);
+    EXPECT_TRUE(handed.steps.handedOver);
+    EXPECT_FALSE(handed.steps.madeInFastOrder);
+    EXPECT_GT(2 * handed.steps.pointsByX, handed.distinct);
+    EXPECT_LT(handed.steps.pointsByX, handed.distinct);
+    EXPECT_LE(whole(handed.steps), bound);
+    const Counted fast = runCounted(arc, true);
+    ASSERT_EQ(fast.made.status, DelaunayOk);
+    EXPECT_LT(4 * handed.steps.fastOrder, 3 * fast.steps.fastOrder);
+    EXPECT_TRUE(asTriples(arc, handed.made) == asTriples(arc, fast.made));
+}
+
+// --- A pass by x that ends not Delaunay --------------------------------------------------
+
+// Following the earlier routine's rounded circle test, the pass by x can end with edges that
+// are not Delaunay: on four of five sets of a million uniform points, and on the points of this
+// one in a strip of a hundredth of its width, where a few points of nearly one x, far apart in
+// y, made triangles too thin for the rounded test. The whole triangulation was then made again
+// in the fast order. Now the edges are flipped to the one triangulation the rule on the points
+// defines, the fast order's. A flip takes out an edge for good (the triangulation lifted to the
+// paraboloid only goes down); here the flips are a tenth of the triangles, each a few steps
+// besides one look through the triangles: far below a triangulation made again.
+TEST(DelaunaySteps, APassThatEndsNotDelaunayIsRepairedNotMadeAgain) {
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{"uniform, in a strip", {}, {}};
+    for (int i = 0; i < 1000000; ++i) {
+        const float x = unit(random), y = unit(random);
+        if (std::abs(x - 0.68177f) < 0.005f) {
+            s.x.push_back(x);
+            s.y.push_back(y);
+        }
+    }
+    const Counted byX = runCounted(s, false);
+    ASSERT_EQ(byX.made.status, DelaunayOk);
+    const DelaunaySteps& steps = byX.steps;
+    EXPECT_FALSE(steps.madeInFastOrder);
+    EXPECT_EQ(steps.fastOrder, 0u);
+    EXPECT_GT(steps.wrongEdges, 0u);
+    EXPECT_GE(steps.flips, steps.wrongEdges);
+    EXPECT_LT(steps.flips, static_cast<uint64_t>(byX.made.ntri) / 5);
+    EXPECT_LE(steps.repair, static_cast<uint64_t>(byX.made.ntri) + 20 * steps.flips);
+    EXPECT_TRUE(validDelaunay(s.x, s.y, byX.made.i1.data(), byX.made.i2.data(), byX.made.i3.data(),
+                              byX.made.ntri));
+    const Counted fast = runCounted(s, true);
+    ASSERT_EQ(fast.made.status, DelaunayOk);
+    EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made));
+    EXPECT_LT(steps.repair, fast.steps.fastOrder / 5);
+}
+
 // The tables of the triangles are made for the points, and those of a hole grow as it needs:
 // when they cannot, triang says "Not enough memory" and gives no triangle, whichever allocation
 // fails.
