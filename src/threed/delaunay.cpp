@@ -831,6 +831,47 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
     return true;
 }
 
+// Triangulates all count points (numbered 0 to count - 1, x, y and label[1 + k] those of point
+// k) in an order that keeps every hole small, having first renumbered them in that order: the
+// walk, the circle tests and the tables per point then read neighbouring memory, where the
+// numbers by x put neighbours on lines and curves far apart. The triangles, their corners and
+// their slots are those of triangulateSpread; false with a status when that fails.
+bool triangulateRenumbered(Triangulator& mesh, float* x, float* y, int32_t* label, int32_t* points,
+                           int count, int& status) {
+    for (int k = 0; k < count; ++k) points[k] = k;
+    spreadOrder(x, y, points, count);
+    // In place, cycle by cycle: point k takes the place of point points[k], which is marked
+    // taken by turning its bits.
+    for (int k = 0; k < count; ++k) {
+        if (points[k] < 0) continue;
+        const float x0 = x[k], y0 = y[k];
+        const int32_t label0 = label[k + 1];
+        int32_t to = k;
+        for (;;) {
+            const int32_t from = points[to];
+            points[to] = ~from;
+            if (from == k) {
+                x[to] = x0;
+                y[to] = y0;
+                label[to + 1] = label0;
+                break;
+            }
+            x[to] = x[from];
+            y[to] = y[from];
+            label[to + 1] = label[from + 1];
+            to = from;
+        }
+    }
+    for (int k = 0; k < count; ++k) points[k] = k;
+    const int started = mesh.start(points, count);
+    for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
+        if (at == started) continue;
+        mesh.insert(at + 1, Rule::Exact, SIZE_MAX, -1, status);
+        if (status != DelaunayOk) return false;
+    }
+    return true;
+}
+
 // Inserts the points into the triangulation, Delaunay by the rule, in an order that keeps every
 // hole small; false with a status when that fails.
 bool insertSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
@@ -1043,7 +1084,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     SameXNeighbours column(xs.data, ys.data, count, started);
     if (fastOrderAtOnce) {
         mesh.setBudget(UINT64_MAX);
-        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count, *status))
+            return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
         mesh.dropGhosts();
@@ -1104,8 +1146,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         // order from nothing (on lines, on curves and beside far points, 1.05 to 1.45 times).
         // Its steps were at most stepsOnTheWay for each point it inserted. Or its result had
         // too many wrong edges to repair.
-        for (int k = 0; k < count; ++k) order[k] = k;
-        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count, *status))
+            return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
     } else if (resume < count) {
