@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace kalvot {
 
@@ -225,6 +227,12 @@ private:
     }
 };
 
+// A point with its coordinates, as the fast order sorts it.
+struct NumberedPoint {
+    float x, y;
+    int32_t number;
+};
+
 class Triangulator {
 public:
     // Points numbered 1 to n (x and y their coordinates from index 0), handed back as the
@@ -383,6 +391,14 @@ public:
         }
         hint = idAt[t.count - 1];
         return true;
+    }
+
+    // Room for count points in the memory of the triangles, to be used only before start
+    // makes the first one; nullptr when there is too little.
+    NumberedPoint* scratchPoints(int count) {
+        const size_t points = static_cast<size_t>(count);
+        if (tri.capacity * sizeof(Triangle) < points * sizeof(NumberedPoint)) return nullptr;
+        return static_cast<NumberedPoint*>(static_cast<void*>(tri.data));
     }
 
     // Removes the ghost triangles from the slots, the last one taking each gap.
@@ -815,7 +831,7 @@ private:
     }
 };
 
-void spreadOrder(const float* x, const float* y, int32_t* points, int count);
+template <class Point> void spreadOrder(const float* x, const float* y, Point* points, int count);
 
 // Triangulates the points in an order that keeps every hole small; false with a status when
 // that fails.
@@ -826,6 +842,58 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
     for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
         if (at == started) continue;
         mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status);
+        if (status != DelaunayOk) return false;
+    }
+    return true;
+}
+
+// Triangulates all count points (numbered 0 to count - 1, x, y and label[1 + k] those of point
+// k) in an order that keeps every hole small, having first renumbered them in that order: the
+// walk, the circle tests and the tables per point then read neighbouring memory, where the
+// numbers by x put neighbours on lines and curves far apart. The order is found on the points
+// with their coordinates beside, in the memory of the triangles (none is made yet). The
+// triangles, their corners and their slots are those of triangulateSpread; false with a status
+// when that fails.
+bool triangulateRenumbered(Triangulator& mesh, float* x, float* y, int32_t* label, int32_t* points,
+                           int count, int& status) {
+    NumberedPoint* placed = mesh.scratchPoints(count);
+    for (int k = 0; k < count; ++k) {
+        points[k] = k;
+        if (placed != nullptr) new (placed + k) NumberedPoint{x[k], y[k], k};
+    }
+    if (placed != nullptr) {
+        spreadOrder(x, y, placed, count);
+        for (int k = 0; k < count; ++k) points[k] = placed[k].number;
+    } else {
+        spreadOrder(x, y, points, count);
+    }
+    // In place, cycle by cycle: point k takes the place of point points[k], which is marked
+    // taken by turning its bits.
+    for (int k = 0; k < count; ++k) {
+        if (points[k] < 0) continue;
+        const float x0 = x[k], y0 = y[k];
+        const int32_t label0 = label[k + 1];
+        int32_t to = k;
+        for (;;) {
+            const int32_t from = points[to];
+            points[to] = ~from;
+            if (from == k) {
+                x[to] = x0;
+                y[to] = y0;
+                label[to + 1] = label0;
+                break;
+            }
+            x[to] = x[from];
+            y[to] = y[from];
+            label[to + 1] = label[from + 1];
+            to = from;
+        }
+    }
+    for (int k = 0; k < count; ++k) points[k] = k;
+    const int started = mesh.start(points, count);
+    for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
+        if (at == started) continue;
+        mesh.insert(at + 1, Rule::Exact, SIZE_MAX, -1, status);
         if (status != DelaunayOk) return false;
     }
     return true;
@@ -886,13 +954,13 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
 // points are near each other however the points crowd (clusters in clusters, outliers, spirals
 // over many decades), and the order takes n log n steps whatever their spread. Ties are broken by
 // the other coordinate and then the number, so the order is the same every time.
-class CurveOrder {
+template <class Point> class CurveOrder {
 public:
     CurveOrder(const float* x, const float* y) : x(x), y(y) {}
 
     // axis: 0 x, 1 y, the axis of the first cut; up: whether the curve runs up that axis
     // (upOther: up the other axis first).
-    void sort(int32_t* begin, int32_t* end, int axis, bool up, bool upOther) const {
+    void sort(Point* begin, Point* end, int axis, bool up, bool upOther) const {
         if (end - begin <= 2) {
             if (end - begin == 2 && before(begin[1], begin[0], axis, up))
                 std::swap(begin[0], begin[1]);
@@ -902,15 +970,16 @@ public:
         // Both halves are cut at the one median of the block along the other axis, so that the
         // quarters meet where the curve passes from one to the next: cut each at its own, they
         // did not, and on points along lines the walk jumped from one quarter to the next.
-        int32_t* middle = begin + (end - begin) / 2;
-        std::nth_element(begin, middle, end,
-                         [&](int32_t a, int32_t b) { return before(a, b, other, upOther); });
-        const int32_t pivot = *middle;
-        int32_t* half = cut(begin, end, axis, up);
-        int32_t* first = std::partition(
-            begin, half, [&](int32_t a) { return before(a, pivot, other, upOther); });
-        int32_t* third =
-            std::partition(half, end, [&](int32_t a) { return !before(a, pivot, other, upOther); });
+        Point* middle = begin + (end - begin) / 2;
+        std::nth_element(begin, middle, end, [&](const Point& a, const Point& b) {
+            return before(a, b, other, upOther);
+        });
+        const Point pivot = *middle;
+        Point* half = cut(begin, end, axis, up);
+        Point* first = std::partition(
+            begin, half, [&](const Point& a) { return before(a, pivot, other, upOther); });
+        Point* third = std::partition(
+            half, end, [&](const Point& a) { return !before(a, pivot, other, upOther); });
         sort(begin, first, other, upOther, up);
         sort(first, half, axis, up, upOther);
         sort(half, third, axis, up, upOther);
@@ -921,29 +990,45 @@ private:
     const float* x;
     const float* y;
 
-    bool before(int32_t a, int32_t b, int axis, bool up) const {
-        const float* along = axis == 0 ? x : y;
-        const float* across = axis == 0 ? y : x;
-        if (along[a] != along[b]) return up ? along[a] < along[b] : along[a] > along[b];
-        if (across[a] != across[b]) return across[a] < across[b];
-        return a < b;
+    float coordinate(const Point& a, int axis) const {
+        if constexpr (std::is_same_v<Point, int32_t>)
+            return axis == 0 ? x[a] : y[a];
+        else
+            return axis == 0 ? a.x : a.y;
+    }
+
+    int32_t number(const Point& a) const {
+        if constexpr (std::is_same_v<Point, int32_t>)
+            return a;
+        else
+            return a.number;
+    }
+
+    bool before(const Point& a, const Point& b, int axis, bool up) const {
+        const float alongA = coordinate(a, axis), alongB = coordinate(b, axis);
+        if (alongA != alongB) return up ? alongA < alongB : alongA > alongB;
+        const float acrossA = coordinate(a, 1 - axis), acrossB = coordinate(b, 1 - axis);
+        if (acrossA != acrossB) return acrossA < acrossB;
+        return number(a) < number(b);
     }
 
     // The points put in two halves about their median along the axis, the lower first when up;
     // the start of the second half.
-    int32_t* cut(int32_t* begin, int32_t* end, int axis, bool up) const {
-        int32_t* middle = begin + (end - begin) / 2;
+    Point* cut(Point* begin, Point* end, int axis, bool up) const {
+        Point* middle = begin + (end - begin) / 2;
         if (middle == begin || middle == end) return middle;
         std::nth_element(begin, middle, end,
-                         [&](int32_t a, int32_t b) { return before(a, b, axis, up); });
+                         [&](const Point& a, const Point& b) { return before(a, b, axis, up); });
         return middle;
     }
 };
 
 // An order in which insertion is fast for any set: rounds of growing size, each a random choice
 // of the points (by a fixed seed: the same order every time), ordered along a curve through the
-// points, so that each point is found near the one before.
-void spreadOrder(const float* x, const float* y, int32_t* points, int count) {
+// points, so that each point is found near the one before. The points are given by their
+// numbers, or as NumberedPoint with their coordinates beside (the same order, read from
+// neighbouring memory).
+template <class Point> void spreadOrder(const float* x, const float* y, Point* points, int count) {
     uint64_t state = 0x9E3779B97F4A7C15u;
     for (int k = count - 1; k > 0; --k) {
         state ^= state << 13;
@@ -951,7 +1036,7 @@ void spreadOrder(const float* x, const float* y, int32_t* points, int count) {
         state ^= state << 17;
         std::swap(points[k], points[state % static_cast<uint64_t>(k + 1)]);
     }
-    const CurveOrder curve(x, y);
+    const CurveOrder<Point> curve(x, y);
     for (int end = count; end > 0;) {
         const int begin = end > 64 ? end / 2 : 0;
         curve.sort(points + begin, points + end, 0, true, true);
@@ -1043,7 +1128,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     SameXNeighbours column(xs.data, ys.data, count, started);
     if (fastOrderAtOnce) {
         mesh.setBudget(UINT64_MAX);
-        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count, *status))
+            return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
         mesh.dropGhosts();
@@ -1104,8 +1190,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         // order from nothing (on lines, on curves and beside far points, 1.05 to 1.45 times).
         // Its steps were at most stepsOnTheWay for each point it inserted. Or its result had
         // too many wrong edges to repair.
-        for (int k = 0; k < count; ++k) order[k] = k;
-        if (!triangulateSpread(mesh, xs.data, ys.data, order.data, count, *status)) return;
+        if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count, *status))
+            return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
     } else if (resume < count) {
