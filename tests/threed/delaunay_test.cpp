@@ -831,6 +831,22 @@ PointSet logSpiral(const char* what, int n) {
     return s;
 }
 
+// Sets crowded into a small part of their box, made in this order from the generator: ten lines
+// beside far points in three ways, the given far point beside a narrow cloud, clusters in
+// clusters and a spiral over thirty decades.
+std::vector<PointSet> crowdedSets(int n, PointSet farPoint, std::mt19937& random) {
+    std::vector<PointSet> sets;
+    sets.push_back(tenLines("ten lines and a far point", n, 0, 0, 1, {{1e5f, 1e5f}}, random));
+    sets.push_back(tenLines("ten lines 1e-6 wide and two far points", n, 0, 0, 1e-6f,
+                            {{1e3f, 1e3f}, {-1e3f, 5e2f}}, random));
+    sets.push_back(tenLines("ten lines beside far points on three sides", n, 0.25f, 0.5f, 1e-3f,
+                            {{-1e6f, 0}, {1e6f, 1}, {0, 1e6f}}, random));
+    sets.push_back(std::move(farPoint));
+    sets.push_back(nestedClusters("clusters in clusters", n, random));
+    sets.push_back(logSpiral("a spiral over thirty decades", n));
+    return sets;
+}
+
 // The fast order followed a fixed grid over the points' box, the points of one cell in random
 // order: where the points crowd into a few cells, each was walked to past most of the others,
 // and the sets below took 10 to 100 times the steps of uniform points. Its curve now follows the
@@ -845,17 +861,7 @@ TEST(DelaunaySteps, CrowdedSetsTakeTheStepsOfUniformPoints) {
     PointSet farPoint = uniform("uniform 1e-4 wide and a far point", n - 1, 1e4f, 1e-4f, random);
     farPoint.x.push_back(1e4f);
     farPoint.y.push_back(1e4f);
-    const PointSet sets[] = {
-        tenLines("ten lines and a far point", n, 0, 0, 1, {{1e5f, 1e5f}}, random),
-        tenLines("ten lines 1e-6 wide and two far points", n, 0, 0, 1e-6f,
-                 {{1e3f, 1e3f}, {-1e3f, 5e2f}}, random),
-        tenLines("ten lines beside far points on three sides", n, 0.25f, 0.5f, 1e-3f,
-                 {{-1e6f, 0}, {1e6f, 1}, {0, 1e6f}}, random),
-        farPoint,
-        nestedClusters("clusters in clusters", n, random),
-        logSpiral("a spiral over thirty decades", n),
-    };
-    for (const PointSet& s : sets) {
+    for (const PointSet& s : crowdedSets(n, std::move(farPoint), random)) {
         const Counted fast = runCounted(s, true);
         ASSERT_EQ(fast.made.status, DelaunayOk) << s.what;
         EXPECT_TRUE(validDelaunay(s.x, s.y, fast.made.i1.data(), fast.made.i2.data(),
@@ -1050,21 +1056,12 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
         sloped.x.push_back(i + 1 < n ? t : 1e5f);
         sloped.y.push_back(i + 1 < n ? 0.3f * t : 1e5f);
     }
-    const PointSet sets[] = {
-        tenLines("ten lines and a far point", n, 0, 0, 1, {{1e5f, 1e5f}}, random),
-        tenLines("ten lines 1e-6 wide and two far points", n, 0, 0, 1e-6f,
-                 {{1e3f, 1e3f}, {-1e3f, 5e2f}}, random),
-        tenLines("ten lines beside far points on three sides", n, 0.25f, 0.5f, 1e-3f,
-                 {{-1e6f, 0}, {1e6f, 1}, {0, 1e6f}}, random),
-        farPoint,
-        nestedClusters("clusters in clusters", n, random),
-        logSpiral("a spiral over thirty decades", n),
-        onVerticalLine("vertical line and one point", n, random),
-        onGrid("grid of 100 x 100 in row order", 100, nullptr),
-        onColumns("columns, sorted by x then y", n, random),
-        threeLines,
-        sloped,
-    };
+    std::vector<PointSet> sets = crowdedSets(n, std::move(farPoint), random);
+    sets.push_back(onVerticalLine("vertical line and one point", n, random));
+    sets.push_back(onGrid("grid of 100 x 100 in row order", 100, nullptr));
+    sets.push_back(onColumns("columns, sorted by x then y", n, random));
+    sets.push_back(std::move(threeLines));
+    sets.push_back(std::move(sloped));
     for (const PointSet& s : sets) {
         const Counted byX = runCounted(s, false);
         ASSERT_EQ(byX.made.status, DelaunayOk) << s.what;
