@@ -65,12 +65,20 @@ constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
 // taken along their length, points crowded beside far ones) leaves early, having taken at most
 // that many: the whole call takes less than twice the steps of uniform points.
 constexpr uint64_t stepsOnTheWay = 5;
-// A pass that ends not Delaunay is repaired by flips where at most one edge in wrongAtMost is
-// wrong: on uniform points, from one in a million to one in thirty thousand (at ten million
-// points, five million flips, a sixth of the steps of the fast order). Following the rounded test, points over thirty
-// decades end with one wrong edge in seven, nine million flips for two million triangles, and
-// are made again in the fast order.
-constexpr size_t wrongAtMost = 64;
+// An edge that a point by x leaves not Delaunay (the rounded circle of a long triangle on the
+// hull decided it) is flipped when settleAfter more points have been inserted and it, or an edge
+// that they moved it to, still stands. Most go with the next few points, as the earlier routine
+// made them, and the set keeps its slots: of uniform points at ten million, four in five with
+// the next point, all but one in three thousand within 32. One left to the end has the points
+// after it inserted around it, and is then crossed by a strip of edges across all the points:
+// thousands of flips at a million points, where flipping it after 32 takes a few hundred.
+constexpr uint64_t settleAfter = 32;
+// The pass also gives way once the edges it had to flip pass one for pointsPerWrongEdge points,
+// and wrongEdgesAtLeast besides: uniform points leave one in fourteen thousand at ten million,
+// while the rounded circles fail on a spiral over thirty decades for one point in four, whose
+// flips cost more than the fast order.
+constexpr uint64_t pointsPerWrongEdge = 32;
+constexpr uint64_t wrongEdgesAtLeast = 64;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -105,8 +113,8 @@ struct Triangles {
 // Exact: by the exact sign, and a point on the circle by the order of the points (below); this
 // rule always makes a valid hole. Following: as the earlier routine's rounded circle decided it
 // where the point is off the circle, so that its triangles are kept where they were right; a
-// hole that is then no valid disc is made by the exact rule instead, and a result that is then
-// not Delaunay is repaired by flipping its wrong edges.
+// hole that is then no valid disc is made by the exact rule instead, and edges that it leaves
+// not Delaunay are flipped unless the next points remove them (settleAfter).
 //
 // Points on one circle: of four points on a circle, the one last in the order by x, and of equal
 // x from the larger y down, lies outside the circle through the other three. This is the point
@@ -292,19 +300,19 @@ public:
         if (first < 0) first = locate(p);
         if (exhausted()) return false;
         bool doubtful = false, differed = false;
-        if (rule == Rule::Following && !isGhost(first) && !roundedInside(first, p)) {
+        if (rule == Rule::Following && !isGhost(first) && !roundedInside(first, p))
             rule = Rule::Exact; // the earlier routine lost this point's hole
-            departed = true;
-        }
         if (!findHole(first, p, rule, doubtful, differed, status)) return false;
         if (hole.size >= limit) return false;
         if (doubtful && !holeIsValid(p)) {
             doubtful = differed = false;
             if (!findHole(first, p, Rule::Exact, doubtful, differed, status)) return false;
         }
-        departed = departed || differed;
         if (!removeHole(status)) return false;
-        return fillHole(p, status);
+        if (!fillHole(p, status)) return false;
+        ++inserted;
+        if (!differed && pending.size == 0) return true;
+        return notePending(status) && settlePending(false, status);
     }
 
     // The number of triangles in the last hole made.
@@ -318,80 +326,16 @@ public:
         return findHole(first, p, Rule::Exact, doubtful, differed, status) ? hole.size : 0;
     }
 
-    // Whether a hole was made other than by the exact signs since the start: only then can the
-    // triangulation have an edge that is not Delaunay.
-    bool hasDeparted() const { return departed; }
+    // The edges found not Delaunay that stood until they were flipped, those that later points
+    // removed, the flips that made the triangulation Delaunay again, and their steps.
+    uint64_t wrongEdges() const { return wrong; }
+    uint64_t removedByLaterPoints() const { return wrongRemoved; }
+    uint64_t flips() const { return flipped; }
+    uint64_t repairSteps() const { return repairWork; }
 
-    // Makes the triangulation Delaunay by flipping its edges that are not: each edge whose far
-    // corner lies in the circle of the near triangle, points on a circle decided by the order of
-    // the points, is replaced by the other diagonal of its two triangles, and the four edges
-    // around them are looked at again. Every flip lowers the triangulation lifted to the
-    // paraboloid, so the flips end, at the one triangulation the rule defines. The two triangles
-    // of a flip keep their slots with their new corners; every other triangle keeps its slot.
-    // The number of edges found wrong at first, and of flips, are added to wrong and flips.
-    // Where more than one edge in wrongAtMost is wrong at first, or the flips pass the number of
-    // triangles, the repair is left (tooMany), the triangulation valid but not Delaunay: making
-    // it again in the fast order then takes fewer steps.
-    bool repair(uint64_t& wrong, uint64_t& flips, bool& tooMany, int& status) {
-        work += static_cast<uint64_t>(t.count);
-        edges.size = 0;
-        tooMany = false;
-        const auto most = static_cast<size_t>(t.count) / wrongAtMost + 64;
-        for (int k = 0; k < t.count; ++k) {
-            const int32_t id = idAt[k];
-            if (isGhost(id)) continue;
-            for (int j = 0; j < 3; ++j) {
-                const int32_t o = tri[id].nb[j];
-                if (o < id || isGhost(o) || !edgeIsWrong(id, j)) continue;
-                if (edges.size >= most) {
-                    wrong += edges.size;
-                    tooMany = true;
-                    return true;
-                }
-                if (!edges.push({id, tri[id].v[j], tri[id].v[(j + 1) % 3]})) {
-                    status = DelaunayNoMemory;
-                    return false;
-                }
-            }
-        }
-        wrong += edges.size;
-        const uint64_t flipsAtMost = flips + static_cast<uint64_t>(t.count);
-        while (edges.size > 0) {
-            if (flips > flipsAtMost) {
-                tooMany = true;
-                return true;
-            }
-            const Edge e = edges[--edges.size];
-            const int32_t id = e.id;
-            const int j = edgeOf(id, e.from, e.to);
-            ++work;
-            // An edge whose triangle has changed was looked at again with its new one.
-            if (j < 0 || isGhost(id) || isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) continue;
-            const int32_t o = tri[id].nb[j];
-            const int32_t a = e.from, b = e.to, c = tri[id].v[(j + 2) % 3];
-            const int i = edgeOf(o, b, a);
-            const int32_t d = tri[o].v[(i + 2) % 3];
-            const int32_t beyondBc = tri[id].nb[(j + 1) % 3], beyondCa = tri[id].nb[(j + 2) % 3];
-            const int32_t beyondAd = tri[o].nb[(i + 1) % 3], beyondDb = tri[o].nb[(i + 2) % 3];
-            // (a, b, c) and (b, a, d) become (a, d, c) and (b, c, d).
-            setCorners(id, a, d, c, beyondAd, o, beyondCa);
-            setCorners(o, b, c, d, beyondBc, id, beyondDb);
-            tri[beyondAd].nb[edgeOf(beyondAd, d, a)] = id;
-            tri[beyondBc].nb[edgeOf(beyondBc, c, b)] = o;
-            work += 2;
-            ++flips;
-            if (!edges.reserve(edges.size + 4)) {
-                status = DelaunayNoMemory;
-                return false;
-            }
-            edges[edges.size++] = {id, a, d};
-            edges[edges.size++] = {id, c, a};
-            edges[edges.size++] = {o, b, c};
-            edges[edges.size++] = {o, d, b};
-        }
-        hint = idAt[t.count - 1];
-        return true;
-    }
+    // Flips the edges that a pass following the earlier routine's decisions left not Delaunay
+    // and that are still standing.
+    bool settle(int& status) { return pending.size == 0 || settlePending(true, status); }
 
     // Room for count points in the memory of the triangles, to be used only before start
     // makes the first one; nullptr when there is too little.
@@ -434,7 +378,6 @@ private:
     int32_t search = 0;     // the current hole search: marks 2 search (in the hole), 2 search + 1
     int32_t hint = 0;
     int32_t ringHint = -1; // a ghost made last
-    bool departed = false;
     Table<int32_t> hole, stack, slots, removed;
     struct BoundaryEdge {
         int32_t from, to, outside;
@@ -444,6 +387,14 @@ private:
         int32_t id, from, to; // the triangle on the left of the edge from -> to
     };
     Table<Edge> edges; // to look at in a repair
+    struct Pending {
+        int32_t left, right; // the triangles on either side of the edge from -> to
+        int32_t from, to;
+    };
+    Table<Pending> pending;    // edges left not Delaunay by the pass, not yet flipped
+    uint64_t pendingSince = 0; // the points inserted when the first of them was found
+    uint64_t inserted = 0;     // points inserted since the start
+    uint64_t wrong = 0, wrongRemoved = 0, flipped = 0, repairWork = 0;
     // Per point (0 the ghost), scratch: the next point on the hole's edge plus one, 0 when unused
     // (the table stays as it was made, untouched where no doubtful hole passed), and the new
     // triangle from the point, -1 when unused.
@@ -453,7 +404,8 @@ private:
     uint64_t budget = UINT64_MAX;
 
     void reset() {
-        departed = false;
+        pending.size = 0;
+        inserted = pendingSince = wrong = wrongRemoved = flipped = repairWork = 0;
         work = 0;
         numbers = 0;
         freeIds.size = 0;
@@ -488,6 +440,14 @@ private:
         if (c == ghost) hullGhost[a] = hullGhost[b] = id;
         ++work;
         return id;
+    }
+
+    // The edge from -> to of triangle id while it is in the triangulation and not a ghost; -1
+    // when it is not.
+    int holds(int32_t id, int32_t from, int32_t to) const {
+        const int32_t slot = tri[id].slot;
+        if (slot >= t.count || idAt[slot] != id || isGhost(id)) return -1;
+        return edgeOf(id, from, to);
     }
 
     int edgeOf(int32_t id, int32_t from, int32_t to) const {
@@ -529,6 +489,119 @@ private:
         t.i1[k] = label[a];
         t.i2[k] = label[b];
         t.i3[k] = label[c];
+    }
+
+    // Flips the edges in the table edges that are not Delaunay: each edge whose far corner lies
+    // in the circle of the near triangle, points on a circle decided by the order of the
+    // points, is replaced by the other diagonal of its two triangles, and the four edges around
+    // them are looked at again. Every flip lowers the triangulation lifted to the paraboloid, so
+    // the flips end, Delaunay where every wrong edge was in the table. The two triangles of a
+    // flip keep their slots with their new corners; every other triangle keeps its slot.
+    bool flipWrongEdges(int& status) {
+        while (edges.size > 0) {
+            const Edge e = edges[--edges.size];
+            const int32_t id = e.id;
+            const int j = edgeOf(id, e.from, e.to);
+            ++work;
+            // An edge whose triangle has changed was looked at again with its new one.
+            if (j < 0 || isGhost(id) || isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) continue;
+            const int32_t o = tri[id].nb[j];
+            const int32_t a = e.from, b = e.to, c = tri[id].v[(j + 2) % 3];
+            const int i = edgeOf(o, b, a);
+            const int32_t d = tri[o].v[(i + 2) % 3];
+            const int32_t beyondBc = tri[id].nb[(j + 1) % 3], beyondCa = tri[id].nb[(j + 2) % 3];
+            const int32_t beyondAd = tri[o].nb[(i + 1) % 3], beyondDb = tri[o].nb[(i + 2) % 3];
+            // (a, b, c) and (b, a, d) become (a, d, c) and (b, c, d).
+            setCorners(id, a, d, c, beyondAd, o, beyondCa);
+            setCorners(o, b, c, d, beyondBc, id, beyondDb);
+            tri[beyondAd].nb[edgeOf(beyondAd, d, a)] = id;
+            tri[beyondBc].nb[edgeOf(beyondBc, c, b)] = o;
+            work += 2;
+            ++flipped;
+            if (!edges.reserve(edges.size + 4)) {
+                status = DelaunayNoMemory;
+                return false;
+            }
+            edges[edges.size++] = {id, a, d};
+            edges[edges.size++] = {id, c, a};
+            edges[edges.size++] = {o, b, c};
+            edges[edges.size++] = {o, d, b};
+        }
+        return true;
+    }
+
+    // After a point whose hole was decided otherwise than by the exact signs, and after each
+    // point while edges are pending: the edges of its new triangles that are not Delaunay (no
+    // other edge has changed its triangles), to be looked at again after the next points. A
+    // point inserted beside a wrong edge can move it: the hole made by the exact signs in a
+    // triangulation that is not Delaunay can leave one among its own triangles.
+    bool notePending(int& status) {
+        const uint64_t before = work;
+        if (pending.size == 0) pendingSince = inserted;
+        for (int k = t.count - static_cast<int>(boundary.size); k < t.count; ++k) {
+            const int32_t id = idAt[k];
+            if (isGhost(id)) continue;
+            for (int j = 0; j < 3; ++j) {
+                ++work;
+                if (isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) continue;
+                const int32_t from = tri[id].v[j], to = tri[id].v[(j + 1) % 3];
+                bool known = false;
+                for (size_t q = 0; q < pending.size && !known; ++q)
+                    known = (pending[q].from == from && pending[q].to == to) ||
+                            (pending[q].from == to && pending[q].to == from);
+                if (!known && !pending.push({id, tri[id].nb[j], from, to})) {
+                    status = DelaunayNoMemory;
+                    return false;
+                }
+            }
+        }
+        repairWork += work - before;
+        return true;
+    }
+
+    // The edges left not Delaunay by a point are mostly removed by the next point or two, as
+    // the earlier routine made them: those sets end Delaunay with their slots. Edges still
+    // standing settleAfter points after the first of them (or at the end: all) are flipped,
+    // before more points are inserted around them: left to the end, one such edge on the hull
+    // by x is crossed by a strip of edges across the points (thousands of flips at a million
+    // points).
+    bool settlePending(bool all, int& status) {
+        const uint64_t before = work;
+        size_t kept = 0;
+        for (size_t k = 0; k < pending.size; ++k) {
+            Pending q = pending[k];
+            work += 2;
+            // The edge stands while a triangle on either side of it does: a later point that
+            // removes one of them may make its side again on the same edge.
+            int32_t id = q.left;
+            int j = holds(id, q.from, q.to);
+            if (j < 0) {
+                id = q.right;
+                j = holds(id, q.to, q.from);
+            }
+            if (j < 0 || isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) {
+                ++wrongRemoved; // by a later point
+                continue;
+            }
+            pending[kept++] = {id, tri[id].nb[j], tri[id].v[j], tri[id].v[(j + 1) % 3]};
+        }
+        pending.size = kept;
+        if (kept == 0 || (!all && inserted - pendingSince < settleAfter)) {
+            repairWork += work - before;
+            return true;
+        }
+        edges.size = 0;
+        if (!edges.reserve(kept)) {
+            status = DelaunayNoMemory;
+            return false;
+        }
+        for (size_t k = 0; k < kept; ++k)
+            edges[edges.size++] = {pending[k].left, pending[k].from, pending[k].to};
+        wrong += kept;
+        pending.size = 0;
+        const bool flipped = flipWrongEdges(status);
+        repairWork += work - before;
+        return flipped;
     }
 
     // Whether point p falls in the circle of the ghost (a, b).
@@ -1108,8 +1181,9 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         return;
     }
     // Points by increasing x, as the triangles were always made, following the earlier
-    // routine's decisions. Where that makes a triangulation that is not Delaunay, the earlier
-    // answer was wrong: its wrong edges are flipped, the other triangles kept in their slots.
+    // routine's decisions. Where that leaves an edge that is not Delaunay and the next points
+    // do not remove it, the earlier answer was wrong: the edge is flipped, with those that
+    // then become wrong, the other triangles kept in their slots.
     // Where it would make a hole of a third of max(n, 100) triangles or more, the edge buffer of
     // that order ran out: the points are then taken in an order that keeps every hole small, by
     // exact decisions. A hole much larger than the square root of the points (those of a grid
@@ -1118,7 +1192,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     // uniform points for the points inserted, or a budget of the order of n log n, the points
     // are taken in the fast order as well: by x, points in convex position can make holes just
     // below a third, each point's hole as large as the last, and the columns of a grid taken
-    // along their length holes as long as a column.
+    // along their length holes as long as a column. So too where it leaves more than one
+    // edge that is not Delaunay for pointsPerWrongEdge points.
     steps->budget = fastOrderAtOnce ? 0 : delaunayStepBudget(count);
     mesh.setBudget(steps->budget);
     const size_t limit = (static_cast<size_t>(std::max(n, 100)) + 2) / 3;
@@ -1142,7 +1217,9 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         if (at == started) continue;
         const uint64_t onTheWay =
             stepsOnTheWay * doublings * static_cast<uint64_t>(at) + stepsAtLeast;
-        if (mesh.steps() > onTheWay) {
+        if (mesh.steps() > onTheWay ||
+            mesh.wrongEdges() >
+                static_cast<uint64_t>(at) / pointsPerWrongEdge + wrongEdgesAtLeast) {
             resume = at;
             break;
         }
@@ -1174,16 +1251,15 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             }
         }
     }
+    mesh.setBudget(UINT64_MAX);
+    const bool again = 2 * static_cast<long>(resume) < count;
+    if (!again && !mesh.settle(*status)) return;
     steps->inOrder = mesh.steps();
     steps->pointsByX = resume;
-    mesh.setBudget(UINT64_MAX);
-    bool again = 2 * static_cast<long>(resume) < count;
-    if (!again && mesh.hasDeparted()) {
-        bool tooMany = false;
-        if (!mesh.repair(steps->wrongEdges, steps->flips, tooMany, *status)) return;
-        steps->repair = mesh.steps() - steps->inOrder;
-        again = tooMany;
-    }
+    steps->wrongEdges = mesh.wrongEdges();
+    steps->wrongRemoved = mesh.removedByLaterPoints();
+    steps->flips = mesh.flips();
+    steps->repair = mesh.repairSteps();
     if (again) {
         // The pass gave way before half the points: the rest lie beside the slab it built, and
         // inserting them into it takes more steps than the whole triangulation in the fast

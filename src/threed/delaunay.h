@@ -7,11 +7,12 @@
 // by x (of equal x, the lowest) counts as outside the circle of the others, so that the triangles
 // depend on the set of points alone, not on their order. The triangles keep the slots and the
 // order the earlier routine gave them: each hole is removed in the order of its scan of the
-// slots. Where following its decisions ends in a triangulation that is not Delaunay, the edges
-// that are not are flipped, the other triangles kept in their slots. Where inserting by x would
-// make a hole the earlier routine could not hold, or where the steps of the pass by x pass those
-// of uniform points for the points it has inserted, the pass gives way to an order that keeps
-// every hole small: past half the points, the rest are inserted into what it built; before, the
+// slots. Where following its decisions leaves an edge that is not Delaunay and the next points
+// do not remove it, the edge is flipped, the other triangles kept in their slots. Where
+// inserting by x would make a hole the earlier routine could not hold, or where the steps of the
+// pass by x pass those of uniform points for the points it has inserted, or where it leaves one
+// wrong edge for every few dozen points, the pass gives way to an order that keeps every hole
+// small: past half the points, the rest are inserted into what it built; before, the
 // triangulation is made in that order from nothing.
 #pragma once
 
@@ -36,12 +37,13 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
 // The work of a triangulation, in steps: each triangle whose circle or side is asked, each
 // triangle removed or made, each slot looked through.
 struct DelaunaySteps {
-    uint64_t inOrder = 0;   // by x, the look-ahead included, before a repair
-    uint64_t budget = 0;    // of the pass by x, which stops once past it
-    uint64_t fastOrder = 0; // in the fast order, from nothing or from what the pass built
-    uint64_t repair = 0;    // looking for the edges that are not Delaunay, and flipping them
-    uint64_t wrongEdges = 0;      // edges found not Delaunay by their neighbours after the pass
-    uint64_t flips = 0;           // flips that made the triangulation Delaunay
+    uint64_t inOrder = 0;         // by x, the look-ahead and the repair included
+    uint64_t budget = 0;          // of the pass by x, which stops once past it
+    uint64_t fastOrder = 0;       // in the fast order, from nothing or from what the pass built
+    uint64_t repair = 0;          // looking for the edges that are not Delaunay, and flipping them
+    uint64_t wrongEdges = 0;      // edges the pass by x left not Delaunay, flipped
+    uint64_t wrongRemoved = 0;    // edges it left not Delaunay that its later points removed
+    uint64_t flips = 0;           // flips that made the triangulation Delaunay again
     bool madeInFastOrder = false; // from nothing
     bool handedOver = false;      // the fast order went on from what the pass by x built
     uint64_t lookAhead = 0;       // of the look-ahead, in inOrder

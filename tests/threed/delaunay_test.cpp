@@ -1036,9 +1036,7 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
 TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsInAll) {
     std::mt19937 random(73);
     const int n = 10000;
-    const auto whole = [](const DelaunaySteps& steps) {
-        return steps.inOrder + steps.repair + steps.fastOrder;
-    };
+    const auto whole = [](const DelaunaySteps& steps) { return steps.inOrder + steps.fastOrder; };
     const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
     ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
     ASSERT_EQ(uniformPoints.steps.pointsByX, uniformPoints.distinct);
@@ -1098,15 +1096,15 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
 
 // --- A pass by x that ends not Delaunay --------------------------------------------------
 
-// Following the earlier routine's rounded circle test, the pass by x can end with edges that
-// are not Delaunay: on four of five sets of a million uniform points, and on the points of this
-// one in a strip of a hundredth of its width, where a few points of nearly one x, far apart in
-// y, made triangles too thin for the rounded test. The whole triangulation was then made again
-// in the fast order. Now the edges are flipped to the one triangulation the rule on the points
-// defines, the fast order's. A flip takes out an edge for good (the triangulation lifted to the
-// paraboloid only goes down); here the flips are a tenth of the triangles, each a few steps
-// besides one look through the triangles: far below a triangulation made again.
-TEST(DelaunaySteps, APassThatEndsNotDelaunayIsRepairedNotMadeAgain) {
+// Following the earlier routine's rounded circle test, the pass by x can leave edges that are
+// not Delaunay: on the points of this set, in a strip of a hundredth of the width of a million
+// uniform points, a point of nearly the x of a long edge on the hull, whose triangle's circle
+// the rounded test decided wrongly. Left to the end, the points after it were inserted around
+// the edge, which then crossed a strip of the Delaunay edges: flipping them took a tenth as many
+// flips as there are triangles, after a look through all of them (before that, the whole
+// triangulation was made again in the fast order). Now the edge is flipped while the points
+// around it are few, to the one triangulation the rule on the points defines, the fast order's.
+TEST(DelaunaySteps, AnEdgeThePassLeavesNotDelaunayIsFlippedBeforeThePointsAfterItGather) {
     std::mt19937 random(4);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     PointSet s{"uniform, in a strip", {}, {}};
@@ -1122,16 +1120,47 @@ TEST(DelaunaySteps, APassThatEndsNotDelaunayIsRepairedNotMadeAgain) {
     const DelaunaySteps& steps = byX.steps;
     EXPECT_FALSE(steps.madeInFastOrder);
     EXPECT_EQ(steps.fastOrder, 0u);
-    EXPECT_GT(steps.wrongEdges, 0u);
+    EXPECT_EQ(steps.wrongEdges, 1u);
     EXPECT_GE(steps.flips, steps.wrongEdges);
-    EXPECT_LT(steps.flips, static_cast<uint64_t>(byX.made.ntri) / 5);
-    EXPECT_LE(steps.repair, static_cast<uint64_t>(byX.made.ntri) + 20 * steps.flips);
+    EXPECT_LT(steps.flips, static_cast<uint64_t>(byX.made.ntri) / 50);
+    // No look through all the triangles: the points' new triangles while the edge stood, and
+    // a few steps for each flip.
+    EXPECT_LT(steps.repair, static_cast<uint64_t>(byX.made.ntri) / 5);
     EXPECT_TRUE(validDelaunay(s.x, s.y, byX.made.i1.data(), byX.made.i2.data(), byX.made.i3.data(),
                               byX.made.ntri));
     const Counted fast = runCounted(s, true);
     ASSERT_EQ(fast.made.status, DelaunayOk);
     EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made));
-    EXPECT_LT(steps.repair, fast.steps.fastOrder / 5);
+}
+
+// Most edges that the pass leaves not Delaunay are removed by the next point or two, as the
+// earlier routine removed them: its answer is then Delaunay, and the set keeps its triangles in
+// the earlier routine's slots. Flipping such an edge at once would give other slots.
+TEST(DelaunaySteps, AnEdgeThatTheNextPointsRemoveKeepsTheEarlierSlots) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{"uniform, in a strip", {}, {}};
+    for (int i = 0; i < 1000000; ++i) {
+        const float x = unit(random), y = unit(random);
+        if (std::abs(x - 0.065f) < 0.005f) {
+            s.x.push_back(x);
+            s.y.push_back(y);
+        }
+    }
+    const Counted byX = runCounted(s, false);
+    ASSERT_EQ(byX.made.status, DelaunayOk);
+    EXPECT_EQ(byX.steps.wrongRemoved, 1u);
+    EXPECT_EQ(byX.steps.wrongEdges, 0u);
+    EXPECT_EQ(byX.steps.flips, 0u);
+    const Judged earlier = run(s, true);
+    ASSERT_EQ(earlier.status, DelaunayOk);
+    EXPECT_EQ(byX.made.ntri, earlier.ntri);
+    EXPECT_TRUE(
+        std::equal(earlier.i1.begin(), earlier.i1.begin() + earlier.ntri, byX.made.i1.begin()));
+    EXPECT_TRUE(
+        std::equal(earlier.i2.begin(), earlier.i2.begin() + earlier.ntri, byX.made.i2.begin()));
+    EXPECT_TRUE(
+        std::equal(earlier.i3.begin(), earlier.i3.begin() + earlier.ntri, byX.made.i3.begin()));
 }
 
 // The tables of the triangles are made for the points, and those of a hole grow as it needs:
