@@ -1096,6 +1096,22 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
 
 // --- A pass by x that ends not Delaunay --------------------------------------------------
 
+// The points of a million uniform ones in the unit square, from the generator seeded with seed,
+// that lie in a strip a hundredth of the square wide around x = centre: about ten thousand.
+PointSet uniformStrip(unsigned seed, float centre) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{"uniform, in a strip", {}, {}};
+    for (int i = 0; i < 1000000; ++i) {
+        const float x = unit(random), y = unit(random);
+        if (std::abs(x - centre) < 0.005f) {
+            s.x.push_back(x);
+            s.y.push_back(y);
+        }
+    }
+    return s;
+}
+
 // Following the earlier routine's rounded circle test, the pass by x can leave edges that are
 // not Delaunay: on the points of this set, in a strip of a hundredth of the width of a million
 // uniform points, a point of nearly the x of a long edge on the hull, whose triangle's circle
@@ -1105,16 +1121,7 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
 // triangulation was made again in the fast order). Now the edge is flipped while the points
 // around it are few, to the one triangulation the rule on the points defines, the fast order's.
 TEST(DelaunaySteps, AnEdgeThePassLeavesNotDelaunayIsFlippedBeforeThePointsAfterItGather) {
-    std::mt19937 random(4);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    PointSet s{"uniform, in a strip", {}, {}};
-    for (int i = 0; i < 1000000; ++i) {
-        const float x = unit(random), y = unit(random);
-        if (std::abs(x - 0.68177f) < 0.005f) {
-            s.x.push_back(x);
-            s.y.push_back(y);
-        }
-    }
+    const PointSet s = uniformStrip(4, 0.68177f);
     const Counted byX = runCounted(s, false);
     ASSERT_EQ(byX.made.status, DelaunayOk);
     const DelaunaySteps& steps = byX.steps;
@@ -1137,16 +1144,7 @@ TEST(DelaunaySteps, AnEdgeThePassLeavesNotDelaunayIsFlippedBeforeThePointsAfterI
 // earlier routine removed them: its answer is then Delaunay, and the set keeps its triangles in
 // the earlier routine's slots. Flipping such an edge at once would give other slots.
 TEST(DelaunaySteps, AnEdgeThatTheNextPointsRemoveKeepsTheEarlierSlots) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    PointSet s{"uniform, in a strip", {}, {}};
-    for (int i = 0; i < 1000000; ++i) {
-        const float x = unit(random), y = unit(random);
-        if (std::abs(x - 0.065f) < 0.005f) {
-            s.x.push_back(x);
-            s.y.push_back(y);
-        }
-    }
+    const PointSet s = uniformStrip(7, 0.065f);
     const Counted byX = runCounted(s, false);
     ASSERT_EQ(byX.made.status, DelaunayOk);
     EXPECT_EQ(byX.steps.wrongRemoved, 1u);
