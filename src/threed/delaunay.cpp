@@ -67,11 +67,12 @@ constexpr uint64_t stepsAtLeast = uint64_t{1} << 18;
 constexpr uint64_t stepsOnTheWay = 5;
 // An edge that a point by x leaves not Delaunay (the rounded circle of a long triangle on the
 // hull decided it) is flipped when settleAfter more points have been inserted and it, or an edge
-// that they moved it to, still stands. Most go with the next few points, as the earlier routine
-// made them, and the set keeps its slots: of uniform points at ten million, four in five with
-// the next point, all but one in three thousand within 32. One left to the end has the points
-// after it inserted around it, and is then crossed by a strip of edges across all the points:
-// thousands of flips at a million points, where flipping it after 32 takes a few hundred.
+// that they moved it to, still stands. Most go with the next few points, which the earlier
+// routine inserted around them too, and the set keeps its slots: of uniform points at ten
+// million, four in five go with the next point, all but one in three thousand within 32. One
+// left to the end has the points after it inserted around it, and is then crossed by a strip of
+// edges across all the points: thousands of flips at a million points, where flipping it after
+// 32 takes a few hundred.
 constexpr uint64_t settleAfter = 32;
 // The pass also gives way once the edges it had to flip pass one for pointsPerWrongEdge points,
 // and wrongEdgesAtLeast besides: uniform points leave one in fourteen thousand at ten million,
