@@ -253,7 +253,6 @@ public:
     bool prepare(int points) {
         const size_t ids = 2 * static_cast<size_t>(points) + 8;
         return tri.reserve(ids) && idAt.reserve(ids) &&
-               nextOnBoundary.reserve(static_cast<size_t>(n) + 1) &&
                newFrom.reserve(static_cast<size_t>(n) + 1) &&
                hullGhost.reserve(static_cast<size_t>(n) + 1);
     }
@@ -305,7 +304,9 @@ public:
             rule = Rule::Exact; // the earlier routine lost this point's hole
         if (!findHole(first, p, rule, doubtful, differed, status)) return false;
         if (hole.size >= limit) return false;
-        if (doubtful && !holeIsValid(p)) {
+        bool valid = true;
+        if (doubtful && !holeIsValid(p, valid, status)) return false;
+        if (!valid) {
             doubtful = differed = false;
             if (!findHole(first, p, Rule::Exact, doubtful, differed, status)) return false;
         }
@@ -384,6 +385,10 @@ private:
         int32_t from, to, outside;
     };
     Table<BoundaryEdge> boundary;
+    struct RimEdge {
+        int32_t from, to;
+    };
+    Table<RimEdge> rim; // the edges of a doubtful hole
     struct Edge {
         int32_t id, from, to; // the triangle on the left of the edge from -> to
     };
@@ -396,10 +401,8 @@ private:
     uint64_t pendingSince = 0; // the points inserted when the first of them was found
     uint64_t inserted = 0;     // points inserted since the start
     uint64_t wrong = 0, wrongRemoved = 0, flipped = 0, repairWork = 0;
-    // Per point (0 the ghost), scratch: the next point on the hole's edge plus one, 0 when unused
-    // (the table stays as it was made, untouched where no doubtful hole passed), and the new
-    // triangle from the point, -1 when unused.
-    Table<int32_t> nextOnBoundary, newFrom;
+    // Per point (0 the ghost), scratch: the new triangle from the point, -1 when unused.
+    Table<int32_t> newFrom;
     Table<int32_t> hullGhost; // per point: the ghost made last with it as a corner
     uint64_t work = 0;
     uint64_t budget = UINT64_MAX;
@@ -539,18 +542,17 @@ private:
     bool notePending(int& status) {
         const uint64_t before = work;
         if (pending.size == 0) pendingSince = inserted;
-        for (int k = t.count - static_cast<int>(boundary.size); k < t.count; ++k) {
+        const int firstNew = t.count - static_cast<int>(boundary.size);
+        for (int k = firstNew; k < t.count; ++k) {
             const int32_t id = idAt[k];
             if (isGhost(id)) continue;
             for (int j = 0; j < 3; ++j) {
+                const int32_t o = tri[id].nb[j];
+                // An edge between two new triangles is looked at from one of them.
+                if (isGhost(o) || (tri[o].slot >= firstNew && o < id)) continue;
                 ++work;
-                if (isGhost(tri[id].nb[j]) || !edgeIsWrong(id, j)) continue;
-                const int32_t from = tri[id].v[j], to = tri[id].v[(j + 1) % 3];
-                bool known = false;
-                for (size_t q = 0; q < pending.size && !known; ++q)
-                    known = (pending[q].from == from && pending[q].to == to) ||
-                            (pending[q].from == to && pending[q].to == from);
-                if (!known && !pending.push({id, tri[id].nb[j], from, to})) {
+                if (!edgeIsWrong(id, j)) continue;
+                if (!pending.push({id, o, tri[id].v[j], tri[id].v[(j + 1) % 3]})) {
                     status = DelaunayNoMemory;
                     return false;
                 }
@@ -561,13 +563,25 @@ private:
     }
 
     // The edges left not Delaunay by a point are mostly removed by the next point or two, as
-    // the earlier routine made them: those sets end Delaunay with their slots. Edges still
+    // they were by the earlier routine: those sets end Delaunay with its slots. Edges still
     // standing settleAfter points after the first of them (or at the end: all) are flipped,
     // before more points are inserted around them: left to the end, one such edge on the hull
     // by x is crossed by a strip of edges across the points (thousands of flips at a million
     // points).
     bool settlePending(bool all, int& status) {
         const uint64_t before = work;
+        // An edge on the rim of a later point's hole is found again: each is looked at once.
+        const auto edgeKey = [](const Pending& q) {
+            return (static_cast<uint64_t>(std::min(q.from, q.to)) << 32) |
+                   static_cast<uint32_t>(std::max(q.from, q.to));
+        };
+        std::sort(pending.data, pending.data + pending.size,
+                  [&](const Pending& a, const Pending& b) { return edgeKey(a) < edgeKey(b); });
+        pending.size = static_cast<size_t>(std::unique(pending.data, pending.data + pending.size,
+                                                       [&](const Pending& a, const Pending& b) {
+                                                           return edgeKey(a) == edgeKey(b);
+                                                       }) -
+                                           pending.data);
         size_t kept = 0;
         for (size_t k = 0; k < pending.size; ++k) {
             Pending q = pending[k];
@@ -774,38 +788,43 @@ private:
 
     // Whether the hole, with points on circles counted in, is a disc around p that holds no point
     // inside and whose every edge sees p on its inner side, so that the new triangles are
-    // counter-clockwise and cover it once.
-    bool holeIsValid(int32_t p) {
+    // counter-clockwise and cover it once (valid); false with a status when memory fails. Its
+    // edges are sorted by their first point: on a disc each point begins one of them, and
+    // following them from one goes round all of them once.
+    bool holeIsValid(int32_t p, bool& valid, int& status) {
         work += hole.size;
-        size_t edges = 0;
-        bool valid = true;
-        int32_t start = -1;
-        for (size_t h = 0; h < hole.size && valid; ++h) {
+        valid = false;
+        rim.size = 0;
+        for (size_t h = 0; h < hole.size; ++h) {
             const int32_t id = hole[h];
-            for (int j = 0; j < 3 && valid; ++j) {
+            for (int j = 0; j < 3; ++j) {
                 if (inHole(tri[id].nb[j])) continue;
                 const int32_t a = tri[id].v[j], b = tri[id].v[(j + 1) % 3];
-                if (a != ghost && b != ghost && orientation(a, b, p) <= 0) valid = false;
-                if (nextOnBoundary[a] != 0) valid = false;
-                nextOnBoundary[a] = b + 1;
-                start = a;
-                ++edges;
+                if (a != ghost && b != ghost && orientation(a, b, p) <= 0) return true;
+                if (!rim.push({a, b})) {
+                    status = DelaunayNoMemory;
+                    return false;
+                }
             }
         }
-        if (valid && edges == hole.size + 2) {
-            size_t steps = 0;
-            int32_t v = start;
-            do {
-                v = nextOnBoundary[v] - 1;
-                ++steps;
-            } while (v >= 0 && v != start && steps <= edges);
-            valid = v == start && steps == edges;
-        } else {
-            valid = false;
-        }
-        for (size_t h = 0; h < hole.size; ++h)
-            for (int j = 0; j < 3; ++j) nextOnBoundary[tri[hole[h]].v[j]] = 0;
-        return valid;
+        if (rim.size != hole.size + 2) return true;
+        RimEdge* begin = rim.data;
+        RimEdge* end = rim.data + rim.size;
+        std::sort(begin, end, [](const RimEdge& l, const RimEdge& r) { return l.from < r.from; });
+        for (size_t k = 1; k < rim.size; ++k)
+            if (rim[k].from == rim[k - 1].from) return true;
+        const int32_t start = rim[0].from;
+        int32_t v = start;
+        size_t steps = 0;
+        do {
+            const RimEdge* e = std::lower_bound(
+                begin, end, v, [](const RimEdge& l, int32_t from) { return l.from < from; });
+            if (e == end || e->from != v) return true;
+            v = e->to;
+            ++steps;
+        } while (v != start && steps <= rim.size);
+        valid = v == start && steps == rim.size;
+        return true;
     }
 
     // Removes the hole's triangles in the order of a scan of the slots from the first, where
