@@ -614,9 +614,9 @@ private:
             edges[edges.size++] = {pending[k].left, pending[k].from, pending[k].to};
         wrong += kept;
         pending.size = 0;
-        const bool flipped = flipWrongEdges(status);
+        const bool done = flipWrongEdges(status);
         repairWork += work - before;
-        return flipped;
+        return done;
     }
 
     // Whether point p falls in the circle of the ghost (a, b).
