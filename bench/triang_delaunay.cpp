@@ -436,6 +436,11 @@ int main(int argc, char** argv) {
         // The uniform samples are run first; each set's time is given over the fastest of them.
         double uniformSeconds = 0;
         std::vector<Row> uniformRows;
+        // The uniform samples chosen, each over the fastest, once all of them have run.
+        const auto printUniform = [&] {
+            for (const Row& u : uniformRows) print(u, uniformSeconds);
+            uniformRows.clear();
+        };
         for (int kind = Uniform; kind < Kinds; ++kind) {
             if (n == 10 && kind != Uniform) continue;
             if (n > 1000000 && !alsoLargest(kind)) continue;
@@ -456,14 +461,12 @@ int main(int argc, char** argv) {
                 if (uniformSeconds == 0 || row.ours.seconds < uniformSeconds)
                     uniformSeconds = row.ours.seconds;
                 uniformRows.push_back(row);
-                if (kind + 1 < uniformSamples && n > 10) continue;
-                // All samples in: each over the fastest.
-                for (const Row& u : uniformRows) print(u, uniformSeconds);
-                uniformRows.clear();
-            } else {
-                print(row, uniformSeconds);
+                continue;
             }
+            printUniform();
+            print(row, uniformSeconds);
         }
+        printUniform();
     }
     std::printf("\ntime and memory: triang / qdelaunay (processor seconds, peak resident KiB)\n");
     fs::remove_all(dir);
