@@ -34,7 +34,7 @@ struct DeviceDirectory {
     // Entries the device writes one way or not at all: the bits of an RGB page's three
     // samples (an offset), the samples a pixel, the fill order and the samples' format.
     uint32_t bitsCount = 0, bitsOffset = 0, samples = 0, fillOrder = 1;
-    uint32_t formatCount = 0, formatType = 3, formatValue = 1;
+    uint32_t formatCount = 0, formatType = 3, formatValue = 1, formatOffset = 0;
 };
 
 // The bytes of the largest directory the device writes: the entry count, 14 entries and the
@@ -52,8 +52,10 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
         const uint8_t* e = at + 2 + 12 * i;
         const uint32_t type = little16(e + 2);
         const uint32_t count = little32(e + 4);
-        // A single SHORT lies in the low half of the value field.
+        // A single SHORT lies in the low half of the value field; values that take more than
+        // its four bytes lie at the offset that the whole field holds.
         const uint32_t value = type == 3 ? little16(e + 8) : little32(e + 8);
+        const uint32_t offset = little32(e + 8);
         switch (little16(e)) {
         case 256:
             d.width = value;
@@ -64,7 +66,7 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
         case 258:
             d.bits = count == 1 ? value : 8;
             d.bitsCount = count;
-            d.bitsOffset = value;
+            d.bitsOffset = offset;
             break;
         case 266:
             d.fillOrder = value;
@@ -76,6 +78,7 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
             d.formatCount = count;
             d.formatType = type;
             d.formatValue = value;
+            d.formatOffset = offset;
             break;
         case 259:
             d.compression = value;
@@ -90,7 +93,7 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
             break;
         case 320:
             d.mapCount = count;
-            d.mapOffset = value;
+            d.mapOffset = offset;
             break;
         default:
             break;
@@ -181,7 +184,7 @@ bool rowsInFile(const DeviceDirectory& d, WtiffImage& image) {
                little16(file + offset + 2) == expected && little16(file + offset + 4) == expected;
     };
     if (d.bitsCount == 3 && !threeShorts(d.bitsOffset, 8)) return false;
-    if (d.formatCount == 3 && !threeShorts(d.formatValue, 1)) return false;
+    if (d.formatCount == 3 && !threeShorts(d.formatOffset, 1)) return false;
     return image.kind != WtiffImage::Palette ||
            (d.mapCount == 768 && d.mapOffset <= size && size - d.mapOffset >= 2 * 768);
 }

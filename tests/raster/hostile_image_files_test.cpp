@@ -335,8 +335,9 @@ protected:
                 EXPECT_EQ(warned.find(expected), std::string::npos) << road << ": " << warned;
             else
                 EXPECT_NE(warned.find(expected), std::string::npos) << road << ": " << warned;
-            if (text != nullptr)
+            if (text != nullptr) {
                 EXPECT_NE(warned.find(text), std::string::npos) << road << ": " << warned;
+            }
         };
         ctx->message.warningUnit = 6;
         // The size query gives the load's answer, of a large image too.
@@ -854,7 +855,9 @@ TEST_F(HostileImageFiles, SizeQueryGivesTheLoadsAnswer) {
             // no image.
             const Work work = everyRoadWarns(c.file, c.warning);
             EXPECT_LT(work.bytesRead, 16 * MiB);
-            if (c.warning != 0) EXPECT_LT(work.bytesGranted, 4 * MiB);
+            if (c.warning != 0) {
+                EXPECT_LT(work.bytesGranted, 4 * MiB);
+            }
         } else {
             for (const int mode : {0, -1, 1}) {
                 const std::string all = throughLdimg(c.file, mode, true);

@@ -612,6 +612,30 @@ TEST_F(TiffFile, DeviceFilesOpenedForDrawingThemAgain) {
     }
 }
 
+// A page of more than about 11,000 rows puts the strips' tables before RGB's bits per sample
+// and the ColorMap, past 65535 bytes: their offsets take the whole value field of their SHORT
+// entries.
+TEST_F(TiffFile, TallDeviceFilesOpenedAgainFindTheirArraysPastSixteenBits) {
+    for (int mode : {0, 1}) {
+        ASSERT_TRUE(openTiff(mode, 2, 12000));
+        rasterFillRect(ctx, 0, 0, 1, 0, 0x01FF8040);
+        const std::vector<uint32_t> table(ctx->colour.colourTable, ctx->colour.colourTable + 256);
+        kalfin();
+        const std::string file = dir.file("kalvot.tif");
+        ASSERT_TRUE(openRaster("VIRT", true, 8, 8));
+        std::fill_n(ctx->colour.colourTable, 256, 0x123456u);
+        WtiffImage image;
+        ASSERT_TRUE(wtiffOpen(ctx, file.c_str(), image)) << mode;
+        if (mode == 0) {
+            EXPECT_EQ(std::vector<uint32_t>(ctx->colour.colourTable, ctx->colour.colourTable + 256),
+                      table);
+        }
+        kalfin();
+        std::filesystem::remove(file);
+        resetContext();
+    }
+}
+
 TEST_F(TiffFile, FilesWtiffRefuses) {
     ASSERT_TRUE(openRaster("VIRT", true, 8, 8));
     WtiffImage image;
