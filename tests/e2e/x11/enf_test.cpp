@@ -79,6 +79,21 @@ protected:
             << "the window does not take the keyboard";
     }
 
+    // Answers a box by Return (its one button) and waits until it is gone.
+    static void answerBox(unsigned long box) {
+        focused(box);
+        keys("Return");
+        ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+    }
+
+    // Leaves the batch screen by the keyboard, from "Select File" to OK, and waits until it is
+    // gone.
+    static void leaveBatchScreen(unsigned long batchWindow) {
+        focused(batchWindow);
+        keys("Escape Tab Return");
+        ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    }
+
     // Clicks the button that closes the screen of this title and waits until the screen is gone:
     // the main window's buttons take clicks again only once the screen has closed.
     static void closeScreen(const std::string& title, Point button) {
@@ -587,14 +602,10 @@ TEST_F(Enf, AFileIsAdjustedByTheKeyboardAlone) {
     directory_.write("changed.csv", "ENF;Age;Sex\n10.5;40;0\n9,5;40;0\n");
     tickColumns();
     const unsigned long error = secondBatchWindow(batchWindow);
-    focused(error);
-    keys("Return");
-    ASSERT_TRUE(waitFor([&] { return !isShown(error); })) << "the box is still open";
+    answerBox(error);
     EXPECT_FALSE(std::filesystem::exists(directory_.file("changed_ADJUSTED.csv")));
 
-    focused(batchWindow);
-    keys("Escape Tab Return"); // from "Select File" to OK
-    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    leaveBatchScreen(batchWindow);
     focused(mainWindow);
     keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
@@ -754,12 +765,8 @@ TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
     keys("Escape"); // no file chosen: a box says so
     const unsigned long box = secondBatchWindow(batchWindow);
     ASSERT_NE(box, 0u) << "no box; enf wrote:\n" << run.output();
-    focused(box);
-    keys("Return");
-    ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
-    focused(batchWindow);
-    keys("Escape Tab Return"); // from "Select File" to OK
-    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    answerBox(box);
+    leaveBatchScreen(batchWindow);
     focused(mainWindow);
     keys("alt+e Down Return"); // "&Quit"
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
@@ -787,13 +794,9 @@ TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
         keys("Return");
         const unsigned long box = secondBatchWindow(batchWindow);
         ASSERT_NE(box, 0u) << "the file was not chosen; enf wrote:\n" << run.output();
-        focused(box);
-        keys("Return");
-        ASSERT_TRUE(waitFor([&] { return !isShown(box); })) << "the box is still open";
+        answerBox(box);
     }
-    focused(batchWindow);
-    keys("Escape Tab Return"); // from "Select File" to OK
-    ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    leaveBatchScreen(batchWindow);
     focused(mainWindow);
     keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
     EXPECT_EQ(run.waitForExit(), 0) << run.output();
