@@ -306,6 +306,17 @@ struct Refusal {
     const wchar_t* text;
 };
 
+// A list of two items showing lines lines, scrolled as type says; the list options are then
+// the defaults again.
+int listShowing(int main, int lines, const char* type) {
+    swgiop(lines, "LIST");
+    swgtyp(type, "LIST");
+    const int id = wglis(main, "a|b", 1);
+    swgiop(8, "LIST");
+    swgtyp("AUTO", "LIST");
+    return id;
+}
+
 const Refusal refusals[] = {
     {"bad scaling", [](int m) { return wgpbar(m, 5.0f, 5.0f, 0.0f); }, L"wgpbar",
      L">>>> Bad scaling values!"},
@@ -321,26 +332,10 @@ const Refusal refusals[] = {
      L">>>> Non positive paramter!"},
     {"2^28 lines", [](int m) { return wgstxt(m, 1 << 28, 5); }, L"wgstxt",
      L">>>> Non positive paramter!"},
-    {"INT_MAX visible list lines",
-     [](int m) {
-         swgiop(INT_MAX, "LIST");
-         swgtyp("SCRO", "LIST");
-         const int id = wglis(m, "a|b", 1);
-         swgiop(8, "LIST");
-         swgtyp("AUTO", "LIST");
-         return id;
-     },
-     L"wglis", L">>>> Not enough memory!"},
-    {"2^28 visible list lines",
-     [](int m) {
-         swgiop(1 << 28, "LIST");
-         swgtyp("VSCR", "LIST");
-         const int id = wglis(m, "a|b", 1);
-         swgiop(8, "LIST");
-         swgtyp("AUTO", "LIST");
-         return id;
-     },
-     L"wglis", L">>>> Not enough memory!"},
+    {"INT_MAX visible list lines", [](int m) { return listShowing(m, INT_MAX, "SCRO"); }, L"wglis",
+     L">>>> Not enough memory!"},
+    {"2^28 visible list lines", [](int m) { return listShowing(m, 1 << 28, "VSCR"); }, L"wglis",
+     L">>>> Not enough memory!"},
     {"label as parent", [](int m) { return wgbut(wglab(m, "l"), "b", 0); }, L"wgbut",
      L">>>> Not allowed parent ID!"},
     {"popup under a label", [](int m) { return wgpop(wglab(m, "l"), "p"); }, L"wgpop",
