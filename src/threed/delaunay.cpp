@@ -339,11 +339,10 @@ public:
     // and that are still standing.
     bool settle(int& status) { return pending.size == 0 || settlePending(true, status); }
 
-    // Room for count points in the memory of the triangles, to be used only before start
-    // makes the first one; nullptr when there is too little.
-    NumberedPoint* scratchPoints(int count) {
-        const size_t points = static_cast<size_t>(count);
-        if (tri.capacity * sizeof(Triangle) < points * sizeof(NumberedPoint)) return nullptr;
+    // Room for the points in the memory of the triangles, to be used only before start makes
+    // the first one: prepared for n points, it holds 2n + 8 triangles, each larger than a point.
+    NumberedPoint* scratchPoints() {
+        static_assert(sizeof(Triangle) >= sizeof(NumberedPoint));
         return static_cast<NumberedPoint*>(static_cast<void*>(tri.data));
     }
 
@@ -926,11 +925,9 @@ private:
 
 template <class Point> void spreadOrder(const float* x, const float* y, Point* points, int count);
 
-// Triangulates the points in an order that keeps every hole small; false with a status when
-// that fails.
-bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points,
-                       int count, int& status) {
-    spreadOrder(x, y, points, count);
+// Triangulates the points in their order, by exact decisions; false with a status when that
+// fails.
+bool triangulateInOrder(Triangulator& mesh, const int32_t* points, int count, int& status) {
     const int started = mesh.start(points, count);
     for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
         if (at == started) continue;
@@ -940,26 +937,27 @@ bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32
     return true;
 }
 
+// Triangulates the points in an order that keeps every hole small; false with a status when
+// that fails.
+bool triangulateSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points,
+                       int count, int& status) {
+    spreadOrder(x, y, points, count);
+    return triangulateInOrder(mesh, points, count, status);
+}
+
 // Triangulates all count points (numbered 0 to count - 1, x, y and label[1 + k] those of point
 // k) in an order that keeps every hole small, having first renumbered them in that order: the
 // walk, the circle tests and the tables per point then read neighbouring memory, where the
 // numbers by x put neighbours on lines and curves far apart. The order is found on the points
 // with their coordinates beside, in the memory of the triangles (none is made yet). The
 // triangles, their corners and their slots are those of triangulateSpread; false with a status
-// when that fails.
+// when that fails. The mesh is prepared for the count points.
 bool triangulateRenumbered(Triangulator& mesh, float* x, float* y, int32_t* label, int32_t* points,
                            int count, int& status) {
-    NumberedPoint* placed = mesh.scratchPoints(count);
-    for (int k = 0; k < count; ++k) {
-        points[k] = k;
-        if (placed != nullptr) new (placed + k) NumberedPoint{x[k], y[k], k};
-    }
-    if (placed != nullptr) {
-        spreadOrder(x, y, placed, count);
-        for (int k = 0; k < count; ++k) points[k] = placed[k].number;
-    } else {
-        spreadOrder(x, y, points, count);
-    }
+    NumberedPoint* placed = mesh.scratchPoints();
+    for (int k = 0; k < count; ++k) new (placed + k) NumberedPoint{x[k], y[k], k};
+    spreadOrder(x, y, placed, count);
+    for (int k = 0; k < count; ++k) points[k] = placed[k].number;
     // In place, cycle by cycle: point k takes the place of point points[k], which is marked
     // taken by turning its bits.
     for (int k = 0; k < count; ++k) {
@@ -983,13 +981,7 @@ bool triangulateRenumbered(Triangulator& mesh, float* x, float* y, int32_t* labe
         }
     }
     for (int k = 0; k < count; ++k) points[k] = k;
-    const int started = mesh.start(points, count);
-    for (int at = 2; at < count && started > 0 && !mesh.exhausted(); ++at) {
-        if (at == started) continue;
-        mesh.insert(at + 1, Rule::Exact, SIZE_MAX, -1, status);
-        if (status != DelaunayOk) return false;
-    }
-    return true;
+    return triangulateInOrder(mesh, points, count, status);
 }
 
 // Inserts the points into the triangulation, Delaunay by the rule, in an order that keeps every
@@ -1284,8 +1276,8 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         // The pass gave way before half the points: the rest lie beside the slab it built, and
         // inserting them into it takes more steps than the whole triangulation in the fast
         // order from nothing (on lines, on curves and beside far points, 1.05 to 1.45 times).
-        // Its steps were at most stepsOnTheWay for each point it inserted. Or its result had
-        // too many wrong edges to repair.
+        // Its steps were at most stepsOnTheWay for each point it inserted. Or it left too many
+        // edges that were not Delaunay.
         if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count, *status))
             return;
         steps->fastOrder = mesh.steps();
