@@ -1163,32 +1163,35 @@ TEST(DelaunaySteps, AnEdgeThatTheNextPointsRemoveKeepsTheEarlierSlots) {
 
 // The tables of the triangles are made for the points, and those of a hole grow as it needs:
 // when they cannot, triang says "Not enough memory" and gives no triangle, whichever allocation
-// fails.
+// fails. The strip of uniform points has a doubtful hole and an edge left not Delaunay, whose
+// tables (the hole's rim, the edges pending and those to flip) are made as well.
 TEST_F(DelaunayTriangulation, NoMemoryForTheWorkingDataGivesWarning53) {
     std::mt19937 random(5);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::vector<float> x, y;
-    for (int i = 0; i < 5000; ++i) {
-        x.push_back(unit(random));
-        y.push_back(unit(random));
-    }
-    const int whole = triangulate(x, y).count;
-    ASSERT_GT(whole, 9900);
-    for (int skip = 0;; ++skip) {
-        std::fseek(capture, 0, SEEK_SET);
-        ::ftruncate(fileno(capture), 0);
-        rtl::failAllocation(skip);
-        const int count = triangulate(x, y).count;
-        const bool failed = rtl::allocationFaultHappened();
-        rtl::clearAllocationFault();
-        if (!failed) {
-            EXPECT_EQ(count, whole);
-            EXPECT_GE(skip, 5); // the order, the triangles' tables, the hole's tables
-            break;
+    const PointSet plain = uniform("uniform", 5000, 0, 1, random);
+    const PointSet strip = uniformStrip(4, 0.68177f);
+    int allocations[2] = {0, 0};
+    for (const PointSet* s : {&plain, &strip}) {
+        const int whole = triangulate(s->x, s->y).count;
+        ASSERT_GT(whole, 9900);
+        for (int skip = 0;; ++skip) {
+            std::fseek(capture, 0, SEEK_SET);
+            ::ftruncate(fileno(capture), 0);
+            rtl::failAllocation(skip);
+            const int count = triangulate(s->x, s->y).count;
+            const bool failed = rtl::allocationFaultHappened();
+            rtl::clearAllocationFault();
+            if (!failed) {
+                EXPECT_EQ(count, whole);
+                EXPECT_GE(skip, 5); // the order, the triangles' tables, the hole's tables
+                allocations[s == &strip] = skip;
+                break;
+            }
+            EXPECT_EQ(count, 0) << skip;
+            EXPECT_NE(captured().find("Warning  53"), std::string::npos)
+                << skip << ": " << captured();
         }
-        EXPECT_EQ(count, 0) << skip;
-        EXPECT_NE(captured().find("Warning  53"), std::string::npos) << skip << ": " << captured();
     }
+    EXPECT_GT(allocations[1], allocations[0]);
 }
 
 // --- Judged against qhull -----------------------------------------------------------------
