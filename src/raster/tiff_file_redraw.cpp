@@ -33,8 +33,8 @@ struct DeviceDirectory {
     uint32_t stripCount = 0, stripType = 0, stripOffsets = 0;
     uint32_t mapCount = 0, mapOffset = 0;
     uint32_t entries = 0, next = 0;
-    // Entries the device writes one way or not at all: the bits of an RGB page's three
-    // samples (an array), the samples a pixel, the fill order and the samples' format.
+    // Entries the device writes one way or not at all: the bits per sample (three for an RGB
+    // page), the samples a pixel, the fill order and the samples' format.
     uint32_t samples = 0, fillOrder = 1;
     struct Values {
         uint32_t type = 3, count = 0;
@@ -62,8 +62,9 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
         const uint32_t count = little32(e + 4);
         if (!given.first(static_cast<uint16_t>(tag))) continue;
         // A single value; values that take more than the field's four bytes lie at the offset
-        // that the whole field holds. A needed value that is not one integer stays 0 and
-        // refuses the page.
+        // that the whole field holds. An entry that is not one integer value leaves what it
+        // would set: the sizes, the compression and the photometric interpretation 0 and the
+        // samples UINT32_MAX, which refuse the page; the fill order 1, as libtiff ignores it.
         const auto single = [&](uint32_t& value) {
             uint32_t v = 0;
             if (tiffSingleValue(type, count, e + 8, true, &v)) value = v;
