@@ -7,6 +7,7 @@
 
 #include "raster/image_bytes.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,31 @@ void writeTiff(PlotContext* ctx, PlotStream* file, const char* fileName, int dev
 // refused (as no memory for it) before any of it is read. Other TIFF files are read where their
 // directory points, never whole.
 inline constexpr long long wtiffLargestFile = 1LL << 30;
+
+// How both parsers of TIFF directories (the readers' and wtiff's) take an entry, as libtiff
+// takes it. A tag given twice is read from its first entry, the later ones skipped ("ignoring
+// later duplicates"), whatever they hold.
+class TiffFirstEntries {
+    std::bitset<65536> given_;
+
+public:
+    // Whether the tag's entry is its first in the directory (which marks it given).
+    bool first(uint16_t tag) {
+        if (given_[tag]) return false;
+        given_[tag] = true;
+        return true;
+    }
+};
+// Whether values of the type are integers (BYTE, SHORT, LONG and their signed kinds): a value of
+// any of them that holds what a tag says is read.
+bool tiffIntegerType(uint32_t type);
+// The bytes of one value of the type: LONG, SLONG and IFD 4, the byte types 1, all else 2.
+size_t tiffTypeSize(uint32_t type);
+// The one value of a single-valued entry from its 4-byte value field in the file's order: false
+// when the entry is not one value of an integer type that holds it (another type or count, or a
+// negative signed value).
+bool tiffSingleValue(uint32_t type, uint32_t count, const uint8_t* field, bool littleEndian,
+                     uint32_t* value);
 
 // What the first directory says of the image, as the readers take it: its size, and whether it
 // is of the five-sample kind (photometric 1, uncompressed, 5 samples a pixel).

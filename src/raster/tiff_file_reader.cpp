@@ -2,9 +2,10 @@
 // PackBits, their bits reversed first for FillOrder 2, horizontal differencing undone; samples
 // only of unsigned integers of one size) turned row by row into RGB for the loaded image or
 // a device; files of five 16-bit samples a pixel into an array. Every value and array is taken
-// from the file's bytes in the file's byte order and only where the file holds it. A file is read
-// where its directory points, never whole: the directory, of its arrays no more entries than the
-// image uses, and of each strip no more than its rows can use.
+// from the file's bytes in the file's byte order and only where the file holds it; the entries are
+// taken as libtiff takes them (a tag given twice from its first entry, a value of any integer type
+// that holds it). A file is read where its directory points, never whole: the directory, of its
+// arrays no more entries than the image uses, and of each strip no more than its rows can use.
 #include "kernel/plot_context.h"
 #include "platform/regular_files.h"
 #include "raster/image_bytes.h"
@@ -126,24 +127,6 @@ uint32_t tiffReadLong(TiffReader& r) {
     return r.fileLittleEndian ? first | second << 16 : first << 16 | second;
 }
 
-// Bytes of one value of the type: LONG, SLONG and IFD take 4, BYTE and the like 1, SHORT and
-// all else 2.
-size_t typeSize(uint32_t type) {
-    switch (type) {
-    case 4:
-    case 9:
-    case 13:
-        return 4;
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-        return 1;
-    default:
-        return 2;
-    }
-}
-
 // A value of `size` bytes in the file's order.
 uint32_t valueAt(const TiffReader& r, const uint8_t* b, size_t size) {
     uint32_t v = 0;
@@ -151,25 +134,11 @@ uint32_t valueAt(const TiffReader& r, const uint8_t* b, size_t size) {
     return v;
 }
 
-uint32_t readValue(TiffReader& r, uint32_t type) {
-    switch (typeSize(type)) {
-    case 4:
-        return tiffReadLong(r);
-    case 1: {
-        uint8_t b = 0;
-        tiffFetch(r, &b, 1);
-        return b;
-    }
-    default:
-        return tiffReadShort(r);
-    }
-}
-
 // Finds the count values of an entry whose value field lies at the position: in the field itself
 // when they fit into its 4 bytes, else at the offset it holds. Status 0, or -3 when they are not
 // all in the file. Their values are read later, as far as the image uses them.
 int locateArray(TiffReader& r, uint32_t type, uint32_t count, TiffArray& array) {
-    const uint64_t bytes = uint64_t{count} * typeSize(type);
+    const uint64_t bytes = uint64_t{count} * tiffTypeSize(type);
     array = {type, count, r.position};
     if (bytes > 4) {
         const uint32_t offset = tiffReadLong(r);
@@ -184,7 +153,7 @@ int locateArray(TiffReader& r, uint32_t type, uint32_t count, TiffArray& array) 
 int readValues(TiffReader& r, const TiffArray& array, uint64_t first, size_t n,
                std::vector<uint32_t>& values) {
     if (!tryResize(values, n)) return TiffNoMemory;
-    const size_t size = typeSize(array.type);
+    const size_t size = tiffTypeSize(array.type);
     r.position = array.at + first * size;
     uint8_t chunk[4096];
     for (size_t done = 0; done < n;) {
@@ -196,16 +165,14 @@ int readValues(TiffReader& r, const TiffArray& array, uint64_t first, size_t n,
     return TiffDone;
 }
 
-// The first value of an entry (the only one that counts for single values and bits per sample).
-int readFirst(TiffReader& r, uint32_t type, uint32_t count, uint32_t* value) {
-    if (count == 0) return TiffDone;
-    if (uint64_t{count} * typeSize(type) > 4) {
-        const uint32_t offset = tiffReadLong(r);
-        if (r.pastEnd || offset >= r.size) return TiffBadFile;
-        r.position = offset;
-    }
-    *value = readValue(r, type);
-    return r.pastEnd ? TiffBadFile : TiffDone;
+// The one value of a single-valued entry whose value field lies at the position. Status 0, or -3
+// when the field is not in the file; `taken` is false when the entry is not one value of an
+// integer type that holds it (tiffSingleValue).
+int readSingle(TiffReader& r, uint32_t type, uint32_t count, uint32_t* value, bool* taken) {
+    uint8_t field[4] = {};
+    if (!tiffFetch(r, field, 4)) return TiffBadFile;
+    *taken = tiffSingleValue(type, count, field, r.fileLittleEndian, value);
+    return TiffDone;
 }
 
 // The values of a per-sample entry for the first `samples` samples of a pixel: one value stands
@@ -244,28 +211,18 @@ int readSampleKinds(TiffReader& r) {
     return TiffDone;
 }
 
-// Whether the entry's type and count are ones TIFF allows for a tag the reader takes: one SHORT
-// or LONG for the single values (the sizes among them), SHORT or LONG arrays of at least one
-// value for the bits per sample, the sample format and the strips, and SHORT values for the colour
-// map. Any other type or count would be read one way here and another way elsewhere.
-bool entryAllowed(uint32_t tag, uint32_t type, uint32_t count) {
-    const bool shortOrLong = type == 3 || type == 4;
+// Whether an array entry's type and count are ones the reader can make sense of: integer values,
+// at least one, for the bits per sample and the sample format (libtiff refuses a file with none),
+// SHORT or LONG values for the strips and SHORT values for the colour map. The single values are
+// checked as they are read (readSingle).
+bool arrayAllowed(uint32_t tag, uint32_t type, uint32_t count) {
     switch (tag) {
-    case ImageWidth:
-    case ImageLength:
-    case RowsPerStrip:
-    case Compression:
-    case Photometric:
-    case FillOrder:
-    case SamplesPerPixel:
-    case PlanarConfiguration:
-    case Predictor:
-        return shortOrLong && count == 1;
     case BitsPerSample:
     case SampleFormat:
+        return tiffIntegerType(type) && count >= 1;
     case StripOffsets:
     case StripByteCounts:
-        return shortOrLong && count >= 1;
+        return (type == 3 || type == 4) && count >= 1;
     case ColorMap:
         return type == 3 && count >= 1;
     default:
@@ -273,9 +230,22 @@ bool entryAllowed(uint32_t tag, uint32_t type, uint32_t count) {
     }
 }
 
+// A single value the image cannot be read without: -3 unless the entry is one value of an
+// integer type that holds it.
+int readNeeded(TiffReader& r, uint32_t type, uint32_t count, uint32_t* value) {
+    bool taken = false;
+    uint32_t v = 0;
+    if (const int status = readSingle(r, type, count, &v, &taken); status != TiffDone)
+        return status;
+    if (!taken) return TiffBadFile;
+    *value = v;
+    return TiffDone;
+}
+
 // The first image file directory into the record; what it leaves out takes its default.
-// Status 0, -3 (not in the file, or an entry of a type or count TIFF does not allow), -2, or
-// -11 for a palette deeper than 8 bits.
+// A tag given twice is read from its first entry, as libtiff reads it. Status 0, -3 (not in the
+// file, or an entry the reader can make sense of in no way), -2, or -11 for a palette deeper than
+// 8 bits.
 int tiffReadIfd(TiffReader& r) {
     if (r.size < 8) return TiffBadFile;
     uint8_t order = 0;
@@ -287,23 +257,26 @@ int tiffReadIfd(TiffReader& r) {
     const uint32_t entries = tiffReadShort(r);
     if (r.pastEnd) return TiffBadFile;
     const size_t first = r.position;
+    TiffFirstEntries given;
     for (uint32_t i = 0; i < entries; ++i) {
         r.position = first + 12 * size_t{i};
         const uint32_t tag = tiffReadShort(r);
         const uint32_t type = tiffReadShort(r);
         const uint32_t count = tiffReadLong(r);
-        if (r.pastEnd || !entryAllowed(tag, type, count)) return TiffBadFile;
+        if (r.pastEnd) return TiffBadFile;
+        if (!given.first(static_cast<uint16_t>(tag))) continue;
+        if (!arrayAllowed(tag, type, count)) return TiffBadFile;
         int status = TiffDone;
         switch (tag) {
         case ImageWidth:
-            status = readFirst(r, type, count, &r.width);
+            status = readNeeded(r, type, count, &r.width);
             break;
         case ImageLength:
-            status = readFirst(r, type, count, &r.height);
+            status = readNeeded(r, type, count, &r.height);
             break;
         case RowsPerStrip: {
             uint32_t rows = 0;
-            status = readFirst(r, type, count, &rows);
+            status = readNeeded(r, type, count, &rows);
             r.rowsPerStrip = rows;
             break;
         }
@@ -315,23 +288,29 @@ int tiffReadIfd(TiffReader& r) {
             status = locateArray(r, type, count, r.sampleFormatAt);
             r.sampleFormatGiven = true;
             break;
-        case FillOrder:
-            status = readFirst(r, type, count, &r.fillOrder);
+        case FillOrder: {
+            // An entry that is not one integer value is ignored, the default kept, as libtiff
+            // ignores it.
+            bool taken = false;
+            uint32_t order = 0;
+            status = readSingle(r, type, count, &order, &taken);
+            if (taken) r.fillOrder = order;
             break;
+        }
         case Compression:
-            status = readFirst(r, type, count, &r.compression);
+            status = readNeeded(r, type, count, &r.compression);
             break;
         case Photometric:
-            status = readFirst(r, type, count, &r.photometric);
+            status = readNeeded(r, type, count, &r.photometric);
             break;
         case SamplesPerPixel:
-            status = readFirst(r, type, count, &r.samplesPerPixel);
+            status = readNeeded(r, type, count, &r.samplesPerPixel);
             break;
         case PlanarConfiguration:
-            status = readFirst(r, type, count, &r.planarConfiguration);
+            status = readNeeded(r, type, count, &r.planarConfiguration);
             break;
         case Predictor:
-            status = readFirst(r, type, count, &r.predictor);
+            status = readNeeded(r, type, count, &r.predictor);
             break;
         case StripOffsets:
             status = locateArray(r, type, count, r.offsetsAt);
@@ -801,6 +780,48 @@ int unpackBits(std::span<const uint8_t> in, std::span<uint8_t> out) {
         }
     }
     return static_cast<int>(o);
+}
+
+bool tiffIntegerType(uint32_t type) {
+    switch (type) {
+    case 1: // BYTE
+    case 3: // SHORT
+    case 4: // LONG
+    case 6: // SBYTE
+    case 8: // SSHORT
+    case 9: // SLONG
+        return true;
+    default:
+        return false;
+    }
+}
+
+size_t tiffTypeSize(uint32_t type) {
+    switch (type) {
+    case 4:
+    case 9:
+    case 13:
+        return 4;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+bool tiffSingleValue(uint32_t type, uint32_t count, const uint8_t* field, bool littleEndian,
+                     uint32_t* value) {
+    if (count != 1 || !tiffIntegerType(type)) return false;
+    const size_t size = tiffTypeSize(type);
+    uint32_t v = 0;
+    for (size_t i = 0; i < size; ++i) v = v << 8 | field[littleEndian ? size - 1 - i : i];
+    // The signed kinds (6, 8, 9) hold no value of a tag below zero.
+    if (type >= 6 && (v >> (8 * size - 1) & 1u) != 0) return false;
+    *value = v;
+    return true;
 }
 
 namespace {

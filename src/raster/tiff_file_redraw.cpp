@@ -25,16 +25,22 @@ uint32_t little32(const uint8_t* b) {
     return little16(b) | little16(b + 2) << 16;
 }
 
-// What the directory says; false when it is not one of the TIFF device's directories.
+// What the directory says; false when it is not one of the TIFF device's directories. Its
+// entries are taken as the image readers take them: a tag given twice from its first entry, a
+// single value of any integer type that holds it, a FillOrder that is not one value ignored.
 struct DeviceDirectory {
-    uint32_t width = 0, height = 0, bits = 0, compression = 1, photometric = 0;
+    uint32_t width = 0, height = 0, compression = 1, photometric = 0;
     uint32_t stripCount = 0, stripType = 0, stripOffsets = 0;
     uint32_t mapCount = 0, mapOffset = 0;
     uint32_t entries = 0, next = 0;
-    // Entries the device writes one way or not at all: the bits of an RGB page's three
-    // samples (an offset), the samples a pixel, the fill order and the samples' format.
-    uint32_t bitsCount = 0, bitsOffset = 0, samples = 0, fillOrder = 1;
-    uint32_t formatCount = 0, formatType = 3, formatValue = 1, formatOffset = 0;
+    // Entries the device writes one way or not at all: the bits per sample (three for an RGB
+    // page), the samples a pixel, the fill order and the samples' format.
+    uint32_t samples = 0, fillOrder = 1;
+    struct Values {
+        uint32_t type = 3, count = 0;
+        uint8_t field[4] = {};
+    } bitsArray, formatArray;
+    bool formatGiven = false;
 };
 
 // The bytes of the largest directory the device writes: the entry count, 14 entries and the
@@ -48,48 +54,55 @@ bool parseDirectory(std::span<const uint8_t> directory, DeviceDirectory& d) {
     d.entries = little16(at);
     if (d.entries != 10 && d.entries != 11 && d.entries != 13 && d.entries != 14) return false;
     if (directory.size() < 2 + 12 * size_t{d.entries} + 4) return false;
+    TiffFirstEntries given;
     for (uint32_t i = 0; i < d.entries; ++i) {
         const uint8_t* e = at + 2 + 12 * i;
+        const uint32_t tag = little16(e);
         const uint32_t type = little16(e + 2);
         const uint32_t count = little32(e + 4);
-        // A single SHORT lies in the low half of the value field; values that take more than
-        // its four bytes lie at the offset that the whole field holds.
-        const uint32_t value = type == 3 ? little16(e + 8) : little32(e + 8);
+        if (!given.first(static_cast<uint16_t>(tag))) continue;
+        // A single value; values that take more than the field's four bytes lie at the offset
+        // that the whole field holds. An entry that is not one integer value leaves what it
+        // would set: the sizes, the compression and the photometric interpretation 0 and the
+        // samples UINT32_MAX, which refuse the page; the fill order 1, as libtiff ignores it.
+        const auto single = [&](uint32_t& value) {
+            uint32_t v = 0;
+            if (tiffSingleValue(type, count, e + 8, true, &v)) value = v;
+        };
         const uint32_t offset = little32(e + 8);
-        switch (little16(e)) {
+        DeviceDirectory::Values values{type, count, {e[8], e[9], e[10], e[11]}};
+        switch (tag) {
         case 256:
-            d.width = value;
+            single(d.width);
             break;
         case 257:
-            d.height = value;
+            single(d.height);
             break;
         case 258:
-            d.bits = count == 1 ? value : 8;
-            d.bitsCount = count;
-            d.bitsOffset = offset;
+            d.bitsArray = values;
             break;
         case 266:
-            d.fillOrder = value;
+            single(d.fillOrder);
             break;
         case 277:
-            d.samples = value;
+            d.samples = UINT32_MAX;
+            single(d.samples);
             break;
         case 339:
-            d.formatCount = count;
-            d.formatType = type;
-            d.formatValue = value;
-            d.formatOffset = offset;
+            d.formatArray = values;
+            d.formatGiven = true;
             break;
         case 259:
-            d.compression = value;
+            d.compression = 0;
+            single(d.compression);
             break;
         case 262:
-            d.photometric = value;
+            single(d.photometric);
             break;
         case 273:
             d.stripCount = count;
             d.stripType = type;
-            d.stripOffsets = value;
+            d.stripOffsets = offset;
             break;
         case 320:
             d.mapCount = count;
@@ -148,14 +161,9 @@ int pageOf(const DeviceDirectory& d, WtiffImage& image) {
     if (d.width == 0 || d.height == 0 || d.width > 0x7FFFFFFF || d.height > 0x7FFFFFFF ||
         d.compression != 1 || d.stripCount != d.height || d.stripType != 4)
         return 56;
-    if (d.bits != (image.kind == WtiffImage::Bilevel ? 1u : 8u)) return 56;
-    // Samples of another kind than the device's unsigned bytes (or bits), or bytes whose bits
-    // come in reverse order, would be drawn as something the file does not hold.
-    if (d.fillOrder != 1 || (d.bitsCount != 1 && d.bitsCount != (rgb ? 3u : 1u)) ||
-        (d.samples != 0 && d.samples != (rgb ? 3u : 1u)) || d.formatType != 3 ||
-        (d.formatCount == 1 && d.formatValue != 1) ||
-        (d.formatCount > 1 && !(rgb && d.formatCount == 3)))
-        return 56;
+    // Bytes whose bits come in reverse order, or another number of samples than the device's,
+    // would be drawn as something the file does not hold.
+    if (d.fillOrder != 1 || (d.samples != 0 && d.samples != (rgb ? 3u : 1u))) return 56;
     if (!imageSizeAllowed(d.width, d.height)) return 53;
     image.width = static_cast<int>(d.width);
     image.height = static_cast<int>(d.height);
@@ -164,8 +172,30 @@ int pageOf(const DeviceDirectory& d, WtiffImage& image) {
     return 0;
 }
 
-// Whether the page's rows and a palette page's ColorMap lie inside the file, and an RGB page's
-// samples are the device's bytes.
+// Whether the first values of a per-sample entry, for the page's samples, are all `expected`, as
+// the image readers take such an entry: one value for every sample, else one each (fewer describe
+// some samples only), of any integer type, all of them in the file.
+bool samplesAre(std::span<const uint8_t> file, const DeviceDirectory::Values& v, uint32_t samples,
+                uint32_t expected) {
+    if (!tiffIntegerType(v.type) || v.count == 0 || (v.count != 1 && v.count < samples))
+        return false;
+    const size_t size = tiffTypeSize(v.type);
+    const uint8_t* values = v.field;
+    if (uint64_t{v.count} * size > 4) {
+        const uint32_t offset = little32(v.field);
+        if (offset > file.size() || file.size() - offset < uint64_t{v.count} * size) return false;
+        values = file.data() + offset;
+    }
+    for (uint32_t k = 0; k < std::min(v.count, samples); ++k) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < size; ++i) value |= uint32_t{values[k * size + i]} << 8 * i;
+        if (value != expected) return false;
+    }
+    return true;
+}
+
+// Whether the page's rows and a palette page's ColorMap lie inside the file, and its samples are
+// the device's bytes (bits).
 bool rowsInFile(const DeviceDirectory& d, WtiffImage& image) {
     const size_t size = image.size;
     const uint8_t* file = image.bytes.get();
@@ -178,13 +208,12 @@ bool rowsInFile(const DeviceDirectory& d, WtiffImage& image) {
             d.height == 1 ? d.stripOffsets : little32(file + d.stripOffsets + 4 * size_t{row});
         if (offset > size || size - offset < image.bytesPerRow) return false;
     }
-    // An RGB page's three bits per sample and, where given for each, sample formats.
-    const auto threeShorts = [&](uint32_t offset, uint32_t expected) {
-        return offset <= size && size - offset >= 6 && little16(file + offset) == expected &&
-               little16(file + offset + 2) == expected && little16(file + offset + 4) == expected;
-    };
-    if (d.bitsCount == 3 && !threeShorts(d.bitsOffset, 8)) return false;
-    if (d.formatCount == 3 && !threeShorts(d.formatOffset, 1)) return false;
+    // Samples of another kind than the device's unsigned bytes (bits for a bilevel page).
+    const uint32_t samples = image.kind == WtiffImage::Rgb ? 3 : 1;
+    if (!samplesAre({file, size}, d.bitsArray, samples,
+                    image.kind == WtiffImage::Bilevel ? 1 : 8) ||
+        (d.formatGiven && !samplesAre({file, size}, d.formatArray, samples, 1)))
+        return false;
     return image.kind != WtiffImage::Palette ||
            (d.mapCount == 768 && d.mapOffset <= size && size - d.mapOffset >= 2 * 768);
 }

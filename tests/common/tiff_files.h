@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -13,33 +14,46 @@ namespace tiff_files {
 
 using Bytes = std::vector<uint8_t>;
 
-// A directory entry of a file built here: SHORT (3) or LONG (4) values.
+// A directory entry of a file built here: BYTE (1), SHORT (3), LONG (4) or their signed kinds
+// (6, 8, 9) values. Its count is that of the values unless `count` says another (0, or more than
+// the values given); the values lie in the value field when the count's values fit into it.
 struct Field {
     uint16_t tag, type;
     std::vector<uint32_t> values;
+    int64_t count = -1;
 };
 
-// A TIFF file of the fields (in tag order) and the strips: StripOffsets (LONG) is added, and
-// StripByteCounts (LONG) unless byteCounts is false. Values longer than 4 bytes lie behind the
-// directory, the strips after them.
+// The bytes of one value of the type.
+inline size_t typeBytes(uint16_t type) {
+    return type == 4 || type == 9 ? 4 : type == 1 || type == 6 ? 1 : 2;
+}
+
+// A TIFF file of the fields (in tag order, fields of one tag in the order given) and the strips:
+// StripOffsets (LONG) is added, and StripByteCounts (LONG) unless byteCounts is false. Values
+// longer than 4 bytes lie behind the directory, the strips after them.
 inline Bytes tiffOf(std::vector<Field> fields, const std::vector<Bytes>& strips, bool little = true,
                     bool byteCounts = true) {
     std::vector<uint32_t> counts;
     for (const Bytes& s : strips) counts.push_back(static_cast<uint32_t>(s.size()));
     fields.push_back({273, 4, std::vector<uint32_t>(strips.size())});
     if (byteCounts) fields.push_back({279, 4, counts});
-    std::sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.tag < b.tag; });
-    const auto size = [](const Field& f) { return f.values.size() * (f.type == 4 ? 4 : 2); };
+    std::stable_sort(fields.begin(), fields.end(), [](auto& a, auto& b) { return a.tag < b.tag; });
+    const auto count = [](const Field& f) {
+        return f.count >= 0 ? static_cast<size_t>(f.count) : f.values.size();
+    };
+    // The bytes behind the directory: none when the count's values fit into the field.
+    const auto size = [&](const Field& f) {
+        return count(f) * typeBytes(f.type) > 4 ? f.values.size() * typeBytes(f.type) : 0;
+    };
     size_t extra = 8 + 2 + 12 * fields.size() + 4;
-    for (const Field& f : fields)
-        if (size(f) > 4) extra += size(f);
+    for (const Field& f : fields) extra += size(f);
     uint32_t at = static_cast<uint32_t>(extra);
     for (Field& f : fields)
         if (f.tag == 273)
             for (size_t i = 0; i < strips.size(); at += counts[i], ++i) f.values[i] = at;
     Bytes out;
-    const auto put = [&](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
+    const auto put = [&](uint32_t v, size_t n) {
+        for (size_t i = 0; i < n; ++i)
             out.push_back(static_cast<uint8_t>(v >> 8 * (little ? i : n - 1 - i)));
     };
     out.push_back(little ? 'I' : 'M');
@@ -51,19 +65,20 @@ inline Bytes tiffOf(std::vector<Field> fields, const std::vector<Bytes>& strips,
     for (const Field& f : fields) {
         put(f.tag, 2);
         put(f.type, 2);
-        put(static_cast<uint32_t>(f.values.size()), 4);
-        if (size(f) > 4) {
+        put(static_cast<uint32_t>(count(f)), 4);
+        if (size(f) > 0) {
             put(behind, 4);
             behind += static_cast<uint32_t>(size(f));
             continue;
         }
-        for (uint32_t v : f.values) put(v, f.type == 4 ? 4 : 2);
-        for (size_t n = size(f); n < 4; ++n) out.push_back(0);
+        const size_t start = out.size();
+        for (uint32_t v : f.values) put(v, typeBytes(f.type));
+        out.resize(start + 4);
     }
     put(0, 4);
     for (const Field& f : fields)
-        if (size(f) > 4)
-            for (uint32_t v : f.values) put(v, f.type == 4 ? 4 : 2);
+        if (size(f) > 0)
+            for (uint32_t v : f.values) put(v, typeBytes(f.type));
     for (const Bytes& s : strips) out.insert(out.end(), s.begin(), s.end());
     return out;
 }

@@ -114,12 +114,23 @@ TEST(FileType, TellsEachKindByItsFirstBytes) {
         {"TIFF five samples compressed",
          tiff(false, {{256, 3, 4}, {257, 3, 3}, {259, 3, 5}, {262, 3, 1}, {277, 3, 5}}), FileTiff,
          0, 0, -11},
-        // Counts TIFF does not allow for the size: the value field holds an offset.
+        // Sizes no reader makes sense of, as libtiff refuses them: more values than one (the
+        // value field holds an offset), values that are not integers, a negative value.
         {"TIFF width of 2 LONG values", tiff(false, {{256, 4, 8, 2}, {257, 3, 1}}), FileTiff, 0, 0,
          -3},
         {"TIFF length of 3 SHORT values", tiff(true, {{256, 3, 1}, {257, 3, 8, 3}}), FileTiff, 0, 0,
          -3},
-        {"TIFF width of a BYTE", tiff(false, {{256, 1, 7}, {257, 3, 1}}), FileTiff, 0, 0, -3},
+        {"TIFF width of a RATIONAL", tiff(false, {{256, 5, 8}, {257, 3, 1}}), FileTiff, 0, 0, -3},
+        {"TIFF width of a negative SSHORT", tiff(false, {{256, 8, 0xFFF9}, {257, 3, 1}}), FileTiff,
+         0, 0, -3},
+        // Any integer type that holds the size is read, and a size given twice is read from its
+        // first entry, as libtiff reads them.
+        {"TIFF width of a BYTE", tiff(false, {{256, 1, 7}, {257, 3, 1}}), FileTiff, 7, 1},
+        {"TIFF width of an SLONG", tiff(true, {{256, 9, 70000}, {257, 3, 2}}), FileTiff, 70000, 2},
+        {"TIFF width given twice", tiff(false, {{256, 3, 5}, {256, 3, 9}, {257, 3, 2}}), FileTiff,
+         5, 2},
+        {"TIFF length given twice, the second not an integer",
+         tiff(true, {{256, 3, 3}, {257, 3, 4}, {257, 5, 8}}), FileTiff, 3, 4},
         {"TIFF without strips",
          "II" + le16(42) + le32(8) + le16(2) + le16(256) + le16(3) + le32(1) + le32(4) + le16(257) +
              le16(3) + le32(1) + le32(4) + le32(0),

@@ -1225,6 +1225,178 @@ TEST_F(HostileImageFiles, SampleKindsAndFillOrdersGetOneAnswerOnEveryRoad) {
     }
 }
 
+// Entries read as libtiff reads them, on every road, little- and big-endian: a tag given twice is
+// read from its first entry ("ignoring later duplicates"), whatever the later one says; a value
+// of any integer type that holds it is read; a FillOrder that is not one value (a count of 0 or
+// 2) is ignored, the bytes read in the default order; a SampleFormat without values is refused
+// (libtiff refuses the file). Each file taken gives ImageMagick's pixels, read through libtiff,
+// and each refused one gets the same warning on every road. A first SampleFormat 2 (signed) is
+// refused as the reader refuses signed samples.
+TEST_F(HostileImageFiles, EntriesAreReadAsLibtiffReadsThemOnEveryRoad) {
+    using tiff_files::Bytes;
+    using tiff_files::Field;
+    constexpr uint32_t W = 10, H = 3;
+    // Grey pixel p is 8p + 7; sample k of RGB pixel p is 8p + 7, 250 - 8p, 3p + 1; the five
+    // 16-bit samples of pixel p are 1000p + 100k + 50k << 8.
+    Bytes grey, rgb, greyRgb, invertedRgb, reversedRgb, five, fiveRgb;
+    for (uint32_t p = 0; p < W * H; ++p) grey.push_back(static_cast<uint8_t>(8 * p + 7));
+    const Bytes reversedGrey = tiff_files::bitsReversed(grey);
+    for (uint32_t p = 0; p < W * H; ++p) {
+        greyRgb.insert(greyRgb.end(), 3, grey[p]);
+        invertedRgb.insert(invertedRgb.end(), 3, static_cast<uint8_t>(255 - grey[p]));
+        reversedRgb.insert(reversedRgb.end(), 3, reversedGrey[p]);
+        for (const uint32_t v : {8 * p + 7, 250 - 8 * p, 3 * p + 1})
+            rgb.push_back(static_cast<uint8_t>(v));
+        for (uint32_t k = 0; k < 5; ++k) {
+            const uint32_t v = 1000 * p + 100 * k + (50 * k << 8);
+            five.insert(five.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)});
+        }
+        // ldimg's mode -1: the high bytes of samples 3, 2 and 1.
+        for (const uint32_t k : {2u, 1u, 0u})
+            fiveRgb.push_back(static_cast<uint8_t>((1000 * p + 100 * k + (50 * k << 8)) >> 8));
+    }
+    const Field fillOrder1 = {266, 3, {1}}, fillOrder2 = {266, 3, {2}};
+    const Field unsigned1 = {339, 3, {1}}, signed2 = {339, 3, {2}};
+    constexpr uint32_t Lzw = 5;
+    struct Case {
+        const char* name;
+        uint32_t photometric, samples; // 1 and 1 grey, 2 and 3 RGB, 1 and 5 five samples
+        std::vector<Field> fields;
+        const Bytes& strip; // as decoded
+        bool reversed;      // its stored bytes' bits reversed (FillOrder 2)
+        Bytes pixels;       // of a file taken (ldimg's mode -1); none for one refused
+        const char* refusal = nullptr;
+        uint32_t compression = 1;
+    } const cases[] = {
+        {"FillOrder 1 then 2", 1, 1, {fillOrder1, fillOrder2}, grey, false, greyRgb},
+        {"FillOrder 1 then 2, LZW",
+         1,
+         1,
+         {fillOrder1, fillOrder2},
+         grey,
+         false,
+         greyRgb,
+         nullptr,
+         Lzw},
+        {"FillOrder 2 then 1", 1, 1, {fillOrder2, fillOrder1}, grey, true, greyRgb},
+        {"FillOrder 2 then 1, LZW",
+         1,
+         1,
+         {fillOrder2, fillOrder1},
+         grey,
+         true,
+         greyRgb,
+         nullptr,
+         Lzw},
+        {"FillOrder 2, 2: a count of 2", 1, 1, {{266, 3, {2, 2}}}, grey, true, reversedRgb},
+        {"FillOrder 2 of a count of 0", 1, 1, {{266, 3, {2}, 0}}, grey, false, greyRgb},
+        {"FillOrder 0 then 2, a count of 0 first",
+         1,
+         1,
+         {{266, 3, {2}, 0}, fillOrder2},
+         grey,
+         false,
+         greyRgb},
+        {"FillOrder 2 of a BYTE", 1, 1, {{266, 1, {2}}}, grey, true, greyRgb},
+        {"FillOrder 2 of an SSHORT", 1, 1, {{266, 8, {2}}}, grey, true, greyRgb},
+        {"SampleFormat 1 then 2", 1, 1, {unsigned1, signed2}, grey, false, greyRgb},
+        {"SampleFormat 1 then 2, LZW",
+         1,
+         1,
+         {unsigned1, signed2},
+         grey,
+         false,
+         greyRgb,
+         nullptr,
+         Lzw},
+        {"SampleFormat 2 then 1",
+         1,
+         1,
+         {signed2, unsigned1},
+         grey,
+         false,
+         {},
+         "Not supported TIFF feature"},
+        {"SampleFormat 1 of a BYTE", 1, 1, {{339, 1, {1}}}, grey, false, greyRgb},
+        {"SampleFormat 1 of a LONG", 1, 1, {{339, 4, {1}}}, grey, false, greyRgb},
+        {"SampleFormat 1, 1, 1 of BYTEs", 2, 3, {{339, 1, {1, 1, 1}}}, rgb, false, rgb},
+        {"SampleFormat of a count of 0",
+         1,
+         1,
+         {{339, 3, {1}, 0}},
+         grey,
+         false,
+         {},
+         "Syntax error in image file"},
+        {"SampleFormat of a count of 0 then 1",
+         1,
+         1,
+         {{339, 3, {1}, 0}, unsigned1},
+         grey,
+         false,
+         {},
+         "Syntax error in image file"},
+        {"Photometric 1 then 0", 1, 1, {{262, 3, {0}}}, grey, false, greyRgb},
+        {"Photometric 0 then 1", 0, 1, {{262, 3, {1}}}, grey, false, invertedRgb},
+        {"Photometric 2 then 1", 2, 3, {{262, 3, {1}}}, rgb, false, rgb},
+        {"five samples, FillOrder 1 then 2", 1, 5, {fillOrder1, fillOrder2}, five, false, fiveRgb},
+        {"five samples, SampleFormat 1 then 2", 1, 5, {unsigned1, signed2}, five, false, fiveRgb},
+    };
+    ctx->message.warningUnit = 6;
+    std::vector<std::pair<std::string, Bytes>> taken; // the files ImageMagick reads
+    std::vector<std::string> refused;                 // the files it refuses
+    int n = 0;
+    for (const bool little : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (little ? ", little-endian" : ", big-endian"));
+            std::vector<Field> fields = {{256, 3, {W}},
+                                         {257, 3, {H}},
+                                         {258, 3, {c.samples == 5 ? 16u : 8u}},
+                                         {259, 3, {c.compression}},
+                                         {262, 3, {c.photometric}},
+                                         {277, 3, {c.samples}}};
+            // The case's fields after those of their tags (a second entry of a tag).
+            fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+            Bytes strip = c.strip;
+            if (c.samples == 5 && !little)
+                for (size_t i = 0; i + 1 < strip.size(); i += 2) std::swap(strip[i], strip[i + 1]);
+            Bytes stored = compressed(strip, c.compression);
+            if (c.reversed) stored = tiff_files::bitsReversed(stored);
+            const std::string file = write("entries" + std::to_string(n++) + ".tif",
+                                           textOf(tiff_files::tiffOf(fields, {stored}, little)));
+            if (c.refusal != nullptr) {
+                everyRoadWarns(file, 123, false, c.refusal);
+                // libtiff refuses a SampleFormat without values too; it reads signed samples.
+                if (std::string(c.refusal) == "Syntax error in image file") refused.push_back(file);
+                continue;
+            }
+            if (c.samples == 5) {
+                // Read by ldimg alone: the other roads draw no more than three samples.
+                for (const int mode : {0, -1, 1})
+                    EXPECT_EQ(throughLdimg(file, mode, true), "") << mode;
+            } else {
+                everyRoadWarns(file, 0);
+                taken.emplace_back(file, c.pixels);
+            }
+            EXPECT_EQ(ldimgRgb(file), c.pixels);
+        }
+    }
+
+    REQUIRE_TOOL(CONVERT_PROGRAM, "imagemagick");
+    std::string command = CONVERT_PROGRAM;
+    for (const auto& [file, pixels] : taken) command += " " + file;
+    const ToolRun run = runTool(command + " -depth 8 +adjoin rgb:" + dir.file("magick-%d.rgb"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        const std::string magick = dir.read("magick-" + std::to_string(i) + ".rgb");
+        EXPECT_EQ(Bytes(magick.begin(), magick.end()), taken[i].second) << taken[i].first;
+    }
+    for (const std::string& file : refused) {
+        const ToolRun refusal = runTool(std::string(CONVERT_PROGRAM) + " " + file + " rgb:-");
+        EXPECT_NE(refusal.status, 0) << file;
+    }
+}
+
 // A TIFF image whose last LZW strip codes RowsPerStrip rows though the image ends sooner (5 rows
 // in strips of 2, the last strip coding row 4 and a row of padding): the codes after the strip's
 // rows are not read, as PackBits runs after them are not, and the file is taken on every road

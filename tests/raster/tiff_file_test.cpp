@@ -663,48 +663,97 @@ TEST_F(TiffFile, FilesWtiffRefuses) {
 
 // A file laid out as the device's (ten entries, one LONG-offset strip a row, little-endian)
 // whose samples are not the device's unsigned bytes, or whose bits come in reverse order, is
-// refused: drawn as bytes it would be a different picture.
+// refused: drawn as bytes it would be a different picture. Its entries are taken as the image
+// readers take them, as libtiff does: a tag given twice from its first entry, values of any
+// integer type, a FillOrder that is not one value ignored, a SampleFormat without values refused.
+// A page taken gives its rows, which are ImageMagick's pixels of the file.
 TEST_F(TiffFile, WtiffRefusesSamplesTheDeviceDoesNotWrite) {
     ASSERT_TRUE(openRaster("VIRT", true, 8, 8));
     const Bytes row = {10, 20, 30, 40, 50, 60};
-    const auto rgbFile = [&](Field last, std::vector<uint32_t> bits) {
+    const auto rgbFile = [&](const std::vector<Field>& extra, std::vector<uint32_t> bits,
+                             const std::string& name) {
         std::vector<Field> fields = {{256, 3, {2}}, {257, 3, {2}}, {258, 3, std::move(bits)},
                                      {259, 3, {1}}, {262, 3, {2}}, {277, 3, {3}},
                                      {278, 3, {1}}};
-        // The last entry is a tenth, or takes the place of the one of its tag beside a
-        // NewSubfileType.
-        if (std::erase_if(fields, [&](const Field& f) { return f.tag == last.tag; }) != 0)
-            fields.push_back({254, 4, {0}});
-        fields.push_back(std::move(last));
+        // The extra entries take the place of those of their tags; ten entries in all, with a
+        // NewSubfileType or without the RowsPerStrip.
+        std::erase_if(fields, [&](const Field& f) {
+            return std::any_of(extra.begin(), extra.end(),
+                               [&](const Field& e) { return e.tag == f.tag; });
+        });
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        if (fields.size() < 8) fields.push_back({254, 4, {0}});
+        if (fields.size() > 8) std::erase_if(fields, [](const Field& f) { return f.tag == 278; });
+        EXPECT_EQ(fields.size(), 8u) << name;
         const Bytes file = tiffOf(fields, {row, row});
-        dir.write("wtiff.tif", std::string(file.begin(), file.end()));
-        return dir.file("wtiff.tif");
+        dir.write(name, std::string(file.begin(), file.end()));
+        return dir.file(name);
     };
+    const Field fillOrder1 = {266, 3, {1}}, fillOrder2 = {266, 3, {2}};
+    const Field unsigned1 = {339, 3, {1}}, signed2 = {339, 3, {2}};
     struct Case {
         const char* what;
-        Field last;
+        std::vector<Field> extra;
         std::vector<uint32_t> bits;
         bool taken;
     } cases[] = {
-        {"as the device writes it", {254, 4, {0}}, {8, 8, 8}, true},
-        {"SampleFormat 1 given", {339, 3, {1}}, {8, 8, 8}, true},
-        {"SampleFormat 1 for each sample", {339, 3, {1, 1, 1}}, {8, 8, 8}, true},
-        {"signed samples", {339, 3, {2}}, {8, 8, 8}, false},
-        {"a floating third sample", {339, 3, {1, 1, 3}}, {8, 8, 8}, false},
-        {"FillOrder 2", {266, 3, {2}}, {8, 8, 8}, false},
-        {"samples of 8, 8 and 16 bits", {254, 4, {0}}, {8, 8, 16}, false},
-        {"four samples said", {277, 3, {4}}, {8, 8, 8}, false},
+        {"as the device writes it", {}, {8, 8, 8}, true},
+        {"SampleFormat 1 given", {unsigned1}, {8, 8, 8}, true},
+        {"SampleFormat 1 for each sample", {{339, 3, {1, 1, 1}}}, {8, 8, 8}, true},
+        {"signed samples", {signed2}, {8, 8, 8}, false},
+        {"a floating third sample", {{339, 3, {1, 1, 3}}}, {8, 8, 8}, false},
+        {"FillOrder 2", {fillOrder2}, {8, 8, 8}, false},
+        {"samples of 8, 8 and 16 bits", {}, {8, 8, 16}, false},
+        {"four samples said", {{277, 3, {4}}}, {8, 8, 8}, false},
+        {"SampleFormat 1 of a LONG", {{339, 4, {1}}}, {8, 8, 8}, true},
+        {"SampleFormat 1 of a BYTE", {{339, 1, {1}}}, {8, 8, 8}, true},
+        {"SampleFormat 1, 1, 1 of LONGs", {{339, 4, {1, 1, 1}}}, {8, 8, 8}, true},
+        {"SampleFormat of a count of 0", {{339, 3, {1}, 0}}, {8, 8, 8}, false},
+        {"SampleFormat 1 then 2", {unsigned1, signed2}, {8, 8, 8}, true},
+        {"SampleFormat 2 then 1", {signed2, unsigned1}, {8, 8, 8}, false},
+        {"FillOrder 1 then 2", {fillOrder1, fillOrder2}, {8, 8, 8}, true},
+        {"FillOrder 2 then 1", {fillOrder2, fillOrder1}, {8, 8, 8}, false},
+        {"FillOrder 2, 2: a count of 2", {{266, 3, {2, 2}}}, {8, 8, 8}, true},
+        {"FillOrder 2 of a count of 0", {{266, 3, {2}, 0}}, {8, 8, 8}, true},
+        {"Photometric 2 then 3", {{262, 3, {2}}, {262, 3, {3}}}, {8, 8, 8}, true},
+        {"Photometric 3 then 2, no ColorMap", {{262, 3, {3}}, {262, 3, {2}}}, {8, 8, 8}, false},
+        {"bits 8, 8, 8 of BYTEs", {{258, 1, {8, 8, 8}}}, {}, true},
+        {"bits 8 of a LONG for every sample", {{258, 4, {8}}}, {}, true},
     };
-    for (Case& c : cases) {
-        const std::string file = rgbFile(c.last, c.bits);
+    std::vector<std::string> taken;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = rgbFile(c.extra, c.bits, "wtiff" + std::to_string(n++) + ".tif");
         const size_t before = captured().size();
         WtiffImage image;
-        EXPECT_EQ(wtiffOpen(ctx, file.c_str(), image), c.taken) << c.what;
+        const bool opened = wtiffOpen(ctx, file.c_str(), image);
+        EXPECT_EQ(opened, c.taken) << c.what;
         if (!c.taken) {
             EXPECT_NE(captured().find("Warning  56: Incorrect file format", before),
                       std::string::npos)
                 << c.what;
         }
+        if (!opened) continue;
+        EXPECT_EQ(image.kind, WtiffImage::Rgb) << c.what;
+        Bytes rows;
+        ctx->output.imageFiles.wtiffWindowOn = 0;
+        EXPECT_TRUE(wtiffRows(ctx, image, [&](const uint8_t* pixels, int, int, int count) {
+            rows.insert(rows.end(), pixels, pixels + 3 * count);
+        }));
+        EXPECT_EQ(rows, Bytes({10, 20, 30, 40, 50, 60, 10, 20, 30, 40, 50, 60})) << c.what;
+        taken.push_back(file);
+    }
+
+    // libtiff's pixels of the pages taken are the rows drawn.
+    REQUIRE_TOOL(CONVERT_PROGRAM, "imagemagick");
+    std::string command = CONVERT_PROGRAM;
+    for (const std::string& file : taken) command += " " + file;
+    const ToolRun run = runTool(command + " -depth 8 +adjoin rgb:" + dir.file("magick-%d.rgb"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(dir.read("magick-" + std::to_string(i) + ".rgb"),
+                  std::string("\x0A\x14\x1E\x28\x32\x3C\x0A\x14\x1E\x28\x32\x3C"))
+            << taken[i];
     }
 }
 
