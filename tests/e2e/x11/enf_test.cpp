@@ -95,6 +95,27 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
     }
 
+    // The batch screen opened by the keyboard ("Multiple data from file") from the main window
+    // of the program just started, which mainWindow receives; 0 when either does not open.
+    static unsigned long batchScreenByKeys(const Program& run, unsigned long* mainWindow) {
+        *mainWindow = findWindow(mainTitle);
+        EXPECT_NE(*mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+        if (*mainWindow == 0) return 0;
+        focused(*mainWindow);
+        keys("Tab Return");
+        return findWindow(batchTitle);
+    }
+
+    // Leaves the batch screen by the keyboard, then Quit on the main window: the program ends
+    // with status 0.
+    static void quitFromBatchScreen(Program& run, unsigned long batchWindow,
+                                    unsigned long mainWindow) {
+        leaveBatchScreen(batchWindow);
+        focused(mainWindow);
+        keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
+        EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    }
+
     // Clicks the button that closes the screen of this title and waits until the screen is gone:
     // the main window's buttons take clicks again only once the screen has closed.
     static void closeScreen(const std::string& title, Point button) {
@@ -780,11 +801,9 @@ TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
 TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
     directory_.write("empty.csv", "");
     Program run(program, {}, directory_.path().string());
-    const unsigned long mainWindow = findWindow(mainTitle);
-    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
-    focused(mainWindow);
-    keys("Tab Return"); // "Multiple data from file"
-    const unsigned long batchWindow = findWindow(batchTitle);
+    unsigned long mainWindow = 0;
+    const unsigned long batchWindow = batchScreenByKeys(run, &mainWindow);
+    ASSERT_NE(batchWindow, 0u);
     for (const char* toTheName : {"Tab alt+n", "alt+t shift+Tab"}) {
         SCOPED_TRACE(toTheName);
         focused(batchWindow);
@@ -797,10 +816,7 @@ TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
         ASSERT_NE(box, 0u) << "the file was not chosen; enf wrote:\n" << run.output();
         answerBox(box);
     }
-    leaveBatchScreen(batchWindow);
-    focused(mainWindow);
-    keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
-    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    quitFromBatchScreen(run, batchWindow, mainWindow);
 }
 
 // The file dialog's "Files of type" by the keyboard alone, as on a desktop: F4 drops the list
@@ -811,11 +827,9 @@ TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
 TEST_F(Enf, TheFileDialogsListOfTypesIsDroppedAndChosenByTheKeyboard) {
     directory_.write("empty.txt", "");
     Program run(program, {}, directory_.path().string());
-    const unsigned long mainWindow = findWindow(mainTitle);
-    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
-    focused(mainWindow);
-    keys("Tab Return"); // "Multiple data from file"
-    const unsigned long batchWindow = findWindow(batchTitle);
+    unsigned long mainWindow = 0;
+    const unsigned long batchWindow = batchScreenByKeys(run, &mainWindow);
+    ASSERT_NE(batchWindow, 0u);
     focused(batchWindow);
     keys("Return"); // "Select File"
     const unsigned long dialog = findWindow("Select file input");
@@ -836,10 +850,7 @@ TEST_F(Enf, TheFileDialogsListOfTypesIsDroppedAndChosenByTheKeyboard) {
     const unsigned long box = secondBatchWindow(batchWindow);
     ASSERT_NE(box, 0u) << "empty.txt was not chosen; enf wrote:\n" << run.output();
     answerBox(box);
-    leaveBatchScreen(batchWindow);
-    focused(mainWindow);
-    keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
-    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    quitFromBatchScreen(run, batchWindow, mainWindow);
 }
 
 // Under a window manager, keys go to the window shown with the keyboard, never to a window
