@@ -3,7 +3,9 @@
 // created or moved with is the dropped list's; the window keeps the field's height. A
 // person's choice sends CBN_SELCHANGE; CB_SETCURSEL sends nothing. While the list is down
 // the box holds the mouse capture: a click on a line chooses it, a click elsewhere closes
-// the list.
+// the list. The keys drop it too: F4, or Alt with Down or Up. A list dropped or taken up by
+// a person's action (or by the loss of the focus or the mouse) tells the parent with
+// CBN_DROPDOWN and CBN_CLOSEUP; CB_SHOWDROPDOWN tells nothing.
 #include "platform/controls.h"
 
 #include "platform/control_drawing.h"
@@ -19,6 +21,9 @@
 namespace win::detail {
 
 namespace {
+
+// The context bit of a key pressed while Alt is held.
+constexpr LPARAM kAltHeld = 0x20000000;
 
 struct ComboBoxData : ControlData, ItemList {
     bool dropped = false;
@@ -103,6 +108,21 @@ void setDropped(HWND hwnd, ComboBoxData* data, bool dropped) {
     if (GetCapture() == hwnd) ReleaseCapture();
 }
 
+// A person drops the list: the parent hears of it first, as it may still fill the list.
+void dropList(HWND hwnd) {
+    ComboBoxData* data = controlData<ComboBoxData>(hwnd);
+    if (data == nullptr || data->dropped) return;
+    notifyParent(hwnd, CBN_DROPDOWN);
+    if ((data = controlData<ComboBoxData>(hwnd)) != nullptr) setDropped(hwnd, data, true);
+}
+
+// The list goes up by a person's action, or as the box loses the focus or the mouse.
+void closeList(HWND hwnd, ComboBoxData* data) {
+    if (!data->dropped) return;
+    setDropped(hwnd, data, false);
+    notifyParent(hwnd, CBN_CLOSEUP);
+}
+
 void userSelect(HWND hwnd, ComboBoxData* data, int index) {
     if (index < 0 || index >= static_cast<int>(data->items.size()) || index == data->selection)
         return;
@@ -131,6 +151,57 @@ int lineAt(HWND hwnd, const ComboBoxData& data, POINT p) {
     if (screen.x >= barLeft) return -2;
     const int line = data.listTop + (p.y - kFieldHeight) / kItemHeight;
     return line < static_cast<int>(data.items.size()) ? line : -1;
+}
+
+// The list goes up with the line highlighted in it chosen (Enter, F4, Alt with an arrow).
+void takeHighlighted(HWND hwnd, ComboBoxData* data) {
+    const int line = data->hot;
+    closeList(hwnd, data);
+    if ((data = controlData<ComboBoxData>(hwnd)) != nullptr) userSelect(hwnd, data, line);
+}
+
+// The keys over the dropped list move its highlight, as the pointer does; nothing is chosen
+// until Enter.
+void moveHighlight(ComboBoxData* data, WPARAM key) {
+    const int count = static_cast<int>(data->items.size());
+    if (count == 0) return;
+    const int rows = listRows(*data);
+    int line = data->hot;
+    if (key == VK_DOWN) line = line < 0 ? 0 : line + 1;
+    if (key == VK_UP) line = line < 0 ? 0 : line - 1;
+    if (key == VK_NEXT) line = std::max(line, 0) + rows - 1;
+    if (key == VK_PRIOR) line = std::max(line, 0) - rows + 1;
+    if (key == VK_HOME) line = 0;
+    if (key == VK_END) line = count - 1;
+    data->hot = std::clamp(line, 0, count - 1);
+    showLine(data, data->hot);
+    refreshList(data);
+}
+
+// F4 drops the list or takes it up with the highlighted line; while it is down the arrows,
+// Page Up, Page Down, Home and End move the highlight, Enter chooses the highlighted line and
+// Escape leaves the choice as it was. With the list up, Down and Up choose the next and the
+// previous item at once.
+void keyDown(HWND hwnd, ComboBoxData* data, WPARAM key) {
+    const int count = static_cast<int>(data->items.size());
+    if (key == static_cast<WPARAM>(VK_F4)) {
+        if (data->dropped)
+            takeHighlighted(hwnd, data);
+        else
+            dropList(hwnd);
+        return;
+    }
+    if (data->dropped) {
+        if (key == VK_RETURN) takeHighlighted(hwnd, data);
+        if (key == VK_ESCAPE) closeList(hwnd, data);
+        if (key == VK_DOWN || key == VK_UP || key == VK_NEXT || key == VK_PRIOR || key == VK_HOME ||
+            key == VK_END)
+            moveHighlight(data, key);
+        return;
+    }
+    if (count == 0) return;
+    if (key == VK_DOWN) userSelect(hwnd, data, std::min(data->selection + 1, count - 1));
+    if (key == VK_UP) userSelect(hwnd, data, std::max(data->selection - 1, 0));
 }
 
 void scrollList(ComboBoxData* data, int steps) {
@@ -247,7 +318,6 @@ std::optional<LRESULT> comboRequest(HWND hwnd, ComboBoxData* data, UINT message,
 // wheel, keys and the focus; a choice notifies the parent.
 std::optional<LRESULT> comboInput(HWND hwnd, ComboBoxData* data, UINT message, WPARAM wParam,
                                   LPARAM lParam) {
-    const int count = static_cast<int>(data->items.size());
     switch (message) {
     case WM_LBUTTONDOWN: {
         SetFocus(hwnd);
@@ -257,7 +327,7 @@ std::optional<LRESULT> comboInput(HWND hwnd, ComboBoxData* data, UINT message, W
         GetClientRect(hwnd, &client);
         const bool onField = inside({0, 0, client.right, kFieldHeight}, p);
         if (!data->dropped) {
-            setDropped(hwnd, data, onField);
+            if (onField) dropList(hwnd);
             return 0;
         }
         const int line = lineAt(hwnd, *data, p);
@@ -270,8 +340,9 @@ std::optional<LRESULT> comboInput(HWND hwnd, ComboBoxData* data, UINT message, W
             scrollList(data, origin.y + p.y < (list.top + list.bottom) / 2 ? -rows : rows);
             return 0;
         }
-        setDropped(hwnd, data, false);
-        if (line >= 0) userSelect(hwnd, data, line);
+        closeList(hwnd, data);
+        if (line >= 0 && (data = controlData<ComboBoxData>(hwnd)) != nullptr)
+            userSelect(hwnd, data, line);
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -288,17 +359,15 @@ std::optional<LRESULT> comboInput(HWND hwnd, ComboBoxData* data, UINT message, W
         scrollList(data, -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd) setDropped(hwnd, data, false);
+        if (reinterpret_cast<HWND>(lParam) != hwnd) closeList(hwnd, data);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == 0x73) { // F4 drops the list or takes it up
-            setDropped(hwnd, data, !data->dropped);
-            return 0;
-        }
-        if (count == 0) return 0;
-        if (wParam == VK_DOWN) userSelect(hwnd, data, std::min(data->selection + 1, count - 1));
-        if (wParam == VK_UP) userSelect(hwnd, data, std::max(data->selection - 1, 0));
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) setDropped(hwnd, data, false);
+        keyDown(hwnd, data, wParam);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt with Down or Up drops the list or takes it up, as F4 does.
+        if ((wParam != VK_DOWN && wParam != VK_UP) || !(lParam & kAltHeld)) break;
+        keyDown(hwnd, data, static_cast<WPARAM>(VK_F4));
         return 0;
     case WM_SETFOCUS:
         data->focused = true;
@@ -306,7 +375,7 @@ std::optional<LRESULT> comboInput(HWND hwnd, ComboBoxData* data, UINT message, W
         return 0;
     case WM_KILLFOCUS:
         data->focused = false;
-        setDropped(hwnd, data, false);
+        closeList(hwnd, data);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     default:

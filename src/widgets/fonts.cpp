@@ -180,12 +180,17 @@ void fitWidgetText(WidgetState* s, int index) {
     if (entry < 0) return;
     const std::wstring name = s->fontNames[entry];
     const int size = s->fontSizes[entry];
+    // The text as the control shows it: "&&" is one '&', a single '&' marks the next letter and
+    // takes no room, unless a label shows its '&' as written (SS_NOPREFIX).
+    const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
+    const win::UINT prefixes =
+        s->records[index].type == TypeLabel && (style & win::SS_NOPREFIX) ? win::DT_NOPREFIX : 0;
     auto fits = [&](win::HFONT font) {
         win::SelectObject(s->fontDeviceContext, font);
-        win::SIZE extent{};
-        win::GetTextExtentPoint32W(s->fontDeviceContext, text.c_str(),
-                                   static_cast<int>(text.size()), &extent);
-        const auto [left, right] = textSpan(s, index, w, room->width, extent.cx);
+        win::RECT extent{0, 0, 0, 0};
+        win::DrawTextW(s->fontDeviceContext, text.c_str(), static_cast<int>(text.size()), &extent,
+                       win::DT_CALCRECT | win::DT_SINGLELINE | prefixes);
+        const auto [left, right] = textSpan(s, index, w, room->width, extent.right);
         return left >= room->left && right <= room->right;
     };
     // The largest size down to two thirds of the one chosen; the smallest when none fits.

@@ -9,9 +9,9 @@ namespace kalvot {
 // the screen's standard font, in pixels.
 void standardFontMetrics(int* charHeight, int* charWidth);
 // In a main widget of a given size, a label's or push button's text wider than the part of
-// its control that shows it gets the largest size of the widget's font, down to two thirds of
-// the size chosen, at which it fits: such windows were laid out in pixels for fonts narrower
-// than those that take their place here.
+// its control that shows it (measured as shown: "&&" as one '&', a mnemonic's '&' as none) gets the
+// largest size of the widget's font, down to two thirds of the size chosen, at which it fits: such
+// windows were laid out in pixels for fonts narrower than those that take their place here.
 void fitWidgetText(WidgetState* state, int index);
 // Ends the font choice when the outermost main widget has ended: the screen device
 // context gets its own font back and is released, and every cached font is deleted.

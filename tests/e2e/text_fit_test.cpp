@@ -67,15 +67,19 @@ private:
         // The part of the control inside its window's client area.
         const int shown = std::min<int>(width, client.right - control.left);
 
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
+        // The text as shown: "&&" is one '&', a mnemonic's '&' takes no room.
+        const bool asWritten = cls == L"static" && (style & win::SS_NOPREFIX);
         win::HDC dc = win::GetDC(w);
         auto font = reinterpret_cast<win::HGDIOBJ>(win::SendMessageW(w, win::WM_GETFONT, 0, 0));
         win::HGDIOBJ old = win::SelectObject(dc, font);
-        win::SIZE extent{};
-        win::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        win::RECT shownText{0, 0, 0, 0};
+        win::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &shownText,
+                       win::DT_CALCRECT | win::DT_SINGLELINE | (asWritten ? win::DT_NOPREFIX : 0));
+        const win::SIZE extent{shownText.right, shownText.bottom};
         win::SelectObject(dc, old);
         win::ReleaseDC(w, dc);
 
-        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtrW(w, win::GWL_STYLE));
         int left = 0, right = 0; // where the text lies, from the control's left edge
         int first = 0, last = shown;
         int alignment = 0; // 0 left, 1 centred, 2 right
@@ -149,6 +153,40 @@ TEST_F(TextFit, BatchScreenQuestionAndColumns) {
     check([] { measure("columns"); });
     script::click(L"OK");
     check([] { measure("columns_missed"); });
+    tickColumns();
+    script::answerMessageBox();
+    leave();
+}
+
+// Column names with '&' are shown as written and fitted as shown: each gets the size of the same
+// name with 'H' in place of each '&', a letter as wide in the window's font.
+TEST_F(TextFit, ColumnNamesWithAmpersandsGetTheSizeOfTheSameNamesWithLetters) {
+    const std::wstring twenty(20, L'&');
+    const std::pair<std::wstring, std::wstring> pairs[] = {
+        {L"abcdefghijklmnopq&rs", L"abcdefghijklmnopqHrs"},
+        {L"Tom & Jerry & Co & X", L"Tom H Jerry H Co H X"},
+        {twenty, std::wstring(20, L'H')},
+    };
+    std::string header;
+    for (const auto& [ampersands, letters] : pairs)
+        header += std::string(ampersands.begin(), ampersands.end()) + ";" +
+                  std::string(letters.begin(), letters.end()) + ";";
+    header.pop_back();
+    dir.write("names.csv", header + "\n10;40;0;1;2;3\n");
+    openScreen();
+    choose("names.csv");
+    answerSeparator(dot);
+    check([&] {
+        measure("columns_ampersands");
+        auto fontOf = [](const std::wstring& name) {
+            return win::SendMessageW(script::findControl(name), win::WM_GETFONT, 0, 0);
+        };
+        for (const auto& [ampersands, letters] : pairs) {
+            ASSERT_NE(script::findControl(ampersands), nullptr);
+            EXPECT_EQ(fontOf(ampersands), fontOf(letters))
+                << std::string(letters.begin(), letters.end());
+        }
+    });
     tickColumns();
     script::answerMessageBox();
     leave();

@@ -6,20 +6,6 @@ using Controls = PlatformTest;
 
 namespace {
 
-WORD code(const Received& r) {
-    return HIWORD(r.wParam);
-}
-
-// The notification codes the parent received from one control.
-std::vector<WORD> notifications(HWND parent, HWND control) {
-    std::vector<WORD> codes;
-    for (const Received& r : received())
-        if (r.hwnd == parent && r.message == WM_COMMAND &&
-            r.lParam == reinterpret_cast<LPARAM>(control))
-            codes.push_back(code(r));
-    return codes;
-}
-
 void quitWhenDone() {
     script::run([] { PostQuitMessage(0); });
 }
@@ -62,7 +48,9 @@ TEST_F(Controls, UserActionsNotifyTheParentAndProgramChangesDoNot) {
     EXPECT_EQ(SendMessageW(radio, BM_GETCHECK, 0, 0), BST_CHECKED); // no automatic check
     EXPECT_EQ(notifications(main, list), std::vector<WORD>{LBN_SELCHANGE});
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
-    EXPECT_EQ(notifications(main, combo), std::vector<WORD>{CBN_SELCHANGE});
+    // The list dropped and taken up by the person's click, then the choice.
+    EXPECT_EQ(notifications(main, combo),
+              (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(textOf(combo), L"one");
 }

@@ -387,6 +387,53 @@ TEST_F(FileDialogInput, TheListOfTypesClosesWhenTheDialogLosesTheActivation) {
     }
 }
 
+// "Files of type" by the keyboard alone: Alt+T takes the focus there, F4 drops the list and
+// Escape takes it up with the type kept (the dialog stays open); Alt+Down drops it again, and
+// Down and Enter choose "All Files (*.*)" (the dialog stays open), which shows notes.txt; the
+// list of files, reached by Shift+Tab, gives it by Down and Enter.
+TEST_F(FileDialogInput, TheListOfTypesIsDroppedAndChosenByTheKeyboard) {
+    constexpr int kTypes = 0x470;
+    std::ofstream(dir.path() / "notes.txt") << "x";
+    size_t shown = 0;
+    auto dropped = [&] { return SendMessageW(dialogItem(kTypes), CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    script::run([&] {
+        shown = script::visibleWindows().size();
+        altKey('T', L't');
+        key(VK_F4);
+    });
+    script::run([&] {
+        EXPECT_EQ(GetFocus(), dialogItem(kTypes));
+        EXPECT_TRUE(dropped());
+        EXPECT_EQ(script::visibleWindows().size(), shown + 1);
+        key(VK_DOWN);
+        key(VK_ESCAPE);
+    });
+    script::run([&] {
+        EXPECT_FALSE(dropped());
+        EXPECT_EQ(script::visibleWindows().size(), shown);
+        EXPECT_EQ(SendMessageW(dialogItem(kTypes), CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"data/", L"top.csv"}));
+        altKey(VK_DOWN);
+    });
+    script::run([&] {
+        EXPECT_TRUE(dropped());
+        key(VK_DOWN);
+        key(VK_RETURN);
+    });
+    script::run([&] {
+        EXPECT_FALSE(dropped());
+        EXPECT_EQ(SendMessageW(dialogItem(kTypes), CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(listItems(list()),
+                  (std::vector<std::wstring>{L"../", L"data/", L"notes.txt", L"top.csv"}));
+        for (int k = 0; k < 2; ++k)
+            keyInput(VK_SHIFT, true), key(VK_TAB), keyInput(VK_SHIFT, false);
+        for (int k = 0; k < 3; ++k) key(VK_DOWN);
+        key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(file), (dir.path() / "notes.txt").wstring());
+}
+
 TEST_F(FileDialogInput, TheCloseBoxCancels) {
     script::run([] { PostMessageW(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
     EXPECT_FALSE(GetOpenFileNameW(&ofn));
@@ -803,14 +850,86 @@ TEST_F(Input, ADropDownListOpensOnAPressAndAPressOnALineChoosesIt) {
     press(clientPoint(main, 300, 300));             // elsewhere: closes, chooses nothing
     drain();
     EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
-    EXPECT_TRUE(commandsTo(main).empty());
+    EXPECT_EQ(notifications(main, combo), (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP}));
+    received().clear();
     press(centreOf(combo));
     press({r.left + 10, r.bottom + 1 + 2 * 16 + 8});
     drain();
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
-    ASSERT_EQ(commandsTo(main).size(), 1u);
-    EXPECT_EQ(HIWORD(commandsTo(main)[0].wParam), CBN_SELCHANGE);
+    EXPECT_EQ(notifications(main, combo),
+              (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
     EXPECT_EQ(script::visibleWindows().size(), 1u);
+}
+
+// The keys drop a drop-down list and take it up, as on a desktop: F4, or Alt with Down or Up.
+// While it is down the arrows, Home and End move the highlight; Enter, F4 or Alt with an arrow
+// choose the highlighted line, Escape keeps the choice as it was. The parent hears of each
+// (CBN_DROPDOWN, CBN_CLOSEUP, then CBN_SELCHANGE for a new choice). With the list up, Down
+// chooses the next item at once.
+TEST_F(Input, TheKeysDropADropDownListMoveItsHighlightAndChooseOrKeep) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND combo = child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 5, {10, 10, 110, 160});
+    for (const wchar_t* item : {L"a", L"b", L"c", L"d"})
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SetFocus(combo);
+    constexpr WORD kDrop = CBN_DROPDOWN, kClose = CBN_CLOSEUP, kChange = CBN_SELCHANGE;
+    const struct Case {
+        const char* keys;
+        std::function<void()> press;
+        bool dropped;               // afterwards
+        int selection;              // afterwards, from "b"
+        std::vector<WORD> notified; // to the parent, in order
+    } cases[] = {
+        {"F4", [] { key(VK_F4); }, true, 1, {kDrop}},
+        {"F4, Down, F4",
+         [] { key(VK_F4), key(VK_DOWN), key(VK_F4); },
+         false,
+         2,
+         {kDrop, kClose, kChange}},
+        {"Alt+Down, Down, Enter",
+         [] { altKey(VK_DOWN), key(VK_DOWN), key(VK_RETURN); },
+         false,
+         2,
+         {kDrop, kClose, kChange}},
+        {"Alt+Up, Down, Down, Escape",
+         [] { altKey(VK_UP), key(VK_DOWN), key(VK_DOWN), key(VK_ESCAPE); },
+         false,
+         1,
+         {kDrop, kClose}},
+        {"Alt+Down, End, Alt+Up",
+         [] { altKey(VK_DOWN), key(VK_END), altKey(VK_UP); },
+         false,
+         3,
+         {kDrop, kClose, kChange}},
+        {"F4, Home, Up, Enter",
+         [] { key(VK_F4), key(VK_HOME), key(VK_UP), key(VK_RETURN); },
+         false,
+         0,
+         {kDrop, kClose, kChange}},
+        {"Alt+Down, Enter", [] { altKey(VK_DOWN), key(VK_RETURN); }, false, 1, {kDrop, kClose}},
+        {"Down", [] { key(VK_DOWN); }, false, 2, {kChange}},
+        {"Alt+Right", [] { altKey(VK_RIGHT); }, false, 1, {}},
+        {"Alt+F4", [] { altKey(VK_F4); }, false, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        SendMessageW(combo, CB_SETCURSEL, 1, 0);
+        drain();
+        received().clear();
+        c.press();
+        drain();
+        EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, c.dropped);
+        EXPECT_EQ(script::visibleWindows().size(), c.dropped ? 2u : 1u);
+        EXPECT_EQ(GetCapture(), c.dropped ? combo : nullptr);
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.selection);
+        EXPECT_EQ(notifications(main, combo), c.notified);
+    }
+    // A program's request drops and takes up the list without a word to the parent.
+    received().clear();
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_TRUE(notifications(main, combo).empty());
 }
 
 TEST_F(Input, APressPutsTheCaretOfAFieldAndADragSelects) {

@@ -76,6 +76,15 @@ protected:
     static std::vector<Received> commandsTo(win::HWND hwnd) {
         return messagesTo(hwnd, {win::WM_COMMAND});
     }
+    // The notification codes the parent received from one control, in order.
+    static std::vector<win::WORD> notifications(win::HWND parent, win::HWND control) {
+        std::vector<win::WORD> codes;
+        for (const Received& r : received())
+            if (r.hwnd == parent && r.message == win::WM_COMMAND &&
+                r.lParam == reinterpret_cast<win::LPARAM>(control))
+                codes.push_back(win::HIWORD(r.wParam));
+        return codes;
+    }
     // Runs a message loop until WM_QUIT; returns its exit code.
     static int runLoop() {
         win::MSG msg;

@@ -122,6 +122,28 @@ TEST_F(Interaction, ListPicksCallBackWithTheSelection) {
     EXPECT_EQ(gwglis(drop), 2);
 }
 
+// A drop-down list by the keyboard: F4 drops it, and Down and Enter choose "medium", which calls
+// back once with the new value; Alt+Down, Down and Escape keep it and call nothing; F4 and
+// Enter at once choose nothing new.
+TEST_F(Interaction, ADropDownListIsChosenByTheKeyboard) {
+    int main = wgini("VERT");
+    int drop = wgdlis(main, "small|medium|large", 1);
+    swgcbk(drop, &noteList);
+    script::run([&] { win::SetFocus(window(drop)); });
+    for (int key : {win::VK_F4, win::VK_DOWN, win::VK_RETURN}) script::pressKey(key);
+    script::run([] {
+        win::keyInput(win::VK_MENU, true);
+        win::keyInput(win::VK_DOWN, true);
+        win::keyInput(win::VK_DOWN, false);
+        win::keyInput(win::VK_MENU, false);
+    });
+    for (int key : {win::VK_DOWN, win::VK_ESCAPE, win::VK_F4, win::VK_RETURN})
+        script::pressKey(key);
+    finish();
+    EXPECT_EQ(seen, (std::vector<std::string>{call("list", drop, "2")}));
+    EXPECT_EQ(gwglis(drop), 2);
+}
+
 TEST_F(Interaction, TypingCallsBackAsTheCallOptionSays) {
     swgopt("BOTH", "CALL");
     int main = wgini("VERT");

@@ -4,6 +4,7 @@
 
 #include "common/temp_dir.h"
 #include "kalvot.h"
+#include "widgets/fonts.h"
 #include "widgets/separator.h"
 
 #include <cstdint>
@@ -173,6 +174,67 @@ TEST_F(Labels, ATextThatCannotBeConvertedLeavesTheLabelEmpty) {
         const unsigned char pixel[3] = {0, 0, 0};
         EXPECT_EQ(wgimg(main, "\xC3", pixel, 1, 1), -1);
     });
+}
+
+// In a window of a given size a label's or push button's text is fitted as the control shows
+// it: "&&" shows one '&', and a single '&' marks the next letter and takes no room. In the
+// font chosen '&' is as wide as 'H', so a text with '&' gets the size that the same text with
+// 'H' in its place gets in a control a tenth narrower than that text at the size chosen.
+TEST_F(Labels, ATextWithAmpersandsIsFittedAsItIsShown) {
+    swgwin(10, 10, 600, 400);
+    int main = wgini("FORM");
+    swgfnt("Arial Bold", 15);
+    const std::string twentyShown(40, '&');
+    const struct Case {
+        bool button;
+        const char* ampersands; // as the control holds it
+        std::string letters;    // as it shows it, 'H' for each '&'
+    } cases[] = {
+        {false, "abcdefghijklmnopq&&rs", "abcdefghijklmnopqHrs"},
+        {false, "Tom && Jerry && Co && X", "Tom H Jerry H Co H X"},
+        {false, twentyShown.c_str(), std::string(20, 'H')},
+        {false, "&abcdefghijklmnopqHrs", "abcdefghijklmnopqHrs"}, // a marked letter
+        {true, "Tom && Jerry && Co && X", "Tom H Jerry H Co H X"},
+    };
+    win::HDC dc = win::GetDC(nullptr);
+    win::HGDIOBJ old = win::SelectObject(dc, state()->currentFont);
+    auto widthOf = [&](const std::string& text) {
+        const std::wstring wide(text.begin(), text.end());
+        win::SIZE extent{};
+        win::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    ASSERT_EQ(widthOf("&"), widthOf("H")) << "'&' and 'H' differ in the font chosen";
+    auto fontOf = [&](int id) {
+        return reinterpret_cast<win::HFONT>(win::SendMessageW(window(id), win::WM_GETFONT, 0, 0));
+    };
+    int y = 10, firstSame = 0, firstWidth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ampersands);
+        const int width = widthOf(c.letters) * 9 / 10;
+        swgwin(10, y, width, 20);
+        const int shown = c.button ? wgpbut(main, c.ampersands) : wglab(main, c.ampersands);
+        swgwin(10, y + 25, width, 20);
+        const int same =
+            c.button ? wgpbut(main, c.letters.c_str()) : wglab(main, c.letters.c_str());
+        y += 50;
+        if (firstSame == 0) firstSame = same, firstWidth = width;
+        EXPECT_NE(fontOf(same), state()->currentFont) << "the text with letters is not narrowed";
+        EXPECT_EQ(fontOf(shown), fontOf(same));
+    }
+    win::SelectObject(dc, old);
+    win::ReleaseDC(nullptr, dc);
+    // A label that shows its '&' as written is fitted with them.
+    swgwin(10, y, firstWidth, 20);
+    const int written = wglab(main, "abcdefghijklmnopq&rs");
+    win::SetWindowLongPtrW(window(written), win::GWL_STYLE,
+                           win::GetWindowLongPtrW(window(written), win::GWL_STYLE) |
+                               win::SS_NOPREFIX);
+    win::SendMessageW(window(written), win::WM_SETFONT,
+                      reinterpret_cast<win::WPARAM>(state()->currentFont), win::TRUE);
+    record(written).font = state()->currentFont;
+    fitWidgetText(state(), written - 1);
+    EXPECT_EQ(fontOf(written), fontOf(firstSame)); // "abcdefghijklmnopqHrs"
 }
 
 TEST_F(Labels, SeparatorsTakeTheirPlaceWithoutAWindow) {

@@ -61,6 +61,8 @@ int virtualKeyOf(unsigned long keySymbol) {
     case XK_Meta_L:
     case XK_Meta_R:
         return VK_MENU;
+    case XK_F4:
+        return VK_F4;
     case XK_F10:
         return VK_F10;
     case XK_space:
@@ -92,6 +94,7 @@ wchar_t typedCharacterOf(unsigned long keySymbol, const char* lookedUp, int leng
     case VK_SHIFT:
     case VK_CONTROL:
     case VK_MENU:
+    case VK_F4:
     case VK_F10:
         return 0;
     default:

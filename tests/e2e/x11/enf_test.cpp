@@ -4,7 +4,8 @@
 // real file dialog and by the keyboard alone, the column names of a file drawn as written, its
 // windows in front of its frame, its menus and screens by the keyboard (the menu bar by its
 // arrows and the pointer over it, a menu and a dropped list closed when their window loses the
-// activation, the file dialog's labels by their letters), keys while its main window is
+// activation, the file dialog's labels by their letters and its list of types dropped and
+// chosen by the keyboard), keys while its main window is
 // minimized, its way out, and its waiting without processor time.
 //
 // The references are tests/fixtures/x11/enf_single_value.png and enf_columns_missed.png; write
@@ -92,6 +93,27 @@ protected:
         focused(batchWindow);
         keys("Escape Tab Return");
         ASSERT_TRUE(waitFor([&] { return !isShown(batchWindow); })) << "the screen is still open";
+    }
+
+    // The batch screen opened by the keyboard ("Multiple data from file") from the main window
+    // of the program just started, which mainWindow receives; 0 when either does not open.
+    static unsigned long batchScreenByKeys(const Program& run, unsigned long* mainWindow) {
+        *mainWindow = findWindow(mainTitle);
+        EXPECT_NE(*mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
+        if (*mainWindow == 0) return 0;
+        focused(*mainWindow);
+        keys("Tab Return");
+        return findWindow(batchTitle);
+    }
+
+    // Leaves the batch screen by the keyboard, then Quit on the main window: the program ends
+    // with status 0.
+    static void quitFromBatchScreen(Program& run, unsigned long batchWindow,
+                                    unsigned long mainWindow) {
+        leaveBatchScreen(batchWindow);
+        focused(mainWindow);
+        keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
+        EXPECT_EQ(run.waitForExit(), 0) << run.output();
     }
 
     // Clicks the button that closes the screen of this title and waits until the screen is gone:
@@ -779,11 +801,9 @@ TEST_F(Enf, AMenuClosesWhenItsWindowLosesTheActivation) {
 TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
     directory_.write("empty.csv", "");
     Program run(program, {}, directory_.path().string());
-    const unsigned long mainWindow = findWindow(mainTitle);
-    ASSERT_NE(mainWindow, 0u) << "no main window; enf wrote:\n" << run.output();
-    focused(mainWindow);
-    keys("Tab Return"); // "Multiple data from file"
-    const unsigned long batchWindow = findWindow(batchTitle);
+    unsigned long mainWindow = 0;
+    const unsigned long batchWindow = batchScreenByKeys(run, &mainWindow);
+    ASSERT_NE(batchWindow, 0u);
     for (const char* toTheName : {"Tab alt+n", "alt+t shift+Tab"}) {
         SCOPED_TRACE(toTheName);
         focused(batchWindow);
@@ -796,10 +816,41 @@ TEST_F(Enf, TheFileDialogsLabelsTakeTheFocusToTheirControlsByTheirLetters) {
         ASSERT_NE(box, 0u) << "the file was not chosen; enf wrote:\n" << run.output();
         answerBox(box);
     }
-    leaveBatchScreen(batchWindow);
-    focused(mainWindow);
-    keys("Tab Tab Return"); // from "Multiple data from file" over "Settings" to Quit
-    EXPECT_EQ(run.waitForExit(), 0) << run.output();
+    quitFromBatchScreen(run, batchWindow, mainWindow);
+}
+
+// The file dialog's "Files of type" by the keyboard alone, as on a desktop: F4 drops the list
+// and Escape takes it up, the dialog staying open; Alt+Down drops it again, and Down and Enter
+// choose "All Files (*.*)", which shows the file empty.txt that the mask *.csv hides. The list
+// of files, reached by Shift+Tab, gives it by Down and Enter: the box that refuses an empty
+// file shows that it was chosen.
+TEST_F(Enf, TheFileDialogsListOfTypesIsDroppedAndChosenByTheKeyboard) {
+    directory_.write("empty.txt", "");
+    Program run(program, {}, directory_.path().string());
+    unsigned long mainWindow = 0;
+    const unsigned long batchWindow = batchScreenByKeys(run, &mainWindow);
+    ASSERT_NE(batchWindow, 0u);
+    focused(batchWindow);
+    keys("Return"); // "Select File"
+    const unsigned long dialog = findWindow("Select file input");
+    focused(dialog);
+    const int shown = unmanagedWindowsShown(); // a window manager may show some of its own
+    const struct {
+        const char* keys;
+        int lists; // dropped lists shown afterwards
+    } steps[] = {{"alt+t F4", 1}, {"Down Escape", 0}, {"alt+Down", 1}, {"Down Return", 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        keys(step.keys);
+        EXPECT_TRUE(waitFor([&] { return unmanagedWindowsShown() == shown + step.lists; }))
+            << (step.lists == 1 ? "no list dropped" : "the list is still open");
+        ASSERT_TRUE(isShown(dialog)) << "the dialog closed";
+    }
+    keys("shift+Tab shift+Tab Down Down Return"); // "../", then "empty.txt", opened
+    const unsigned long box = secondBatchWindow(batchWindow);
+    ASSERT_NE(box, 0u) << "empty.txt was not chosen; enf wrote:\n" << run.output();
+    answerBox(box);
+    quitFromBatchScreen(run, batchWindow, mainWindow);
 }
 
 // Under a window manager, keys go to the window shown with the keyboard, never to a window

@@ -607,6 +607,7 @@ TEST(Keys, XKeySymbolsBecomeVirtualKeysAndTypedCharacters) {
         {XK_space, " ", VK_SPACE, L' '},
         {XK_adiaeresis, "\xe4", VK_PACKET, L'\u00e4'},
         {0x10020AC, "", VK_PACKET, L'\u20ac'}, // the euro sign, a Unicode key symbol
+        {XK_F4, "", VK_F4, 0},                 // drops a drop-down list
         {XK_F1, "", 0, 0},
     };
     for (const Case& c : cases) {
