@@ -166,11 +166,11 @@ TEST_F(Creators, ADropDownListKeepsItsWidthAndClosedHeight) {
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETDROPPEDWIDTH, 0, 0), 200);
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETCOUNT, 0, 0), 3);
-    // Widths beyond the range of int, in characters or pixels: the widest the control takes.
-    for (int count : {INT_MAX, INT_MIN}) {
+    // Widths beyond what a window can have, in characters or pixels: the widest one can.
+    for (int count : {INT_MAX, INT_MIN, 70000, -65536}) {
         swgiop(count, "DLIS");
         const int wide = wgdlis(main, "a", 1);
-        EXPECT_EQ(win::SendMessageW(window(wide), win::CB_GETDROPPEDWIDTH, 0, 0), INT_MAX) << count;
+        EXPECT_EQ(win::SendMessageW(window(wide), win::CB_GETDROPPEDWIDTH, 0, 0), 32767) << count;
     }
 }
 
