@@ -104,7 +104,7 @@ Surface& clientSurface(Window* w) {
         part = {part.left, part.top, part.left, part.top};
     const RECT shared = intersect(intersect(kept, part),
                                   offset(RECT{0, 0, s.width, s.height}, kept.left, kept.top));
-    for (LONG y = shared.top; y < shared.bottom; ++y)
+    for (LONG y = shared.top; !isEmpty(shared) && y < shared.bottom; ++y)
         std::memcpy(resized.row(y - part.top) + (shared.left - part.left),
                     s.row(y - kept.top) + (shared.left - kept.left),
                     static_cast<size_t>(shared.right - shared.left) * sizeof(uint32_t));
@@ -200,7 +200,7 @@ void compose(Window* w, Surface& target, POINT at, RECT clip, bool managedFrame)
     const RECT kept = offset(w->kept, origin.x, origin.y);
     const RECT shown = intersect(
         clientArea, {kept.left, kept.top, kept.left + pixels.width, kept.top + pixels.height});
-    for (LONG y = shown.top; y < shown.bottom; ++y)
+    for (LONG y = shown.top; !isEmpty(shown) && y < shown.bottom; ++y)
         std::memcpy(target.row(y) + shown.left, pixels.row(y - kept.top) + (shown.left - kept.left),
                     static_cast<size_t>(shown.right - shown.left) * sizeof(uint32_t));
     for (HWND child : std::vector<HWND>(w->children)) {
