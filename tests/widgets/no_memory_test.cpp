@@ -1,16 +1,14 @@
 // The toolkit without memory at the Nth allocation of its own, once or from then on, for
 // every N of a run that makes a widget of every kind and uses list strings and a message
-// dialog: each failure shows "Not enough memory" (the box of a routine, or warning 53 for the
-// pixels of a paint beneath one) and the toolkit goes on or gives up that call; nothing crashes,
-// and what was made is released at the end (the sanitizer build checks for leaks).
+// dialog: each failure shows "Not enough memory" and the toolkit goes on or gives up that
+// call; nothing crashes, and what was made is released at the end (the sanitizer build
+// checks for leaks).
 #include "toolkit_fixture.h"
 
 #include "kalvot.h"
 #include "platform/allocation.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace script = win::script;
 
@@ -18,27 +16,6 @@ namespace {
 
 class NoMemory : public Toolkit {
 public:
-    void SetUp() override {
-        Toolkit::SetUp();
-        warnings_ = std::tmpfile();
-        ctx->output.warningStream = warnings_;
-    }
-    void TearDown() override {
-        Toolkit::TearDown();
-        std::fclose(warnings_);
-    }
-
-    // Whether warning 53 was written since the state block was made.
-    bool warnedNoMemory() {
-        std::fflush(warnings_);
-        std::rewind(warnings_);
-        std::string all;
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, warnings_)) > 0) all.append(buffer, n);
-        return all.find("Warning  53: Not enough memory") != std::string::npos;
-    }
-
     // The run; false when the person could not go on (the window was never made).
     static bool everyKind() {
         const int main = wgini("VERT");
@@ -74,8 +51,6 @@ public:
         return true;
     }
 
-    std::FILE* warnings_ = nullptr;
-
     void sweep(bool persistent) {
         script::answerEveryMessageBox();
         ASSERT_TRUE(everyKind());
@@ -93,7 +68,7 @@ public:
                 EXPECT_EQ(boxes().size(), 1u); // the message dialog's own
                 break;
             }
-            bool noMemory = warnedNoMemory();
+            bool noMemory = false;
             for (const auto& box : boxes())
                 noMemory = noMemory || box.second == L">>>> Not enough memory!";
             EXPECT_TRUE(noMemory);

@@ -1,7 +1,7 @@
 // Positions and sizes that no window can have, asked of the widget toolkit through its options
 // and creators, on the X display of the tests: each is refused with a box or gives a widget
-// within what an X window can be (32,767 pixels a side), is painted and shown, and the program
-// goes on.
+// within what an X window can be (32,767 pixels a side) whose pixels are no more than the screen
+// shows; it is painted and shown, a drop-down list drops its list, and the program goes on.
 // GoogleTest comes before Xlib, whose macros (None, Bool, ...) would spoil it.
 #include <gtest/gtest.h>
 
@@ -93,6 +93,7 @@ const SizeCase sizeCases[] = {
     {"FORM size INT_MAX", "FORM", L"swgsiz", [](int m) { return labelSized(m, INT_MAX, INT_MAX); }},
     {"FORM size INT_MIN", "FORM", L"swgsiz", [](int m) { return labelSized(m, INT_MIN, INT_MIN); }},
     {"FORM size 65,536", "FORM", L"swgsiz", [](int m) { return labelSized(m, 65536, 65536); }},
+    {"FORM size 32,767", "FORM", nullptr, [](int m) { return labelSized(m, 32767, 32767); }},
     {"FORM size 32,768", "FORM", L"swgsiz", [](int m) { return labelSized(m, 32768, 32768); }},
     {"FORM size 1 << 26", "FORM", L"swgsiz", [](int m) { return labelSized(m, 1 << 26, 20); }},
     {"FORM size negative", "FORM", L"swgsiz", [](int m) { return labelSized(m, -200, -30); }},
@@ -200,6 +201,10 @@ TEST_P(WidgetSizes, AreRefusedOrBoundedAndShown) {
                 EXPECT_TRUE(withinAWindowsRange(r))
                     << c.what << ": widget " << i + 1 << " at " << r.left << ", " << r.top << " of "
                     << r.right - r.left << " x " << r.bottom - r.top;
+                // Its pixels are no more than the screen shows.
+                const Surface* pixels = windowSurface(s->windows[i]);
+                EXPECT_LE(pixels->width, GetSystemMetrics(SM_CXSCREEN)) << c.what;
+                EXPECT_LE(pixels->height, GetSystemMetrics(SM_CYSCREEN)) << c.what;
             }
             presenter().showPainted();
         },
