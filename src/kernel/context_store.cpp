@@ -4,6 +4,7 @@
 #include "kernel/plot_context.h"
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
+#include "platform/allocation.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 
@@ -213,10 +214,21 @@ void lockLibrary(int leave) {
         win::LeaveCriticalSection(&store.libraryLock);
 }
 
+namespace {
+// What memory the platform could not have beneath a routine (a paint's pixels) is warning 53 of
+// the thread's state block.
+void warnNoMemory() {
+    if (PlotContext* ctx = currentPlotContext()) warn(ctx, 53);
+}
+} // namespace
+
 PlotContext* enterRoutine(int lo, int hi, const char* name) {
     int status = 0;
     PlotContext* ctx = plotContextStore(StoreGetOrCreate, &status);
-    if (status == 0) setCreationDefaults(ctx);
+    if (status == 0) {
+        setCreationDefaults(ctx);
+        rtl::setNoMemoryReport(warnNoMemory);
+    }
     recordRoutineName(ctx, name);
     int32_t level = ctx->session.plotLevel;
     if (lo <= level && level <= hi) return ctx;

@@ -12,7 +12,17 @@ std::atomic<bool> persistentFault = false;
 std::atomic<bool> faultHappened = false;
 std::atomic<long long> made = 0;
 std::atomic<long long> zeroedBytes = 0;
+// Process-wide: the one report the library installs, the same for every thread.
+std::atomic<NoMemoryReport> noMemoryReport = nullptr;
 } // namespace
+
+void setNoMemoryReport(NoMemoryReport report) {
+    noMemoryReport = report;
+}
+
+void reportNoMemory() {
+    if (NoMemoryReport report = noMemoryReport.load()) report();
+}
 
 bool allocationGranted() {
     ++made;

@@ -15,6 +15,14 @@ bool allocationGranted();
 // fault is due).
 void* allocateZeroed(size_t count, size_t size);
 
+// Memory that a routine needs beneath its own work, such as the pixels of a window's paint, could
+// not be had: the system reports it as the layer above installs ("Not enough memory", the
+// plotting routines' warning 53), and the work goes on without it. Nothing is reported until
+// a report is installed.
+using NoMemoryReport = void (*)();
+void setNoMemoryReport(NoMemoryReport report);
+void reportNoMemory();
+
 // --- Fault injection, for tests ----------------------------------------------------------
 
 // After skip more allocations have been granted, the next one fails; when persistent, every

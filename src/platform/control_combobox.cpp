@@ -285,7 +285,7 @@ std::optional<LRESULT> comboRequest(HWND hwnd, ComboBoxData* data, UINT message,
     case CB_GETDROPPEDSTATE:
         return data->dropped ? TRUE : FALSE;
     case CB_SETDROPPEDWIDTH:
-        data->droppedWidth = static_cast<int>(wParam);
+        data->droppedWidth = static_cast<int>(std::min<WPARAM>(wParam, maxWindowSide));
         return std::max(data->droppedWidth, width);
     case CB_GETDROPPEDWIDTH:
         return std::max(data->droppedWidth, width);

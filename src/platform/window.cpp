@@ -191,7 +191,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         width = popup ? 0 : GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
         height = popup ? 0 : GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
     }
-    w->rect = {x, y, x + width, y + height};
+    w->rect = detail::boundedRect(x, y, width, height);
     HWND hwnd = w->handle;
     detail::table().windows[reinterpret_cast<uintptr_t>(hwnd)] = std::move(owned);
     if (child)

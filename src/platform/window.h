@@ -41,6 +41,11 @@ inline int GET_Y_LPARAM(LPARAM l) {
     return static_cast<SHORT>(HIWORD(static_cast<UINT_PTR>(l)));
 }
 
+// The largest width or height of a window, and the farthest its corner lies from its parent's
+// either way, in pixels: what an X window can have (its sides and place are 16-bit). Windows are
+// made and moved within it, so that the sums of their rectangles stay within 32 bits.
+inline constexpr int maxWindowSide = 32767;
+
 // Window styles.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
 inline constexpr DWORD WS_POPUP = 0x80000000;
@@ -291,6 +296,9 @@ struct PaintServices {
     void (*paintDefault)(HWND hwnd) = nullptr;
     // The window is gone: the contexts over its pixels end.
     void (*windowGone)(HWND hwnd) = nullptr;
+    // The window, or one of its parents, moved or changed size: the pixels kept of it and of its
+    // children follow what can be seen now, and what comes into sight is to be painted.
+    void (*windowMoved)(HWND hwnd) = nullptr;
 };
 void setPaintServices(const PaintServices& services);
 const PaintServices& paintServices();

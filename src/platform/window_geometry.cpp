@@ -72,6 +72,17 @@ POINT clientOrigin(const Window& window) {
     return origin;
 }
 
+RECT boundedRect(long long x, long long y, long long width, long long height) {
+    const auto position = [](long long v) {
+        return static_cast<LONG>(std::clamp<long long>(v, -maxWindowSide, maxWindowSide));
+    };
+    const auto side = [](long long v) {
+        return static_cast<LONG>(std::clamp<long long>(v, 0, maxWindowSide));
+    };
+    const LONG left = position(x), top = position(y);
+    return {left, top, left + side(width), top + side(height)};
+}
+
 void setWindowRect(Window& window, RECT rect, bool resized) {
     int height = rect.bottom - rect.top;
     if (window.control && resized) height = window.control->fitHeight(height);
@@ -163,11 +174,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     RECT r = w->rect;
     int oldWidth = r.right - r.left, oldHeight = r.bottom - r.top;
     const LONG oldLeft = r.left, oldTop = r.top;
-    if (!(flags & SWP_NOMOVE)) r = {x, y, x + oldWidth, y + oldHeight};
-    if (!(flags & SWP_NOSIZE)) {
-        r.right = r.left + std::max(cx, 0);
-        r.bottom = r.top + std::max(cy, 0);
-    }
+    if (!(flags & SWP_NOMOVE)) r = detail::boundedRect(x, y, oldWidth, oldHeight);
+    if (!(flags & SWP_NOSIZE)) r = detail::boundedRect(r.left, r.top, cx, cy);
     detail::setWindowRect(*w, r, !(flags & SWP_NOSIZE));
     bool resized =
         w->rect.right - w->rect.left != oldWidth || w->rect.bottom - w->rect.top != oldHeight;
@@ -189,6 +197,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                      MAKELPARAM(static_cast<WORD>(w->rect.left + insets.left),
                                 static_cast<WORD>(w->rect.top + insets.top)));
     }
+    if ((moved || resized) && detail::table().paint.windowMoved != nullptr)
+        detail::table().paint.windowMoved(hwnd);
     if (resized) {
         detail::invalidateTree(w, true);
         RECT client;

@@ -61,7 +61,8 @@ struct Window {
     HFONT font = nullptr;
     ScrollBarState horizontalBar, verticalBar;
     std::unique_ptr<ControlData> control;
-    Surface surface;
+    Surface surface;            // the pixels of the part of the client area that can be seen
+    RECT kept{};                // that part, client coordinates
     std::vector<HWND> children; // creation order: later ones lie on top
     HWND lastFocus = nullptr;   // focus to give back when the window is activated again
     bool paintPending = false;
@@ -140,6 +141,9 @@ struct FrameLayout {
 FrameLayout frameLayout(const Window& window);
 // A resized window's height passes through its control's fitHeight.
 void setWindowRect(Window& window, RECT rect, bool resized);
+// The rectangle of a window at (x, y) of that size, held within maxWindowSide: a place either
+// way, a size from 0.
+RECT boundedRect(long long x, long long y, long long width, long long height);
 void setCursor(POINT point);
 
 // Built-in controls, and the drawing services they paint with.

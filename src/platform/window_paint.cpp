@@ -2,6 +2,7 @@
 // image from its frame parts, its client pixels and its children.
 #include "platform/paint.h"
 
+#include "platform/allocation.h"
 #include "platform/message.h"
 #include "platform/metrics.h"
 #include "platform/presenter.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace win {
 
@@ -24,6 +26,7 @@ namespace {
 struct WindowDc {
     HWND hwnd;
     bool painting; // from BeginPaint: ended by EndPaint only
+    RECT clip;     // client coordinates
 };
 
 std::map<HDC, WindowDc>& windowDcs() {
@@ -45,28 +48,93 @@ RECT clientRectOf(HWND hwnd) {
     return client;
 }
 
-// The window's client pixels, sized to its client area now; what was there stays in place.
+RECT intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+RECT offset(const RECT& r, LONG dx, LONG dy) {
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+bool within(const RECT& inner, const RECT& outer) {
+    return isEmpty(inner) || (inner.left >= outer.left && inner.top >= outer.top &&
+                              inner.right <= outer.right && inner.bottom <= outer.bottom);
+}
+
+// The part of a window's client area that can be seen, client coordinates: what lies on the
+// screen and within the client area of each of its parents. A window keeps the pixels of that
+// part alone, so that a window larger than the screen holds no more than the screen shows.
+RECT seenPart(const Window& w) {
+    const POINT origin = clientOrigin(w);
+    RECT seen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const Window* p = &w; p->isChild();) {
+        p = anyWindow(p->parent);
+        if (p == nullptr) break;
+        const POINT at = clientOrigin(*p);
+        seen = intersect(seen, offset(clientRectOf(p->handle), at.x, at.y));
+    }
+    const RECT part = intersect(offset(seen, -origin.x, -origin.y), clientRectOf(w.handle));
+    return isEmpty(part) ? RECT{0, 0, 0, 0} : part;
+}
+
+// A surface of the part's size, or none after "Not enough memory" when it cannot be had: the
+// window then keeps no pixels and its paints draw nowhere.
+Surface surfaceOf(const RECT& part) {
+    try {
+        if (!rtl::allocationGranted()) throw std::bad_alloc();
+        return Surface(part.right - part.left, part.bottom - part.top, 0x00FFFFFF);
+    } catch (const std::bad_alloc&) {
+        rtl::reportNoMemory();
+        return Surface();
+    }
+}
+
+// The window's pixels, sized to the part of its client area seen now; what was kept and is
+// still seen stays in place.
 Surface& clientSurface(Window* w) {
-    RECT client = clientRectOf(w->handle);
+    RECT part = seenPart(*w);
     Surface& s = w->surface;
-    if (s.width == client.right && s.height == client.bottom) return s;
-    Surface resized(client.right, client.bottom, 0x00FFFFFF);
-    for (int y = 0; y < std::min(s.height, resized.height); ++y)
-        std::memcpy(resized.row(y), s.row(y),
-                    static_cast<size_t>(std::min(s.width, resized.width)) * sizeof(uint32_t));
+    const RECT& kept = w->kept;
+    if (s.width == part.right - part.left && s.height == part.bottom - part.top &&
+        kept.left == part.left && kept.top == part.top)
+        return s;
+    Surface resized = surfaceOf(part);
+    if (resized.width == 0 || resized.height == 0)
+        part = {part.left, part.top, part.left, part.top};
+    const RECT shared = intersect(intersect(kept, part),
+                                  offset(RECT{0, 0, s.width, s.height}, kept.left, kept.top));
+    for (LONG y = shared.top; !isEmpty(shared) && y < shared.bottom; ++y)
+        std::memcpy(resized.row(y - part.top) + (shared.left - part.left),
+                    s.row(y - kept.top) + (shared.left - kept.left),
+                    static_cast<size_t>(shared.right - shared.left) * sizeof(uint32_t));
     s = std::move(resized);
-    // Contexts taken earlier keep drawing over the whole client area.
+    w->kept = part;
+    // Contexts taken earlier keep drawing over the client area, or over what they paint.
+    const POINT origin{-part.left, -part.top};
     for (auto& [dc, owner] : windowDcs())
-        if (owner.hwnd == w->handle && !owner.painting) setSurfaceDCArea(dc, {0, 0}, client);
+        if (owner.hwnd == w->handle)
+            setSurfaceDCArea(dc, origin, owner.painting ? owner.clip : clientRectOf(w->handle));
     return s;
 }
 
 HDC windowDc(HWND hwnd, RECT clip, bool painting) {
     Window* w = liveWindow(hwnd);
     if (w == nullptr) return nullptr;
-    HDC dc = createSurfaceDC(&clientSurface(w), {0, 0}, clip);
-    if (dc != nullptr) windowDcs()[dc] = {hwnd, painting};
+    Surface& pixels = clientSurface(w);
+    HDC dc = createSurfaceDC(&pixels, {-w->kept.left, -w->kept.top}, clip);
+    if (dc != nullptr) windowDcs()[dc] = {hwnd, painting, clip};
     return dc;
+}
+
+// After a move: what comes into sight of the window and its children is painted again.
+void windowMoved(HWND hwnd) {
+    Window* w = liveWindow(hwnd);
+    if (w == nullptr) return;
+    const RECT part = seenPart(*w);
+    if (!within(part, w->kept)) InvalidateRect(hwnd, &part, TRUE);
+    clientSurface(w);
+    for (HWND child : w->children) windowMoved(child);
 }
 
 bool endDc(HWND hwnd, HDC dc, bool painting) {
@@ -109,15 +177,6 @@ void serviceFillRect(HDC dc, const RECT& rect, HBRUSH brush) {
     FillRect(dc, &rect, brush);
 }
 
-RECT intersect(const RECT& a, const RECT& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-RECT offset(const RECT& r, LONG dx, LONG dy) {
-    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
-
 bool frameByManager(const Window& w) {
     return !w.isChild() && (w.style & WS_CAPTION) == WS_CAPTION;
 }
@@ -136,13 +195,14 @@ void compose(Window* w, Surface& target, POINT at, RECT clip, bool managedFrame)
     const RECT insets = clientInsets(*w);
     const Surface& pixels = clientSurface(w);
     const POINT origin{at.x + insets.left, at.y + insets.top};
-    const RECT clientArea =
-        intersect(clip, {origin.x, origin.y, origin.x + pixels.width, origin.y + pixels.height});
+    const RECT clientArea = intersect(clip, offset(clientRectOf(w->handle), origin.x, origin.y));
     if (isEmpty(clientArea)) return;
-    for (LONG y = clientArea.top; y < clientArea.bottom; ++y)
-        std::memcpy(target.row(y) + clientArea.left,
-                    pixels.row(y - origin.y) + (clientArea.left - origin.x),
-                    static_cast<size_t>(clientArea.right - clientArea.left) * sizeof(uint32_t));
+    const RECT kept = offset(w->kept, origin.x, origin.y);
+    const RECT shown = intersect(
+        clientArea, {kept.left, kept.top, kept.left + pixels.width, kept.top + pixels.height});
+    for (LONG y = shown.top; !isEmpty(shown) && y < shown.bottom; ++y)
+        std::memcpy(target.row(y) + shown.left, pixels.row(y - kept.top) + (shown.left - kept.left),
+                    static_cast<size_t>(shown.right - shown.left) * sizeof(uint32_t));
     for (HWND child : std::vector<HWND>(w->children)) {
         Window* c = liveWindow(child);
         if (c == nullptr || c->destroying || !(c->style & WS_VISIBLE)) continue;
@@ -180,6 +240,7 @@ void installPainting() {
     services.fillRect = serviceFillRect;
     services.paintDefault = paintDefault;
     services.windowGone = windowGone;
+    services.windowMoved = windowMoved;
     setPaintServices(services);
 }
 
@@ -213,7 +274,8 @@ HDC GetDC(HWND hwnd) {
     if (hwnd == nullptr) {
         Surface& screen = detail::screenSurface();
         HDC dc = createSurfaceDC(&screen, {0, 0}, {0, 0, screen.width, screen.height});
-        if (dc != nullptr) detail::windowDcs()[dc] = {nullptr, false};
+        if (dc != nullptr)
+            detail::windowDcs()[dc] = {nullptr, false, {0, 0, screen.width, screen.height}};
         return dc;
     }
     return detail::windowDc(hwnd, detail::clientRectOf(hwnd), false);
@@ -232,10 +294,13 @@ Surface windowImage(HWND hwnd) {
     detail::Window* w = detail::liveWindow(hwnd);
     if (w == nullptr) return {};
     const RECT insets = detail::imageInsets(*w);
-    const int width =
-        std::max(0, static_cast<int>(w->rect.right - w->rect.left - insets.left - insets.right));
-    const int height =
-        std::max(0, static_cast<int>(w->rect.bottom - w->rect.top - insets.top - insets.bottom));
+    // No more than reaches the screen's right and bottom edges.
+    const RECT place = windowImageRect(hwnd);
+    const auto extent = [](LONG from, LONG to, int screen) {
+        return static_cast<int>(std::clamp<LONG>(std::min<LONG>(to, screen) - from, 0, to - from));
+    };
+    const int width = extent(place.left, place.right, GetSystemMetrics(SM_CXSCREEN));
+    const int height = extent(place.top, place.bottom, GetSystemMetrics(SM_CYSCREEN));
     Surface image(width, height, 0);
     detail::compose(w, image, {-insets.left, -insets.top}, {0, 0, width, height},
                     detail::frameByManager(*w));

@@ -1,5 +1,6 @@
 // wgdraw: a window of the "DrawWidget" class, into which the plotting routines draw.
 #include "kalvot.h"
+#include "widgets/layout.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/options.h"
 #include "widgets/widget_state.h"
@@ -17,7 +18,7 @@ extern "C" int wgdraw(int parent) {
     s->records[i].value = scrolling ? 1 : 0;
     int w = s->records[p].layout == LayoutVert ? geometryOf(s->records[p])->width
                                                : defaultWidthPixels(s);
-    int h = static_cast<int>(s->drawHeightFactor * static_cast<float>(w));
+    int h = boundedPixels(s->drawHeightFactor * static_cast<float>(w));
     win::DWORD style = win::WS_CHILD | win::WS_VISIBLE;
     if (scrolling) style |= win::WS_HSCROLL | win::WS_VSCROLL;
     if (s->frameOption) style |= win::WS_BORDER;

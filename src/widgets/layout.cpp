@@ -41,61 +41,95 @@ int layoutCode(int keywordPosition) {
 
 } // namespace
 
+int boundedPosition(long long pixels) {
+    return static_cast<int>(std::clamp<long long>(pixels, -maxWidgetExtent, maxWidgetExtent));
+}
+
+int boundedSize(long long pixels) {
+    return static_cast<int>(std::clamp<long long>(pixels, 0, maxWidgetExtent));
+}
+
+int boundedPixels(double pixels) {
+    if (!(pixels == pixels)) return 0;
+    return static_cast<int>(std::clamp<double>(pixels, -maxWidgetExtent, maxWidgetExtent));
+}
+
+bool extentsAccepted(std::initializer_list<long long> values, long long low, const char* caption) {
+    for (long long v : values)
+        if (v < low || v > maxWidgetExtent) {
+            widgetError("Bad value", caption);
+            return false;
+        }
+    return true;
+}
+
 int placeWidget(WidgetState* s, int p, int* x, int* y, int* w, int* h) {
     return placeWidgetAt(s, p, s->recordCount - 1, x, y, w, h);
 }
 
+// The sums below are of values held within maxWidgetExtent, counted in 64 bits, and each running
+// position or size of a parent is held within it again, however many widgets it gets.
 int placeWidgetAt(WidgetState* s, int p, int self, int* x, int* y, int* w, int* h) {
     WidgetRecord& parent = s->records[p];
     WidgetGeometry* g = geometryOf(parent);
-    int vStep = s->vSpacing + s->marginTop + s->marginBottom;
+    long long height = boundedSize(*h);
+    long long width = 0, left = 0, top = 0;
+    const long long vStep = s->vSpacing + static_cast<long long>(s->marginTop) + s->marginBottom;
     if (parent.layout == LayoutForm) {
         bool container = parent.type == TypeContainer;
-        *x = s->nextX + (container ? g->x : 0);
-        *y = s->nextY + (container ? g->y : 0);
-        *w = s->nextWidth;
-        *h = s->nextHeight;
+        left = s->nextX + (container ? static_cast<long long>(g->x) : 0);
+        top = s->nextY + (container ? static_cast<long long>(g->y) : 0);
+        width = s->nextWidth;
+        height = s->nextHeight;
     } else {
+        if (*h > maxWidgetExtent) widgetError("Bad value", s->routineName);
         int k = latestEarlierChild(s, p, self);
         if (k >= 0 && isParentKind(s->records[k])) {
             WidgetGeometry* before = geometryOf(s->records[k]);
             if (parent.layout == LayoutVert)
-                g->nextY += before->height;
+                g->nextY = boundedPosition(static_cast<long long>(g->nextY) + before->height);
             else
-                g->nextX += before->width;
+                g->nextX = boundedPosition(static_cast<long long>(g->nextX) + before->width);
         }
-        *x = g->nextX;
-        *y = g->nextY;
+        left = g->nextX;
+        top = g->nextY;
         if (parent.layout == LayoutVert) {
-            g->nextY += vStep + *h;
-            *w = g->width;
+            g->nextY = boundedPosition(g->nextY + vStep + height);
+            width = g->width;
         } else {
-            *w = defaultWidthPixels(s);
-            g->nextX += s->hSpacing + s->marginLeft + s->marginRight + *w;
+            width = defaultWidthPixels(s);
+            g->nextX = boundedPosition(g->nextX + static_cast<long long>(s->hSpacing) +
+                                       s->marginLeft + s->marginRight + width);
             // A HORI container in a VERT parent pushes the parent's next row down.
             if (parent.type == TypeContainer) {
                 WidgetRecord& grand = s->records[parent.parent];
                 if (grand.layout == LayoutVert) {
                     WidgetGeometry* gg = geometryOf(grand);
-                    gg->nextY = std::max(gg->nextY, vStep + *y + *h);
+                    gg->nextY = std::max(gg->nextY, boundedPosition(vStep + top + height));
                 }
             }
         }
     }
-    *x += s->marginLeft;
-    *y += s->marginTop;
-    s->extentX = std::max(s->extentX, *x + *w + s->marginRight);
-    s->extentY = std::max(s->extentY, *y + *h + s->marginBottom);
+    left += s->marginLeft;
+    top += s->marginTop;
+    s->extentX = std::max(s->extentX, boundedPosition(left + width + s->marginRight));
+    s->extentY = std::max(s->extentY, boundedPosition(top + height + s->marginBottom));
     if (parent.alignmentOrFixed == 0) {
         if (parent.layout == LayoutVert) {
-            g->height += s->vSpacing + *h;
+            g->height = boundedSize(g->height + static_cast<long long>(s->vSpacing) + height);
         } else if (parent.layout == LayoutHori) {
-            g->width += s->hSpacing + *w;
+            g->width = boundedSize(g->width + static_cast<long long>(s->hSpacing) + width);
         } else {
-            g->height = std::max(g->height, s->vSpacing + s->nextY + s->nextHeight);
-            g->width = std::max(g->width, s->hSpacing + s->nextX + s->nextWidth);
+            g->height = std::max(g->height, boundedSize(static_cast<long long>(s->vSpacing) +
+                                                        s->nextY + s->nextHeight));
+            g->width = std::max(g->width, boundedSize(static_cast<long long>(s->hSpacing) +
+                                                      s->nextX + s->nextWidth));
         }
     }
+    *x = boundedPosition(left);
+    *y = boundedPosition(top);
+    *w = boundedSize(width);
+    *h = boundedSize(height);
     return 0;
 }
 
@@ -131,8 +165,8 @@ extern "C" int wgbas(int parent, const char* layout) {
     WidgetGeometry* pg = geometryOf(pr);
     if (pr.layout == LayoutForm) {
         bool container = pr.type == TypeContainer;
-        g->x = s->nextX + (container ? pg->x : 0);
-        g->y = s->nextY + (container ? pg->y : 0);
+        g->x = boundedPosition(s->nextX + (container ? static_cast<long long>(pg->x) : 0));
+        g->y = boundedPosition(s->nextY + (container ? static_cast<long long>(pg->y) : 0));
         g->width = s->nextWidth;
         g->height = s->nextHeight;
         r.alignmentOrFixed = 1;
@@ -141,9 +175,11 @@ extern "C" int wgbas(int parent, const char* layout) {
         if (k >= 0 && isParentKind(s->records[k])) {
             WidgetGeometry* before = geometryOf(s->records[k]);
             if (pr.layout == LayoutVert)
-                pg->nextY += before->height + s->vSpacing;
+                pg->nextY = boundedPosition(static_cast<long long>(pg->nextY) + before->height +
+                                            s->vSpacing);
             else
-                pg->nextX += before->width + s->hSpacing;
+                pg->nextX = boundedPosition(static_cast<long long>(pg->nextX) + before->width +
+                                            s->hSpacing);
         }
         g->x = pg->nextX;
         g->y = pg->nextY;

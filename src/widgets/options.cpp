@@ -6,6 +6,7 @@
 #include "kernel/text_routines.h"
 #include "platform/allocation.h"
 #include "widgets/keyword_lists.h"
+#include "widgets/layout.h"
 #include "widgets/screen_metrics.h"
 #include "widgets/text_encoding.h"
 #include "widgets/widget_state.h"
@@ -23,15 +24,15 @@ int screenWidth() {
 
 int spacingPixels(float factor, int unit) {
     if (factor < -0.001f)
-        return static_cast<int>(-factor * static_cast<float>(screenWidth()) / 100.0f);
-    return static_cast<int>(factor * static_cast<float>(unit));
+        return boundedPixels(-factor * static_cast<float>(screenWidth()) / 100.0f);
+    return boundedPixels(factor * static_cast<float>(unit));
 }
 
 int defaultWidthPixels(const WidgetState* s) {
     if (s->defaultWidth < 0)
-        return static_cast<int>(static_cast<float>(-s->defaultWidth) *
-                                static_cast<float>(screenWidth()) / 100.0f);
-    return s->defaultWidth * s->charWidth;
+        return boundedPixels(static_cast<float>(-static_cast<long long>(s->defaultWidth)) *
+                             static_cast<float>(screenWidth()) / 100.0f);
+    return boundedSize(static_cast<long long>(s->defaultWidth) * s->charWidth);
 }
 
 void updateSpacings(WidgetState* s) {
@@ -108,7 +109,7 @@ void swghlp(const char* text) {
 
 void swgpos(int x, int y) {
     WidgetState* s = widgetContext("swgpos");
-    if (s == nullptr) return;
+    if (s == nullptr || !extentsAccepted({x, y}, -maxWidgetExtent, "swgpos")) return;
     s->nextX = x;
     s->nextY = y;
     s->positionGiven = 1;
@@ -117,7 +118,7 @@ void swgpos(int x, int y) {
 
 void swgsiz(int width, int height) {
     WidgetState* s = widgetContext("swgsiz");
-    if (s == nullptr) return;
+    if (s == nullptr || !extentsAccepted({width, height}, 0, "swgsiz")) return;
     s->nextWidth = width;
     s->nextHeight = height;
     s->sizeGiven = 1;
@@ -125,7 +126,9 @@ void swgsiz(int width, int height) {
 
 void swgwin(int x, int y, int width, int height) {
     WidgetState* s = widgetContext("swgwin");
-    if (s == nullptr) return;
+    if (s == nullptr || !extentsAccepted({x, y}, -maxWidgetExtent, "swgwin") ||
+        !extentsAccepted({width, height}, 0, "swgwin"))
+        return;
     s->nextX = x;
     s->nextY = y;
     s->positionGiven = 1;
@@ -144,6 +147,7 @@ void swgoff(int value, int n) {
         widgetError("Bad value", "swgoff");
         return;
     }
+    if (!extentsAccepted({value}, -maxWidgetExtent, "swgoff")) return;
     *margins[n] = value;
     s->marginsGiven = 1;
 }
@@ -152,7 +156,7 @@ void swgmrg(int value, const char* keyword) {
     WidgetState* s = widgetContext("swgmrg");
     if (s == nullptr) return;
     int n = widgetKeyword(keywords::margins, 4, keyword, "swgmrg");
-    if (n == 0) return;
+    if (n == 0 || !extentsAccepted({value}, -maxWidgetExtent, "swgmrg")) return;
     int32_t* margins[] = {&s->marginLeft, &s->marginTop, &s->marginRight, &s->marginBottom};
     *margins[n - 1] = value;
     s->marginsGiven = 1;

@@ -1,6 +1,7 @@
 // wgbox: a box of radio buttons, one record per item, laid out in a column, a row or a
 // grid; the box is known by its first item.
 #include "kalvot.h"
+#include "widgets/layout.h"
 #include "widgets/leaf_widget.h"
 #include "widgets/list_strings.h"
 #include "widgets/options.h"
@@ -10,6 +11,7 @@
 #include "widgets/win_api.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace kalvot;
 
@@ -29,7 +31,8 @@ int gridColumns(WidgetState* s, int p, const std::vector<std::wstring>& items) {
         if (auto bytes = fromWideString(s, s->encoding, item.c_str()))
             longest = std::max(longest, bytes->size());
     if (longest == 0) return 1;
-    return std::max(1, available / ((s->charWidth + 5) * static_cast<int>(longest)));
+    const long long itemWidth = (s->charWidth + 5LL) * static_cast<long long>(longest);
+    return static_cast<int>(std::max<long long>(1, available / itemWidth));
 }
 
 } // namespace
@@ -50,18 +53,18 @@ extern "C" int wgbox(int parent, const char* list, int selected) {
     int v = s->vSpacing + s->marginTop + s->marginBottom;
     int orientation = s->boxOrientation;
     int columns = orientation == BoxGrid ? gridColumns(s, p, items) : 1;
-    int height = lh;
+    long long height = lh;
     if (orientation == BoxVert) {
-        height = v * (n - 1) + lh * n;
+        height = v * (n - 1LL) + static_cast<long long>(lh) * n;
     } else if (orientation == BoxGrid) {
         int rows = (n + columns - 1) / columns;
-        height = v * (rows - 1) + lh * rows;
+        height = v * (rows - 1LL) + static_cast<long long>(lh) * rows;
     }
     // A FORM parent's given height is raised to the box's for this placement only.
     bool form = s->records[p].layout == LayoutForm;
     int givenHeight = s->nextHeight;
-    if (form && givenHeight < height) s->nextHeight = height;
-    LeafRect box = placeLeaf(s, p, first, height);
+    if (form && givenHeight < height) s->nextHeight = boundedSize(height);
+    LeafRect box = placeLeaf(s, p, first, static_cast<int>(std::min<long long>(height, INT_MAX)));
     s->nextHeight = givenHeight;
 
     int itemWidth = orientation == BoxVert   ? box.w
@@ -71,12 +74,12 @@ extern "C" int wgbox(int parent, const char* list, int selected) {
     for (int j = 0; j < n; ++j) {
         if (j > 0) {
             if (orientation == BoxVert) {
-                y += v + lh;
+                y = boundedPosition(static_cast<long long>(y) + v + lh);
             } else if (orientation == BoxGrid && j % columns == 0) {
                 x = box.x;
-                y += v + lh;
+                y = boundedPosition(static_cast<long long>(y) + v + lh);
             } else {
-                x += itemWidth;
+                x = boundedPosition(static_cast<long long>(x) + itemWidth);
             }
         }
         int i = s->recordCount;

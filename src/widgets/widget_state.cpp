@@ -66,6 +66,22 @@ void setOwnBackground(WidgetState* s, int i, win::COLORREF colour) {
     s->records[i].colourFlags |= OwnBackColour;
 }
 
+// Memory that the platform could not have beneath a routine (a paint's pixels) while the toolkit
+// is in use: the toolkit's box "Not enough memory" with the routine's caption, as it reports its
+// own; without a toolkit state, warning 53. A failure while the box is shown (its own paint)
+// adds no other box.
+void reportNoMemoryBeneath() {
+    thread_local bool reporting = false;
+    PlotContext* ctx = currentPlotContext();
+    if (ctx == nullptr || reporting) return;
+    reporting = true;
+    if (WidgetState* s = ctx->widgetState)
+        widgetError("Not enough memory", s->routineName);
+    else
+        warn(ctx, 53);
+    reporting = false;
+}
+
 } // namespace
 
 WidgetState* widgetContext(const char* name) {
@@ -88,6 +104,7 @@ WidgetState* widgetContext(const char* name) {
     setDefaults(s);
     copyText(s->routineName, name, 8);
     ctx->widgetState = s;
+    rtl::setNoMemoryReport(reportNoMemoryBeneath);
     return s;
 }
 

@@ -1,5 +1,9 @@
 #include "test_window.h"
 
+#include "platform/allocation.h"
+
+#include <climits>
+
 using namespace win;
 
 namespace {
@@ -247,4 +251,74 @@ TEST_F(Painting, PendingPaintsAreSentForTheWindowItsChildrenAndWhatItOwns) {
     EXPECT_EQ(messagesTo(main, {WM_PAINT}).size(), 1u);
     EXPECT_EQ(messagesTo(inner, {WM_PAINT}).size(), 1u);
     EXPECT_EQ(messagesTo(owned, {WM_PAINT}).size(), 1u);
+}
+
+TEST_F(Painting, AWindowLargerThanTheScreenKeepsThePixelsOfWhatCanBeSeenAlone) {
+    // Sizes past what a window can have are held at its largest side.
+    HWND inner = child(main, L"Recording", L"", 0, 5, {0, 0, 0, 0});
+    MoveWindow(inner, -100, -50, INT_MAX, INT_MAX, TRUE);
+    RECT place{};
+    GetWindowRect(inner, &place);
+    EXPECT_EQ(place.right - place.left, maxWindowSide);
+    EXPECT_EQ(place.bottom - place.top, maxWindowSide);
+    fillClient(inner, kRed);
+    // Its pixels are those of the parent's client area that it covers, 400 x 300.
+    const Surface* pixels = windowSurface(inner);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->width, 400);
+    EXPECT_EQ(pixels->height, 300);
+    EXPECT_EQ(clientPixel(main, 0, 0), kRed);
+    EXPECT_EQ(clientPixel(main, 399, 299), kRed);
+    // The image of a window past the screen's edges ends there.
+    HWND wide = CreateWindowExW(0, L"Recording", L"", WS_POPUP | WS_VISIBLE, 100, 200, INT_MAX,
+                                65536, nullptr, nullptr, nullptr, nullptr);
+    const Surface image = windowImage(wide);
+    EXPECT_EQ(image.width, GetSystemMetrics(SM_CXSCREEN) - 100);
+    EXPECT_EQ(image.height, GetSystemMetrics(SM_CYSCREEN) - 200);
+    DestroyWindow(wide);
+}
+
+TEST_F(Painting, WhatAMoveBringsIntoSightIsPaintedAgain) {
+    // A child four times as wide as its parent paints its left part red, the rest blue.
+    HWND inner = child(main, L"Recording", L"", 0, 5, {0, 0, 1600, 300});
+    handler() = [inner](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd != inner || message != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        const RECT left{0, 0, 800, 300}, right{800, 0, 1600, 300};
+        HBRUSH red = CreateSolidBrush(kRed), blue = CreateSolidBrush(kBlue);
+        FillRect(dc, &left, red);
+        FillRect(dc, &right, blue);
+        DeleteObject(red);
+        DeleteObject(blue);
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    paintPending(main);
+    EXPECT_EQ(windowSurface(inner)->width, 400);
+    EXPECT_EQ(clientPixel(main, 10, 10), kRed);
+    // Moved left as a scrolled view moves its contents: the right part comes into sight.
+    MoveWindow(inner, -1000, 0, 1600, 300, TRUE);
+    paintPending(main);
+    EXPECT_EQ(clientPixel(main, 10, 10), kBlue);
+    EXPECT_EQ(windowSurface(inner)->width, 400);
+}
+
+TEST_F(Painting, PixelsThatCannotBeHadAreReportedAndThePaintDrawsNowhere) {
+    static int reports = 0;
+    reports = 0;
+    rtl::setNoMemoryReport([] { ++reports; });
+    HWND inner = child(main, L"Recording", L"", 0, 5, {0, 0, 200, 100});
+    rtl::failAllocation(0, true);
+    fillClient(inner, kRed);
+    RECT bigger{0, 0, 300, 200};
+    MoveWindow(inner, 0, 0, bigger.right, bigger.bottom, TRUE);
+    paintPending(main);
+    rtl::clearAllocationFault();
+    rtl::setNoMemoryReport(nullptr);
+    EXPECT_GE(reports, 1);
+    EXPECT_EQ(windowSurface(inner)->width, 0);
+    // With memory again, the window is painted as usual.
+    fillClient(inner, kRed);
+    EXPECT_EQ(clientPixel(main, 250, 150), kRed);
 }

@@ -166,11 +166,45 @@ TEST_F(Creators, ADropDownListKeepsItsWidthAndClosedHeight) {
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETDROPPEDWIDTH, 0, 0), 200);
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(win::SendMessageW(window(list), win::CB_GETCOUNT, 0, 0), 3);
-    // Widths beyond the range of int, in characters or pixels: the widest the control takes.
-    for (int count : {INT_MAX, INT_MIN}) {
+    // Widths beyond what a window can have, in characters or pixels: the widest one can.
+    for (int count : {INT_MAX, INT_MIN, 70000, -65536}) {
         swgiop(count, "DLIS");
         const int wide = wgdlis(main, "a", 1);
-        EXPECT_EQ(win::SendMessageW(window(wide), win::CB_GETDROPPEDWIDTH, 0, 0), INT_MAX) << count;
+        EXPECT_EQ(win::SendMessageW(window(wide), win::CB_GETDROPPEDWIDTH, 0, 0), 32767) << count;
+    }
+}
+
+// Widgets as large as a window can be, and a scrolled text asked for 2^26 lines (bounded to
+// that size after the box "Bad value"): each is painted, and keeps the pixels of what the
+// screen shows of it, not of the whole widget.
+TEST_F(Creators, WidgetsLargerThanTheScreenKeepNoPixelsBeyondIt) {
+    win::setScreenSize(640, 480);
+    // The pixels each widget keeps once shown and painted, as width and height.
+    const auto keptSizes = [this](std::initializer_list<int> ids) {
+        std::vector<std::pair<int, int>> sizes;
+        win::script::run([&] {
+            for (int id : ids) {
+                const win::Surface* pixels = win::windowSurface(window(id));
+                sizes.emplace_back(pixels->width, pixels->height);
+            }
+        });
+        finish();
+        return sizes;
+    };
+    const int form = wgini("FORM");
+    swgsiz(32767, 32767);
+    std::vector<std::pair<int, int>> sizes = keptSizes({wglab(form, "label")});
+    const int main = wgini("VERT");
+    int text = 0;
+    expectBox(L"wgstxt", L">>>> Bad value!", [&] { text = wgstxt(main, 1 << 26, 10); });
+    ASSERT_GT(text, 0);
+    EXPECT_EQ(record(text).height, 32767);
+    sizes.push_back(keptSizes({text})[0]);
+    for (const auto& [width, height] : sizes) {
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, 640);
+        EXPECT_GT(height, 0);
+        EXPECT_LE(height, 480);
     }
 }
 
