@@ -164,11 +164,9 @@ const char* kindName(Kind kind) {
     return kind == Kind::RuntimeNew ? "operator new" : "own block";
 }
 
-class PlottingUnderFailingAllocations : public PlotFixture {};
-
-// A plotting routine, from a state that setUp makes; its result (0 for routines that return
+// A public routine, from a state that setUp makes; its result (0 for routines that return
 // nothing) and the one it gives on failure.
-struct PlottingCase {
+struct RoutineCase {
     const char* routine;
     void (*setUp)();
     long long (*call)();
@@ -177,6 +175,30 @@ struct PlottingCase {
     // Whether the system's own blocks fail too (the routines whose own blocks all report).
     bool ownBlocks = false;
 };
+
+// Runs c whole, then under each failing allocation, then whole again. prepare makes c's state
+// afresh (and marks where the reports begin); reported() tells whether the failure was reported.
+template <class Prepare, class Reported>
+void checkUnderFailures(const RoutineCase& c, Prepare prepare, Reported reported) {
+    prepare();
+    const long long whole = c.call();
+    if (c.returnsValue) EXPECT_NE(whole, c.failure) << c.routine;
+    long long result = 0;
+    const long long made = sweepAllocations(
+        c.ownBlocks ? std::initializer_list<Kind>{Kind::RuntimeNew, Kind::OwnBlock}
+                    : std::initializer_list<Kind>{Kind::RuntimeNew},
+        prepare, [&] { result = c.call(); },
+        [&](Kind kind, long long skip) {
+            EXPECT_EQ(result, c.failure) << c.routine << ", " << kindName(kind) << " " << skip;
+            EXPECT_TRUE(reported()) << c.routine << ", " << kindName(kind) << " " << skip;
+        });
+    EXPECT_GT(made, 0) << c.routine;
+    // The program goes on: the routine runs whole again.
+    prepare();
+    EXPECT_EQ(c.call(), whole) << c.routine;
+}
+
+class PlottingUnderFailingAllocations : public PlotFixture {};
 
 std::vector<float> randomPoints(int n, unsigned seed) {
     std::mt19937 random(seed);
@@ -203,7 +225,7 @@ void openPdfAxes() {
     graf(0.0f, 10.0f, 0.0f, 2.0f, 0.0f, 10.0f, 0.0f, 2.0f);
 }
 
-const PlottingCase plottingCases[] = {
+const RoutineCase plottingCases[] = {
     // The triangulation's working tables.
     {"triang", copyPoints,
      [] {
@@ -236,36 +258,21 @@ const PlottingCase plottingCases[] = {
 };
 
 TEST_F(PlottingUnderFailingAllocations, EachFailureGivesWarning53AndTheFailureValue) {
-    for (const PlottingCase& c : plottingCases) {
-        auto prepare = [&] {
-            if (ctx->session.plotLevel != 0) kalfin();
-            resetContext();
-            c.setUp();
-            if (ctx->output.warningStream == stdout) ctx->output.warningStream = capture;
-        };
-        prepare();
-        const long long whole = c.call();
-        if (c.returnsValue) EXPECT_NE(whole, c.failure) << c.routine;
-        long long result = 0;
+    for (const RoutineCase& c : plottingCases) {
         size_t before = 0;
-        const long long made = sweepAllocations(
-            c.ownBlocks ? std::initializer_list<Kind>{Kind::RuntimeNew, Kind::OwnBlock}
-                        : std::initializer_list<Kind>{Kind::RuntimeNew},
+        checkUnderFailures(
+            c,
             [&] {
-                prepare();
+                if (ctx->session.plotLevel != 0) kalfin();
+                resetContext();
+                c.setUp();
+                if (ctx->output.warningStream == stdout) ctx->output.warningStream = capture;
                 before = captured().size();
             },
-            [&] { result = c.call(); },
-            [&](Kind kind, long long skip) {
-                EXPECT_EQ(result, c.failure) << c.routine << ", " << kindName(kind) << " " << skip;
-                const std::string warned = captured().substr(before);
-                EXPECT_NE(warned.find("Warning  53: Not enough memory"), std::string::npos)
-                    << c.routine << ", " << kindName(kind) << " " << skip << ": " << warned;
+            [&] {
+                return captured().find("Warning  53: Not enough memory", before) !=
+                       std::string::npos;
             });
-        EXPECT_GT(made, 0) << c.routine;
-        // The program goes on: the routine runs whole again.
-        prepare();
-        EXPECT_EQ(c.call(), whole) << c.routine;
         if (ctx->session.plotLevel != 0) kalfin();
     }
 }
@@ -303,15 +310,6 @@ protected:
     std::FILE* warnings = nullptr;
 };
 
-// A routine of the toolkit, from a state that setUp makes.
-struct ToolkitCase {
-    const char* routine;
-    void (*setUp)();
-    long long (*call)();
-    bool returnsValue;
-    long long failure;
-};
-
 int mainWidget = 0;
 
 void mainWithLabel() {
@@ -327,7 +325,7 @@ void mainAlone() {
     mainWidget = wgini("VERT");
 }
 
-const ToolkitCase toolkitCases[] = {
+const RoutineCase toolkitCases[] = {
     // A list string's items.
     {"itmcnt", noSetUp, [] { return static_cast<long long>(itmcnt("one|two|three")); }, true, -1},
     // A table.
@@ -342,32 +340,16 @@ const ToolkitCase toolkitCases[] = {
 };
 
 TEST_F(ToolkitUnderFailingAllocations, EachFailureGivesNotEnoughMemoryAndTheFailureValue) {
-    for (const ToolkitCase& c : toolkitCases) {
-        auto prepare = [&] {
-            restart();
-            c.setUp();
-        };
-        prepare();
-        const long long whole = c.call();
-        if (c.returnsValue) EXPECT_NE(whole, c.failure) << c.routine;
-        long long result = 0;
+    for (const RoutineCase& c : toolkitCases) {
         size_t before = 0;
-        const long long made = sweepAllocations(
-            {Kind::RuntimeNew},
+        checkUnderFailures(
+            c,
             [&] {
-                prepare();
+                restart();
+                c.setUp();
                 before = boxes().size();
             },
-            [&] { result = c.call(); },
-            [&](Kind kind, long long skip) {
-                EXPECT_EQ(result, c.failure) << c.routine << ", " << kindName(kind) << " " << skip;
-                EXPECT_TRUE(reportedNoMemory(before))
-                    << c.routine << ", " << kindName(kind) << " " << skip;
-            });
-        EXPECT_GT(made, 0) << c.routine;
-        // The program goes on: the routine runs whole again.
-        prepare();
-        EXPECT_EQ(c.call(), whole) << c.routine;
+            [&] { return reportedNoMemory(before); });
     }
 }
 
