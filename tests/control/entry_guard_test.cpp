@@ -177,9 +177,10 @@ struct RoutineCase {
 };
 
 // Runs c whole, then under each failing allocation, then whole again. prepare makes c's state
-// afresh (and marks where the reports begin); reported() tells whether the failure was reported.
-template <class Prepare, class Reported>
-void checkUnderFailures(const RoutineCase& c, Prepare prepare, Reported reported) {
+// afresh (and marks where the reports begin); reported() tells whether the failure was reported;
+// goesOn() checks, after each failure, that the program can go on from where it was left.
+template <class Prepare, class Reported, class GoesOn>
+void checkUnderFailures(const RoutineCase& c, Prepare prepare, Reported reported, GoesOn goesOn) {
     prepare();
     const long long whole = c.call();
     if (c.returnsValue) EXPECT_NE(whole, c.failure) << c.routine;
@@ -191,6 +192,7 @@ void checkUnderFailures(const RoutineCase& c, Prepare prepare, Reported reported
         [&](Kind kind, long long skip) {
             EXPECT_EQ(result, c.failure) << c.routine << ", " << kindName(kind) << " " << skip;
             EXPECT_TRUE(reported()) << c.routine << ", " << kindName(kind) << " " << skip;
+            goesOn(kind, skip);
         });
     EXPECT_GT(made, 0) << c.routine;
     // The program goes on: the routine runs whole again.
@@ -272,7 +274,8 @@ TEST_F(PlottingUnderFailingAllocations, EachFailureGivesWarning53AndTheFailureVa
             [&] {
                 return captured().find("Warning  53: Not enough memory", before) !=
                        std::string::npos;
-            });
+            },
+            [](Kind, long long) {});
         if (ctx->session.plotLevel != 0) kalfin();
     }
 }
@@ -349,7 +352,18 @@ TEST_F(ToolkitUnderFailingAllocations, EachFailureGivesNotEnoughMemoryAndTheFail
                 c.setUp();
                 before = boxes().size();
             },
-            [&] { return reportedNoMemory(before); });
+            [&] { return reportedNoMemory(before); },
+            [&](Kind kind, long long skip) {
+                if (c.setUp != mainWithLabel) return;
+                // The toolkit is left as after the main widget: the next one runs to its OK,
+                // with no error, and leaves the toolkit ended.
+                const size_t boxesBefore = boxes().size();
+                win::script::clearActions();
+                mainWithLabel();
+                wgfin();
+                EXPECT_EQ(boxes().size(), boxesBefore) << kindName(kind) << " " << skip;
+                EXPECT_EQ(state()->nestingDepth, 0) << kindName(kind) << " " << skip;
+            });
     }
 }
 
