@@ -36,6 +36,16 @@ function(kalvot_library name sources)
   endforeach()
   if(NOT name STREQUAL "support" AND NOT name STREQUAL "app")
     set(KALVOT_LIBRARY_FOLDERS ${KALVOT_LIBRARY_FOLDERS} kalvot_${name} CACHE INTERNAL "")
+    # Inside the library each public routine is defined and called under an internal symbol;
+    # its public symbol is the guarded entry point of control/public_entries.cpp. The names come
+    # before anything else in every source: in the precompiled header when there is one (GCC
+    # takes a precompiled header only when nothing comes before it).
+    if(KALVOT_PCH)
+      target_precompile_headers(kalvot_${name} PRIVATE [["kernel/internal_symbols.h"]])
+    else()
+      target_compile_options(kalvot_${name} PRIVATE
+        "SHELL:-include ${PROJECT_SOURCE_DIR}/src/kernel/internal_symbols.h")
+    endif()
   endif()
 endfunction()
 
@@ -52,6 +62,10 @@ function(kalvot_engine)
     list(APPEND sources ${folder_sources})
   endforeach()
   kalvot_library(engine "${sources}" ${ARGN})
+  # The public entry points define the public symbols: without the internal names (the
+  # precompiled header holds them).
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/control/public_entries.cpp PROPERTIES
+    COMPILE_DEFINITIONS KALVOT_PUBLIC_ENTRIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The library target that holds a source folder's code: kalvot_engine for the engine's

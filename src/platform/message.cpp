@@ -6,6 +6,7 @@
 #include "platform/threads.h"
 #include "platform/window_internal.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -276,11 +277,31 @@ BOOL TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
+namespace {
+
+// Process-wide, as the presenter is: the library's report, set once.
+std::atomic<void (*)()> skippedMessageReport{nullptr};
+
+} // namespace
+
+void setSkippedMessageReport(void (*report)()) {
+    skippedMessageReport.store(report, std::memory_order_relaxed);
+}
+
 LRESULT DispatchMessageW(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
     Window* w = liveWindow(msg->hwnd);
     if (w == nullptr) return 0;
-    return detail::callProcedure(w, w->proc, msg->message, msg->wParam, msg->lParam);
+    try {
+        return detail::callProcedure(w, w->proc, msg->message, msg->wParam, msg->lParam);
+    } catch (const ObserverUnwind&) {
+        throw;
+    } catch (...) {
+        if (msg->message == WM_PAINT && liveWindow(msg->hwnd) != nullptr)
+            ValidateRect(msg->hwnd, nullptr);
+        if (void (*report)() = skippedMessageReport.load(std::memory_order_relaxed)) report();
+        return 0;
+    }
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 
 #include "platform/win_types.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,13 @@ public:
     // A wait can get no input: the observer may throw. When it returns, the platform says
     // that no display is available and ends the process.
     virtual void inputStalled(const std::wstring& waitingFor) { (void)waitingFor; }
+};
+
+// What an observer throws where it may throw (a process's end, a wait without input): the
+// guards that keep every other exception from the library's callers (its public routines, the
+// dispatch of a message) let it through to the observer's owner.
+struct ObserverUnwind : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // The observer installed, or null (a real run).

@@ -4,6 +4,7 @@
 #include "platform/png_chunks.h"
 #include "platform/regular_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -18,9 +19,11 @@ ByteBuffer readFileBytes(const char* fileName, long long largest, size_t* size, 
     *size = 0;
     // Only a regular file, read up to the size it had when opened.
     long long length = -1;
+    errno = 0;
     std::FILE* f = fileName != nullptr ? rtl::openRegularFile(fileName, "rb", &length) : nullptr;
     if (f == nullptr) {
-        *status = -1;
+        // No memory to open it is no memory, not a file that cannot be read.
+        *status = errno == ENOMEM ? -2 : -1;
         return nullptr;
     }
     if (length > largest) {

@@ -6,6 +6,7 @@
 #include "raster/loaded_image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,9 +56,11 @@ extern "C" int ldimg(const char* file, short* array, int n, int mode) {
     // Only the size query (n = 0) goes without an array.
     if (checkArrays(ctx, n, {array}) != 0) return 0;
     int w = 0, h = 0, headerStatus = 0;
+    errno = 0;
     const int type = detectFileType(ctx, file, &w, &h, &headerStatus);
     if (type == -1) {
-        warn(ctx, 36);
+        // A file that could not be opened for want of memory is no file error.
+        warn(ctx, errno == ENOMEM ? 53 : 36);
         return 0;
     }
     if (checkRange(ctx, mode, -1, type == FileTiffFiveSamples ? 5 : 3) != 0) return 0;

@@ -146,36 +146,9 @@ void restoreOuterMainWidget(WidgetState* s, int endedDepth) {
     }
 }
 
-} // namespace
-
-} // namespace kalvot
-
-using namespace kalvot;
-
-extern "C" {
-
-void wgfin(void) {
-    WidgetState* s = widgetContext("wgfin");
-    if (s == nullptr) return;
-    if (s->toolkitState != ToolkitOpen) {
-        widgetError("No call to wgini before", "wgfin");
-        return;
-    }
-    int depth = s->nestingDepth;
-    s->savedCount[depth - 1] = s->recordCount;
-
-    bool drawWidgets = s->drawWidgetPresent != 0;
-    s->drawWidgetPresent = 0;
-    bool showing = !s->realised;
-    realiseMainWidget(s);
-    if (drawWidgets) {
-        if (showing) refreshWindows(currentPlotContext());
-        s->drawWidgetPresent = 1;
-    }
-    s->sizeGiven = s->positionGiven = 0;
-
-    runMainLoop(s, depth);
-
+// What follows the loop of the main widget at depth: its windows destroyed when the loop
+// left them, the toolkit one level out, its resources released.
+void endMainWidget(WidgetState* s, int depth) {
     int main = s->mainIndex[depth - 1];
     if (s->destroyAfterLoop) {
         // The loop has ended already: destroying the window posts no further quit.
@@ -200,6 +173,47 @@ void wgfin(void) {
         releaseFontCache(s);
     else
         restoreOuterMainWidget(s, depth);
+}
+
+} // namespace
+
+} // namespace kalvot
+
+using namespace kalvot;
+
+extern "C" {
+
+void wgfin(void) {
+    WidgetState* s = widgetContext("wgfin");
+    if (s == nullptr) return;
+    if (s->toolkitState != ToolkitOpen) {
+        widgetError("No call to wgini before", "wgfin");
+        return;
+    }
+    int depth = s->nestingDepth;
+    s->savedCount[depth - 1] = s->recordCount;
+
+    bool drawWidgets = s->drawWidgetPresent != 0;
+    s->drawWidgetPresent = 0;
+    bool showing = !s->realised;
+    try {
+        realiseMainWidget(s);
+        if (drawWidgets) {
+            if (showing) refreshWindows(currentPlotContext());
+            s->drawWidgetPresent = 1;
+        }
+        s->sizeGiven = s->positionGiven = 0;
+        runMainLoop(s, depth);
+    } catch (...) {
+        // What fails beneath the main widget (its windows made for want of memory) ends it as
+        // sendok would: its windows go, without ending the program, and the toolkit is left as
+        // after it, ready for the next; the routine's guard reports the failure.
+        s->exitOnDestroy = 0;
+        s->destroyAfterLoop = 1;
+        endMainWidget(s, depth);
+        throw;
+    }
+    endMainWidget(s, depth);
 }
 
 void doevnt(void) {

@@ -377,7 +377,17 @@ extern "C" int wgtbl(int parent, int rows, int columns) {
         table->rows = rows;
         table->columns = columns;
         s->records[i].value = reinterpret_cast<intptr_t>(table.get());
-        if (buildTable(s, parent, i, table.get())) {
+        // What fails beneath the build (the window's paint, a cell's text) takes the road of
+        // a build that fails, so that the record does not keep the table freed here.
+        bool built = false;
+        try {
+            built = buildTable(s, parent, i, table.get());
+        } catch (const std::bad_alloc&) {
+            widgetError("Not enough memory", "wgtbl");
+        } catch (const std::length_error&) {
+            widgetError("Not enough memory", "wgtbl");
+        }
+        if (built) {
             table.release();
             return i + 1;
         }

@@ -1,5 +1,8 @@
 #include "test_window.h"
 
+#include <new>
+#include <stdexcept>
+
 using namespace win;
 
 using Messages = PlatformTest;
@@ -65,6 +68,40 @@ TEST_F(Messages, PaintRequestsGiveOneWmPaintAfterThePostedMessages) {
     EXPECT_EQ(messagesTo(main, {WM_PAINT}).size(), 2u);
     drain();
     EXPECT_EQ(messagesTo(main, {WM_PAINT}).size(), 2u);
+}
+
+int skippedReports = 0;
+void countSkipped() {
+    ++skippedReports;
+}
+
+// A message whose procedure throws (no memory for its paint or its work) is skipped at the
+// dispatch and reported once; the loop goes on with the next message, and a failed paint is not
+// asked again until the window is invalidated anew. An observer's unwinding passes.
+TEST_F(Messages, AMessageWhoseProcedureThrowsIsSkippedReportedAndTheLoopGoesOn) {
+    HWND main = topLevel(L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    drain();
+    received().clear();
+    skippedReports = 0;
+    setSkippedMessageReport(countSkipped);
+    handler() = [&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_PAINT) throw std::bad_alloc();
+        if (message == WM_USER && wParam == 1) throw std::length_error("too long");
+        if (message == WM_USER && wParam == 3) throw script::Stalled("a test's end");
+        return std::nullopt;
+    };
+    InvalidateRect(main, nullptr, TRUE);
+    PostMessageW(main, WM_USER, 1, 0);
+    PostMessageW(main, WM_USER, 2, 0);
+    EXPECT_NO_THROW(drain());
+    EXPECT_EQ(skippedReports, 2);
+    EXPECT_EQ(messagesTo(main, {WM_PAINT}).size(), 1u);
+    ASSERT_EQ(messagesTo(main, {WM_USER}).size(), 2u);
+    EXPECT_EQ(messagesTo(main, {WM_USER})[1].wParam, 2u);
+    PostMessageW(main, WM_USER, 3, 0);
+    EXPECT_THROW(drain(), script::Stalled);
+    EXPECT_EQ(skippedReports, 2);
+    setSkippedMessageReport(nullptr);
 }
 
 TEST_F(Messages, KeyPressesTypeCharactersAndTheShiftStateFollowsTheQueue) {

@@ -686,7 +686,7 @@ void clearActions() {
 // --- Failure ---------------------------------------------------------------------------------
 
 ProcessExit::ProcessExit(int exitStatus)
-    : std::runtime_error("the process exits with status " + std::to_string(exitStatus)),
+    : ObserverUnwind("the process exits with status " + std::to_string(exitStatus)),
       status(exitStatus) {}
 
 StallHandler setStallHandler(StallHandler handler) {

@@ -125,10 +125,10 @@ SnapshotMatch matchSnapshot(HWND window, const std::string& referencePath, int t
 
 // --- Waiting without input ---------------------------------------------------------------
 
-struct Stalled : std::runtime_error {
-    using std::runtime_error::runtime_error;
+struct Stalled : ObserverUnwind {
+    using ObserverUnwind::ObserverUnwind;
 };
-struct ProcessExit : std::runtime_error {
+struct ProcessExit : ObserverUnwind {
     explicit ProcessExit(int status);
     int status;
 };
