@@ -1032,19 +1032,25 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
     return false;
 }
 
-// An order of points along a Hilbert curve that follows the points themselves: the points are
-// halved at the median along one axis, both halves at the median of all of them along the
-// other, and the four quarters taken in the curve's order, each ordered alike with its axes
-// turned as the curve turns there. Every quarter holds at most half the points, so consecutive
-// points are near each other however the points crowd (clusters in clusters, outliers, spirals
-// over many decades), and the order takes n log n steps whatever their spread. Ties are broken by
-// the other coordinate and then the number, so the order is the same every time.
+// An order of points along a Hilbert curve that follows the points themselves. A block of
+// points is halved at the median along one axis, both halves at the median of all of them along
+// the other, and the four quarters taken in the curve's order, each ordered alike with its axes
+// turned as the curve turns there. Where the block's bounding box is more than twice as long one
+// way as the other, it is cut across its longer side alone, as a k-d tree cuts: along the way
+// the curve runs through it, into two halves run the same way; across it, into the near half's
+// two quarters with the far half between them, whole. Every part holds at most half the points,
+// and no part spans a thin block's length beside another that does (cut across a strip's thin
+// side, each half ran the strip's whole length, and on a strip a millionth wide the walk took
+// n^1.5 steps), so consecutive points are near each other for any extent and however the points
+// crowd (strips, clusters in clusters, outliers, spirals over many decades), and the order takes
+// n log n steps whatever their spread. Ties are broken by the other coordinate and then the
+// number, so the order is the same every time.
 template <class Point> class CurveOrder {
 public:
     CurveOrder(const float* x, const float* y) : x(x), y(y) {}
 
-    // axis: 0 x, 1 y, the axis of the first cut; up: whether the curve runs up that axis
-    // (upOther: up the other axis first).
+    // axis: 0 x, 1 y, the axis along which the curve runs from the block's start to its end; up:
+    // whether it runs up that axis; upOther: whether the block lies up the other axis from there.
     void sort(Point* begin, Point* end, int axis, bool up, bool upOther) const {
         if (end - begin <= 2) {
             if (end - begin == 2 && before(begin[1], begin[0], axis, up))
@@ -1052,6 +1058,22 @@ public:
             return;
         }
         const int other = 1 - axis;
+        const double along = extent(begin, end, axis), across = extent(begin, end, other);
+        if (along > 2 * across) {
+            Point* half = cut(begin, end, axis, up);
+            sort(begin, half, axis, up, upOther);
+            sort(half, end, axis, up, upOther);
+            return;
+        }
+        if (across > 2 * along) {
+            Point* far = cut(begin, end, other, upOther);
+            Point* second = cut(begin, far, axis, up);
+            Point* last = std::rotate(second, far, end); // the near half's second quarter
+            sort(begin, second, other, upOther, up);
+            sort(second, last, axis, up, upOther);
+            sort(last, end, other, !upOther, !up);
+            return;
+        }
         // Both halves are cut at the one median of the block along the other axis, so that the
         // quarters meet where the curve passes from one to the next: cut each at its own, they
         // did not, and on points along lines the walk jumped from one quarter to the next.
@@ -1074,6 +1096,17 @@ public:
 private:
     const float* x;
     const float* y;
+
+    // The extent of the points along the axis.
+    double extent(const Point* begin, const Point* end, int axis) const {
+        float low = coordinate(*begin, axis), high = low;
+        for (const Point* p = begin + 1; p < end; ++p) {
+            const float c = coordinate(*p, axis);
+            low = std::min(low, c);
+            high = std::max(high, c);
+        }
+        return static_cast<double>(high) - static_cast<double>(low);
+    }
 
     float coordinate(const Point& a, int axis) const {
         if constexpr (std::is_same_v<Point, int32_t>)

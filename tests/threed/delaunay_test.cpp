@@ -1094,6 +1094,69 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
     EXPECT_TRUE(asTriples(arc, handed.made) == asTriples(arc, fast.made));
 }
 
+// --- Thin strips ---------------------------------------------------------------------------
+
+// n points uniform in a strip of the given width from 0 along x from 0 to 1 (turned: along y),
+// and far points besides (turned with it).
+PointSet thinStrip(const char* what, int n, float width, bool turned,
+                   const std::vector<std::pair<float, float>>& far, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{what, {}, {}};
+    for (int i = 0; static_cast<size_t>(i) + far.size() < static_cast<size_t>(n); ++i) {
+        const float along = unit(random), across = width * unit(random);
+        s.x.push_back(turned ? across : along);
+        s.y.push_back(turned ? along : across);
+    }
+    for (const auto& [x, y] : far) {
+        s.x.push_back(turned ? y : x);
+        s.y.push_back(turned ? x : y);
+    }
+    return s;
+}
+
+// The curve of the fast order cut every block across both axes in turn: across a thin strip's
+// width, each half spanned the whole strip, consecutive points lay far apart along it, and the
+// walk grew as n^1.5 (beside far points, which send the pass by x to the fast order at once, 2.7
+// times the steps of uniform points at ten thousand points, 6 times at a hundred thousand; 2.3 and
+// 2.9 times 1e-3 wide). Each block is now cut across its longer side: at two sizes a factor ten
+// apart, strips of any width, along x or y, with far points or without, take the steps of uniform
+// points within half as many again.
+TEST(DelaunaySteps, ThinStripsTakeTheStepsOfUniformPointsInTheFastOrderAtEverySize) {
+    struct Case {
+        const char* what;
+        float width;
+        bool turned;
+        std::vector<std::pair<float, float>> far;
+    };
+    const std::vector<std::pair<float, float>> farPoints{{1e3f, 1e3f}, {-1e3f, 5e2f}};
+    const Case cases[] = {
+        {"strip 1e-6 wide along x, two far points", 1e-6f, false, farPoints},
+        {"strip 1e-6 wide along y, two far points", 1e-6f, true, farPoints},
+        {"strip 1e-9 wide along x, two far points", 1e-9f, false, farPoints},
+        {"strip 1e-3 wide along y", 1e-3f, true, {}},
+    };
+    std::mt19937 random(77);
+    for (const int n : {10000, 100000}) {
+        const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), true);
+        ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+        for (const Case& c : cases) {
+            const PointSet s = thinStrip(c.what, n, c.width, c.turned, c.far, random);
+            const Counted fast = runCounted(s, true);
+            ASSERT_EQ(fast.made.status, DelaunayOk) << c.what;
+            EXPECT_LE(2 * fast.steps.fastOrder, 3 * uniformPoints.steps.fastOrder)
+                << c.what << ", " << n << " points: "
+                << static_cast<double>(fast.steps.fastOrder) /
+                       static_cast<double>(uniformPoints.steps.fastOrder)
+                << " times the steps of uniform points";
+            if (n == 10000) {
+                EXPECT_TRUE(validDelaunay(s.x, s.y, fast.made.i1.data(), fast.made.i2.data(),
+                                          fast.made.i3.data(), fast.made.ntri))
+                    << c.what;
+            }
+        }
+    }
+}
+
 // --- A pass by x that ends not Delaunay --------------------------------------------------
 
 // The points of a million uniform ones in the unit square, from the generator seeded with seed,
