@@ -80,6 +80,19 @@ constexpr uint64_t settleAfter = 32;
 // flips cost more than the fast order.
 constexpr uint64_t pointsPerWrongEdge = 32;
 constexpr uint64_t wrongEdgesAtLeast = 64;
+// The fast order from nothing takes about fastStepsPerPoint steps for each point of uniform
+// points (23.5 from ten thousand to a million). The points the pass by x did not insert go into
+// what it built while its steps stay below half that for each of all the points and twice that
+// for each point inserted; past that, the triangulation is made from nothing in the fast order.
+// The first points of a hand-over cost most: each is walked to across the slab the pass built,
+// and opens its long triangles. Where the rest go on from the slab (an arc beside uniform points,
+// the second half of an arc of an ellipse), they have paid most of that before the allowance for
+// the points inserted outgrows it, and take 9 to 50 steps a point in all; where they lie along it
+// (two vertical lines a float apart, a cloud beside a vertical segment), the first hundred points
+// pass the allowance of half the points, and the hand-over, inserted to the end, took 100 to 180
+// steps a point. So a hand-over takes at most 1.5 times the steps of the fast order from nothing
+// for all the points (at most half are left), and one given up seldom more than half that besides.
+constexpr uint64_t fastStepsPerPoint = 24;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -985,13 +998,16 @@ bool triangulateRenumbered(Triangulator& mesh, float* x, float* y, int32_t* labe
 }
 
 // Inserts the points into the triangulation, Delaunay by the rule, in an order that keeps every
-// hole small; false with a status when that fails.
-bool insertSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
-                  int& status) {
+// hole small, while its steps stay within the allowance of a hand-over of all points in all
+// (fastStepsPerPoint); false when they pass it (the point then and those after are left out), or
+// with a status when that fails.
+bool handOver(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
+              uint64_t all, int& status) {
     spreadOrder(x, y, points, count);
+    const uint64_t start = mesh.steps();
     for (int at = 0; at < count; ++at) {
-        mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status);
-        if (status != DelaunayOk) return false;
+        mesh.setBudget(start + fastStepsPerPoint * (2 * static_cast<uint64_t>(at) + all / 2));
+        if (!mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status)) return false;
     }
     return true;
 }
@@ -1317,14 +1333,27 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         steps->madeInFastOrder = true;
     } else if (resume < count) {
         // The pass gave way past half the points: the points it did not insert go into what it
-        // built, Delaunay by the rule, in the fast order.
+        // built, Delaunay by the rule, in the fast order, within an allowance of the steps the
+        // fast order from nothing takes. Where they take more (they lie along the slab the pass
+        // built), the triangulation is made from nothing in the fast order.
         int remaining = 0;
         for (int k = resume; k < count; ++k)
             if (k != started) order[remaining++] = k;
         const uint64_t before = mesh.steps();
-        if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
-        steps->fastOrder = mesh.steps() - before;
         steps->handedOver = true;
+        if (handOver(mesh, xs.data, ys.data, order.data, remaining, static_cast<uint64_t>(count),
+                     *status)) {
+            steps->fastOrder = mesh.steps() - before;
+        } else {
+            if (*status != DelaunayOk) return;
+            steps->handOverLeft = mesh.steps() - before;
+            mesh.setBudget(UINT64_MAX);
+            if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count,
+                                       *status))
+                return;
+            steps->fastOrder = mesh.steps();
+            steps->madeInFastOrder = true;
+        }
     }
     mesh.dropGhosts();
     *ntri = t.count;

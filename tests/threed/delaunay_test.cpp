@@ -1036,7 +1036,9 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
 TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsInAll) {
     std::mt19937 random(73);
     const int n = 10000;
-    const auto whole = [](const DelaunaySteps& steps) { return steps.inOrder + steps.fastOrder; };
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.handOverLeft + steps.fastOrder;
+    };
     const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
     ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
     ASSERT_EQ(uniformPoints.steps.pointsByX, uniformPoints.distinct);
@@ -1094,7 +1096,7 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
     EXPECT_TRUE(asTriples(arc, handed.made) == asTriples(arc, fast.made));
 }
 
-// --- Thin strips ---------------------------------------------------------------------------
+// --- Thin strips, and a hand-over past half the points ----------------------------------
 
 // n points uniform in a strip of the given width from 0 along x from 0 to 1 (turned: along y),
 // and far points besides (turned with it).
@@ -1154,6 +1156,54 @@ TEST(DelaunaySteps, ThinStripsTakeTheStepsOfUniformPointsInTheFastOrderAtEverySi
                     << c.what;
             }
         }
+    }
+}
+
+// Where the pass by x gave way past half the points, the rest were inserted into the slab it
+// built whatever that cost: beside it, each was walked to across it. Two vertical lines a float
+// apart but one took 2.3 times the steps of uniform points in all at ten thousand points, a cloud
+// beside a vertical segment 2.9 times (1.4 at a hundred thousand). The hand-over now stops once
+// its steps pass an allowance of those the fast order from nothing would take (half of them for
+// all the points, twice them for the points inserted), and the triangulation is made from
+// nothing: less than twice the steps of uniform points in all, and the fast order's triangles.
+TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUniformPoints) {
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.handOverLeft + steps.fastOrder;
+    };
+    // At ten thousand points the pass by x alone takes 1.6 times the steps of uniform points on
+    // the cloud before it gives way: it is taken at a hundred thousand.
+    struct Case {
+        const char* what;
+        int n;
+        bool cloud;
+    };
+    const Case cases[] = {{"two vertical lines a float apart but one", 10000, false},
+                          {"a cloud beside a vertical segment", 100000, true}};
+    for (const Case& c : cases) {
+        std::mt19937 random(78);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const Counted uniformPoints = runCounted(uniform("uniform", c.n, 0, 1, random), false);
+        ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+        PointSet s{c.what, {}, {}};
+        const float next = std::nextafter(std::nextafter(0.5f, 1.0f), 1.0f);
+        for (int i = 0; i < c.n; ++i) {
+            if (c.cloud)
+                s.x.push_back(i % 2 == 0 ? 0.01f * unit(random) : 1 + 1e-7f * unit(random));
+            else
+                s.x.push_back(i % 2 == 0 ? 0.5f : next);
+            s.y.push_back(unit(random));
+        }
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << c.what;
+        EXPECT_TRUE(byX.steps.handedOver) << c.what;
+        EXPECT_LE(whole(byX.steps), 2 * whole(uniformPoints.steps))
+            << c.what << ": " << byX.steps.pointsByX << " of " << byX.distinct << " points by x, "
+            << static_cast<double>(whole(byX.steps)) /
+                   static_cast<double>(whole(uniformPoints.steps))
+            << " times the steps of uniform points";
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk) << c.what;
+        EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << c.what;
     }
 }
 
