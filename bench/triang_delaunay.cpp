@@ -90,11 +90,10 @@ enum Kind {
     Kinds
 };
 const char* const kindNames[] = {
-    "uniform",     "uniform2",     "uniform3", "uniform4",    "uniform5", "clustered",
-    "grid",        "shuffled",     "clusters", "circle",      "parabola", "ellipse",
-    "line",        "columns",      "farpoint", "narrow",      "spiral",   "threelines",
-    "sloped",      "diagonals",    "sawtooth", "hyperbola",   "stripx",   "stripy",
-    "stripsloped", "cloudsegment", "twolines", "uniformstrip"};
+    "uniform",   "uniform2", "uniform3", "uniform4",   "uniform5", "clustered", "grid",
+    "shuffled",  "clusters", "circle",   "parabola",   "ellipse",  "line",      "columns",
+    "farpoint",  "narrow",   "spiral",   "threelines", "sloped",   "diagonals", "sawtooth",
+    "hyperbola", "stripx",   "stripy",   "stripslope", "cloudseg", "twolines",  "unifstrip"};
 constexpr int uniformSamples = 5;
 
 // The sets also made at more than a million points.
