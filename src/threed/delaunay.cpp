@@ -87,11 +87,12 @@ constexpr uint64_t wrongEdgesAtLeast = 64;
 // The first points of a hand-over cost most: each is walked to across the slab the pass built,
 // and opens its long triangles. Where the rest go on from the slab (an arc beside uniform points,
 // the second half of an arc of an ellipse), they have paid most of that before the allowance for
-// the points inserted outgrows it, and take 9 to 50 steps a point in all; where they lie along it
-// (two vertical lines a float apart, a cloud beside a vertical segment), the first hundred points
-// pass the allowance of half the points, and the hand-over, inserted to the end, took 100 to 180
-// steps a point. So a hand-over takes at most 1.5 times the steps of the fast order from nothing
-// for all the points (at most half are left), and one given up seldom more than half that besides.
+// the points inserted outgrows it, and take 22 to 48 steps a point in all; where they lie along it
+// (two vertical lines a float apart, a cloud beside a vertical segment), the first few hundred
+// points pass the allowance of all the points, where the hand-over, inserted to the end, took 100
+// to 330 steps a point. So a hand-over takes at most 1.5 times the steps of the fast order from
+// nothing for all the points (at most half are left), and one given up has mostly cost half of
+// them before the fast order makes the triangulation.
 constexpr uint64_t fastStepsPerPoint = 24;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost

@@ -12,8 +12,8 @@
 // inserting by x would make a hole the earlier routine could not hold, or where the steps of the
 // pass by x pass those of uniform points for the points it has inserted, or where it leaves one
 // wrong edge for every few dozen points, the pass gives way to an order that keeps every hole
-// small: past half the points, the rest are inserted into what it built, unless that takes
-// more steps than the fast order would for them; before, or then, the triangulation is made in
+// small: past half the points, the rest are inserted into what it built, unless that passes an
+// allowance of the steps the fast order takes; before, or then, the triangulation is made in
 // that order from nothing.
 #pragma once
 
