@@ -7,8 +7,12 @@
 // part of their box (ten vertical lines beside one far point, the same lines 1e-6 wide beside
 // two, a logarithmic spiral over thirty decades), and on lines and curves (three vertical
 // lines, the sloped line y = 0.3x beside a far point, ten diagonal lines of integer points, a
-// sawtooth, both branches of a hyperbola), at 10^4, 10^5 and 10^6 points, and past 10^6 (the
-// largest given as 10^7) the uniform samples and the ten lines, plain and 1e-6 wide. Each runs
+// sawtooth, both branches of a hyperbola), in thin strips (1e-6 wide along x and along y
+// beside two far points, sloped at 0.3 beside them), and sets that the pass by x hands on late
+// (a cloud beside a vertical segment 1e-7 wide, two vertical lines a float apart but one,
+// uniform points and beside them a strip 1e-6 wide), at 10^4, 10^5 and 10^6 points, and past
+// 10^6 (the largest given as 10^7) the uniform samples, the ten lines, plain and 1e-6 wide, and
+// the strips. Each runs
 // in a process of its own; the table gives the processor time (user + system: the machine may
 // be shared), the peak resident memory of the process and the triangle count, with the ratios
 // of triang to qdelaunay, and triang's time over its time on the fastest uniform sample of the
@@ -77,18 +81,25 @@ enum Kind {
     Diagonals,
     Sawtooth,
     Hyperbola,
+    StripAlongX,
+    StripAlongY,
+    SlopedStrip,
+    CloudBesideSegment,
+    TwoLines,
+    UniformThenStrip,
     Kinds
 };
-const char* const kindNames[] = {"uniform",   "uniform2", "uniform3",   "uniform4", "uniform5",
-                                 "clustered", "grid",     "shuffled",   "clusters", "circle",
-                                 "parabola",  "ellipse",  "line",       "columns",  "farpoint",
-                                 "narrow",    "spiral",   "threelines", "sloped",   "diagonals",
-                                 "sawtooth",  "hyperbola"};
+const char* const kindNames[] = {
+    "uniform",   "uniform2", "uniform3", "uniform4",   "uniform5", "clustered", "grid",
+    "shuffled",  "clusters", "circle",   "parabola",   "ellipse",  "line",      "columns",
+    "farpoint",  "narrow",   "spiral",   "threelines", "sloped",   "diagonals", "sawtooth",
+    "hyperbola", "stripx",   "stripy",   "stripslope", "cloudseg", "twolines",  "unifstrip"};
 constexpr int uniformSamples = 5;
 
 // The sets also made at more than a million points.
 bool alsoLargest(int kind) {
-    return kind < uniformSamples || kind == LinesAndFarPoint || kind == NarrowLines;
+    return kind < uniformSamples || kind == LinesAndFarPoint || kind == NarrowLines ||
+           kind == StripAlongX || kind == StripAlongY || kind == SlopedStrip;
 }
 
 Points makePoints(Kind kind, long n) {
@@ -282,6 +293,52 @@ Points makePoints(Kind kind, long n) {
         }
         break;
     }
+    case StripAlongX:
+    case StripAlongY:
+    case SlopedStrip:
+        // Uniform in a strip 1e-6 wide, along x from 0 to 1 at y from 0 (turned: along y), or
+        // from y = 0.3x up; and the far points of the narrow lines (turned with the strip).
+        for (long i = 0; i + 2 < n; ++i) {
+            const float along = unit(random), across = 1e-6f * unit(random);
+            p.x.push_back(kind == StripAlongY ? across : along);
+            p.y.push_back(kind == StripAlongY   ? along
+                          : kind == SlopedStrip ? 0.3f * along + across
+                                                : across);
+        }
+        for (const auto& [x, y] : {std::pair{1e3f, 1e3f}, std::pair{-1e3f, 500.0f}}) {
+            p.x.push_back(kind == StripAlongY ? y : x);
+            p.y.push_back(kind == StripAlongY ? x : y);
+        }
+        break;
+    case CloudBesideSegment:
+        // Half the points uniform in [0, 0.01] x [0, 1], half on x in [1, 1 + 1e-7] at random y.
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(i % 2 == 0 ? 0.01f * unit(random) : 1 + 1e-7f * unit(random));
+            p.y.push_back(unit(random));
+        }
+        break;
+    case TwoLines: {
+        // The vertical lines x = 0.5 and the next float but one, at random y.
+        const float next = std::nextafter(std::nextafter(0.5f, 1.0f), 1.0f);
+        for (long i = 0; i < n; ++i) {
+            p.x.push_back(i % 2 == 0 ? 0.5f : next);
+            p.y.push_back(unit(random));
+        }
+        break;
+    }
+    case UniformThenStrip:
+        // Half the points uniform in [0, 0.4] x [0, 1], half in a strip 1e-6 wide at y = 0.5
+        // along x over (0.4, 1].
+        for (long i = 0; i < n; ++i) {
+            if (i % 2 == 0) {
+                p.x.push_back(0.4f * unit(random));
+                p.y.push_back(unit(random));
+            } else {
+                p.x.push_back(1 - 0.6f * unit(random));
+                p.y.push_back(0.5f + 1e-6f * unit(random));
+            }
+        }
+        break;
     case Kinds:
         break;
     }

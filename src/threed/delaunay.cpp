@@ -6,6 +6,7 @@
 #include "platform/allocation.h"
 #include "threed/depth_sort.h"
 #include "threed/exact_predicates.h"
+#include "threed/insertion_order.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <type_traits>
 
 namespace kalvot {
 
@@ -80,6 +80,20 @@ constexpr uint64_t settleAfter = 32;
 // flips cost more than the fast order.
 constexpr uint64_t pointsPerWrongEdge = 32;
 constexpr uint64_t wrongEdgesAtLeast = 64;
+// The fast order from nothing takes about fastStepsPerPoint steps for each point of uniform
+// points (23.5 from ten thousand to a million). The points the pass by x did not insert go into
+// what it built while its steps stay below half that for each of all the points and twice that
+// for each point inserted; past that, the triangulation is made from nothing in the fast order.
+// The first points of a hand-over cost most: each is walked to across the slab the pass built,
+// and opens its long triangles. Where the rest go on from the slab (an arc beside uniform points,
+// the second half of an arc of an ellipse), they have paid most of that before the allowance for
+// the points inserted outgrows it, and take 22 to 48 steps a point in all; where they lie along it
+// (two vertical lines a float apart, a cloud beside a vertical segment), the first few hundred
+// points pass the allowance of all the points, where the hand-over, inserted to the end, took 100
+// to 330 steps a point. So a hand-over takes at most 1.5 times the steps of the fast order from
+// nothing for all the points (at most half are left), and one given up has mostly cost half of
+// them before the fast order makes the triangulation.
+constexpr uint64_t fastStepsPerPoint = 24;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -234,12 +248,6 @@ private:
         }
         return true;
     }
-};
-
-// A point with its coordinates, as the fast order sorts it.
-struct NumberedPoint {
-    float x, y;
-    int32_t number;
 };
 
 class Triangulator {
@@ -923,8 +931,6 @@ private:
     }
 };
 
-template <class Point> void spreadOrder(const float* x, const float* y, Point* points, int count);
-
 // Triangulates the points in their order, by exact decisions; false with a status when that
 // fails.
 bool triangulateInOrder(Triangulator& mesh, const int32_t* points, int count, int& status) {
@@ -985,13 +991,16 @@ bool triangulateRenumbered(Triangulator& mesh, float* x, float* y, int32_t* labe
 }
 
 // Inserts the points into the triangulation, Delaunay by the rule, in an order that keeps every
-// hole small; false with a status when that fails.
-bool insertSpread(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
-                  int& status) {
+// hole small, while its steps stay within the allowance of a hand-over of all points in all
+// (fastStepsPerPoint); false when they pass it (the point then and those after are left out), or
+// with a status when that fails.
+bool handOver(Triangulator& mesh, const float* x, const float* y, int32_t* points, int count,
+              uint64_t all, int& status) {
     spreadOrder(x, y, points, count);
+    const uint64_t start = mesh.steps();
     for (int at = 0; at < count; ++at) {
-        mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status);
-        if (status != DelaunayOk) return false;
+        mesh.setBudget(start + fastStepsPerPoint * (2 * static_cast<uint64_t>(at) + all / 2));
+        if (!mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status)) return false;
     }
     return true;
 }
@@ -1030,103 +1039,6 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
         if (overflows || probe.exhausted()) return true;
     }
     return false;
-}
-
-// An order of points along a Hilbert curve that follows the points themselves: the points are
-// halved at the median along one axis, both halves at the median of all of them along the
-// other, and the four quarters taken in the curve's order, each ordered alike with its axes
-// turned as the curve turns there. Every quarter holds at most half the points, so consecutive
-// points are near each other however the points crowd (clusters in clusters, outliers, spirals
-// over many decades), and the order takes n log n steps whatever their spread. Ties are broken by
-// the other coordinate and then the number, so the order is the same every time.
-template <class Point> class CurveOrder {
-public:
-    CurveOrder(const float* x, const float* y) : x(x), y(y) {}
-
-    // axis: 0 x, 1 y, the axis of the first cut; up: whether the curve runs up that axis
-    // (upOther: up the other axis first).
-    void sort(Point* begin, Point* end, int axis, bool up, bool upOther) const {
-        if (end - begin <= 2) {
-            if (end - begin == 2 && before(begin[1], begin[0], axis, up))
-                std::swap(begin[0], begin[1]);
-            return;
-        }
-        const int other = 1 - axis;
-        // Both halves are cut at the one median of the block along the other axis, so that the
-        // quarters meet where the curve passes from one to the next: cut each at its own, they
-        // did not, and on points along lines the walk jumped from one quarter to the next.
-        Point* middle = begin + (end - begin) / 2;
-        std::nth_element(begin, middle, end, [&](const Point& a, const Point& b) {
-            return before(a, b, other, upOther);
-        });
-        const Point pivot = *middle;
-        Point* half = cut(begin, end, axis, up);
-        Point* first = std::partition(
-            begin, half, [&](const Point& a) { return before(a, pivot, other, upOther); });
-        Point* third = std::partition(
-            half, end, [&](const Point& a) { return !before(a, pivot, other, upOther); });
-        sort(begin, first, other, upOther, up);
-        sort(first, half, axis, up, upOther);
-        sort(half, third, axis, up, upOther);
-        sort(third, end, other, !upOther, !up);
-    }
-
-private:
-    const float* x;
-    const float* y;
-
-    float coordinate(const Point& a, int axis) const {
-        if constexpr (std::is_same_v<Point, int32_t>)
-            return axis == 0 ? x[a] : y[a];
-        else
-            return axis == 0 ? a.x : a.y;
-    }
-
-    int32_t number(const Point& a) const {
-        if constexpr (std::is_same_v<Point, int32_t>)
-            return a;
-        else
-            return a.number;
-    }
-
-    bool before(const Point& a, const Point& b, int axis, bool up) const {
-        const float alongA = coordinate(a, axis), alongB = coordinate(b, axis);
-        if (alongA != alongB) return up ? alongA < alongB : alongA > alongB;
-        const float acrossA = coordinate(a, 1 - axis), acrossB = coordinate(b, 1 - axis);
-        if (acrossA != acrossB) return acrossA < acrossB;
-        return number(a) < number(b);
-    }
-
-    // The points put in two halves about their median along the axis, the lower first when up;
-    // the start of the second half.
-    Point* cut(Point* begin, Point* end, int axis, bool up) const {
-        Point* middle = begin + (end - begin) / 2;
-        if (middle == begin || middle == end) return middle;
-        std::nth_element(begin, middle, end,
-                         [&](const Point& a, const Point& b) { return before(a, b, axis, up); });
-        return middle;
-    }
-};
-
-// An order in which insertion is fast for any set: rounds of growing size, each a random choice
-// of the points (by a fixed seed: the same order every time), ordered along a curve through the
-// points, so that each point is found near the one before. The points are given by their
-// numbers, or as NumberedPoint with their coordinates beside (the same order, read from
-// neighbouring memory).
-template <class Point> void spreadOrder(const float* x, const float* y, Point* points, int count) {
-    uint64_t state = 0x9E3779B97F4A7C15u;
-    for (int k = count - 1; k > 0; --k) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::swap(points[k], points[state % static_cast<uint64_t>(k + 1)]);
-    }
-    const CurveOrder<Point> curve(x, y);
-    for (int end = count; end > 0;) {
-        const int begin = end > 64 ? end / 2 : 0;
-        curve.sort(points + begin, points + end, 0, true, true);
-        end = begin;
-    }
 }
 
 } // namespace
@@ -1284,14 +1196,27 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         steps->madeInFastOrder = true;
     } else if (resume < count) {
         // The pass gave way past half the points: the points it did not insert go into what it
-        // built, Delaunay by the rule, in the fast order.
+        // built, Delaunay by the rule, in the fast order, within an allowance of the steps the
+        // fast order from nothing takes. Where they take more (they lie along the slab the pass
+        // built), the triangulation is made from nothing in the fast order.
         int remaining = 0;
         for (int k = resume; k < count; ++k)
             if (k != started) order[remaining++] = k;
         const uint64_t before = mesh.steps();
-        if (!insertSpread(mesh, xs.data, ys.data, order.data, remaining, *status)) return;
-        steps->fastOrder = mesh.steps() - before;
         steps->handedOver = true;
+        if (handOver(mesh, xs.data, ys.data, order.data, remaining, static_cast<uint64_t>(count),
+                     *status)) {
+            steps->fastOrder = mesh.steps() - before;
+        } else {
+            if (*status != DelaunayOk) return;
+            steps->handOverLeft = mesh.steps() - before;
+            mesh.setBudget(UINT64_MAX);
+            if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count,
+                                       *status))
+                return;
+            steps->fastOrder = mesh.steps();
+            steps->madeInFastOrder = true;
+        }
     }
     mesh.dropGhosts();
     *ntri = t.count;

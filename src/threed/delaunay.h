@@ -12,8 +12,9 @@
 // inserting by x would make a hole the earlier routine could not hold, or where the steps of the
 // pass by x pass those of uniform points for the points it has inserted, or where it leaves one
 // wrong edge for every few dozen points, the pass gives way to an order that keeps every hole
-// small: past half the points, the rest are inserted into what it built; before, the
-// triangulation is made in that order from nothing.
+// small: past half the points, the rest are inserted into what it built, unless that passes an
+// allowance of the steps the fast order takes; before, or then, the triangulation is made in
+// that order from nothing.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,7 @@ struct DelaunaySteps {
     uint64_t flips = 0;           // flips that made the triangulation Delaunay again
     bool madeInFastOrder = false; // from nothing
     bool handedOver = false;      // the fast order went on from what the pass by x built
+    uint64_t handOverLeft = 0;    // steps of a hand-over given up (then made from nothing)
     uint64_t lookAhead = 0;       // of the look-ahead, in inOrder
     int pointsByX = 0;            // the points the pass by x inserted
 };

@@ -1036,7 +1036,9 @@ TEST(DelaunayExactness, PowersOfTwoGiveTheSameTriangles) {
 TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsInAll) {
     std::mt19937 random(73);
     const int n = 10000;
-    const auto whole = [](const DelaunaySteps& steps) { return steps.inOrder + steps.fastOrder; };
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.handOverLeft + steps.fastOrder;
+    };
     const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
     ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
     ASSERT_EQ(uniformPoints.steps.pointsByX, uniformPoints.distinct);
@@ -1092,6 +1094,117 @@ TEST(DelaunaySteps, CrowdedAndLineSetsTakeLessThanTwiceTheStepsOfUniformPointsIn
     ASSERT_EQ(fast.made.status, DelaunayOk);
     EXPECT_LT(4 * handed.steps.fastOrder, 3 * fast.steps.fastOrder);
     EXPECT_TRUE(asTriples(arc, handed.made) == asTriples(arc, fast.made));
+}
+
+// --- Thin strips, and a hand-over past half the points ----------------------------------
+
+// n points uniform in a strip of the given width from 0 along x from 0 to 1 (turned: along y),
+// and far points besides (turned with it).
+PointSet thinStrip(const char* what, int n, float width, bool turned,
+                   const std::vector<std::pair<float, float>>& far, std::mt19937& random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{what, {}, {}};
+    for (int i = 0; static_cast<size_t>(i) + far.size() < static_cast<size_t>(n); ++i) {
+        const float along = unit(random), across = width * unit(random);
+        s.x.push_back(turned ? across : along);
+        s.y.push_back(turned ? along : across);
+    }
+    for (const auto& [x, y] : far) {
+        s.x.push_back(turned ? y : x);
+        s.y.push_back(turned ? x : y);
+    }
+    return s;
+}
+
+// The curve of the fast order cut every block across both axes in turn: across a thin strip's
+// width, each half spanned the whole strip, consecutive points lay far apart along it, and the
+// walk grew as n^1.5 (beside far points, which send the pass by x to the fast order at once, 2.7
+// times the steps of uniform points at ten thousand points, 6 times at a hundred thousand; 2.3 and
+// 2.9 times 1e-3 wide). Each block is now cut across its longer side: at two sizes a factor ten
+// apart, strips of any width, along x or y, with far points or without, take the steps of uniform
+// points within half as many again.
+TEST(DelaunaySteps, ThinStripsTakeTheStepsOfUniformPointsInTheFastOrderAtEverySize) {
+    struct Case {
+        const char* what;
+        float width;
+        bool turned;
+        std::vector<std::pair<float, float>> far;
+    };
+    const std::vector<std::pair<float, float>> farPoints{{1e3f, 1e3f}, {-1e3f, 5e2f}};
+    const Case cases[] = {
+        {"strip 1e-6 wide along x, two far points", 1e-6f, false, farPoints},
+        {"strip 1e-6 wide along y, two far points", 1e-6f, true, farPoints},
+        {"strip 1e-9 wide along x, two far points", 1e-9f, false, farPoints},
+        {"strip 1e-3 wide along y", 1e-3f, true, {}},
+    };
+    std::mt19937 random(77);
+    for (const int n : {10000, 100000}) {
+        const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), true);
+        ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+        for (const Case& c : cases) {
+            const PointSet s = thinStrip(c.what, n, c.width, c.turned, c.far, random);
+            const Counted fast = runCounted(s, true);
+            ASSERT_EQ(fast.made.status, DelaunayOk) << c.what;
+            EXPECT_LE(2 * fast.steps.fastOrder, 3 * uniformPoints.steps.fastOrder)
+                << c.what << ", " << n << " points: "
+                << static_cast<double>(fast.steps.fastOrder) /
+                       static_cast<double>(uniformPoints.steps.fastOrder)
+                << " times the steps of uniform points";
+            if (n == 10000) {
+                EXPECT_TRUE(validDelaunay(s.x, s.y, fast.made.i1.data(), fast.made.i2.data(),
+                                          fast.made.i3.data(), fast.made.ntri))
+                    << c.what;
+            }
+        }
+    }
+}
+
+// Where the pass by x gave way past half the points, the rest were inserted into the slab it
+// built whatever that cost: beside it, each was walked to across it. Two vertical lines a float
+// apart but one took 2.3 times the steps of uniform points in all at ten thousand points, a cloud
+// beside a vertical segment 2.9 times (1.4 at a hundred thousand). The hand-over now stops once
+// its steps pass an allowance of those the fast order from nothing would take (half of them for
+// all the points, twice them for the points inserted), and the triangulation is made from
+// nothing: less than twice the steps of uniform points in all, and the fast order's triangles.
+TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUniformPoints) {
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.handOverLeft + steps.fastOrder;
+    };
+    // At ten thousand points the pass by x alone takes 1.6 times the steps of uniform points on
+    // the cloud before it gives way: it is taken at a hundred thousand.
+    struct Case {
+        const char* what;
+        int n;
+        bool cloud;
+    };
+    const Case cases[] = {{"two vertical lines a float apart but one", 10000, false},
+                          {"a cloud beside a vertical segment", 100000, true}};
+    for (const Case& c : cases) {
+        std::mt19937 random(78);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const Counted uniformPoints = runCounted(uniform("uniform", c.n, 0, 1, random), false);
+        ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+        PointSet s{c.what, {}, {}};
+        const float next = std::nextafter(std::nextafter(0.5f, 1.0f), 1.0f);
+        for (int i = 0; i < c.n; ++i) {
+            if (c.cloud)
+                s.x.push_back(i % 2 == 0 ? 0.01f * unit(random) : 1 + 1e-7f * unit(random));
+            else
+                s.x.push_back(i % 2 == 0 ? 0.5f : next);
+            s.y.push_back(unit(random));
+        }
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << c.what;
+        EXPECT_TRUE(byX.steps.handedOver) << c.what;
+        EXPECT_LE(whole(byX.steps), 2 * whole(uniformPoints.steps))
+            << c.what << ": " << byX.steps.pointsByX << " of " << byX.distinct << " points by x, "
+            << static_cast<double>(whole(byX.steps)) /
+                   static_cast<double>(whole(uniformPoints.steps))
+            << " times the steps of uniform points";
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk) << c.what;
+        EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << c.what;
+    }
 }
 
 // --- A pass by x that ends not Delaunay --------------------------------------------------
