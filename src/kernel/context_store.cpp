@@ -5,7 +5,6 @@
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "platform/allocation.h"
-#include "platform/message.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 
@@ -48,15 +47,6 @@ int findOwnSlot() {
     return -1;
 }
 
-// A window's message that the dispatch skipped for want of memory (its paint, a list's items):
-// warning 53, in the routine that runs the loop.
-void reportSkippedMessage() {
-    try {
-        if (PlotContext* ctx = currentPlotContext()) warn(ctx, 53);
-    } catch (...) {
-    }
-}
-
 // The fields whose only default is set when the block is made; the rest start at zero.
 void setCreationDefaults(PlotContext* ctx) {
     ::setCreationDefaults(ctx->session);
@@ -85,7 +75,6 @@ PlotContext* getOrCreate(int* status) {
     }
     auto* ctx = static_cast<PlotContext*>(std::calloc(1, sizeof(PlotContext)));
     if (ctx == nullptr) fatal(">>>> Not enough memory for global variables!");
-    win::setSkippedMessageReport(reportSkippedMessage);
     // calloc has already cleared the nine sub-block pointers.
     if (slot < 0)
         store.singlePlotContext.store(ctx, std::memory_order_release);

@@ -1,4 +1,5 @@
 #include "platform/allocation.h"
+#include "platform/observer.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -21,7 +22,13 @@ void setNoMemoryReport(NoMemoryReport report) {
 }
 
 void reportNoMemory() {
-    if (NoMemoryReport report = noMemoryReport.load()) report();
+    // Called where a failure is being recovered from: the report itself fails quietly.
+    try {
+        if (NoMemoryReport report = noMemoryReport.load()) report();
+    } catch (const win::ObserverUnwind&) {
+        throw;
+    } catch (...) {
+    }
 }
 
 bool allocationGranted() {

@@ -1,12 +1,12 @@
 #include "platform/message.h"
 
+#include "platform/allocation.h"
 #include "platform/observer.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "platform/window_internal.h"
 
-#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -277,17 +277,6 @@ BOOL TranslateMessage(const MSG* msg) {
     return TRUE;
 }
 
-namespace {
-
-// Process-wide, as the presenter is: the library's report, set once.
-std::atomic<void (*)()> skippedMessageReport{nullptr};
-
-} // namespace
-
-void setSkippedMessageReport(void (*report)()) {
-    skippedMessageReport.store(report, std::memory_order_relaxed);
-}
-
 LRESULT DispatchMessageW(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr) return 0;
     Window* w = liveWindow(msg->hwnd);
@@ -299,7 +288,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     } catch (...) {
         if (msg->message == WM_PAINT && liveWindow(msg->hwnd) != nullptr)
             ValidateRect(msg->hwnd, nullptr);
-        if (void (*report)() = skippedMessageReport.load(std::memory_order_relaxed)) report();
+        rtl::reportNoMemory();
         return 0;
     }
 }

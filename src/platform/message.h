@@ -125,11 +125,9 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 BOOL TranslateMessage(const MSG* msg);
 // A message whose procedure ends by an exception (no memory for a paint's surface, a list's
 // items) is skipped: the exception goes no further than the loop, a paint is not asked again
-// until the window is invalidated anew, and the report set below is called. An observer's
-// unwinding passes.
+// until the window is invalidated anew, and it is reported as memory that could not be had
+// (rtl::reportNoMemory). An observer's unwinding passes.
 LRESULT DispatchMessageW(const MSG* msg);
-// The report of a message skipped (the library's: warning 53); none at the start.
-void setSkippedMessageReport(void (*report)());
 // What the calling thread has queued, as QS_* kinds in both words (what is new since the
 // last look is not told apart): posted messages (input included) and paint requests.
 inline constexpr UINT QS_POSTMESSAGE = 0x0008;

@@ -1,5 +1,7 @@
 #include "test_window.h"
 
+#include "platform/allocation.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -83,7 +85,7 @@ TEST_F(Messages, AMessageWhoseProcedureThrowsIsSkippedReportedAndTheLoopGoesOn) 
     drain();
     received().clear();
     skippedReports = 0;
-    setSkippedMessageReport(countSkipped);
+    rtl::setNoMemoryReport(countSkipped);
     handler() = [&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_PAINT) throw std::bad_alloc();
         if (message == WM_USER && wParam == 1) throw std::length_error("too long");
@@ -101,7 +103,7 @@ TEST_F(Messages, AMessageWhoseProcedureThrowsIsSkippedReportedAndTheLoopGoesOn) 
     PostMessageW(main, WM_USER, 3, 0);
     EXPECT_THROW(drain(), script::Stalled);
     EXPECT_EQ(skippedReports, 2);
-    setSkippedMessageReport(nullptr);
+    rtl::setNoMemoryReport(nullptr);
 }
 
 TEST_F(Messages, KeyPressesTypeCharactersAndTheShiftStateFollowsTheQueue) {
