@@ -38,8 +38,11 @@ HWND WindowFromDC(HDC dc);
 // The pixels a window shows. For a top-level window with a caption: the area inside its
 // frame and below its caption (menu bar, client area, scroll bars), which a presenter puts
 // on the screen while the window manager draws frame and caption; for any other window its
-// whole rectangle. Nothing is painted by this call: what is pending shows as it was.
-Surface windowImage(HWND hwnd);
+// whole rectangle. Only what lies on the screen is kept: the image starts at `origin` within
+// that area (not 0 for a window reaching past the screen's left or top edge) and ends at the
+// screen's right and bottom edges. Nothing is painted by this call: what is pending shows as it
+// was.
+Surface windowImage(HWND hwnd, POINT* origin = nullptr);
 // Where that image lies, in screen coordinates.
 RECT windowImageRect(HWND hwnd);
 // Sends the pending WM_PAINT messages of the window, its descendants and the windows it owns.

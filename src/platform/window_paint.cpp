@@ -290,20 +290,26 @@ HWND WindowFromDC(HDC dc) {
     return it == detail::windowDcs().end() ? nullptr : it->second.hwnd;
 }
 
-Surface windowImage(HWND hwnd) {
+Surface windowImage(HWND hwnd, POINT* origin) {
+    if (origin != nullptr) *origin = {0, 0};
     detail::Window* w = detail::liveWindow(hwnd);
     if (w == nullptr) return {};
     const RECT insets = detail::imageInsets(*w);
-    // No more than reaches the screen's right and bottom edges.
+    // What lies between the screen's edges: the part past its left or top edge is skipped, the
+    // image ends at its right and bottom edges.
     const RECT place = windowImageRect(hwnd);
+    const auto skipped = [](LONG from, LONG to) { return std::clamp<LONG>(-from, 0, to - from); };
     const auto extent = [](LONG from, LONG to, int screen) {
-        return static_cast<int>(std::clamp<LONG>(std::min<LONG>(to, screen) - from, 0, to - from));
+        return static_cast<int>(
+            std::clamp<LONG>(std::min<LONG>(to, screen) - std::max<LONG>(from, 0), 0, to - from));
     };
+    const POINT skip{skipped(place.left, place.right), skipped(place.top, place.bottom)};
     const int width = extent(place.left, place.right, GetSystemMetrics(SM_CXSCREEN));
     const int height = extent(place.top, place.bottom, GetSystemMetrics(SM_CYSCREEN));
     Surface image(width, height, 0);
-    detail::compose(w, image, {-insets.left, -insets.top}, {0, 0, width, height},
+    detail::compose(w, image, {-insets.left - skip.x, -insets.top - skip.y}, {0, 0, width, height},
                     detail::frameByManager(*w));
+    if (origin != nullptr) *origin = skip;
     return image;
 }
 

@@ -276,6 +276,27 @@ TEST_F(Painting, AWindowLargerThanTheScreenKeepsThePixelsOfWhatCanBeSeenAlone) {
     EXPECT_EQ(image.width, GetSystemMetrics(SM_CXSCREEN) - 100);
     EXPECT_EQ(image.height, GetSystemMetrics(SM_CYSCREEN) - 200);
     DestroyWindow(wide);
+    // One that starts past the screen's left and top edges keeps the part on the screen alone,
+    // and says where in the window it starts.
+    HWND behind = CreateWindowExW(0, L"Recording", L"", WS_POPUP | WS_VISIBLE, -30000, -20000,
+                                  INT_MAX, INT_MAX, nullptr, nullptr, nullptr, nullptr);
+    HDC dc = GetDC(behind);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    const RECT whole{0, 0, maxWindowSide, maxWindowSide};
+    FillRect(dc, &whole, blue);
+    DeleteObject(blue);
+    ReleaseDC(behind, dc);
+    POINT origin{};
+    const Surface seen = windowImage(behind, &origin);
+    EXPECT_EQ(seen.width, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(seen.height, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(origin.x, 30000);
+    EXPECT_EQ(origin.y, 20000);
+    EXPECT_EQ(colourAt(seen, 0, 0), kBlue);
+    EXPECT_EQ(colourAt(seen, seen.width - 1, seen.height - 1), kBlue);
+    MoveWindow(behind, -40000, 0, 200, 100, TRUE); // wholly past the left edge
+    EXPECT_EQ(windowImage(behind).width, 0);
+    DestroyWindow(behind);
 }
 
 TEST_F(Painting, WhatAMoveBringsIntoSightIsPaintedAgain) {

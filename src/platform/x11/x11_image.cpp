@@ -154,7 +154,8 @@ bool WindowImage::allocate(int width, int height) {
     return true;
 }
 
-void WindowImage::set(const Surface& image) {
+void WindowImage::set(const Surface& image, POINT origin) {
+    origin_ = origin;
     const int width = image.width > 0 ? image.width : 1;
     const int height = image.height > 0 ? image.height : 1;
     if (!allocate(width, height)) return;
@@ -181,10 +182,11 @@ void WindowImage::put(Drawable drawable, GC gc) {
     const auto width = static_cast<unsigned>(image_->width);
     const auto height = static_cast<unsigned>(image_->height);
     if (shared_) {
-        XShmPutImage(format_.display, drawable, gc, image_, 0, 0, 0, 0, width, height, False);
+        XShmPutImage(format_.display, drawable, gc, image_, 0, 0, origin_.x, origin_.y, width,
+                     height, False);
         inFlight_ = true;
     } else {
-        XPutImage(format_.display, drawable, gc, image_, 0, 0, 0, 0, width, height);
+        XPutImage(format_.display, drawable, gc, image_, 0, 0, origin_.x, origin_.y, width, height);
     }
 }
 

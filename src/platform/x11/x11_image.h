@@ -28,8 +28,9 @@ public:
     WindowImage(const WindowImage&) = delete;
     WindowImage& operator=(const WindowImage&) = delete;
 
-    // Takes the image of the window (copied into the server's format).
-    void set(const Surface& image);
+    // Takes the image of the window (copied into the server's format), which starts at origin
+    // within the window.
+    void set(const Surface& image, POINT origin = {0, 0});
     // Puts the image taken last on the drawable.
     void put(Drawable drawable, GC gc);
 
@@ -42,6 +43,7 @@ private:
 
     ImageFormat& format_;
     XImage* image_ = nullptr;
+    POINT origin_{0, 0};
     XShmSegmentInfo segment_{};
     bool shared_ = false;
     bool inFlight_ = false;

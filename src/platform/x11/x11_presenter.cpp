@@ -135,7 +135,9 @@ public:
             // its mapping puts it again.
             if (!s->dirty || !s->mapped) continue;
             s->dirty = false;
-            s->pixels.set(windowImage(hwnd));
+            POINT origin{};
+            Surface image = windowImage(hwnd, &origin);
+            s->pixels.set(image, origin);
             s->pixels.put(s->xid, gc_);
             shown = true;
         }
