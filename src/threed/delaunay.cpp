@@ -1064,17 +1064,18 @@ bool handOver(Triangulator& mesh, const float* x, const float* y, int32_t* point
 bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, const int32_t* order,
                        int count, int first, size_t limit, uint64_t& steps, uint64_t budget,
                        int& status) {
-    Table<int32_t> points, i1, i2, i3;
+    // The look-ahead reads no corner from the slots: the three corners of a slot are written
+    // to one table, so that its triangulation takes a sixth less memory beside the pass's.
+    Table<int32_t> points, corners;
     for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
          j = j + j / 4 + 1) {
         const auto slots = static_cast<size_t>(2 * j + 8);
-        if (!points.reserve(static_cast<size_t>(j)) || !i1.reserve(slots) || !i2.reserve(slots) ||
-            !i3.reserve(slots)) {
+        if (!points.reserve(static_cast<size_t>(j)) || !corners.reserve(slots)) {
             status = DelaunayNoMemory;
             return false;
         }
         std::memcpy(points.data, order, static_cast<size_t>(j) * sizeof(int32_t));
-        Triangles t{i1.data, i2.data, i3.data, 0};
+        Triangles t{corners.data, corners.data, corners.data, 0};
         Triangulator probe(x, y, label, count, static_cast<int>(slots), t);
         if (!probe.prepare(static_cast<int>(j))) {
             status = DelaunayNoMemory;
