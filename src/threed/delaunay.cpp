@@ -40,6 +40,12 @@ template <class T> struct Table {
         capacity = grown;
         return true;
     }
+    // Gives the memory back; the table is empty.
+    void release() {
+        std::free(data);
+        data = nullptr;
+        size = capacity = 0;
+    }
     bool push(const T& value) {
         if (size == capacity && !reserve(size + 1)) return false;
         data[size++] = value;
@@ -91,9 +97,19 @@ constexpr uint64_t wrongEdgesAtLeast = 64;
 // (two vertical lines a float apart, a cloud beside a vertical segment), the first few hundred
 // points pass the allowance of all the points, where the hand-over, inserted to the end, took 100
 // to 330 steps a point. So a hand-over takes at most 1.5 times the steps of the fast order from
-// nothing for all the points (at most half are left), and one given up has mostly cost half of
-// them before the fast order makes the triangulation.
+// nothing for all the points (at most half are left); one given up stops at its first point that
+// takes a share of the whole allowance (below).
 constexpr uint64_t fastStepsPerPoint = 24;
+// No point of a hand-over may take more than 1 / onePointsShare of the allowance for all the
+// points. Where the rest lie along the slab the pass built, each point's hole runs along it:
+// beside a cloud, or on a line a float from another, one point took a tenth of that allowance
+// (a hole of 179,000 triangles at a million points, most of its steps the look through the
+// slots to remove it), and a dozen such points spent it all before the hand-over gave way: half
+// the steps of the fast order from nothing, and tables of the largest hole's size kept to the
+// end. The hole of the first such point is found and not made. Where the hand-over goes through, no
+// point takes more than a thirtieth (an arc of an ellipse at a hundred thousand points; a hundredth
+// at a million), and the holes of the rest are a few triangles.
+constexpr uint64_t onePointsShare = 16;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -312,6 +328,7 @@ public:
             rule = Rule::Exact; // the earlier routine lost this point's hole
         if (!findHole(first, p, rule, doubtful, differed, status)) return false;
         if (hole.size >= limit) return false;
+        if (holesWithinBudget && work + removalSteps() > budget) return false;
         bool valid = true;
         if (doubtful && !holeIsValid(p, valid, status)) return false;
         if (!valid) {
@@ -327,6 +344,22 @@ public:
 
     // The number of triangles in the last hole made.
     size_t lastHole() const { return hole.size; }
+
+    // From now on a point whose hole, once found, would take its steps past the budget to
+    // remove and fill is left out before the hole is removed (insert returns false with status
+    // DelaunayOk), so that a hole is never made past the budget.
+    void refuseHolesPastBudget() { holesWithinBudget = true; }
+
+    // Gives back the memory of the tables of the last hole, which keep the size of the largest
+    // hole made: a table of the next hole grows again as it needs.
+    void releaseHoleTables() {
+        hole.release();
+        stack.release();
+        slots.release();
+        removed.release();
+        boundary.release();
+        rim.release();
+    }
 
     // The number of triangles whose circle holds point p (not inserted), by the exact rule.
     size_t conflicts(int32_t p, int& status) {
@@ -413,8 +446,21 @@ private:
     Table<int32_t> hullGhost; // per point: the ghost made last with it as a corner
     uint64_t work = 0;
     uint64_t budget = UINT64_MAX;
+    bool holesWithinBudget = false;
+
+    // The steps of removing the hole found and filling it: each triangle removed, the slots
+    // looked through where the hole is large, each triangle made.
+    uint64_t removalSteps() const {
+        return 2 * static_cast<uint64_t>(hole.size) + 2 +
+               (holeScansSlots() ? static_cast<uint64_t>(t.count) : 0);
+    }
+
+    // Whether the hole's triangles are found by a look through all the slots, as for a large
+    // hole, rather than sorted.
+    bool holeScansSlots() const { return hole.size * 16 > static_cast<size_t>(t.count); }
 
     void reset() {
+        holesWithinBudget = false;
         pending.size = 0;
         inserted = pendingSince = wrong = wrongRemoved = flipped = repairWork = 0;
         work = 0;
@@ -846,7 +892,7 @@ private:
             return false;
         }
         work += hole.size;
-        if (hole.size * 16 > static_cast<size_t>(t.count)) {
+        if (holeScansSlots()) {
             work += static_cast<uint64_t>(t.count);
             for (int k = 0; k < t.count; ++k)
                 if (inHole(idAt[k])) slots[slots.size++] = k;
@@ -998,8 +1044,12 @@ bool handOver(Triangulator& mesh, const float* x, const float* y, int32_t* point
               uint64_t all, int& status) {
     spreadOrder(x, y, points, count);
     const uint64_t start = mesh.steps();
+    const uint64_t forAll = fastStepsPerPoint * (all / 2);
+    mesh.refuseHolesPastBudget();
     for (int at = 0; at < count; ++at) {
-        mesh.setBudget(start + fastStepsPerPoint * (2 * static_cast<uint64_t>(at) + all / 2));
+        const uint64_t allowance =
+            start + fastStepsPerPoint * 2 * static_cast<uint64_t>(at) + forAll;
+        mesh.setBudget(std::min(allowance, mesh.steps() + forAll / onePointsShare));
         if (!mesh.insert(points[at] + 1, Rule::Exact, SIZE_MAX, -1, status)) return false;
     }
     return true;
@@ -1014,17 +1064,18 @@ bool handOver(Triangulator& mesh, const float* x, const float* y, int32_t* point
 bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, const int32_t* order,
                        int count, int first, size_t limit, uint64_t& steps, uint64_t budget,
                        int& status) {
-    Table<int32_t> points, i1, i2, i3;
+    // The look-ahead reads no corner from the slots: the three corners of a slot are written
+    // to one table, so that its triangulation takes a sixth less memory beside the pass's.
+    Table<int32_t> points, corners;
     for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
          j = j + j / 4 + 1) {
         const auto slots = static_cast<size_t>(2 * j + 8);
-        if (!points.reserve(static_cast<size_t>(j)) || !i1.reserve(slots) || !i2.reserve(slots) ||
-            !i3.reserve(slots)) {
+        if (!points.reserve(static_cast<size_t>(j)) || !corners.reserve(slots)) {
             status = DelaunayNoMemory;
             return false;
         }
         std::memcpy(points.data, order, static_cast<size_t>(j) * sizeof(int32_t));
-        Triangles t{i1.data, i2.data, i3.data, 0};
+        Triangles t{corners.data, corners.data, corners.data, 0};
         Triangulator probe(x, y, label, count, static_cast<int>(slots), t);
         if (!probe.prepare(static_cast<int>(j))) {
             status = DelaunayNoMemory;
@@ -1163,6 +1214,9 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             // The look-ahead may take a quarter of what the pass has left (and stepsAtLeast):
             // where it takes more, inserting the points is cheaper in the fast order.
             const uint64_t left = onTheWay > mesh.steps() ? onTheWay - mesh.steps() : 0;
+            // The pass's hole tables hold this large hole: given back, they do not add to
+            // the memory of the triangulation the look-ahead makes beside the pass's.
+            mesh.releaseHoleTables();
             const bool overflows = holeWouldOverflow(
                 xs.data, ys.data, label.data, order.data, count, at + 1, limit, ahead,
                 std::min({mesh.stepsLeft(), left, left / 4 + stepsAtLeast}), *status);

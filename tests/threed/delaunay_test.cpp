@@ -1166,6 +1166,9 @@ TEST(DelaunaySteps, ThinStripsTakeTheStepsOfUniformPointsInTheFastOrderAtEverySi
 // its steps pass an allowance of those the fast order from nothing would take (half of them for
 // all the points, twice them for the points inserted), and the triangulation is made from
 // nothing: less than twice the steps of uniform points in all, and the fast order's triangles.
+// A point whose hole runs along the slab is not made once it would take a sixteenth of that
+// allowance: the first such point ends the hand-over, where a dozen of them spent half the steps
+// of the fast order from nothing before it gave way.
 TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUniformPoints) {
     const auto whole = [](const DelaunaySteps& steps) {
         return steps.inOrder + steps.handOverLeft + steps.fastOrder;
@@ -1204,6 +1207,12 @@ TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUnifor
         const Counted fast = runCounted(s, true);
         ASSERT_EQ(fast.made.status, DelaunayOk) << c.what;
         EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << c.what;
+        EXPECT_TRUE(byX.steps.madeInFastOrder) << c.what;
+        EXPECT_LE(4 * byX.steps.handOverLeft, fast.steps.fastOrder)
+            << c.what << ": the hand-over given up took "
+            << static_cast<double>(byX.steps.handOverLeft) /
+                   static_cast<double>(fast.steps.fastOrder)
+            << " times the steps of the fast order from nothing";
     }
 }
 
