@@ -45,6 +45,16 @@ inline int GET_Y_LPARAM(LPARAM l) {
 // either way, in pixels: what an X window can have (its sides and place are 16-bit). Windows are
 // made and moved within it, so that the sums of their rectangles stay within 32 bits.
 inline constexpr int maxWindowSide = 32767;
+// A position of any value held within maxWindowSide either way, and a width or height held
+// from 0 to it.
+inline constexpr int boundedPosition(long long pixels) {
+    return static_cast<int>(pixels < -maxWindowSide  ? -maxWindowSide
+                            : pixels > maxWindowSide ? maxWindowSide
+                                                     : pixels);
+}
+inline constexpr int boundedSize(long long pixels) {
+    return static_cast<int>(pixels < 0 ? 0 : pixels > maxWindowSide ? maxWindowSide : pixels);
+}
 
 // Window styles.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

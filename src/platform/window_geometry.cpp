@@ -73,14 +73,8 @@ POINT clientOrigin(const Window& window) {
 }
 
 RECT boundedRect(long long x, long long y, long long width, long long height) {
-    const auto position = [](long long v) {
-        return static_cast<LONG>(std::clamp<long long>(v, -maxWindowSide, maxWindowSide));
-    };
-    const auto side = [](long long v) {
-        return static_cast<LONG>(std::clamp<long long>(v, 0, maxWindowSide));
-    };
-    const LONG left = position(x), top = position(y);
-    return {left, top, left + side(width), top + side(height)};
+    const LONG left = boundedPosition(x), top = boundedPosition(y);
+    return {left, top, left + boundedSize(width), top + boundedSize(height)};
 }
 
 void setWindowRect(Window& window, RECT rect, bool resized) {

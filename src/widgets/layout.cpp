@@ -41,14 +41,6 @@ int layoutCode(int keywordPosition) {
 
 } // namespace
 
-int boundedPosition(long long pixels) {
-    return static_cast<int>(std::clamp<long long>(pixels, -maxWidgetExtent, maxWidgetExtent));
-}
-
-int boundedSize(long long pixels) {
-    return static_cast<int>(std::clamp<long long>(pixels, 0, maxWidgetExtent));
-}
-
 int boundedPixels(double pixels) {
     if (!(pixels == pixels)) return 0;
     return static_cast<int>(std::clamp<double>(pixels, -maxWidgetExtent, maxWidgetExtent));

@@ -14,8 +14,8 @@ namespace kalvot {
 // placement is bounded by it, so that the sums of the layout stay within 32 bits.
 inline constexpr int maxWidgetExtent = win::maxWindowSide;
 // A position, or a size, of any value held within maxWidgetExtent (a size within 0 too).
-int boundedPosition(long long pixels);
-int boundedSize(long long pixels);
+using win::boundedPosition;
+using win::boundedSize;
 // Pixels computed in floating point, held as boundedPosition holds them; not a number is 0.
 int boundedPixels(double pixels);
 // Whether every value lies from low to maxWidgetExtent; else false after the box "Bad value"
