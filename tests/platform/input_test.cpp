@@ -861,6 +861,45 @@ TEST_F(Input, ADropDownListOpensOnAPressAndAPressOnALineChoosesIt) {
     EXPECT_EQ(script::visibleWindows().size(), 1u);
 }
 
+// A list with no room below its box opens above it, as on a desktop, and a press on one of
+// its lines there chooses that line.
+TEST_F(Input, ADropDownListWithNoRoomBelowOpensAboveItsBox) {
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        int top;    // of the window holding the box, from the screen's top
+        bool above; // where the list opens
+    } cases[] = {{0, false}, {screenHeight - 200, false}, {screenHeight - 60, true}};
+    for (const Case& c : cases) {
+        HWND main = CreateWindowExW(0, L"Recording", L"Main", WS_POPUP | WS_VISIBLE, 10, c.top, 400,
+                                    60, nullptr, nullptr, nullptr, nullptr);
+        HWND combo =
+            child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 5, {10, 10, 110, 120});
+        for (const wchar_t* item : {L"a", L"b", L"c", L"d", L"e"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        press(centreOf(combo));
+        drain();
+        HWND list = nullptr;
+        for (HWND shown : script::visibleWindows())
+            if (shown != main) list = shown;
+        ASSERT_NE(list, nullptr);
+        RECT box, dropped;
+        GetWindowRect(combo, &box);
+        GetWindowRect(list, &dropped);
+        EXPECT_EQ(dropped.bottom - dropped.top, 5 * 16 + 2) << c.top;
+        if (c.above) {
+            EXPECT_EQ(dropped.bottom, box.top) << c.top;
+        } else {
+            EXPECT_EQ(dropped.top, box.bottom) << c.top;
+        }
+        EXPECT_LE(dropped.bottom, screenHeight) << c.top;
+        press({dropped.left + 10, dropped.top + 1 + 3 * 16 + 8}); // the fourth line
+        drain();
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3) << c.top;
+        EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.top;
+        DestroyWindow(main);
+    }
+}
+
 // The keys drop a drop-down list and take it up, as on a desktop: F4, or Alt with Down or Up.
 // While it is down the arrows, Home and End move the highlight; Enter, F4 or Alt with an arrow
 // choose the highlighted line, Escape keeps the choice as it was. The parent hears of each
