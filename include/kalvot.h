@@ -3,7 +3,15 @@
 
    Threads: the library keeps one state for the whole process. Call it from one thread at a
    time; two threads that call it at once can crash the program. A plot or a dialog that shows
-   windows is begun and ended in one thread, which receives the windows' messages. */
+   windows is begun and ended in one thread, which receives the windows' messages.
+
+   Memory: a routine that cannot have the memory it needs ends early and says so, a plotting
+   routine by warning 53 "Not enough memory" naming it, a routine of the widget toolkit by the
+   box ">>>> Not enough memory!" captioned with its name; one that returns a value then returns
+   its failure value (the widget creators -1). The program goes on. No C++ exception leaves the
+   library, except one that a C++ program's own callback throws: that one reaches the program's
+   catch around the routine that ran the callback (wgfin, doevnt), as it was thrown; wgfin first
+   closes its main widget as sendok would. */
 #ifndef KALVOT_H
 #define KALVOT_H
 
@@ -302,7 +310,11 @@ void incfil(const char* name);
 /* Widget toolkit. Widget identifiers are positive; creators return -1 on failure.
    Texts are NUL-terminated in the encoding chosen with swgopt(.., "CODI"). */
 
-/* Main widgets, containers and the event loop. */
+/* Main widgets, containers and the event loop. wgini opens a main widget and wgbas a container
+   in it, whose children are laid out by the keyword: "VERT" one below another, "HORI" side by
+   side, "FORM" each where swgpos/swgsiz/swgwin put it (the first four letters count, in either
+   case); another keyword gives -1. wgfin shows the main widget and runs its loop until it is
+   closed; main widgets nest, a callback opening the next, at most 8 deep. */
 int wgini(const char* layout);
 int wgbas(int parent, const char* layout);
 void wgfin(void);

@@ -2,11 +2,14 @@
 // itself, but what it asks of the C++ runtime beneath a routine (a vector, a string, a map of
 // a paint, a list or a table) can fail for want of memory. The guard catches what is thrown
 // there, reports it as the routine reports a lack of memory, and returns the routine's failure
-// value: no C++ exception reaches the caller's C frames, and the program goes on. On the path
+// value: no C++ exception of the library's reaches the caller's C frames, and the program goes
+// on. An exception that a C++ program's own callback threw is the program's: it goes on to the
+// program as thrown (platform/caller_exception.h). On the path
 // that throws nothing a try block costs nothing (the unwinding tables are looked at only when
 // something is thrown).
 #pragma once
 
+#include "platform/caller_exception.h"
 #include "platform/observer.h"
 
 namespace kalvot {
@@ -20,12 +23,15 @@ enum class Reporter { Plotting, Toolkit };
 // the report, nothing is reported).
 void routineFailed(Reporter reporter, const char* routine) noexcept;
 
-// An observer's unwinding (a test's end of a wait or of the process) passes to its owner.
+// An observer's unwinding (a test's end of a wait or of the process) passes to its owner, and
+// an exception of the program's own callback goes on to the program as it was thrown.
 template <class Call> void guarded(Reporter reporter, const char* routine, Call call) {
     try {
         call();
     } catch (const win::ObserverUnwind&) {
         throw;
+    } catch (const win::CallerException& e) {
+        std::rethrow_exception(e.thrown);
     } catch (...) {
         routineFailed(reporter, routine);
     }
@@ -37,6 +43,8 @@ Result guarded(Reporter reporter, const char* routine, Result failure, Call call
         return call();
     } catch (const win::ObserverUnwind&) {
         throw;
+    } catch (const win::CallerException& e) {
+        std::rethrow_exception(e.thrown);
     } catch (...) {
         routineFailed(reporter, routine);
         return failure;

@@ -1,11 +1,11 @@
 // "combobox" as a drop-down list (CBS_DROPDOWNLIST): a field showing the selected item, a
-// button, and a list dropped below them in a pop-up window of its own. The height it is
-// created or moved with is the dropped list's; the window keeps the field's height. A
-// person's choice sends CBN_SELCHANGE; CB_SETCURSEL sends nothing. While the list is down
-// the box holds the mouse capture: a click on a line chooses it, a click elsewhere closes
-// the list. The keys drop it too: F4, or Alt with Down or Up. A list dropped or taken up by
-// a person's action (or by the loss of the focus or the mouse) tells the parent with
-// CBN_DROPDOWN and CBN_CLOSEUP; CB_SHOWDROPDOWN tells nothing.
+// button, and a list dropped below them (above, where the screen leaves no room below) in a
+// pop-up window of its own. The height it is created or moved with is the dropped list's;
+// the window keeps the field's height. A person's choice sends CBN_SELCHANGE; CB_SETCURSEL
+// sends nothing. While the list is down the box holds the mouse capture: a click on a line
+// chooses it, a click elsewhere closes the list. The keys drop it too: F4, or Alt with Down
+// or Up. A list dropped or taken up by a person's action (or by the loss of the focus or the
+// mouse) tells the parent with CBN_DROPDOWN and CBN_CLOSEUP; CB_SHOWDROPDOWN tells nothing.
 #include "platform/controls.h"
 
 #include "platform/control_drawing.h"
@@ -67,12 +67,19 @@ void refreshList(const ComboBoxData* data) {
     InvalidateRect(data->list, nullptr, FALSE);
 }
 
-// Where the dropped list lies (or would lie), in screen coordinates.
+// Where the dropped list lies (or would lie), in screen coordinates: below the box, or above
+// it where the screen's bottom edge leaves no room below and there is more above.
 RECT listRect(HWND hwnd, const ComboBoxData& data) {
     RECT box;
     GetWindowRect(hwnd, &box);
     const int width = std::max(data.droppedWidth, static_cast<int>(box.right - box.left));
-    return {box.left, box.bottom, box.left + width, box.bottom + listRows(data) * kItemHeight + 2};
+    const int height = listRows(data) * kItemHeight + 2;
+    const int screenBottom = GetSystemMetrics(SM_CYSCREEN);
+    const long long roomBelow = static_cast<long long>(screenBottom) - box.bottom;
+    const long long roomAbove = box.top;
+    if (roomBelow < height && roomAbove > roomBelow)
+        return {box.left, box.top - height, box.left + width, box.top};
+    return {box.left, box.bottom, box.left + width, box.bottom + height};
 }
 
 void openList(HWND hwnd, ComboBoxData* data) {
@@ -137,19 +144,23 @@ void userSelect(HWND hwnd, ComboBoxData* data, int index) {
 // The line of the dropped list under a point of the box's client area, or -1; a point on
 // the list's scroll bar gives -2.
 int lineAt(HWND hwnd, const ComboBoxData& data, POINT p) {
-    if (data.list == nullptr || p.y < kFieldHeight) return -1;
+    if (data.list == nullptr) return -1;
     RECT list;
     GetWindowRect(data.list, &list);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
     const POINT screen{origin.x + p.x, origin.y + p.y};
-    if (screen.x < list.left || screen.x >= list.right || screen.y >= list.bottom) return -1;
+    if (screen.x < list.left || screen.x >= list.right || screen.y < list.top ||
+        screen.y >= list.bottom)
+        return -1;
     const int barLeft =
         list.right - 1 -
         (data.items.size() > static_cast<size_t>(listRows(data)) ? GetSystemMetrics(SM_CXVSCROLL)
                                                                  : 0);
     if (screen.x >= barLeft) return -2;
-    const int line = data.listTop + (p.y - kFieldHeight) / kItemHeight;
+    POINT lines{0, 0}; // the top of the list's first line shown
+    ClientToScreen(data.list, &lines);
+    const int line = data.listTop + std::max(0, static_cast<int>(screen.y - lines.y)) / kItemHeight;
     return line < static_cast<int>(data.items.size()) ? line : -1;
 }
 

@@ -23,11 +23,11 @@ LRESULT comboListProc(HWND, UINT, WPARAM, LPARAM);
 
 namespace {
 
-void builtIn(const wchar_t* name, WNDPROC proc) {
+void builtIn(const wchar_t* name, WNDPROC proc, UINT style = 0) {
     WindowClass windowClass;
     windowClass.name = name;
     windowClass.proc = proc;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | style;
     registerBuiltInClass(windowClass);
 }
 
@@ -41,7 +41,7 @@ void ensureControlClasses() {
     builtIn(L"static", staticProc);
     builtIn(L"button", buttonProc);
     builtIn(L"edit", editProc);
-    builtIn(L"listbox", listBoxProc);
+    builtIn(L"listbox", listBoxProc, CS_DBLCLKS);
     builtIn(L"combobox", comboBoxProc);
     builtIn(L"scrollbar", scrollBarProc);
     builtIn(L"#32770", DefWindowProcW);   // the frames of the platform's dialogs

@@ -1,5 +1,6 @@
 // "listbox": a list of lines, one selected (none with LBS_NOSEL). A person's selection sends
-// LBN_SELCHANGE when the list has LBS_NOTIFY; LB_SETCURSEL sends nothing. The scroll bars it
+// LBN_SELCHANGE when the list has LBS_NOTIFY, and a double-click on a line LBN_DBLCLK after
+// it; LB_SETCURSEL sends nothing. The scroll bars it
 // was created with show while the lines overflow (always, disabled when they do not, with
 // LBS_DISABLENOSCROLL); the list follows its own bars and the wheel.
 #include "platform/controls.h"
@@ -219,11 +220,19 @@ std::optional<LRESULT> listInput(HWND hwnd, ListBoxData* data, UINT message, WPA
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         SetFocus(hwnd);
         if ((data = controlData<ListBoxData>(hwnd)) == nullptr || noSelection) return 0;
-        if (GET_Y_LPARAM(lParam) >= 0)
-            userSelect(hwnd, data, data->top + GET_Y_LPARAM(lParam) / kItemHeight);
+        const int line =
+            GET_Y_LPARAM(lParam) >= 0 ? data->top + GET_Y_LPARAM(lParam) / kItemHeight : -1;
+        userSelect(hwnd, data, line);
+        // The second press of a double-click on a line tells the parent, after the selection.
+        if (message == WM_LBUTTONDBLCLK && line >= 0 &&
+            line < static_cast<int>(data->items.size()) &&
+            (GetWindowLongPtrW(hwnd, GWL_STYLE) & LBS_NOTIFY))
+            notifyParent(hwnd, LBN_DBLCLK);
         return 0;
+    }
     case WM_KEYDOWN: {
         if (noSelection || count == 0) return 0;
         int index = data->selection;

@@ -121,14 +121,41 @@ std::wstring windowText(HWND hwnd) {
     return w != nullptr ? w->text : L"";
 }
 
-// OK, or Enter: a directory (picked in the list, or typed) is entered; a typed pattern
-// filters the list; any other name is the answer.
-void accept(HWND hwnd, FileDialogWindow& s) {
-    const int picked = static_cast<int>(SendMessageW(s.list, LB_GETCURSEL, 0, 0));
+void answer(FileDialogWindow& s, const fs::path& chosen) {
+    s.dialog->path = filenames::fromSystem(chosen.lexically_normal().native());
+    s.dialog->cancelled = false;
+    s.dialog->answered = true;
+}
+
+int pickedLine(const FileDialogWindow& s) {
+    const auto picked = static_cast<int>(SendMessageW(s.list, LB_GETCURSEL, 0, 0));
+    return picked >= 0 && picked < static_cast<int>(s.entries.size()) ? picked : -1;
+}
+
+// A double-click or Enter on a line of the list: a directory (".." too) is entered, a file
+// is the answer, as if its name were typed and OK pressed.
+void openPicked(FileDialogWindow& s) {
+    const int picked = pickedLine(s);
+    if (picked < 0) return;
+    const Entry& entry = s.entries[static_cast<size_t>(picked)];
+    const fs::path path = s.directory / filenames::toSystem(entry.name);
+    if (entry.directory) {
+        enter(s, path);
+        return;
+    }
+    SetWindowTextW(s.name, entry.name.c_str());
+    answer(s, path);
+}
+
+// OK, or Enter: the line picked in the list when the list has the focus, or a directory
+// picked there with no name typed; else a typed directory is entered, a typed pattern filters
+// the list, and any other name is the answer.
+void accept(FileDialogWindow& s) {
+    const int picked = pickedLine(s);
     const std::wstring typed = windowText(s.name);
-    if (picked >= 0 && s.entries[static_cast<size_t>(picked)].directory &&
-        (GetFocus() == s.list || typed.empty())) {
-        enter(s, s.directory / filenames::toSystem(s.entries[static_cast<size_t>(picked)].name));
+    if (picked >= 0 && (GetFocus() == s.list ||
+                        (typed.empty() && s.entries[static_cast<size_t>(picked)].directory))) {
+        openPicked(s);
         return;
     }
     if (typed.empty()) return;
@@ -145,10 +172,7 @@ void accept(HWND hwnd, FileDialogWindow& s) {
         enter(s, chosen);
         return;
     }
-    s.dialog->path = filenames::fromSystem(chosen.lexically_normal().native());
-    s.dialog->cancelled = false;
-    s.dialog->answered = true;
-    (void)hwnd;
+    answer(s, chosen);
 }
 
 LRESULT fileDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -158,10 +182,12 @@ LRESULT fileDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (s == nullptr) return 0;
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == IDOK) {
-            accept(hwnd, *s);
+            accept(*s);
         } else if (id == IDCANCEL) {
             s->dialog->cancelled = true;
             s->dialog->answered = true;
+        } else if (id == kList && code == LBN_DBLCLK) {
+            openPicked(*s);
         } else if (id == kList && code == LBN_SELCHANGE) {
             const int picked = static_cast<int>(SendMessageW(s->list, LB_GETCURSEL, 0, 0));
             if (picked >= 0 && !s->entries[static_cast<size_t>(picked)].directory)

@@ -338,13 +338,16 @@ BOOL DrawFocusRect(HDC handle, const RECT* rect) {
     if (!dc || !rect) return FALSE;
     const Canvas c = canvasOf(dc);
     if (c.empty() || rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
-    // Every other pixel of the border is inverted, so that drawing it again removes it.
+    // Every other pixel of the border is inverted, so that drawing it again removes it. The
+    // pattern's phase is taken in logical coordinates: a window cut by the screen's edge keeps
+    // a surface that starts inside its client area, and its dots stay where they were.
+    const long long phase = static_cast<long long>(c.originX) + c.originY;
     const long long l = static_cast<long long>(rect->left) + c.originX;
     const long long t = static_cast<long long>(rect->top) + c.originY;
     const long long r = static_cast<long long>(rect->right) + c.originX - 1;
     const long long b = static_cast<long long>(rect->bottom) + c.originY - 1;
     auto invert = [&](long long x, long long y) {
-        if (((x + y) & 1) != 0 || !c.contains(x, y)) return;
+        if (((x + y - phase) & 1) != 0 || !c.contains(x, y)) return;
         uint32_t& p = c.surface->row(static_cast<int>(y))[x];
         p = ~p & 0x00FFFFFF;
     };

@@ -4,6 +4,9 @@
 #include "platform/message.h"
 #include "platform/window_internal.h"
 
+#include <chrono>
+#include <cstdlib>
+
 namespace win {
 
 namespace detail {
@@ -26,10 +29,51 @@ LPARAM pointParam(POINT p) {
     return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
+// Two presses of the left button make a double-click when the second comes within half a
+// second of the first, no more than two pixels from it either way, with no other button or key
+// between. It is decided as the person acts; the window it reaches decides whether it takes it
+// (its class has CS_DBLCLKS and the first press went to it too) or takes a press.
+constexpr std::chrono::milliseconds kDoubleClickTime{500};
+constexpr int kDoubleClickReach = 2;
+
+struct LastPress {
+    bool pending = false; // a press that a second one may make a double-click
+    std::chrono::steady_clock::time_point at;
+    POINT where{};
+    HWND target = nullptr; // the window the press reached
+};
+
+thread_local LastPress lastPress;
+
+UINT pressOrDoubleClick(UINT message, POINT screen) {
+    if (message != WM_LBUTTONDOWN) {
+        if (message != WM_MOUSEMOVE && message != WM_LBUTTONUP) lastPress.pending = false;
+        return message;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const bool second = lastPress.pending && now - lastPress.at <= kDoubleClickTime &&
+                        std::abs(screen.x - lastPress.where.x) <= kDoubleClickReach &&
+                        std::abs(screen.y - lastPress.where.y) <= kDoubleClickReach;
+    lastPress.pending = !second;
+    lastPress.at = now;
+    lastPress.where = screen;
+    return second ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+}
+
+// A double-click reaches a window whose class takes it, and that the first press reached;
+// anywhere else it is a press.
+UINT pressFor(UINT message, HWND target, bool client) {
+    if (message != WM_LBUTTONDBLCLK && message != WM_LBUTTONDOWN) return message;
+    const bool taken = message == WM_LBUTTONDBLCLK && client && target == lastPress.target &&
+                       (GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS) != 0;
+    lastPress.target = taken ? nullptr : target;
+    return taken ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+}
+
 // The buttons held down, as the mouse messages carry them.
 WPARAM buttonsFor(UINT message) {
     static WPARAM held = 0;
-    if (message == WM_LBUTTONDOWN) held |= MK_LBUTTON;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) held |= MK_LBUTTON;
     if (message == WM_LBUTTONUP) held &= ~MK_LBUTTON;
     if (message == WM_RBUTTONDOWN) held |= MK_RBUTTON;
     if (message == WM_RBUTTONUP) held &= ~MK_RBUTTON;
@@ -61,7 +105,8 @@ int hitTest(HWND hwnd, POINT screen, POINT* client) {
 }
 
 void mouseInput(UINT message, POINT screen) {
-    detail::postInput(MSG{nullptr, message, 0, 0, 0, screen, 0});
+    detail::postInput(
+        MSG{nullptr, detail::pressOrDoubleClick(message, screen), 0, 0, 0, screen, 0});
 }
 
 void wheelInput(int delta, POINT screen) {
@@ -70,6 +115,7 @@ void wheelInput(int delta, POINT screen) {
 }
 
 void keyInput(int virtualKey, bool down, wchar_t character) {
+    detail::lastPress.pending = false;
     detail::postKeyInput(virtualKey, down, character, false);
 }
 
@@ -119,14 +165,20 @@ bool routeInput(MSG& msg) {
     if (HWND capture = GetCapture()) {
         POINT p = screen;
         ScreenToClient(capture, &p);
-        msg = {capture, msg.message, buttons, pointParam(p), msg.time, screen, 0};
+        msg = {
+            capture, pressFor(msg.message, capture, true), buttons, pointParam(p), msg.time, screen,
+            0};
         return true;
     }
     HWND hwnd = WindowFromPoint(screen);
     relayToTooltips(msg.message, hwnd, screen);
-    if (hwnd == nullptr || !takesInput(hwnd)) return false;
+    if (hwnd == nullptr || !takesInput(hwnd)) {
+        pressFor(msg.message, nullptr, false);
+        return false;
+    }
     POINT client{};
     const int hit = hitTest(hwnd, screen, &client);
+    msg.message = pressFor(msg.message, hwnd, hit == HTCLIENT);
     if (hit == HTNOWHERE) return false;
     if (hit == HTCLIENT)
         msg = {hwnd, msg.message, buttons, pointParam(client), msg.time, screen, 0};

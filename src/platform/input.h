@@ -13,7 +13,8 @@ namespace win {
 // capture, else to the deepest visible window under the point, in client coordinates; over a
 // window's frame parts (menu bar, scroll bars, caption, border) it becomes WM_NCMOUSEMOVE,
 // WM_NCLBUTTONDOWN, ... with the part (HTMENU, HTVSCROLL, ...) and the screen point. A
-// disabled window takes no mouse input.
+// disabled window takes no mouse input. A second quick press of the left button at the same
+// place comes to a window whose class has CS_DBLCLKS as WM_LBUTTONDBLCLK.
 void mouseInput(UINT message, POINT screen);
 // The wheel turned at a point of the screen, `delta` in steps of WHEEL_DELTA (positive away
 // from the person): WM_MOUSEWHEEL to the focus window, else to the active window.

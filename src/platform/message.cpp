@@ -1,6 +1,7 @@
 #include "platform/message.h"
 
 #include "platform/allocation.h"
+#include "platform/caller_exception.h"
 #include "platform/observer.h"
 #include "platform/presenter.h"
 #include "platform/process.h"
@@ -284,6 +285,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
     try {
         return detail::callProcedure(w, w->proc, msg->message, msg->wParam, msg->lParam);
     } catch (const ObserverUnwind&) {
+        throw;
+    } catch (const CallerException&) {
         throw;
     } catch (...) {
         if (msg->message == WM_PAINT && liveWindow(msg->hwnd) != nullptr)

@@ -88,6 +88,7 @@ inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008; // a second quick press comes as WM_LBUTTONDBLCLK
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;

@@ -212,19 +212,18 @@ int readSampleKinds(TiffReader& r) {
 }
 
 // Whether an array entry's type and count are ones the reader can make sense of: integer values,
-// at least one, for the bits per sample and the sample format (libtiff refuses a file with none),
-// SHORT or LONG values for the strips and SHORT values for the colour map. The single values are
-// checked as they are read (readSingle).
+// at least one, for the bits per sample, the sample format (libtiff refuses a file with none) and
+// the colour map (whose values must still fit into 16 bits, readTables), SHORT or LONG values for
+// the strips. The single values are checked as they are read (readSingle).
 bool arrayAllowed(uint32_t tag, uint32_t type, uint32_t count) {
     switch (tag) {
     case BitsPerSample:
     case SampleFormat:
+    case ColorMap:
         return tiffIntegerType(type) && count >= 1;
     case StripOffsets:
     case StripByteCounts:
         return (type == 3 || type == 4) && count >= 1;
-    case ColorMap:
-        return type == 3 && count >= 1;
     default:
         return true;
     }
@@ -555,11 +554,21 @@ bool stripsHoldTheRows(const TiffReader& r) {
     return true;
 }
 
+// Whether a colour map value of the type is one of 0 to 65535: a LONG beyond them, or a signed
+// value below zero, makes no colour (libtiff ignores such a map). Values of any integer type
+// are taken, as libtiff takes them.
+bool colourMapValue(uint32_t type, uint32_t value) {
+    const size_t bits = 8 * tiffTypeSize(type);
+    const bool negative = (type == 6 || type == 8 || type == 9) && (value >> (bits - 1) & 1u) != 0;
+    return !negative && value <= 0xFFFF;
+}
+
 // The arrays of an accepted directory, as far as the image uses them: the offsets and byte
 // counts of the strips its rows take (ceil(height / RowsPerStrip): planar data, where each
 // sample would have strips of its own, are not read), and of a palette image's colour map the
 // 2^bits entries of each colour that its indices reach. Entries declared beyond them are not
-// read: memory follows the image, not the counts. Status 0, -3, or -2.
+// read: memory follows the image, not the counts. Status 0, -3 (also for a colour map value
+// that is no 16-bit colour), or -2.
 int readTables(TiffReader& r) {
     const size_t strips = static_cast<size_t>(std::min<uint64_t>(r.strips, stripsOfRows(r)));
     if (const int s = readValues(r, r.offsetsAt, 0, strips, r.stripOffsets); s != TiffDone)
@@ -582,8 +591,10 @@ int readTables(TiffReader& r) {
     for (uint64_t c = 0; c < 3; ++c) {
         if (const int s = readValues(r, r.colourMapAt, c * n, used, values); s != TiffDone)
             return s;
-        for (size_t k = 0; k < used; ++k)
+        for (size_t k = 0; k < used; ++k) {
+            if (!colourMapValue(r.colourMapAt.type, values[k])) return TiffBadFile;
             r.colourMap[c * used + k] = static_cast<uint8_t>(values[k] >> 8);
+        }
     }
     r.colourMapEntries = used;
     return TiffDone;

@@ -1,5 +1,7 @@
 #include "widgets/callbacks.h"
 
+#include "platform/caller_exception.h"
+#include "platform/observer.h"
 #include "widgets/table.h"
 #include "widgets/widget_state.h"
 
@@ -14,7 +16,11 @@ namespace {
 // platform's) is reported as the toolkit reports its own lack of memory, and the event loop
 // goes on: nothing of it escapes into the loop, which would end the program. With no memory
 // left even for the message, nothing is shown.
-template <class Call> void guarded(Call call) {
+// Any other exception is the program's own (a C++ program's callback threw it; the library
+// throws none): it is no failure of the toolkit's to report, and the program may be waiting
+// for it around the routine it called. It is carried out of the loop to that routine, which
+// leaves its main widget as sendok leaves it and throws it on to the program.
+template <class Call> void guarded(WidgetState* s, Call call) {
     bool exhausted = false;
     try {
         call();
@@ -22,6 +28,14 @@ template <class Call> void guarded(Call call) {
         exhausted = true;
     } catch (const std::length_error&) {
         exhausted = true;
+    } catch (const win::ObserverUnwind&) {
+        throw;
+    } catch (const win::CallerException&) {
+        throw;
+    } catch (...) {
+        // The notification being handled ends here: no later sendok is deferred by it.
+        s->inDropDown = 0;
+        throw win::CallerException{std::current_exception()};
     }
     if (!exhausted) return;
     try {
@@ -44,7 +58,7 @@ void dispatchCallback(WidgetState* s, int index) {
     // Each slot is read afresh: a callback may add records, which can move the table.
     if (WidgetCallback cb = s->records[index].callback) {
         int id = index + 1;
-        guarded([&] {
+        guarded(s, [&] {
             if (byValue(cb))
                 as<IdCallback>(cb)(id);
             else
@@ -54,7 +68,7 @@ void dispatchCallback(WidgetState* s, int index) {
     if (WidgetCallback cb = s->records[index].callbackWithData) {
         int id = index + 1;
         auto* data = reinterpret_cast<void*>(s->records[index].data);
-        guarded([&] {
+        guarded(s, [&] {
             if (byValue(cb))
                 as<DataCallback>(cb)(id, data);
             else
@@ -67,7 +81,7 @@ void dispatchCallback(WidgetState* s, int index) {
         const TableData* table = tableAt(s, index);
         int row = table != nullptr ? table->reportedCell[0] : 0;
         int column = table != nullptr ? table->reportedCell[1] : 0;
-        guarded([&] {
+        guarded(s, [&] {
             if (byValue(cb))
                 as<TableCallback>(cb)(id, row, column);
             else
@@ -80,7 +94,7 @@ void dispatchWheel(WidgetState* s, int index, int step) {
     WidgetCallback cb = s->records[index].wheelCallback;
     if (!cb) return;
     int id = index + 1;
-    guarded([&] {
+    guarded(s, [&] {
         if (byValue(cb))
             as<WheelCallback>(cb)(id, step);
         else

@@ -205,9 +205,10 @@ void wgfin(void) {
         s->sizeGiven = s->positionGiven = 0;
         runMainLoop(s, depth);
     } catch (...) {
-        // What fails beneath the main widget (its windows made for want of memory) ends it as
-        // sendok would: its windows go, without ending the program, and the toolkit is left as
-        // after it, ready for the next; the routine's guard reports the failure.
+        // What fails beneath the main widget (its windows made for want of memory), or what the
+        // program's callback threw, ends it as sendok would: its windows go, without ending the
+        // program, and the toolkit is left as after it, ready for the next; the routine's guard
+        // reports the failure, or throws the program's exception on to it.
         s->exitOnDestroy = 0;
         s->destroyAfterLoop = 1;
         endMainWidget(s, depth);

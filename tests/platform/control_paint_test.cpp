@@ -252,3 +252,42 @@ TEST_F(ControlPainting, ImagesShowInStaticsAndButtons) {
     DestroyIcon(reinterpret_cast<HICON>(icon));
     DeleteObject(bitmap);
 }
+
+TEST_F(ControlPainting, TheFocusDotsStayInStepWhenTheScreenEdgeCutsTheWindow) {
+    // A focused button and the selected line of a focused list, drawn whole, then drawn again
+    // with the window cut by the screen's left edge, its top edge, and both: every pixel kept
+    // is the one the whole control showed at that place.
+    struct Control {
+        const wchar_t* className;
+        DWORD style;
+    } controls[] = {{L"button", BS_PUSHBUTTON}, {L"listbox", LBS_NOTIFY}};
+    const POINT places[] = {{-13, 20}, {10, -15}, {-13, -14}};
+    for (const Control& c : controls) {
+        MoveWindow(main, 10, 20, 400, 300, TRUE);
+        HWND control = child(main, c.className, L"Go", c.style, 5, {10, 10, 90, 60});
+        for (const wchar_t* item : {L"a", L"b", L"c"})
+            SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageW(control, LB_SETCURSEL, 1, 0);
+        SetFocus(control);
+        UpdateWindow(control);
+        const Surface whole = *windowSurface(control);
+        ASSERT_EQ(whole.width, 80);
+        for (const POINT& place : places) {
+            MoveWindow(main, place.x, place.y, 400, 300, TRUE);
+            InvalidateRect(control, nullptr, TRUE);
+            UpdateWindow(control);
+            POINT at{0, 0};
+            ClientToScreen(control, &at);
+            const int keptLeft = std::max<int>(0, -at.x), keptTop = std::max<int>(0, -at.y);
+            const Surface& cut = *windowSurface(control);
+            ASSERT_EQ(cut.width, whole.width - keptLeft);
+            ASSERT_EQ(cut.height, whole.height - keptTop);
+            int differing = 0;
+            for (int y = 0; y < cut.height; ++y)
+                for (int x = 0; x < cut.width; ++x)
+                    differing += cut.row(y)[x] != whole.row(y + keptTop)[x + keptLeft];
+            EXPECT_EQ(differing, 0) << c.className << " at " << place.x << "," << place.y;
+        }
+        DestroyWindow(control);
+    }
+}

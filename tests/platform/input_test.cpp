@@ -255,6 +255,35 @@ TEST_F(FileDialogInput, APersonEntersADirectoryPicksAFileAndOpensIt) {
     EXPECT_EQ(std::wstring(file), (dir.path() / "data" / "values.csv").wstring());
 }
 
+// A double-click on a line of the list, or Enter with the line picked there, enters a folder
+// (".." too) and opens a file as OK does, whatever the name field holds.
+TEST_F(FileDialogInput, ADoubleClickOrEnterOnALineEntersAFolderOrOpensAFile) {
+    for (const bool doubleClick : {true, false}) {
+        auto open = [&](int row) {
+            pressRow(row);
+            if (doubleClick)
+                pressRow(row);
+            else
+                key(VK_RETURN);
+        };
+        script::run([&] {
+            typeText(L"typed.csv");
+            open(1); // data/
+        });
+        script::run([&] {
+            EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"values.csv"}));
+            open(0); // ../
+        });
+        script::run([&] {
+            EXPECT_EQ(listItems(list()), (std::vector<std::wstring>{L"../", L"data/", L"top.csv"}));
+            open(2); // top.csv
+        });
+        file[0] = L'\0';
+        ASSERT_TRUE(GetOpenFileNameW(&ofn)) << doubleClick;
+        EXPECT_EQ(std::wstring(file), (dir.path() / "top.csv").wstring()) << doubleClick;
+    }
+}
+
 TEST_F(FileDialogInput, ATypedNameIsTheAnswerAndATypedPatternFiltersTheList) {
     script::run([] {
         typeText(L"data");
@@ -859,6 +888,74 @@ TEST_F(Input, ADropDownListOpensOnAPressAndAPressOnALineChoosesIt) {
     EXPECT_EQ(notifications(main, combo),
               (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE}));
     EXPECT_EQ(script::visibleWindows().size(), 1u);
+}
+
+// Two quick presses at one place are a double-click for a list, which tells its parent after
+// the selection; a window whose class does not take double-clicks has two presses. A key
+// between the presses, or a press elsewhere, makes them two presses for the list too.
+TEST_F(Input, TwoQuickPressesAreADoubleClickForAListAlone) {
+    HWND main = topLevel(L"Main", WS_POPUP | WS_VISIBLE);
+    HWND list = child(main, L"listbox", L"", LBS_NOTIFY, 5, {10, 10, 110, 90});
+    for (const wchar_t* item : {L"a", L"b", L"c"})
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    const POINT second = clientPoint(list, 20, 16 + 8);
+    press(second);
+    press({second.x + 2, second.y - 2});
+    drain();
+    EXPECT_EQ(notifications(main, list), (std::vector<WORD>{LBN_SELCHANGE, LBN_DBLCLK}));
+    received().clear();
+    press(second); // a third press starts again
+    key(VK_SHIFT);
+    press(second);
+    press(clientPoint(list, 20, 8));
+    press(second);
+    drain();
+    EXPECT_EQ(notifications(main, list), (std::vector<WORD>{LBN_SELCHANGE, LBN_SELCHANGE}));
+    received().clear();
+    press(clientPoint(main, 300, 200));
+    press(clientPoint(main, 300, 200));
+    drain();
+    EXPECT_EQ(messagesTo(main, {WM_LBUTTONDOWN}).size(), 2u);
+    EXPECT_TRUE(messagesTo(main, {WM_LBUTTONDBLCLK}).empty());
+}
+
+// A list with no room below its box opens above it, as on a desktop, and a press on one of
+// its lines there chooses that line.
+TEST_F(Input, ADropDownListWithNoRoomBelowOpensAboveItsBox) {
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        int top;    // of the window holding the box, from the screen's top
+        bool above; // where the list opens
+    } cases[] = {{0, false}, {screenHeight - 200, false}, {screenHeight - 60, true}};
+    for (const Case& c : cases) {
+        HWND main = CreateWindowExW(0, L"Recording", L"Main", WS_POPUP | WS_VISIBLE, 10, c.top, 400,
+                                    60, nullptr, nullptr, nullptr, nullptr);
+        HWND combo =
+            child(main, L"combobox", L"", WS_BORDER | CBS_DROPDOWNLIST, 5, {10, 10, 110, 120});
+        for (const wchar_t* item : {L"a", L"b", L"c", L"d", L"e"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        press(centreOf(combo));
+        drain();
+        HWND list = nullptr;
+        for (HWND shown : script::visibleWindows())
+            if (shown != main) list = shown;
+        ASSERT_NE(list, nullptr);
+        RECT box, dropped;
+        GetWindowRect(combo, &box);
+        GetWindowRect(list, &dropped);
+        EXPECT_EQ(dropped.bottom - dropped.top, 5 * 16 + 2) << c.top;
+        if (c.above) {
+            EXPECT_EQ(dropped.bottom, box.top) << c.top;
+        } else {
+            EXPECT_EQ(dropped.top, box.bottom) << c.top;
+        }
+        EXPECT_LE(dropped.bottom, screenHeight) << c.top;
+        press({dropped.left + 10, dropped.top + 1 + 3 * 16 + 8}); // the fourth line
+        drain();
+        EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 3) << c.top;
+        EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) << c.top;
+        DestroyWindow(main);
+    }
 }
 
 // The keys drop a drop-down list and take it up, as on a desktop: F4, or Alt with Down or Up.

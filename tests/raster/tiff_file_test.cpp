@@ -248,6 +248,40 @@ TEST_F(TiffFile, BuiltFilesAndTheirStatuses) {
     EXPECT_EQ(load(dir.file("absent.tif")), TiffCannotOpen);
 }
 
+// A ColorMap of any integer type is taken, as libtiff takes it, while its values are 16-bit
+// colours; a value past them (a LONG over 65535, a negative SSHORT) makes no colour: the file is
+// refused, where libtiff ignores the map with a warning.
+TEST_F(TiffFile, AColorMapOfAnyIntegerTypeIsTakenWhileItsValuesAreColours) {
+    REQUIRE_TOOL(TIFFINFO_PROGRAM, "libtiff-tools");
+    struct Case {
+        uint16_t type;
+        uint32_t second; // the value of the map's second red entry
+        bool taken;
+    } cases[] = {{3, 0x017F, true},   {4, 0x017F, true},  {9, 0x017F, true},     {8, 0x017F, true},
+                 {4, 0x1017F, false}, {8, 0xFFFF, false}, {9, 0xFFFFFFFF, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        Field map = colourMap(16);
+        map.type = c.type;
+        map.values[1] = c.second;
+        std::vector<Field> fields = imageFields(3, 1, 4, 3);
+        fields.push_back(map);
+        const Bytes file = tiffOf(fields, {{0x12, 0x30}});
+        const std::string what = std::to_string(c.type) + " " + std::to_string(c.second);
+        EXPECT_EQ(decode(file), c.taken ? TiffDone : TiffBadFile) << what;
+        if (c.taken) {
+            EXPECT_EQ(loadedRgb(), (Bytes{1, 2, 3, 2, 4, 6, 3, 6, 9})) << what;
+        }
+        freeLoadedImage(ctx);
+        const std::string name = "map" + std::to_string(n++) + ".tif";
+        dir.write(name, std::string(file.begin(), file.end()));
+        const ToolRun run = runTool(std::string(TIFFINFO_PROGRAM) + " " + dir.file(name));
+        EXPECT_EQ(run.output.find("Color Map: (present)") != std::string::npos, c.taken)
+            << what << run.output;
+        EXPECT_EQ(run.output.find("Warning") == std::string::npos, c.taken) << what << run.output;
+    }
+}
+
 // Drawn onto a device, an index beyond the colour map takes entry 0 and the status says so.
 TEST_F(TiffFile, IndexBeyondTheMapDrawsEntryZero) {
     ASSERT_TRUE(openRaster("VIRT", true, 4, 4));

@@ -7,6 +7,7 @@
 #include "widgets/text_encoding.h"
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 using namespace kalvot;
@@ -183,6 +184,47 @@ TEST_F(Dispatch, ACallbackOutOfMemoryIsReportedAndTheLoopGoesOn) {
                   (std::pair<std::wstring, std::wstring>{L"wgfin", L">>>> Not enough memory!"}))
             << e.name;
         EXPECT_FALSE(script::pending()) << e.name;
+        script::clearActions();
+    }
+}
+
+// An exception of the program's own, thrown by its callback, is no lack of memory: nothing is
+// reported, the main widget is closed as sendok closes it (the program goes on, the toolkit is
+// ready for the next), and the exception reaches the program's catch around wgfin as thrown.
+TEST_F(Dispatch, AProgramsOwnExceptionFromACallbackReachesItsCatchAroundWgfin) {
+    struct Thrown {
+        const char* name;
+        void (*raise)();
+    } thrown[] = {
+        {"runtime_error", [] { throw std::runtime_error("mine"); }},
+        {"int", [] { throw 7; }},
+    };
+    for (const Thrown& t : thrown) {
+        swgmod("AUTO");
+        int main = wgini("VERT");
+        int box = checkBox(main, L"tick");
+        onClick(box);
+        clickHandler = [&](int) { t.raise(); };
+        script::click(L"tick");
+        std::string caught;
+        try {
+            wgfin();
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        } catch (int v) {
+            caught = std::to_string(v);
+        }
+        EXPECT_EQ(caught, std::string(t.name) == "int" ? "7" : "mine") << t.name;
+        EXPECT_TRUE(boxes().empty()) << t.name;
+        EXPECT_TRUE(script::visibleWindows().empty()) << t.name;
+        EXPECT_FALSE(script::pending()) << t.name;
+        clickHandler = nullptr;
+        // The next main widget opens and ends as ever.
+        const int next = wgini("VERT");
+        checkBox(next, L"again");
+        script::chooseMenu({L"&Exit", L"&OK"});
+        EXPECT_NO_THROW(wgfin()) << t.name;
+        EXPECT_FALSE(script::pending()) << t.name;
         script::clearActions();
     }
 }
