@@ -1,8 +1,9 @@
 // A main widget holding a table of many rows, as a person uses it in the headless presenter:
-// wgtbl builds it, wgfin shows it, the table's vertical bar pages down and back to the top,
-// Return on the OK button closes it. For each size the program prints the time of every step
-// and the time per row against the smallest size: a flat ratio is a cost linear in the
-// rows, a ratio that doubles with the rows a cost that grows with their square.
+// wgtbl builds it, wgfin shows it, the table's vertical bar pages down ten times and goes back
+// to the top, Return on the OK button closes it. For each size the program prints the time of
+// every step and the time per row against the smallest size: a flat ratio is a cost linear in
+// the rows, a ratio that doubles with the rows a cost that grows with their square. Times are
+// the process's processor time, which holds up on a busy machine better than the wall clock.
 //
 // Usage: table_rows [rows...] (default 2000 4000 8000 16000 32000 64000)
 #include "kalvot.h"
@@ -10,15 +11,14 @@
 #include "widgets/widget_state.h"
 #include "widgets/win_api.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 namespace script = win::script;
-using Clock = std::chrono::steady_clock;
 
 constexpr int columns = 3;
 constexpr int pagesScrolled = 10;
@@ -28,16 +28,18 @@ struct Steps {
     double total() const { return build + show + scroll + close; }
 };
 
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 Steps measure(int rows) {
     Steps steps;
-    Clock::time_point mark = Clock::now();
+    double mark = cpuSeconds();
     auto lap = [&mark](double& into) {
-        Clock::time_point now = Clock::now();
-        into = secondsBetween(mark, now);
+        const double now = cpuSeconds();
+        into = now - mark;
         mark = now;
     };
     int main = wgini("VERT");
@@ -48,12 +50,22 @@ Steps measure(int rows) {
         std::exit(1);
     }
     lap(steps.build);
-    const int tableId = kalvot::controlIdOf(table - 1);
-    // The window is shown and painted when the loop first waits for input.
-    script::run([&] { lap(steps.show); }, L"the table shown");
-    for (int k = 0; k < pagesScrolled; ++k)
-        script::scrollWindow(win::SB_VERT, win::SB_PAGEDOWN, 0, tableId);
-    script::scrollWindow(win::SB_VERT, win::SB_TOP, 0, tableId);
+    // The window is shown and painted when the loop first waits for input. Then the table's
+    // bar pages down and goes back to the top, each request followed by SB_ENDSCROLL as the
+    // bar sends them.
+    script::run(
+        [&] {
+            lap(steps.show);
+            const win::HWND grid =
+                win::GetDlgItem(win::GetActiveWindow(), kalvot::controlIdOf(table - 1));
+            auto scroll = [grid](int request) {
+                for (int code : {request, static_cast<int>(win::SB_ENDSCROLL)})
+                    win::PostMessageW(grid, win::WM_VSCROLL, win::MAKEWPARAM(code, 0), 0);
+            };
+            for (int k = 0; k < pagesScrolled; ++k) scroll(win::SB_PAGEDOWN);
+            scroll(win::SB_TOP);
+        },
+        L"the table shown");
     script::run(
         [&] {
             lap(steps.scroll);
