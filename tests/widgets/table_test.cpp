@@ -302,10 +302,10 @@ void dispatchQueued(MessageWork& most) {
 }
 
 // Showing a table, the pointer and a click on its last row, Tab to the next cell and closing
-// the window: no message looks at more windows or cells when the table has ten times the
-// rows. A message looks at the windows that wait for it, a cell's message at its own cell,
-// and the grid's paint at the lines on the screen. A scroll moves every cell, and looks each
-// one up once as it moves.
+// the window: no message takes more work when the table has ten times the rows. The message
+// scans look at the windows that wait for a paint and at the tool tips, not at every window;
+// a cell's message looks at its own cell only, and the grid's paint at the lines on the
+// screen. A scroll moves every cell, and looks each one up once as it moves.
 TEST_F(Tables, AMessageDoesTheSameWorkWhateverTheRows) {
     struct Run {
         int cells = 0;
