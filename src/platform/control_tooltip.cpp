@@ -11,6 +11,8 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,14 @@ bool isText(LPCWSTR text) {
 }
 
 constexpr int kPadding = 3;
+
+// The windows of this class by handle, that is in creation order: the pointer's input is
+// relayed to these, not looked for among all windows. A handle whose window is gone is
+// dropped when next met (handles are never given again).
+std::set<uintptr_t>& tooltipWindows() {
+    static std::set<uintptr_t> windows;
+    return windows;
+}
 
 void hide(HWND tip, TooltipData* data) {
     if (data->shown < 0) return;
@@ -89,7 +99,15 @@ void paintTip(HWND tip, const TooltipData& data) {
 // The pointer moved or a button was pressed over `over`: every tool tip shows the tool under
 // the pointer or hides.
 void relayToTooltips(UINT message, HWND over, POINT screen) {
-    for (Window* w : allWindows()) {
+    auto& tooltips = tooltipWindows();
+    const std::vector<uintptr_t> handles(tooltips.begin(), tooltips.end());
+    for (uintptr_t handle : handles) {
+        countExamined();
+        Window* w = anyWindow(reinterpret_cast<HWND>(handle));
+        if (w == nullptr) {
+            tooltips.erase(handle);
+            continue;
+        }
         if (w->destroyed || w->destroying) continue;
         auto* data = dynamic_cast<TooltipData*>(w->control.get());
         if (data == nullptr) continue;
@@ -109,7 +127,10 @@ void relayToTooltips(UINT message, HWND over, POINT screen) {
 }
 
 LRESULT tooltipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) createControlData<TooltipData>(hwnd);
+    if (message == WM_NCCREATE) {
+        createControlData<TooltipData>(hwnd);
+        tooltipWindows().insert(reinterpret_cast<uintptr_t>(hwnd));
+    }
     TooltipData* data = controlData<TooltipData>(hwnd);
     auto* info = reinterpret_cast<TOOLINFOW*>(lParam);
     if (data == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);

@@ -132,16 +132,12 @@ bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
         return true;
     }
     if (!inRange(WM_PAINT, filterMin, filterMax)) return false;
-    DWORD thread = GetCurrentThreadId();
-    for (Window* w : allWindows()) {
-        if (!w->paintPending || w->destroying || w->destroyed || w->thread != thread) continue;
-        if ((hwnd != nullptr && w->handle != hwnd) || !IsWindowVisible(w->handle)) continue;
-        *msg = stamped(MSG{w->handle, WM_PAINT, 0, 0, 0, {}, 0});
-        // A paint request is answered by one WM_PAINT, whether or not it begins painting.
-        if (remove) w->paintPending = false;
-        return true;
-    }
-    return false;
+    Window* w = nextPaintRequest(GetCurrentThreadId(), hwnd);
+    if (w == nullptr) return false;
+    *msg = stamped(MSG{w->handle, WM_PAINT, 0, 0, 0, {}, 0});
+    // A paint request is answered by one WM_PAINT, whether or not it begins painting.
+    if (remove) endPaintRequest(w);
+    return true;
 }
 
 } // namespace
@@ -224,12 +220,7 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 namespace {
 
 bool paintRequested() {
-    const DWORD thread = GetCurrentThreadId();
-    for (Window* w : detail::allWindows())
-        if (w->paintPending && !w->destroying && !w->destroyed && w->thread == thread &&
-            IsWindowVisible(w->handle))
-            return true;
-    return false;
+    return detail::nextPaintRequest(GetCurrentThreadId(), nullptr) != nullptr;
 }
 
 // The character a key press types, when the input did not say it.

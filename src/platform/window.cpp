@@ -27,6 +27,7 @@ WindowTable& table() {
 }
 
 void release(Window* window) {
+    if (window->paintPending) endPaintRequest(window);
     table().windows.erase(reinterpret_cast<uintptr_t>(window->handle));
 }
 
@@ -141,6 +142,7 @@ void resetWindows() {
     WindowTable& t = table();
     for (auto& [number, window] : t.windows) forgetWindowPixels(window->handle);
     t.capture = nullptr;
+    t.paintRequests.clear();
     t.windows.clear();
     t.zOrder.clear();
     t.activation.clear();

@@ -84,6 +84,16 @@ Window* liveWindow(HWND hwnd);
 Window* anyWindow(HWND hwnd);
 // Every window object in creation order.
 std::vector<Window*> allWindows();
+// A window's request for WM_PAINT (its paintPending) is made and ended only through these.
+void requestPaint(Window* window);
+void endPaintRequest(Window* window);
+// The first window of the thread, in creation order (hwnd alone when given), whose paint
+// request is answered now: visible and not being destroyed. Null when there is none.
+Window* nextPaintRequest(DWORD thread, HWND hwnd);
+// The windows that the message scans (paint requests, the pointer's tool tips) have looked at
+// since the process began: a test bounds the work of a message with it.
+void countExamined();
+long long windowsExamined();
 std::vector<HWND> topLevelWindows();
 
 // Calls a procedure for a window, keeping the window object alive until it returns.

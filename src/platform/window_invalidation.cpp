@@ -10,6 +10,52 @@ namespace win {
 
 namespace detail {
 
+namespace {
+
+long long examined = 0;
+
+std::pair<DWORD, uintptr_t> paintKey(const Window* window) {
+    return {window->thread, reinterpret_cast<uintptr_t>(window->handle)};
+}
+
+bool answersPaint(Window* w, DWORD thread) {
+    countExamined();
+    return w->paintPending && !w->destroying && !w->destroyed && w->thread == thread &&
+           IsWindowVisible(w->handle);
+}
+
+} // namespace
+
+void requestPaint(Window* window) {
+    if (!window->paintPending) table().paintRequests.emplace(paintKey(window), window);
+    window->paintPending = true;
+}
+
+void endPaintRequest(Window* window) {
+    if (window->paintPending) table().paintRequests.erase(paintKey(window));
+    window->paintPending = false;
+}
+
+Window* nextPaintRequest(DWORD thread, HWND hwnd) {
+    if (hwnd != nullptr) {
+        Window* w = anyWindow(hwnd);
+        return w != nullptr && answersPaint(w, thread) ? w : nullptr;
+    }
+    const auto& requests = table().paintRequests;
+    for (auto it = requests.lower_bound({thread, 0});
+         it != requests.end() && it->first.first == thread; ++it)
+        if (answersPaint(it->second, thread)) return it->second;
+    return nullptr;
+}
+
+void countExamined() {
+    ++examined;
+}
+
+long long windowsExamined() {
+    return examined;
+}
+
 // Adds a rectangle (client coordinates; null for the whole client area) to the window's
 // update rectangle.
 void invalidate(Window* window, const RECT* rect, bool erase) {
@@ -20,14 +66,14 @@ void invalidate(Window* window, const RECT* rect, bool erase) {
          std::min(r.right, client.right), std::min(r.bottom, client.bottom)};
     if (detail::isEmpty(r)) {
         // A window without pixels still gets its paint message.
-        if (detail::isEmpty(client) && rect == nullptr) window->paintPending = true;
+        if (detail::isEmpty(client) && rect == nullptr) requestPaint(window);
         return;
     }
     RECT& u = window->update;
     u = detail::isEmpty(u) ? r
                            : RECT{std::min(u.left, r.left), std::min(u.top, r.top),
                                   std::max(u.right, r.right), std::max(u.bottom, r.bottom)};
-    window->paintPending = true;
+    requestPaint(window);
     window->erasePending = window->erasePending || erase;
 }
 
@@ -77,7 +123,7 @@ BOOL UpdateWindow(HWND hwnd) {
     Window* w = liveWindow(hwnd);
     if (w == nullptr) return FALSE;
     if (w->paintPending && IsWindowVisible(hwnd)) {
-        w->paintPending = false;
+        detail::endPaintRequest(w);
         SendMessageW(hwnd, WM_PAINT, 0, 0);
     }
     return TRUE;
@@ -103,7 +149,7 @@ RECT updateRect(HWND hwnd) {
 
 void validateWindow(HWND hwnd) {
     if (Window* w = liveWindow(hwnd)) {
-        w->paintPending = false;
+        detail::endPaintRequest(w);
         w->update = {};
     }
 }

@@ -10,12 +10,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace win::detail {
 
 struct WindowTable {
     std::map<uintptr_t, std::unique_ptr<Window>> windows; // by handle: creation order
+    // The windows whose paintPending is set, by thread and then in creation order: what a
+    // message scan looks at for WM_PAINT, however many windows there are.
+    std::map<std::pair<DWORD, uintptr_t>, Window*> paintRequests;
     std::vector<std::shared_ptr<WindowClass>> classes;
     std::vector<HWND> zOrder;     // top-level windows, bottom to top
     std::vector<HWND> activation; // top-level windows in the order they were last activated

@@ -16,6 +16,8 @@ namespace kalvot {
 
 namespace {
 
+long long work = 0;
+
 // Blocks are allocated zero-filled through allocateZeroed, so that tests can make an
 // allocation fail.
 template <class T> T* newBlock() {
@@ -112,8 +114,17 @@ void paintGrid(const TableData* t, win::HWND window) {
     // Lines are drawn at the last pixel of each row and column; the outer ones only with
     // the frame.
     if (t->borderMode == BorderBoth || t->borderMode == BorderRows) {
-        for (int r = 0; r < gridRows; ++r) {
+        // Only the rows whose line can fall in the client area: the others draw nothing.
+        int first = 0, end = gridRows;
+        win::RECT client{};
+        if (t->rowHeight > 0 && win::GetClientRect(window, &client)) {
+            first = std::max(0, (dy + 1) / t->rowHeight - 1);
+            const long long below = (static_cast<long long>(client.bottom) + dy) / t->rowHeight;
+            end = static_cast<int>(std::min<long long>(gridRows, below + 1));
+        }
+        for (int r = first; r < end; ++r) {
             if (r == gridRows - 1 && !t->frame) break;
+            ++work;
             int y = (r + 1) * t->rowHeight - 1 - dy;
             win::MoveToEx(dc, -dx, y, nullptr);
             win::LineTo(dc, t->totalWidth - dx, y);
@@ -124,6 +135,7 @@ void paintGrid(const TableData* t, win::HWND window) {
         for (int c = 0; c < gridColumns; ++c) {
             right += t->columnWidth(c);
             if (c == gridColumns - 1 && !t->frame) break;
+            ++work;
             win::MoveToEx(dc, right - dx, -dy, nullptr);
             win::LineTo(dc, right - dx, t->totalHeight - dy);
         }
@@ -159,11 +171,16 @@ TableData* tableAt(const WidgetState* s, int index) {
 
 TableCell* findTableCell(const TableData* t, win::HWND window) {
     if (window == nullptr || t->cells == nullptr) return nullptr;
-    for (int k = 0; k < t->cellCount; ++k) {
-        TableCell* cell = t->cells[static_cast<size_t>(k)];
-        if (cell != nullptr && cell->editControl == window) return cell;
-    }
-    return nullptr;
+    // A cell's edit control keeps the cell's position (plus 1) as its user data.
+    const win::LONG_PTR place = win::GetWindowLongPtrW(window, win::GWLP_USERDATA) - 1;
+    ++work;
+    if (place < 0 || place >= t->cellCount) return nullptr;
+    TableCell* cell = t->cells[static_cast<size_t>(place)];
+    return cell != nullptr && cell->editControl == window ? cell : nullptr;
+}
+
+long long tableWork() {
+    return work;
 }
 
 int tableCellIndex(const TableData* t, int row, int column) {
@@ -232,6 +249,7 @@ win::HWND createCellControl(WidgetState* s, int index, TableCell* cell) {
         toolkitStatics().instance, nullptr);
     cell->editControl = w;
     if (w == nullptr) return nullptr;
+    win::SetWindowLongPtrW(w, win::GWLP_USERDATA, tableCellIndex(t, cell->row, cell->column) + 1);
     if (s->fontMode == 1 && s->currentFont != nullptr)
         win::SendMessageW(w, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(s->currentFont),
                           win::TRUE);

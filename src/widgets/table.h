@@ -81,6 +81,9 @@ void freeTableData(TableData* table);
 TableData* tableAt(const WidgetState* state, int index);
 // The cell whose edit control is window, or null.
 TableCell* findTableCell(const TableData* table, win::HWND window);
+// The cells that findTableCell has looked at and the grid lines that painting has drawn since
+// the process began: a test bounds a table's work per message with it.
+long long tableWork();
 // Position of the cell (row, column) in the cells array; headers are row or column 0.
 int tableCellIndex(const TableData* table, int row, int column);
 // How far the cells are moved by the scroll positions, in pixels.

@@ -39,8 +39,7 @@ void leaveTable(WidgetState* s, int index, bool backwards) {
 }
 
 void tabFrom(WidgetState* s, int index, const TableData* t, const TableCell* cell, bool backwards) {
-    int k = 0;
-    while (k < t->cellCount && t->cells[static_cast<size_t>(k)] != cell) ++k;
+    int k = tableCellIndex(t, cell->row, cell->column);
     int next = backwards ? k - 1 : k + 1;
     if (next < 0 || next >= t->cellCount)
         leaveTable(s, index, backwards);

@@ -5,10 +5,13 @@
 #include "widget_probes.h"
 
 #include "kalvot.h"
+#include "platform/input.h"
+#include "platform/window_internal.h"
 #include "widgets/allocation.h"
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -273,6 +276,75 @@ TEST_F(Tables, ScrollingAGridThatFitsMovesNothing) {
     finish();
     EXPECT_EQ(table(id)->horizontalPosition, 100);
     EXPECT_EQ(placeOf(cellWindow(id, 2, 1)).left, 0);
+}
+
+// --- Work per message -------------------------------------------------------------------
+
+// The most work that one message took: the windows that the message scans looked at (paint
+// requests, tool tips), and the table's own work (cells looked up, grid lines drawn).
+struct MessageWork {
+    long long windows = 0, table = 0;
+    int messages = 0;
+};
+
+// Takes and dispatches every message queued, noting the most work one of them took.
+void dispatchQueued(MessageWork& most) {
+    for (;;) {
+        const long long windows = win::detail::windowsExamined(), work = tableWork();
+        win::MSG msg{};
+        if (!win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) return;
+        win::TranslateMessage(&msg);
+        win::DispatchMessageW(&msg);
+        most.windows = std::max(most.windows, win::detail::windowsExamined() - windows);
+        most.table = std::max(most.table, tableWork() - work);
+        ++most.messages;
+    }
+}
+
+// Showing a table, the pointer and a click on its last row, Tab to the next cell and closing
+// the window: no message takes more work when the table has ten times the rows. The message
+// scans look at the windows that wait for a paint and at the tool tips, not at every window;
+// a cell's message looks at its own cell only, and the grid's paint at the lines on the
+// screen. A scroll moves every cell, and looks each one up once as it moves.
+TEST_F(Tables, AMessageDoesTheSameWorkWhateverTheRows) {
+    struct Run {
+        int cells = 0;
+        MessageWork most, scrolling;
+        long long closing = 0; // the windows looked at while the window closes
+    };
+    std::vector<Run> runs;
+    for (int rows : {30, 300}) {
+        Run run;
+        int id = wgtbl(wgini("VERT"), rows, 3);
+        run.cells = table(id)->cellCount;
+        reawgt();
+        dispatchQueued(run.most);
+        for (int request : {win::SB_PAGEDOWN, win::SB_BOTTOM}) {
+            win::PostMessageW(window(id), win::WM_VSCROLL, win::MAKEWPARAM(request, 0), 0);
+            dispatchQueued(run.scrolling);
+        }
+        win::RECT place{};
+        win::GetWindowRect(cellWindow(id, rows, 1), &place);
+        const win::POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        for (win::UINT message : {win::WM_MOUSEMOVE, win::WM_LBUTTONDOWN, win::WM_LBUTTONUP})
+            win::mouseInput(message, centre);
+        win::keyInput(win::VK_TAB, true);
+        win::keyInput(win::VK_TAB, false);
+        dispatchQueued(run.most);
+        EXPECT_EQ(win::GetFocus(), cellWindow(id, rows, 2)) << rows;
+        const long long before = win::detail::windowsExamined();
+        finish();
+        run.closing = win::detail::windowsExamined() - before;
+        runs.push_back(run);
+    }
+    const Run &few = runs[0], &many = runs[1];
+    EXPECT_LE(many.most.windows, 2);
+    EXPECT_EQ(many.most.windows, few.most.windows);
+    EXPECT_LE(many.most.table, 20);
+    EXPECT_EQ(many.most.table, few.most.table);
+    EXPECT_EQ(many.scrolling.windows, few.scrolling.windows);
+    EXPECT_LE(many.scrolling.table, many.cells);
+    EXPECT_EQ(many.closing, few.closing);
 }
 
 // --- Setting and reading cells ----------------------------------------------------------
