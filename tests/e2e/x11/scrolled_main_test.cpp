@@ -15,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,7 +62,7 @@ protected:
     // queued and puts what changed on the screen, until the condition holds or a few seconds
     // have passed (the window manager answers in its own time).
     bool settleUntil(const std::function<bool()>& condition) {
-        for (int step = 0; step < 50; ++step) {
+        for (int step = 0; step < 250; ++step) {
             presenter().takeDeliveredInput();
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -71,7 +72,7 @@ protected:
             presenter().showPainted();
             XSync(display_, False);
             if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
@@ -300,9 +301,10 @@ TEST_F(ShrunkWindow, StaysAndShowsItsContentsWhenItGrowsAgain) {
     swgtit("Shrunk dialog");
     shrinkAndGrow("Shrunk dialog");
     script::click(L"OK");
-    const char* answer = dwgtxt("Your name", "Smith");
+    char* answer = dwgtxt("Your name", "Smith"); // the caller's to free
     ASSERT_NE(answer, nullptr);
     EXPECT_STREQ(answer, "Smith");
+    std::free(answer);
     for (const auto& box : script::events(script::EventKind::MessageBox))
         ADD_FAILURE() << "box " << std::string(box.caption.begin(), box.caption.end()) << ": "
                       << std::string(box.text.begin(), box.text.end());
