@@ -14,8 +14,11 @@ struct Surface {
     std::vector<uint32_t> pixels; // width * height, row after row
 
     Surface() = default;
+    // A size without area (a side of 0 pixels, or less for an inverted rectangle) is the
+    // empty surface.
     Surface(int w, int h, uint32_t fill = 0x00FFFFFF)
-        : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), fill) {}
+        : width(w > 0 && h > 0 ? w : 0), height(w > 0 && h > 0 ? h : 0),
+          pixels(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
     uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };

@@ -295,9 +295,11 @@ Surface windowImage(HWND hwnd, POINT* origin) {
     detail::Window* w = detail::liveWindow(hwnd);
     if (w == nullptr) return {};
     const RECT insets = detail::imageInsets(*w);
+    // A window smaller than its frame parts has an empty image.
+    const RECT place = windowImageRect(hwnd);
+    if (detail::isEmpty(place)) return {};
     // What lies between the screen's edges: the part past its left or top edge is skipped, the
     // image ends at its right and bottom edges.
-    const RECT place = windowImageRect(hwnd);
     const auto skipped = [](LONG from, LONG to) { return std::clamp<LONG>(-from, 0, to - from); };
     const auto extent = [](LONG from, LONG to, int screen) {
         return static_cast<int>(

@@ -92,6 +92,20 @@ void scrollMainWidget(WidgetState* s, int i) {
     win::MoveWindow(inner, -x, -y, width, height, win::TRUE);
 }
 
+void fitFrameScrollBars(WidgetState* s, int i) {
+    win::HWND inner = s->windows[i];
+    auto frame = reinterpret_cast<win::HWND>(s->records[i].parent);
+    if (inner == nullptr || frame == nullptr) return;
+    win::RECT window{}, client{};
+    win::GetWindowRect(inner, &window);
+    win::GetClientRect(frame, &client);
+    const bool wider = window.right - window.left > client.right;
+    const bool taller = window.bottom - window.top > client.bottom;
+    win::SetScrollRange(frame, win::SB_HORZ, 0, wider ? 100 : 0, win::TRUE);
+    win::SetScrollRange(frame, win::SB_VERT, 0, taller ? 100 : 0, win::TRUE);
+    scrollMainWidget(s, i);
+}
+
 namespace {
 
 // Releases what the records of a main widget that ended own: brushes, the bitmaps the

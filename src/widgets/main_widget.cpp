@@ -110,6 +110,27 @@ void holdShownControls(WidgetState* s, int main) {
                       win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
+// The scrolling frame as large as the contents and its frame parts, within the screen and on
+// it: the contents scroll where the screen is too small for them.
+void fitFrameToContents(WidgetState* s) {
+    const ToolkitStatics& t = toolkitStatics();
+    WidgetGeometry* g = geometryOf(s->records[currentMainIndex(s)]);
+    win::HWND frame = s->frameWindow;
+    win::RECT r{0, 0, s->extentX, s->extentY};
+    win::AdjustWindowRectEx(&r,
+                            static_cast<win::DWORD>(win::GetWindowLongPtrW(frame, win::GWL_STYLE)),
+                            win::GetMenu(frame) != nullptr, 0);
+    const int width = std::min<int>(r.right - r.left, t.screen.screenWidth);
+    const int height = std::min<int>(r.bottom - r.top, t.screen.screenHeight);
+    if (s->centred) {
+        g->x = (t.screen.screenWidth - width) / 2;
+        g->y = (t.screen.screenHeight - height) / 2;
+    }
+    g->x = std::clamp(g->x, 0, t.screen.screenWidth - width);
+    g->y = std::clamp(g->y, 0, t.screen.screenHeight - height);
+    win::MoveWindow(frame, g->x, g->y, width, height, win::TRUE);
+}
+
 } // namespace
 
 void realiseMainWidget(WidgetState* s) {
@@ -134,8 +155,10 @@ void realiseMainWidget(WidgetState* s) {
             win::MoveWindow(s->clientWindow, g->x, g->y, width, height, win::TRUE);
         } else {
             win::MoveWindow(s->clientWindow, 0, 0, s->extentX, s->extentY, win::TRUE);
+            if (!s->frameSizeGiven) fitFrameToContents(s);
         }
     }
+    if (s->mainScrolling && !s->realised) fitFrameScrollBars(s, currentMainIndex(s));
     if (!s->realised) {
         win::ShowWindow(s->clientWindow, t.showCommand);
         win::UpdateWindow(s->clientWindow);
@@ -261,10 +284,11 @@ void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
     WidgetRecord& r = s->records[i];
     s->realised = 0;
     int width, height;
-    if (s->mainScrolling) {
-        width = g->width;
-        height = g->height;
-    } else if (s->sizeGiven) {
+    // A scrolling frame without a given size starts as a plain main widget's window does;
+    // realising the main widget fits it to its contents. (The contents' size, one line of the
+    // default width, would leave the frame less than its caption, menu bar and scroll bars.)
+    s->frameSizeGiven = s->mainScrolling && s->sizeGiven;
+    if (s->sizeGiven) {
         width = s->nextWidth;
         height = s->nextHeight;
     } else {
@@ -299,6 +323,9 @@ void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
     std::copy(std::begin(s->title), std::end(s->title), s->mainTitles[depth - 1].begin());
     s->helpBefore[depth - 1] = s->helpText;
     if (s->sizeGiven) g->width = s->nextWidth - 2 * (t.screen.frameWidth + s->innerMarginX);
+    // The contents of a frame of a given size are as wide as its view beside the vertical
+    // scroll bar: they scroll only up and down unless a widget is wider.
+    if (s->frameSizeGiven) g->width -= win::GetSystemMetrics(win::SM_CXVSCROLL);
     if ((r.colourFlags & OwnBackColour) && depth == 1)
         win::SetClassLongPtrW(s->clientWindow, win::GCLP_HBRBACKGROUND,
                               reinterpret_cast<intptr_t>(s->brushes[i]));

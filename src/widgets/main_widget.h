@@ -27,6 +27,10 @@ void realiseMainWidget(WidgetState* state);
 void readWidgetValues(WidgetState* state);
 // Moves the inner window of the scrolled main widget at index by its frame's scroll bars.
 void scrollMainWidget(WidgetState* state, int index);
+// Gives the frame of the scrolled main widget at index a scroll bar range where its inner
+// window is larger than the frame's view, an empty one where it fits, and moves the inner
+// window to match.
+void fitFrameScrollBars(WidgetState* state, int index);
 // Dispatches the messages already queued without waiting; a quit message meant for a
 // running loop is posted again once the queue is empty.
 void dispatchQueuedMessages();

@@ -442,6 +442,14 @@ win::LRESULT parentNotify(WidgetState* s, win::HWND w, win::UINT m, win::WPARAM 
     return defaultHandling(w, m, a, b);
 }
 
+// A scrolled main widget's frame sized anew (by a person, or by realising the main widget):
+// its scroll bars and the contents' place follow the new view.
+void frameSized(WidgetState* s, win::HWND w) {
+    int main = findMainWidget(s, w);
+    if (main >= 0 && s->records[main].parent == reinterpret_cast<intptr_t>(w))
+        fitFrameScrollBars(s, main);
+}
+
 } // namespace
 
 int scrollPosition(int request, int position, int trackPosition, int maximum) {
@@ -479,7 +487,9 @@ win::LRESULT mainWidgetProc(win::HWND w, win::UINT m, win::WPARAM a, win::LPARAM
     if (s == nullptr) return 0;
     switch (m) {
     case win::WM_CREATE:
+        return 0;
     case win::WM_SIZE:
+        frameSized(s, w);
         return 0;
     case win::WM_PAINT:
         paint(s, w);

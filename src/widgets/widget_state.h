@@ -237,6 +237,9 @@ struct WidgetState {
     std::array<uint8_t, kalvot::maxNesting> mainClosed;
     // wgfin is destroying a window whose loop has already ended: no quit message for it;
     uint8_t quietDestroy;
+    // the scrolling frame of the main widget being laid out has the size swgsiz gave; without
+    // it, realising the main widget sizes the frame to its contents within the screen;
+    uint8_t frameSizeGiven;
     // fonts dropped from the full cache while a control still used them, deleted when the
     // outermost main widget ends;
     std::vector<win::HFONT> retiredFonts;

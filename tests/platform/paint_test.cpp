@@ -299,6 +299,26 @@ TEST_F(Painting, AWindowLargerThanTheScreenKeepsThePixelsOfWhatCanBeSeenAlone) {
     DestroyWindow(behind);
 }
 
+// A captioned window with a menu bar smaller than its frame parts has an inverted image
+// rectangle: its image is empty, and when it grows again it shows its contents.
+TEST_F(Painting, AWindowSmallerThanItsFramePartsHasAnEmptyImageUntilItGrows) {
+    EXPECT_EQ(Surface(-15, 40).pixels.size(), 0u);
+    EXPECT_EQ(Surface(40, -15).width, 0);
+    HWND framed = CreateWindowExW(0, L"Recording", L"Framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                                  0, 112, 16, nullptr, CreateMenu(), nullptr, nullptr);
+    const RECT place = windowImageRect(framed);
+    ASSERT_LT(place.bottom, place.top);
+    POINT origin{1, 1};
+    const Surface image = windowImage(framed, &origin);
+    EXPECT_EQ(image.width, 0);
+    EXPECT_EQ(image.height, 0);
+    EXPECT_EQ(origin.x, 0);
+    MoveWindow(framed, 10, 0, 200, 150, TRUE);
+    fillClient(framed, kRed);
+    EXPECT_EQ(clientPixel(framed, 5, 5), kRed);
+    DestroyWindow(framed);
+}
+
 TEST_F(Painting, WhatAMoveBringsIntoSightIsPaintedAgain) {
     // A child four times as wide as its parent paints its left part red, the rest blue.
     HWND inner = child(main, L"Recording", L"", 0, 5, {0, 0, 1600, 300});

@@ -297,4 +297,88 @@ TEST_F(MainWidget, AScrolledMainWidgetMovesItsInnerWindow) {
     EXPECT_EQ(inner.left, 0); // the horizontal bar is still at its start
 }
 
+// A scrolled main widget's frame has the size swgsiz gave, else its contents' size with its
+// frame parts, within the screen; a scroll bar has a range where the contents are larger than
+// the view, and the frame sized anew brings the bars and the contents' place along.
+struct ScrolledLayout {
+    const char* what;
+    const char* layout;
+    int width, height; // swgsiz before wgini, else 0
+    int labels;        // in a VERT or HORI main widget; a FORM one gets one placed label
+};
+
+const ScrolledLayout scrolledLayouts[] = {
+    {"alone", "VERT", 0, 0, 1},
+    {"sized", "VERT", 600, 400, 1},
+    {"form", "FORM", 0, 0, 0},
+    {"taller than the screen", "VERT", 0, 0, 80},
+    {"wider than the screen", "HORI", 0, 0, 20},
+};
+
+TEST_F(MainWidget, AScrolledMainWidgetsFrameFitsItsContentsWithinTheScreen) {
+    const int screenWidth = win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int screenHeight = win::GetSystemMetrics(win::SM_CYSCREEN);
+    for (const ScrolledLayout& c : scrolledLayouts) {
+        SCOPED_TRACE(c.what);
+        swgtyp("SCROLL", "MAIN");
+        if (c.width > 0) swgsiz(c.width, c.height);
+        int main = wgini(c.layout);
+        ASSERT_GT(main, 0);
+        if (c.labels == 0) {
+            swgpos(10, 10);
+            swgsiz(300, 30);
+        }
+        for (int k = 0; k < std::max(c.labels, 1); ++k) wglab(main, "a label");
+        reawgt();
+        auto frame = reinterpret_cast<win::HWND>(record(main).parent);
+        const win::RECT outer = screenRectOf(frame), content = placeOf(window(main));
+        win::RECT view{}, parts{0, 0, 0, 0};
+        win::GetClientRect(frame, &view);
+        win::AdjustWindowRectEx(
+            &parts, static_cast<win::DWORD>(win::GetWindowLongPtrW(frame, win::GWL_STYLE)), 1, 0);
+        const int contentWidth = content.right - content.left;
+        const int contentHeight = content.bottom - content.top;
+        if (c.width > 0) {
+            EXPECT_EQ(outer.right - outer.left, c.width);
+            EXPECT_EQ(outer.bottom - outer.top, c.height);
+            EXPECT_EQ(contentWidth, view.right); // no sideways scrolling
+        } else {
+            EXPECT_EQ(outer.right - outer.left,
+                      std::min<int>(contentWidth + parts.right - parts.left, screenWidth));
+            EXPECT_EQ(outer.bottom - outer.top,
+                      std::min<int>(contentHeight + parts.bottom - parts.top, screenHeight));
+        }
+        EXPECT_GE(outer.left, 0);
+        EXPECT_GE(outer.top, 0);
+        EXPECT_LE(outer.right, screenWidth);
+        EXPECT_LE(outer.bottom, screenHeight);
+        int low = 0, high = 0;
+        win::GetScrollRange(frame, win::SB_HORZ, &low, &high);
+        EXPECT_EQ(high > low, contentWidth > view.right);
+        win::GetScrollRange(frame, win::SB_VERT, &low, &high);
+        EXPECT_EQ(high > low, contentHeight > view.bottom);
+        // Made small, the frame scrolls its contents to their ends where they are larger.
+        win::MoveWindow(frame, 0, 0, 150, 120, win::TRUE);
+        win::SetScrollPos(frame, win::SB_HORZ, 100, win::TRUE);
+        win::SetScrollPos(frame, win::SB_VERT, 100, win::TRUE);
+        scrollMainWidget(state(), main - 1);
+        win::GetClientRect(frame, &view);
+        EXPECT_EQ(placeOf(window(main)).right, std::min<int>(contentWidth, view.right));
+        EXPECT_EQ(placeOf(window(main)).bottom, std::min<int>(contentHeight, view.bottom));
+        // Made large again, it shows them from their start without a range to scroll.
+        win::MoveWindow(frame, 0, 0, screenWidth, screenHeight, win::TRUE);
+        win::GetClientRect(frame, &view);
+        if (contentWidth <= view.right && contentHeight <= view.bottom) {
+            EXPECT_EQ(placeOf(window(main)).left, 0);
+            EXPECT_EQ(placeOf(window(main)).top, 0);
+            win::GetScrollRange(frame, win::SB_VERT, &low, &high);
+            EXPECT_EQ(high, low);
+        }
+        script::chooseMenu({L"&Exit", L"&OK"});
+        wgfin();
+        EXPECT_FALSE(win::IsWindow(frame));
+    }
+    EXPECT_TRUE(boxes().empty());
+}
+
 } // namespace
