@@ -8,6 +8,7 @@
 #include "devices/device_state.h"
 #include "devices/engine_hooks.h"
 #include "draw/pen_layer.h"
+#include "formats/pdf_writer.h"
 #include "formats/wmf_writer.h"
 #include "kalvot.h"
 #include "kernel/device_services.h"
@@ -190,11 +191,12 @@ void closePlot(PlotContext* ctx) {
     } catch (...) {
         // An end that cannot have its memory still ends the plot, so that the next one opens:
         // the unfinished file is reported (warning 53) and removed as a file that could not be
-        // written whole.
+        // written whole, and an unfinished PDF document goes with its writer.
         if (ctx->output.plotFile != nullptr)
             streamFail(ctx->output.plotFile, ENOMEM);
         else
             warn(ctx, 53);
+        if (ctx->pdfWriter != nullptr && ctx->pdfWriter->documentOpen == 1) freePdfMemory(ctx);
     }
     freeDeviceState(ctx);
     // A plot file that could not be written whole has been reported and removed.
