@@ -4,14 +4,21 @@
 // with KALVOT_SWEEP_EVERY=1, by hand). Each run is a process of its own and runs on a thread
 // of its own, as a program's first use of the toolkit does, so that what a thread makes at its
 // first message is swept too. A run ends with the report "Not enough memory" (the toolkit's
-// box, or warning 53) and the program goes on: the case's next call goes through whole. A crash
-// (the signal, and the libraries of its stack), a wait that no input answers, a run that does
-// not end, or a failure not reported fails the case.
+// box, or warning 53), or with what a whole run gives where the library made up for the
+// failure, and the program goes on: the case's next call goes through whole. A crash of our
+// code (the signal, and the libraries of its stack), a wait that no input answers, a run that
+// does not end, or a failure not reported fails the case. A crash inside another library that
+// does not survive a failed allocation (fontconfig, Xlib) is named, not failed.
+//
+// By hand: KALVOT_SWEEP_COLD=1 sweeps what a process does once too (fontconfig's start, the
+// first fonts), KALVOT_SWEEP_X11=1 runs on the display (under xvfb-run), KALVOT_SWEEP_ONLY=k
+// runs the allocation k alone and shows its stack.
 #include "failing_malloc.h"
 
 #include "common/temp_dir.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
+#include "platform/presenter.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -300,6 +308,13 @@ int runOnThread(const SweepCase& c, long long skip) {
         say("made " + std::to_string(outcome.made));
         return unwound.empty() && boxCount() == boxes ? 0 : 1;
     }
+    // Without the process's state block the library can do nothing: it says so and ends the
+    // process, as it is made to.
+    if (outcome.failed &&
+        outputFrom(output).find(">>>> Not enough memory for global variables!") !=
+            std::string::npos &&
+        unwound.rfind("the process was ended", 0) == 0)
+        return 0;
     if (!unwound.empty()) {
         say(unwound + shownBoxes(boxes));
         return 1;
@@ -332,6 +347,16 @@ int runProcess(const SweepCase& c, long long skip) {
         failing_malloc::setFailureHook(writeFailingStack);
     // No run lasts this long: one that does is stuck.
     alarm(60);
+    // KALVOT_SWEEP_X11=1 (by hand, under a virtual X server): each run on a display of its own
+    // connection, so that Xlib's allocations fail too.
+    if (std::getenv("KALVOT_SWEEP_X11") != nullptr) {
+        std::unique_ptr<win::Presenter> display = win::displayPresenter();
+        if (display == nullptr) {
+            say("KALVOT_SWEEP_X11: no display");
+            return 1;
+        }
+        win::setPresenter(std::move(display));
+    }
     TempDir dir(true);
     const int output = open("output", O_CREAT | O_RDWR | O_TRUNC, 0600);
     std::fflush(stdout);
@@ -349,7 +374,32 @@ int runProcess(const SweepCase& c, long long skip) {
 struct Verdict {
     bool passed = false;
     std::string text;
+    // A crash inside another library than ours, the C library's and the C++ runtime's (one that
+    // does not survive a failed allocation itself, such as fontconfig or Xlib): its name.
+    std::string theirs;
 };
+
+// The library whose code crashed: the first frame of the crash's stack below the handler that
+// lies outside the C library and the C++ runtime (what these run on behalf of another library
+// is that library's).
+std::string crashedLibrary(const std::string& text) {
+    const size_t at = text.find("crash: signal");
+    if (at == std::string::npos) return "";
+    std::istringstream lines(text.substr(at));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line); // the handler
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string object;
+        words >> object;
+        if (object.rfind("libc.so", 0) == 0 || object.rfind("libstdc++", 0) == 0 ||
+            object.rfind("libgcc_s", 0) == 0)
+            continue;
+        return object.rfind("allocation_tests", 0) == 0 ? "" : object;
+    }
+    return "";
+}
 
 // Runs case c in a process of its own.
 Verdict runCase(const SweepCase& c, long long skip) {
@@ -372,7 +422,7 @@ Verdict runCase(const SweepCase& c, long long skip) {
     waitpid(child, &status, 0);
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
         text += "the run did not end within a minute";
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, text};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, text, crashedLibrary(text)};
 }
 
 long long allocationsOfWholeRun(const SweepCase& c) {
@@ -419,6 +469,11 @@ TEST_P(FailingMalloc, EachRunReportsAndTheProgramGoesOn) {
         const long long skip = only != nullptr ? std::atoll(only) : j * made / runs;
         if (only != nullptr) j = runs;
         const Verdict v = runCase(c, skip);
+        if (!v.theirs.empty()) {
+            std::printf("%s, allocation %lld of %lld: a crash inside %s\n", c.name, skip, made,
+                        v.theirs.c_str());
+            continue;
+        }
         if (!v.passed) ++failures;
         EXPECT_TRUE(v.passed) << c.name << ", allocation " << skip << " of " << made << ": "
                               << v.text;
