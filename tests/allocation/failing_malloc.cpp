@@ -16,14 +16,19 @@ std::atomic<bool> armed = false;
 std::atomic<long long> left = -1;
 std::atomic<long long> made = 0;
 std::atomic<bool> failed = false;
+std::atomic<bool> persistentFault = false;
 std::atomic<void (*)()> failureHook = nullptr;
 
 bool faultDue() {
     if (!armed.load(std::memory_order_relaxed)) return false;
     made.fetch_add(1, std::memory_order_relaxed);
-    if (left.fetch_sub(1, std::memory_order_relaxed) != 0) return false;
-    failed = true;
-    if (void (*hook)() = failureHook.load()) hook();
+    const long long before = left.fetch_sub(1, std::memory_order_relaxed);
+    const bool first = before == 0;
+    if (!first && !(persistentFault && before < 0 && failed)) return false;
+    if (first) {
+        failed = true;
+        if (void (*hook)() = failureHook.load()) hook();
+    }
     errno = ENOMEM;
     return true;
 }
@@ -32,9 +37,10 @@ bool faultDue() {
 
 namespace failing_malloc {
 
-void arm(long long skip) {
+void arm(long long skip, bool persistent) {
     made = 0;
     failed = false;
+    persistentFault = persistent;
     left = skip < 0 ? -1 : skip;
     armed = true;
 }

@@ -7,8 +7,9 @@
 
 namespace failing_malloc {
 
-// Counts the allocations from now on; the one after skip more fails, once (skip < 0: none).
-void arm(long long skip);
+// Counts the allocations from now on; the one after skip more fails (skip < 0: none), once, or
+// with every one after it when persistent, until disarmed.
+void arm(long long skip, bool persistent = false);
 
 struct Outcome {
     long long made = 0; // allocations asked for while armed

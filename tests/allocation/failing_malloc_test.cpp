@@ -1,18 +1,20 @@
 // Public routines when an allocation of the C library fails (malloc, calloc or realloc, of the
 // library, the C++ runtime, FreeType or fontconfig alike): a whole run of a case is counted,
-// then the k-th allocation beneath it fails, for k sampled evenly over that count (every k
-// with KALVOT_SWEEP_EVERY=1, by hand). Each run is a process of its own and runs on a thread
+// then the k-th allocation beneath it fails, alone or with every one after it until the run
+// returns, for k sampled evenly over that count (every k with KALVOT_SWEEP_EVERY=1, by hand).
+// Each run is a process of its own and runs on a thread
 // of its own, as a program's first use of the toolkit does, so that what a thread makes at its
 // first message is swept too. A run ends with the report "Not enough memory" (the toolkit's
-// box, or warning 53), or with what a whole run gives where the library made up for the
-// failure, and the program goes on: the case's next call goes through whole. A crash of our
-// code (the signal, and the libraries of its stack), a wait that no input answers, a run that
-// does not end, or a failure not reported fails the case. A crash inside another library that
-// does not survive a failed allocation (fontconfig, Xlib) is named, not failed.
+// box, or warning 53; failing from then on, the report cannot be had either), or with what a
+// whole run gives where the library made up for the failure, and the program goes on: the case's
+// next call goes through whole. A crash of our code (the signal, and the libraries of its stack), a
+// wait that no input answers, a run that does not end, or a failure not reported fails the case. A
+// crash inside another library that does not survive a failed allocation (fontconfig, Xlib) is
+// named, not failed.
 //
 // By hand: KALVOT_SWEEP_COLD=1 sweeps what a process does once too (fontconfig's start, the
-// first fonts), KALVOT_SWEEP_X11=1 runs on the display (under xvfb-run), KALVOT_SWEEP_ONLY=k
-// runs the allocation k alone and shows its stack.
+// first fonts), KALVOT_SWEEP_X11=1 runs on the display (under xvfb-run),
+// KALVOT_SWEEP_ONLY=k runs the allocation k alone and shows its stack.
 #include "failing_malloc.h"
 
 #include "common/temp_dir.h"
@@ -33,6 +35,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -292,7 +295,7 @@ const SweepCase cases[] = {
 
 // The run of case c with the allocation after skip failing (skip < 0: counted only), on a
 // thread of its own; says what it found, and returns the process's status.
-int runOnThread(const SweepCase& c, long long skip) {
+int runOnThread(const SweepCase& c, long long skip, bool persistent) {
     const std::string prepared = unwoundBy(c.prepare);
     if (!prepared.empty()) {
         say("the case's preparation: " + prepared);
@@ -301,7 +304,9 @@ int runOnThread(const SweepCase& c, long long skip) {
     const size_t boxes = boxCount();
     boxesBeforeRun = boxes;
     const long output = outputSize();
-    failing_malloc::arm(skip);
+    // From the k-th on every allocation fails until the run returns: the report cannot be had
+    // then either, but nothing may crash, and the next call goes through.
+    failing_malloc::arm(skip, persistent);
     const std::string unwound = unwoundBy(c.run);
     const failing_malloc::Outcome outcome = failing_malloc::disarm();
     if (skip < 0) {
@@ -319,7 +324,7 @@ int runOnThread(const SweepCase& c, long long skip) {
         say(unwound + shownBoxes(boxes));
         return 1;
     }
-    if (outcome.failed) {
+    if (outcome.failed && !persistent) {
         bool reported = outputFrom(output).find("Not enough memory") != std::string::npos;
         for (const std::wstring& text : boxesFrom(boxes))
             reported = reported || text == L">>>> Not enough memory!";
@@ -338,7 +343,7 @@ int runOnThread(const SweepCase& c, long long skip) {
     return 0;
 }
 
-int runProcess(const SweepCase& c, long long skip) {
+int runProcess(const SweepCase& c, long long skip, bool persistent) {
     // A crash's stack is taken without loading anything then.
     void* frames[4];
     backtrace(frames, 4);
@@ -365,7 +370,7 @@ int runProcess(const SweepCase& c, long long skip) {
     {
         script::Session session;
         script::answerEveryMessageBox();
-        std::thread([&] { status = runOnThread(c, skip); }).join();
+        std::thread([&] { status = runOnThread(c, skip, persistent); }).join();
     }
     std::fflush(stdout);
     return status;
@@ -402,7 +407,7 @@ std::string crashedLibrary(const std::string& text) {
 }
 
 // Runs case c in a process of its own.
-Verdict runCase(const SweepCase& c, long long skip) {
+Verdict runCase(const SweepCase& c, long long skip, bool persistent = false) {
     int ends[2];
     if (pipe(ends) != 0) return {false, "no pipe"};
     std::fflush(nullptr);
@@ -410,7 +415,7 @@ Verdict runCase(const SweepCase& c, long long skip) {
     if (child == 0) {
         close(ends[0]);
         verdictPipe = ends[1];
-        _exit(runProcess(c, skip));
+        _exit(runProcess(c, skip, persistent));
     }
     close(ends[1]);
     std::string text;
@@ -433,13 +438,21 @@ long long allocationsOfWholeRun(const SweepCase& c) {
     return made;
 }
 
-// Runs of each case in CI: a sample spread over the allocations of a whole run.
-constexpr long long sampledRuns = 150;
+// Runs of each case in CI: a sample spread over the allocations of a whole run, of a single
+// failure and of failures from then on.
+constexpr long long sampledRuns = 100;
+constexpr long long sampledPersistentRuns = 50;
+
+// A case, with the allocation that fails alone or with every one after it.
+struct Sweep {
+    SweepCase c;
+    bool persistent;
+};
 
 // What a process does once and keeps (fontconfig's configuration and font lists, the window
 // classes, the fonts opened) is done before the runs are made from it, so that the runs sweep
 // the routines' own allocations; KALVOT_SWEEP_COLD=1 (by hand) sweeps those too.
-class FailingMalloc : public ::testing::TestWithParam<SweepCase> {
+class FailingMalloc : public ::testing::TestWithParam<Sweep> {
 public:
     static void SetUpTestSuite() {
         if (std::getenv("KALVOT_SWEEP_COLD") != nullptr) return;
@@ -457,34 +470,44 @@ public:
 };
 
 TEST_P(FailingMalloc, EachRunReportsAndTheProgramGoesOn) {
-    const SweepCase& c = GetParam();
+    const SweepCase& c = GetParam().c;
+    const bool persistent = GetParam().persistent;
+    const char* mode = persistent ? " and on" : "";
     // KALVOT_SWEEP_ONLY=k runs the allocation k alone (by hand, to look at one).
     const char* only = std::getenv("KALVOT_SWEEP_ONLY");
     const long long made = only != nullptr ? std::atoll(only) + 1 : allocationsOfWholeRun(c);
     ASSERT_GT(made, 0) << c.name;
     const bool every = std::getenv("KALVOT_SWEEP_EVERY") != nullptr;
-    const long long runs = every ? made : std::min(made, sampledRuns);
+    const long long runs =
+        every ? made : std::min(made, persistent ? sampledPersistentRuns : sampledRuns);
     int failures = 0;
     for (long long j = 0; j < runs && failures < 5; ++j) {
         const long long skip = only != nullptr ? std::atoll(only) : j * made / runs;
         if (only != nullptr) j = runs;
-        const Verdict v = runCase(c, skip);
+        const Verdict v = runCase(c, skip, persistent);
         if (!v.theirs.empty()) {
-            std::printf("%s, allocation %lld of %lld: a crash inside %s\n", c.name, skip, made,
-                        v.theirs.c_str());
+            std::printf("%s, allocation %lld%s of %lld: a crash inside %s\n", c.name, skip, mode,
+                        made, v.theirs.c_str());
             continue;
         }
         if (!v.passed) ++failures;
-        EXPECT_TRUE(v.passed) << c.name << ", allocation " << skip << " of " << made << ": "
+        EXPECT_TRUE(v.passed) << c.name << ", allocation " << skip << mode << " of " << made << ": "
                               << v.text;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailingMalloc, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<SweepCase>& info) {
-                             std::string name = info.param.name;
+std::vector<Sweep> sweeps() {
+    std::vector<Sweep> all;
+    for (bool persistent : {false, true})
+        for (const SweepCase& c : cases) all.push_back({c, persistent});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailingMalloc, ::testing::ValuesIn(sweeps()),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                             std::string name = info.param.c.name;
                              std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
+                             return name + (info.param.persistent ? "_and_on" : "_once");
                          });
 
 } // namespace
