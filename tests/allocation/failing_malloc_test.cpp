@@ -409,7 +409,7 @@ std::string crashedLibrary(const std::string& text) {
 // Runs case c in a process of its own.
 Verdict runCase(const SweepCase& c, long long skip, bool persistent = false) {
     int ends[2];
-    if (pipe(ends) != 0) return {false, "no pipe"};
+    if (pipe(ends) != 0) return {false, "no pipe", ""};
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
