@@ -13,14 +13,12 @@
 // named, not failed.
 //
 // By hand: KALVOT_SWEEP_COLD=1 sweeps what a process does once too (fontconfig's start, the
-// first fonts), KALVOT_SWEEP_X11=1 runs on the display (under xvfb-run),
-// KALVOT_SWEEP_ONLY=k runs the allocation k alone and shows its stack.
+// first fonts), KALVOT_SWEEP_ONLY=k runs the allocation k alone and shows its stack.
 #include "failing_malloc.h"
 
 #include "common/temp_dir.h"
 #include "kalvot.h"
 #include "kernel/plot_context.h"
-#include "platform/presenter.h"
 #include "script/script.h"
 
 #include <gtest/gtest.h>
@@ -352,16 +350,6 @@ int runProcess(const SweepCase& c, long long skip, bool persistent) {
         failing_malloc::setFailureHook(writeFailingStack);
     // No run lasts this long: one that does is stuck.
     alarm(60);
-    // KALVOT_SWEEP_X11=1 (by hand, under a virtual X server): each run on a display of its own
-    // connection, so that Xlib's allocations fail too.
-    if (std::getenv("KALVOT_SWEEP_X11") != nullptr) {
-        std::unique_ptr<win::Presenter> display = win::displayPresenter();
-        if (display == nullptr) {
-            say("KALVOT_SWEEP_X11: no display");
-            return 1;
-        }
-        win::setPresenter(std::move(display));
-    }
     TempDir dir(true);
     const int output = open("output", O_CREAT | O_RDWR | O_TRUNC, 0600);
     std::fflush(stdout);
@@ -480,6 +468,8 @@ TEST_P(FailingMalloc, EachRunReportsAndTheProgramGoesOn) {
     const bool every = std::getenv("KALVOT_SWEEP_EVERY") != nullptr;
     const long long runs =
         every ? made : std::min(made, persistent ? sampledPersistentRuns : sampledRuns);
+    std::printf("%s%s: %lld runs over the %lld allocations of a whole run\n", c.name, mode, runs,
+                made);
     int failures = 0;
     for (long long j = 0; j < runs && failures < 5; ++j) {
         const long long skip = only != nullptr ? std::atoll(only) : j * made / runs;
