@@ -326,6 +326,11 @@ struct MainWidgetBefore {
 // menu bar, its record and its geometry go, and the toolkit is as it was before wgini, so that
 // wgfin waits for no main widget that has no window, and the next wgini starts afresh.
 void abandonMainWidget(WidgetState* s, int i, WidgetGeometry* g, const MainWidgetBefore& before) {
+    // Its windows go quietly: neither the loop nor the program ends with them.
+    const auto quiet = s->quietDestroy;
+    const auto exitOnDestroy = s->exitOnDestroy;
+    s->quietDestroy = 1;
+    s->exitOnDestroy = 0;
     try {
         // A window takes its menu bar with it.
         if (s->frameWindow != before.frameWindow && win::IsWindow(s->frameWindow))
@@ -335,6 +340,8 @@ void abandonMainWidget(WidgetState* s, int i, WidgetGeometry* g, const MainWidge
         if (s->menuBar != before.menuBar && s->menuBar != nullptr) win::DestroyMenu(s->menuBar);
     } catch (...) {
     }
+    s->quietDestroy = quiet;
+    s->exitOnDestroy = exitOnDestroy;
     if (s->brushes[i] != nullptr) win::DeleteObject(s->brushes[i]);
     s->brushes[i] = nullptr;
     s->windows[i] = nullptr;
