@@ -240,7 +240,12 @@ std::string nextMainWidgetRuns() {
 const SweepCase cases[] = {
     // A thread's first use of the toolkit, from wgini to wgfin: the thread's message queue is
     // made beneath it.
-    {"main widget", chooseOk,
+    {"main widget",
+     [] {
+         // With scroll bars: a frame around the main widget's window, two windows to make.
+         swgtyp("SCRO", "MAIN");
+         chooseOk();
+     },
      [] {
          buildMainWidget();
          wgfin();
