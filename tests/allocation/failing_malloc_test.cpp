@@ -191,11 +191,23 @@ void answerDialog() {
     script::answerFileDialog(L"chosen.csv");
 }
 
-std::string chosenFile() {
-    char* chosen = dwgfil("Open", "old.csv", "*.csv");
-    std::string text = chosen != nullptr ? chosen : "(none)";
-    std::free(chosen);
+// dwgfil's answer, kept as it came: the run makes nothing of its own while allocations fail.
+char* answer = nullptr;
+
+void chooseFile() {
+    answer = dwgfil("Open", "old.csv", "*.csv");
+}
+
+std::string takeAnswer() {
+    std::string text = answer != nullptr ? answer : "(none)";
+    std::free(answer);
+    answer = nullptr;
     return text;
+}
+
+std::string chosenFile() {
+    chooseFile();
+    return takeAnswer();
 }
 
 struct SweepCase {
@@ -209,10 +221,9 @@ struct SweepCase {
     bool (*gaveWhole)();
 };
 
-// The boxes before the run, the table it made, the file it chose.
+// The boxes before the run, the table it made.
 size_t boxesBeforeRun = 0;
 int tableMade = 0;
-std::string fileChosen;
 
 bool noBoxShown() {
     return boxCount() == boxesBeforeRun;
@@ -272,17 +283,18 @@ const SweepCase cases[] = {
      },
      [] { return tableMade > 0 && noBoxShown(); }},
     // A file dialog, answered.
-    {"dwgfil", answerDialog, [] { fileChosen = chosenFile(); },
+    {"dwgfil", answerDialog, chooseFile,
      []() -> std::string {
          const size_t before = boxCount();
          answerDialog();
+         takeAnswer();
          const std::string chosen = chosenFile();
          if (chosen.find("chosen.csv") == std::string::npos)
              return "the next dialog gave " + chosen;
          if (boxCount() != before) return "the next dialog showed a box";
          return "";
      },
-     [] { return fileChosen.find("chosen.csv") != std::string::npos && noBoxShown(); }},
+     [] { return takeAnswer().find("chosen.csv") != std::string::npos && noBoxShown(); }},
     // A plot.
     {"plot", [] {}, pdfPlot,
      []() -> std::string {
