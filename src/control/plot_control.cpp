@@ -8,6 +8,7 @@
 #include "devices/device_state.h"
 #include "devices/engine_hooks.h"
 #include "draw/pen_layer.h"
+#include "formats/pdf_writer.h"
 #include "formats/wmf_writer.h"
 #include "kalvot.h"
 #include "kernel/device_services.h"
@@ -17,6 +18,8 @@
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "output/plot_file.h"
+#include "output/plot_stream.h"
+#include "platform/observer.h"
 #include "raster/loaded_image.h"
 #include "raster/screen_driver_state.h"
 #include "screen/user_callbacks.h"
@@ -25,6 +28,7 @@
 #include "threed/point_grid.h"
 #include "widgets/screen_services.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace kalvot {
@@ -177,10 +181,23 @@ void endOfRunSummary(PlotContext* ctx, int bannerMode) {
 
 void closePlot(PlotContext* ctx) {
     SessionState& s = ctx->session;
-    flushPolyline(ctx);
     int bannerMode = 1;
-    endRenderStates(ctx, bannerMode);
-    endPlotOutput(ctx, &bannerMode);
+    try {
+        flushPolyline(ctx);
+        endRenderStates(ctx, bannerMode);
+        endPlotOutput(ctx, &bannerMode);
+    } catch (const win::ObserverUnwind&) {
+        throw;
+    } catch (...) {
+        // An end that cannot have its memory still ends the plot, so that the next one opens:
+        // the unfinished file is reported (warning 53) and removed as a file that could not be
+        // written whole, and an unfinished PDF document goes with its writer.
+        if (ctx->output.plotFile != nullptr)
+            streamFail(ctx->output.plotFile, ENOMEM);
+        else
+            warn(ctx, 53);
+        if (ctx->pdfWriter != nullptr && ctx->pdfWriter->documentOpen == 1) freePdfMemory(ctx);
+    }
     freeDeviceState(ctx);
     // A plot file that could not be written whole has been reported and removed.
     if (!closePlotFile(ctx)) bannerMode = 0;

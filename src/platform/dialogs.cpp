@@ -166,8 +166,13 @@ BOOL storeChoice(OPENFILENAMEW& ofn, const std::wstring& answer) {
 // Destroys a dialog's window when its call ends (also by an exception).
 struct WindowGuard {
     HWND window;
+    // Destroying asks memory before it changes anything: what cannot have it leaves the window,
+    // and the unwinding that runs this goes on (a destructor throws nothing).
     ~WindowGuard() {
-        if (IsWindow(window)) DestroyWindow(window);
+        try {
+            if (IsWindow(window)) DestroyWindow(window);
+        } catch (...) {
+        }
     }
 };
 

@@ -9,7 +9,12 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <new>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace win::detail {
 
@@ -75,18 +80,23 @@ std::wstring nameOf(const fs::path& path) {
 
 void fill(FileDialogWindow& s) {
     s.entries.clear();
-    std::error_code error;
     const fs::path normal = s.directory.lexically_normal();
     if (normal.has_parent_path() && normal.parent_path() != normal)
         s.entries.push_back({L"..", true});
     std::vector<Entry> directories, files;
     const std::wstring pattern = currentPattern(s);
-    for (fs::directory_iterator it(s.directory, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::wstring name = nameOf(it->path());
+    // The entries as the C library reads them: the C++ library's directory iterator ends the
+    // program when it cannot have the memory of its first entry.
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(s.directory.c_str()), closedir);
+    if (listing == nullptr && errno == ENOMEM) throw std::bad_alloc();
+    while (listing != nullptr) {
+        const dirent* entry = readdir(listing.get());
+        if (entry == nullptr) break;
+        const fs::path path = s.directory / entry->d_name;
+        const std::wstring name = nameOf(path);
         if (name.empty() || name[0] == L'.') continue; // hidden
-        std::error_code ignored;
-        if (it->is_directory(ignored))
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
             directories.push_back({name, true});
         else if (matchesFilter(name, pattern))
             files.push_back({name, false});

@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <new>
+#include <pthread.h>
 #include <utility>
 
 namespace win {
@@ -22,8 +25,14 @@ bool routeInput(MSG& msg);
 
 namespace {
 
+using PostedMessages = std::deque<MSG>;
+
+// A thread's queue is made without memory and has nothing to undo at the thread's end, so that
+// its first use asks nothing that can fail: the C library ends the process when it cannot note
+// a thread-local object's destructor, and a queue whose making failed half-way would be taken
+// for made. The posted messages are made when first needed (postedMessages).
 struct ThreadQueue {
-    std::deque<MSG> posted;
+    PostedMessages* posted = nullptr;
     bool quit = false;
     int quitCode = 0;
     DWORD clock = 0;
@@ -42,8 +51,35 @@ constexpr LPARAM altHeldBit = 0x20000000;
 // key was found down or up in the display's state (keyFoundInput).
 constexpr DWORD foundKeyMark = 0xFFFFFFFFu;
 
-thread_local ThreadQueue queue;
-thread_local std::wstring waitReason;
+constinit thread_local ThreadQueue queue;
+// The reason of the innermost WaitReason of the thread, which holds it.
+constinit thread_local const std::wstring* waitReason = nullptr;
+
+// The posted messages of a thread that ends go with it.
+void releasePosted(void* posted) {
+    delete static_cast<PostedMessages*>(posted);
+    queue.posted = nullptr;
+}
+
+pthread_key_t postedKey() {
+    static const pthread_key_t key = [] {
+        pthread_key_t made{};
+        if (pthread_key_create(&made, releasePosted) != 0) throw std::bad_alloc();
+        return made;
+    }();
+    return key;
+}
+
+// The calling thread's posted messages, made whole before the queue holds them: when that
+// fails the queue is as before, and the next use tries again.
+PostedMessages& postedMessages() {
+    if (queue.posted == nullptr) {
+        auto made = std::make_unique<PostedMessages>();
+        if (pthread_setspecific(postedKey(), made.get()) != 0) throw std::bad_alloc();
+        queue.posted = made.release();
+    }
+    return *queue.posted;
+}
 
 bool inRange(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
@@ -106,13 +142,13 @@ void takeInput(const MSG& msg) {
     }
 }
 
-// Posted messages first, then the quit request, then paint requests.
-bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
-    for (auto it = queue.posted.begin(); it != queue.posted.end();) {
+bool takePosted(PostedMessages& posted, MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax,
+                bool remove) {
+    for (auto it = posted.begin(); it != posted.end();) {
         // A person's input finds its window when it comes to be taken, as the capture and
         // the windows are then.
         if (isRawInput(*it) && !routeInput(*it)) {
-            it = queue.posted.erase(it);
+            it = posted.erase(it);
             continue;
         }
         if (!matches(*it, hwnd, filterMin, filterMax)) {
@@ -121,11 +157,19 @@ bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
         }
         *msg = *it;
         if (remove) {
-            queue.posted.erase(it);
+            posted.erase(it);
             takeInput(*msg);
         }
         return true;
     }
+    return false;
+}
+
+// Posted messages first, then the quit request, then paint requests.
+bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+    if (queue.posted != nullptr &&
+        takePosted(*queue.posted, msg, hwnd, filterMin, filterMax, remove))
+        return true;
     if (queue.quit && hwnd == nullptr && inRange(WM_QUIT, filterMin, filterMax)) {
         *msg = stamped(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, 0, {}, 0});
         if (remove) queue.quit = false;
@@ -143,7 +187,7 @@ bool takeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remov
 } // namespace
 
 void postInput(const MSG& msg) {
-    queue.posted.push_back(stamped(msg));
+    postedMessages().push_back(stamped(msg));
 }
 
 void postKeyInput(int virtualKey, bool down, wchar_t character, bool found) {
@@ -182,7 +226,10 @@ void waitForInput(const std::wstring& waitingFor) {
 }
 
 void resetQueue() {
+    PostedMessages* posted = queue.posted;
     queue = ThreadQueue{};
+    queue.posted = posted;
+    if (posted != nullptr) posted->clear();
 }
 
 } // namespace detail
@@ -195,16 +242,16 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (msg == nullptr) return -1;
     presenter().takeDeliveredInput();
     while (!detail::takeMessage(msg, hwnd, filterMin, filterMax, true))
-        detail::waitForInput(detail::waitReason.empty() ? L"GetMessageW to return a message"
-                                                        : detail::waitReason);
+        detail::waitForInput(detail::waitReason == nullptr ? L"GetMessageW to return a message"
+                                                           : *detail::waitReason);
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
 WaitReason::WaitReason(std::wstring reason)
-    : previous_(std::exchange(detail::waitReason, std::move(reason))) {}
+    : reason_(std::move(reason)), previous_(std::exchange(detail::waitReason, &reason_)) {}
 
 WaitReason::~WaitReason() {
-    detail::waitReason = std::move(previous_);
+    detail::waitReason = previous_;
 }
 
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -249,7 +296,7 @@ wchar_t typedCharacter(WPARAM key) {
 DWORD GetQueueStatus(UINT flags) {
     presenter().takeDeliveredInput();
     UINT kinds = 0;
-    if (!queue.posted.empty() || queue.quit) kinds |= QS_POSTMESSAGE;
+    if ((queue.posted != nullptr && !queue.posted->empty()) || queue.quit) kinds |= QS_POSTMESSAGE;
     if (paintRequested()) kinds |= QS_PAINT;
     kinds &= flags;
     return kinds << 16 | kinds;
@@ -264,7 +311,7 @@ BOOL TranslateMessage(const MSG* msg) {
     // The character is the next message taken, before any later input; a system key's is a
     // WM_SYSCHAR (Alt with a letter: the menu's mnemonic).
     const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    queue.posted.push_front(detail::stamped(
+    detail::postedMessages().push_front(detail::stamped(
         MSG{msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam, 0, msg->pt, 0}));
     return TRUE;
 }

@@ -117,7 +117,8 @@ public:
     WaitReason& operator=(const WaitReason&) = delete;
 
 private:
-    std::wstring previous_;
+    std::wstring reason_;
+    const std::wstring* previous_;
 };
 // Takes (PM_REMOVE) or looks at the next message without waiting.
 BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);

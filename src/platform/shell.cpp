@@ -4,6 +4,7 @@
 #include "platform/window_internal.h"
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,8 @@ UINT WinExec(LPCSTR commandLine, UINT) {
 DWORD GetCurrentDirectoryW(DWORD bufferLength, LPWSTR buffer) {
     std::error_code error;
     std::filesystem::path current = std::filesystem::current_path(error);
+    // Memory that could not be had is reported as such beneath the routine, not as no directory.
+    if (error == std::errc::not_enough_memory) throw std::bad_alloc();
     if (error) return 0;
     std::wstring text = filenames::fromSystem(current.native());
     if (buffer == nullptr || text.size() + 1 > bufferLength)

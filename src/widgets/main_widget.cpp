@@ -262,17 +262,26 @@ void placeMainWidget(WidgetState* s, WidgetRecord& r, WidgetGeometry* g) {
     s->extentX = s->extentY = 0;
 }
 
-// The menu bar: "&Exit" with "&OK" and "&Quit" as swgpop chose them, and "&Help".
+// The menu bar: "&Exit" with "&OK" and "&Quit" as swgpop chose them, and "&Help". What fails
+// beneath it leaves no menu behind.
 win::HMENU createMenuBar(const WidgetState* s) {
     win::HMENU bar = win::CreateMenu();
-    win::HMENU exitPopup = win::CreatePopupMenu();
-    if (s->menuOk) win::AppendMenuW(exitPopup, win::MF_STRING, commandOk, L"&OK");
-    if (s->menuQuit) win::AppendMenuW(exitPopup, win::MF_STRING, commandQuit, L"&Quit");
-    if (s->menuOk || s->menuQuit)
-        win::AppendMenuW(bar, win::MF_POPUP, reinterpret_cast<uintptr_t>(exitPopup), L"&Exit");
-    else
-        win::DestroyMenu(exitPopup);
-    if (s->menuHelp) win::AppendMenuW(bar, win::MF_STRING, commandHelp, L"&Help");
+    win::HMENU exitPopup = nullptr;
+    try {
+        exitPopup = win::CreatePopupMenu();
+        if (s->menuOk) win::AppendMenuW(exitPopup, win::MF_STRING, commandOk, L"&OK");
+        if (s->menuQuit) win::AppendMenuW(exitPopup, win::MF_STRING, commandQuit, L"&Quit");
+        if (s->menuOk || s->menuQuit)
+            win::AppendMenuW(bar, win::MF_POPUP, reinterpret_cast<uintptr_t>(exitPopup), L"&Exit");
+        else
+            win::DestroyMenu(exitPopup);
+        if (s->menuHelp) win::AppendMenuW(bar, win::MF_STRING, commandHelp, L"&Help");
+    } catch (...) {
+        // The bar takes the popup with it when it holds it already.
+        win::DestroyMenu(bar);
+        if (exitPopup != nullptr) win::DestroyMenu(exitPopup);
+        throw;
+    }
     return bar;
 }
 
@@ -331,6 +340,48 @@ void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
                               reinterpret_cast<intptr_t>(s->brushes[i]));
 }
 
+// What wgini finds before it opens a main widget.
+struct MainWidgetBefore {
+    uint8_t toolkitState;
+    int nestingDepth;
+    win::HWND frameWindow;
+    win::HWND clientWindow;
+    win::HMENU menuBar;
+};
+
+// A main widget whose making failed (for want of memory) is taken away whole: its windows, its
+// menu bar, its record and its geometry go, and the toolkit is as it was before wgini, so that
+// wgfin waits for no main widget that has no window, and the next wgini starts afresh.
+void abandonMainWidget(WidgetState* s, int i, WidgetGeometry* g, const MainWidgetBefore& before) {
+    // Its windows go quietly: neither the loop nor the program ends with them.
+    const auto quiet = s->quietDestroy;
+    const auto exitOnDestroy = s->exitOnDestroy;
+    s->quietDestroy = 1;
+    s->exitOnDestroy = 0;
+    try {
+        // A window takes its menu bar with it.
+        if (s->frameWindow != before.frameWindow && win::IsWindow(s->frameWindow))
+            win::DestroyWindow(s->frameWindow);
+        if (s->clientWindow != before.clientWindow && win::IsWindow(s->clientWindow))
+            win::DestroyWindow(s->clientWindow);
+        if (s->menuBar != before.menuBar && s->menuBar != nullptr) win::DestroyMenu(s->menuBar);
+    } catch (...) {
+    }
+    s->quietDestroy = quiet;
+    s->exitOnDestroy = exitOnDestroy;
+    if (s->brushes[i] != nullptr) win::DeleteObject(s->brushes[i]);
+    s->brushes[i] = nullptr;
+    s->windows[i] = nullptr;
+    s->records[i] = WidgetRecord{};
+    std::free(g);
+    s->recordCount = i;
+    s->frameWindow = before.frameWindow;
+    s->clientWindow = before.clientWindow;
+    s->menuBar = before.menuBar;
+    s->nestingDepth = before.nestingDepth;
+    s->toolkitState = before.toolkitState;
+}
+
 } // namespace
 
 } // namespace kalvot
@@ -354,11 +405,20 @@ int wgini(const char* layout) {
         widgetError("Not enough memory", "wgini");
         return -1;
     }
+    // What a main widget that fails part-way changed is put back (abandonMainWidget).
+    const MainWidgetBefore before{s->toolkitState, s->nestingDepth, s->frameWindow, s->clientWindow,
+                                  s->menuBar};
     openNestingLevel(s);
-    const int i = addMainRecord(s, n, g);
-    placeMainWidget(s, s->records[i], g);
-    s->menuBar = createMenuBar(s);
-    createMainWindows(s, i, g);
+    const int i = s->recordCount;
+    try {
+        addMainRecord(s, n, g);
+        placeMainWidget(s, s->records[i], g);
+        s->menuBar = createMenuBar(s);
+        createMainWindows(s, i, g);
+    } catch (...) {
+        abandonMainWidget(s, i, g, before);
+        throw;
+    }
     return i + 1;
 }
 

@@ -376,6 +376,24 @@ bool buildTable(WidgetState* s, int parent, int i, TableData* t) {
     return true;
 }
 
+// A table that could not be built leaves nothing made, and nothing that points at its block,
+// which the caller then frees: the record lets the block go first, then the table's window
+// goes with its cells (windows that cannot be destroyed for want of memory find no table),
+// and the record with its brush. Throws nothing.
+void abandonTable(WidgetState* s, int i) noexcept {
+    s->records[i].value = 0;
+    try {
+        if (win::HWND window = liveWindow(s, i)) win::DestroyWindow(window);
+    } catch (...) {
+    }
+    s->windows[i] = nullptr;
+    if (s->brushes[i] != nullptr) {
+        win::DeleteObject(s->brushes[i]);
+        s->brushes[i] = nullptr;
+    }
+    s->recordCount = i;
+}
+
 } // namespace
 
 extern "C" int wgtbl(int parent, int rows, int columns) {
@@ -391,36 +409,27 @@ extern "C" int wgtbl(int parent, int rows, int columns) {
     }
     int i = addLeafRecord(s, parent, TypeTable);
     TableBlock table(newBlock<TableData>());
-    if (table != nullptr) {
-        table->rows = rows;
-        table->columns = columns;
-        s->records[i].value = reinterpret_cast<intptr_t>(table.get());
-        // What fails beneath the build (the window's paint, a cell's text) takes the road of
-        // a build that fails, so that the record does not keep the table freed here.
-        bool built = false;
-        try {
-            built = buildTable(s, parent, i, table.get());
-        } catch (const std::bad_alloc&) {
-            widgetError("Not enough memory", "wgtbl");
-        } catch (const std::length_error&) {
-            widgetError("Not enough memory", "wgtbl");
-        }
-        if (built) {
-            table.release();
-            return i + 1;
-        }
-    } else {
+    if (table == nullptr) {
+        abandonTable(s, i);
         widgetError("Not enough memory", "wgtbl");
+        return -1;
     }
-    // Nothing made is left: the table's window goes with its cells, and the record with
-    // its brush.
-    if (win::HWND window = liveWindow(s, i)) win::DestroyWindow(window);
-    s->windows[i] = nullptr;
-    if (s->brushes[i] != nullptr) {
-        win::DeleteObject(s->brushes[i]);
-        s->brushes[i] = nullptr;
+    table->rows = rows;
+    table->columns = columns;
+    s->records[i].value = reinterpret_cast<intptr_t>(table.get());
+    bool built = false;
+    try {
+        built = buildTable(s, parent, i, table.get());
+    } catch (...) {
+        // What fails beneath the build (a window's memory, a cell's text, the box that would
+        // report it) takes the road of a build that fails, and the routine's guard reports it.
+        abandonTable(s, i);
+        throw;
     }
-    s->records[i].value = 0;
-    s->recordCount = i;
-    return -1;
+    if (!built) {
+        abandonTable(s, i);
+        return -1;
+    }
+    table.release();
+    return i + 1;
 }

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -275,7 +277,11 @@ TEST_F(PlottingUnderFailingAllocations, EachFailureGivesWarning53AndTheFailureVa
                 return captured().find("Warning  53: Not enough memory", before) !=
                        std::string::npos;
             },
-            [](Kind, long long) {});
+            [&](Kind kind, long long skip) {
+                // A plot whose end failed is ended all the same: the next one can open.
+                if (std::string_view(c.routine) == "kalfin")
+                    EXPECT_EQ(ctx->session.plotLevel, 0) << kindName(kind) << " " << skip;
+            });
         if (ctx->session.plotLevel != 0) kalfin();
     }
 }
@@ -328,7 +334,13 @@ void mainAlone() {
     mainWidget = wgini("VERT");
 }
 
+void noMainWidget() {
+    mainWidget = 0;
+}
+
 const RoutineCase toolkitCases[] = {
+    // A main widget: its record, menu bar and windows.
+    {"wgini", noMainWidget, [] { return static_cast<long long>(wgini("VERT")); }, true, -1},
     // A list string's items.
     {"itmcnt", noSetUp, [] { return static_cast<long long>(itmcnt("one|two|three")); }, true, -1},
     // A table.
@@ -354,9 +366,10 @@ TEST_F(ToolkitUnderFailingAllocations, EachFailureGivesNotEnoughMemoryAndTheFail
             },
             [&] { return reportedNoMemory(before); },
             [&](Kind kind, long long skip) {
-                if (c.setUp != mainWithLabel) return;
-                // The toolkit is left as after the main widget: the next one runs to its OK,
-                // with no error, and leaves the toolkit ended.
+                if (c.setUp != mainWithLabel && c.setUp != noMainWidget) return;
+                // The toolkit is left as after the main widget (or as before one that could
+                // not be made): the next one runs to its OK, with no error, and leaves the
+                // toolkit ended.
                 const size_t boxesBefore = boxes().size();
                 win::script::clearActions();
                 mainWithLabel();
@@ -365,6 +378,28 @@ TEST_F(ToolkitUnderFailingAllocations, EachFailureGivesNotEnoughMemoryAndTheFail
                 EXPECT_EQ(state()->nestingDepth, 0) << kindName(kind) << " " << skip;
             });
     }
+}
+
+// A thread's first message when its queue cannot have memory: the post fails for want of
+// memory, and the queue is left as it was: the next message is posted and taken.
+TEST(ThreadQueueUnderFailingAllocations, TheNextMessageIsPostedAndTaken) {
+    std::thread([] {
+        failNew(0);
+        bool refused = false;
+        try {
+            refused = !win::PostMessageW(nullptr, win::WM_USER, 1, 0);
+        } catch (const std::bad_alloc&) {
+            refused = true;
+        }
+        EXPECT_TRUE(clearNewFault());
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(win::PostMessageW(nullptr, win::WM_USER, 2, 0));
+        win::MSG msg{};
+        ASSERT_TRUE(win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE));
+        EXPECT_EQ(msg.message, win::WM_USER);
+        EXPECT_EQ(msg.wParam, 2u);
+        EXPECT_FALSE(win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE));
+    }).join();
 }
 
 } // namespace
