@@ -10,9 +10,12 @@
 // sawtooth, both branches of a hyperbola), in thin strips (1e-6 wide along x and along y
 // beside two far points, sloped at 0.3 beside them), and sets that the pass by x hands on late
 // (a cloud beside a vertical segment 1e-7 wide, two vertical lines a float apart but one,
-// uniform points and beside them a strip 1e-6 wide), at 10^4, 10^5 and 10^6 points, and past
-// 10^6 (the largest given as 10^7) the uniform samples, the ten lines, plain and 1e-6 wide, and
-// the strips. Each runs
+// uniform points and beside them a strip 1e-6 wide), sets whose look-ahead stood beside the pass
+// (a strip 1e-6 wide along x holding the first 60% or 50% of the points and uniform points
+// beside it, a strip along y holding 60% and uniform points beside it, a thin cross, a cloud of
+// 70% beside a segment), at 10^4, 10^5 and 10^6 points, and past 10^6 (the largest given as
+// 10^7) the uniform samples, the ten lines, plain and 1e-6 wide, the strips and the sets of the
+// look-ahead. Each runs
 // in a process of its own; the table gives the processor time (user + system: the machine may
 // be shared), the peak resident memory of the process and the triangle count, with the ratios
 // of triang to qdelaunay, and triang's time over its time on the fastest uniform sample of the
@@ -87,19 +90,26 @@ enum Kind {
     CloudBesideSegment,
     TwoLines,
     UniformThenStrip,
+    StripThenUniform60,
+    StripThenUniform50,
+    StripAlongYThenUniform,
+    ThinCross,
+    CloudBesideSegment70,
     Kinds
 };
 const char* const kindNames[] = {
     "uniform",   "uniform2", "uniform3", "uniform4",   "uniform5", "clustered", "grid",
     "shuffled",  "clusters", "circle",   "parabola",   "ellipse",  "line",      "columns",
     "farpoint",  "narrow",   "spiral",   "threelines", "sloped",   "diagonals", "sawtooth",
-    "hyperbola", "stripx",   "stripy",   "stripslope", "cloudseg", "twolines",  "unifstrip"};
+    "hyperbola", "stripx",   "stripy",   "stripslope", "cloudseg", "twolines",  "unifstrip",
+    "strip60",   "strip50",  "stripy60", "cross",      "cloud70"};
 constexpr int uniformSamples = 5;
 
 // The sets also made at more than a million points.
 bool alsoLargest(int kind) {
     return kind < uniformSamples || kind == LinesAndFarPoint || kind == NarrowLines ||
-           kind == StripAlongX || kind == StripAlongY || kind == SlopedStrip;
+           kind == StripAlongX || kind == StripAlongY || kind == SlopedStrip ||
+           kind >= StripThenUniform60;
 }
 
 Points makePoints(Kind kind, long n) {
@@ -337,6 +347,45 @@ Points makePoints(Kind kind, long n) {
                 p.x.push_back(1 - 0.6f * unit(random));
                 p.y.push_back(0.5f + 1e-6f * unit(random));
             }
+        }
+        break;
+    case StripThenUniform60:
+    case StripThenUniform50: {
+        // The first 60% (50%) of the points in a strip 1e-6 wide at y = 0.5 along x over that
+        // part of [0, 1], the rest uniform beside it over the rest.
+        const float part = kind == StripThenUniform60 ? 0.6f : 0.5f;
+        const auto inStrip = static_cast<long>(static_cast<double>(part) * static_cast<double>(n));
+        for (long i = 0; i < n; ++i) {
+            const float a = unit(random), b = unit(random);
+            p.x.push_back(i < inStrip ? part * a : part + (1 - part) * a);
+            p.y.push_back(i < inStrip ? 0.5f + 1e-6f * b : b);
+        }
+        break;
+    }
+    case StripAlongYThenUniform:
+        // The first 60% of the points in a strip 1e-6 wide along y at x from 0, the rest uniform
+        // in [1e-3, 1 + 1e-3] x [0, 1].
+        for (long i = 0; i < n; ++i) {
+            const float a = unit(random), b = unit(random);
+            p.x.push_back(10 * i < 6 * n ? 1e-6f * a : 1e-3f + a);
+            p.y.push_back(b);
+        }
+        break;
+    case ThinCross:
+        // Half the points in a strip 1e-6 wide along x at y = 0.5, half along y at x = 0.5.
+        for (long i = 0; i < n; ++i) {
+            const float a = unit(random), b = unit(random);
+            p.x.push_back(i % 2 == 0 ? a : 0.5f + 1e-6f * a);
+            p.y.push_back(i % 2 == 0 ? 0.5f + 1e-6f * b : b);
+        }
+        break;
+    case CloudBesideSegment70:
+        // The first 70% of the points uniform in [0, 0.01] x [0, 1], the rest on x in
+        // [1, 1 + 1e-7] at random y.
+        for (long i = 0; i < n; ++i) {
+            const float a = unit(random), b = unit(random);
+            p.x.push_back(10 * i < 7 * n ? 0.01f * a : 1 + 1e-7f * a);
+            p.y.push_back(b);
         }
         break;
     case Kinds:

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kalvot {
 
 namespace {
@@ -53,7 +57,20 @@ template <class T> struct Table {
     }
     T& operator[](size_t i) { return data[i]; }
     const T& operator[](size_t i) const { return data[i]; }
+    uint64_t bytes() const { return static_cast<uint64_t>(capacity) * sizeof(T); }
 };
+
+// Gives the pages of freed blocks back to the system. The allocator maps a large block of its
+// own and unmaps it when freed, but each such block freed raises its threshold of mapping to the
+// block's size, and the smaller tables after it are then taken from its heap, whose pages it
+// keeps when they are freed: the look-ahead's tables and those of large holes, so kept, added a
+// megabyte at a hundred thousand points and eight at a million to the peak that the tables of
+// the triangles reach later.
+void giveBackFreedPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // The budget of steps of the pass by x: stepsPerPointAndDoubling for each point and each
 // doubling of their number, and stepsAtLeast besides, a few milliseconds' work. The pass and the
@@ -110,6 +127,8 @@ constexpr uint64_t fastStepsPerPoint = 24;
 // point takes more than a thirtieth (an arc of an ellipse at a hundred thousand points; a hundredth
 // at a million), and the holes of the rest are a few triangles.
 constexpr uint64_t onePointsShare = 16;
+// Tables of holes of this many triangles or more are given back once the holes are smaller.
+constexpr size_t largeHoleTables = size_t{1} << 16;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -225,6 +244,9 @@ public:
         return true;
     }
 
+    // The bytes of its tables.
+    uint64_t bytes() const { return byY.bytes() + below.bytes() + above.bytes() + nearest.bytes(); }
+
 private:
     const float* x;
     const float* y;
@@ -262,6 +284,11 @@ private:
             if (b >= 0) above[b] = a;
             if (a >= 0) below[a] = b;
         }
+        // Only the nearest are read while the run is inserted: on a line of a few hundred
+        // thousand points, the last run by x, the other three held megabytes to the end.
+        byY.release();
+        below.release();
+        above.release();
         return true;
     }
 };
@@ -279,6 +306,33 @@ public:
         return tri.reserve(ids) && idAt.reserve(ids) &&
                newFrom.reserve(static_cast<size_t>(n) + 1) &&
                hullGhost.reserve(static_cast<size_t>(n) + 1);
+    }
+
+    // The bytes of the tables prepared for this many points, all of them written: those of the
+    // triangles and the slots, and the two tables per point.
+    static uint64_t preparedBytes(int points) {
+        const auto ids = 2 * static_cast<uint64_t>(points) + 8;
+        return ids * (sizeof(Triangle) + sizeof(int32_t)) +
+               2 * (static_cast<uint64_t>(points) + 1) * sizeof(int32_t);
+    }
+
+    // The bytes written of the tables (their memory is zeroed: the part never written takes
+    // none): of the triangles and the slots, those ever used, here or before a start again; the
+    // tables per point, which a start writes whole; the tables of holes and repairs whole.
+    uint64_t bytesWritten() const {
+        return static_cast<uint64_t>(idsWritten) * sizeof(Triangle) +
+               static_cast<uint64_t>(slotsWritten) * sizeof(int32_t) +
+               (newFrom.capacity > 0 ? 2 * (static_cast<uint64_t>(n) + 1) * sizeof(int32_t) : 0) +
+               freeIds.bytes() + hole.bytes() + stack.bytes() + slots.bytes() + removed.bytes() +
+               boundary.bytes() + rim.bytes() + edges.bytes() + pending.bytes();
+    }
+
+    // The bytes of the tables of the triangles and the slots not written yet.
+    uint64_t bytesUnwritten() const {
+        return static_cast<uint64_t>(tri.capacity - static_cast<size_t>(idsWritten)) *
+                   sizeof(Triangle) +
+               static_cast<uint64_t>(idAt.capacity - static_cast<size_t>(slotsWritten)) *
+                   sizeof(int32_t);
     }
 
     // The steps taken since the start: each triangle whose circle or side was asked, each
@@ -337,6 +391,9 @@ public:
         }
         if (!removeHole(status)) return false;
         if (!fillHole(p, status)) return false;
+        // After a hole of tens of thousands of triangles, its tables are given back once a
+        // hole a sixteenth of their size follows: kept, they held megabytes to the end.
+        if (hole.capacity >= largeHoleTables && 16 * hole.size < hole.capacity) releaseHoleTables();
         ++inserted;
         if (!differed && pending.size == 0) return true;
         return notePending(status) && settlePending(false, status);
@@ -353,12 +410,14 @@ public:
     // Gives back the memory of the tables of the last hole, which keep the size of the largest
     // hole made: a table of the next hole grows again as it needs.
     void releaseHoleTables() {
+        const bool large = hole.capacity >= largeHoleTables;
         hole.release();
         stack.release();
         slots.release();
         removed.release();
         boundary.release();
         rim.release();
+        if (large) giveBackFreedPages();
     }
 
     // The number of triangles whose circle holds point p (not inserted), by the exact rule.
@@ -417,6 +476,8 @@ private:
     Table<int32_t> idAt;
     Table<int32_t> freeIds; // numbers of removed triangles, taken again first
     int32_t numbers = 0;    // triangle numbers handed out
+    int32_t idsWritten = 0; // the most numbers handed out, over every start
+    int slotsWritten = 0;   // the most slots used, over every start
     int32_t search = 0;     // the current hole search: marks 2 search (in the hole), 2 search + 1
     int32_t hint = 0;
     int32_t ringHint = -1; // a ghost made last
@@ -486,6 +547,7 @@ private:
             id = freeIds[--freeIds.size];
         else
             id = numbers++;
+        idsWritten = std::max(idsWritten, numbers);
         tri[id].v[0] = a;
         tri[id].v[1] = b;
         tri[id].v[2] = c;
@@ -494,6 +556,7 @@ private:
         tri[id].slot = t.count;
         idAt[t.count] = id;
         t.add(label[a], label[b], label[c]);
+        slotsWritten = std::max(slotsWritten, t.count);
         if (c == ghost) hullGhost[a] = hullGhost[b] = id;
         ++work;
         return id;
@@ -1061,22 +1124,44 @@ bool handOver(Triangulator& mesh, const float* x, const float* y, int32_t* point
 // same in every Delaunay triangulation, and the earlier routine's hole held at least those).
 // The points are taken further and further apart, up to the last. The steps the look-ahead
 // takes are added to steps; when they pass the budget, true is returned as well.
+//
+// Each triangulation of the look-ahead stands beside the pass's, whose tables are prepared for
+// all the points and written as the pass goes on: it is made only while its tables fit in what
+// the pass's tables of the triangles and slots have not yet written (room), so that the
+// look-ahead never holds more memory than the pass itself will. Past that the look-ahead ends
+// without an answer, and the pass goes on: it finds a hole of limit triangles itself, as it
+// inserts its point. (Made whatever its size, the triangulation of the first 600,000 of a million
+// points, a strip and uniform points beside it, held 23 MiB more than the whole triangulation of
+// uniform points.) peak: the most bytes written by its tables and those beside (the pass's).
+struct LookAheadMemory {
+    uint64_t beside = 0;
+    uint64_t room = 0;
+    uint64_t peak = 0;
+};
+
 bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, const int32_t* order,
                        int count, int first, size_t limit, uint64_t& steps, uint64_t budget,
-                       int& status) {
+                       LookAheadMemory& memory, int& status) {
     // The look-ahead reads no corner from the slots: the three corners of a slot are written
-    // to one table, so that its triangulation takes a sixth less memory beside the pass's.
+    // to one table, so that its triangulation takes a sixth less memory beside the pass's. Its
+    // points are the first j by x, numbered 1 to j.
     Table<int32_t> points, corners;
     for (long j = std::max<long>(first, static_cast<long>(limit / 2)); j < count;
          j = j + j / 4 + 1) {
         const auto slots = static_cast<size_t>(2 * j + 8);
+        const uint64_t tables = Triangulator::preparedBytes(static_cast<int>(j)) +
+                                (slots + static_cast<uint64_t>(j)) * sizeof(int32_t);
+        if (tables > memory.room) return false;
+        // Those of the last triangulation are not kept beside the new ones while they are made.
+        points.release();
+        corners.release();
         if (!points.reserve(static_cast<size_t>(j)) || !corners.reserve(slots)) {
             status = DelaunayNoMemory;
             return false;
         }
         std::memcpy(points.data, order, static_cast<size_t>(j) * sizeof(int32_t));
         Triangles t{corners.data, corners.data, corners.data, 0};
-        Triangulator probe(x, y, label, count, static_cast<int>(slots), t);
+        Triangulator probe(x, y, label, static_cast<int>(j), static_cast<int>(slots), t);
         if (!probe.prepare(static_cast<int>(j))) {
             status = DelaunayNoMemory;
             return false;
@@ -1086,6 +1171,8 @@ bool holeWouldOverflow(const float* x, const float* y, const int32_t* label, con
         const bool overflows =
             made && t.count > 0 && probe.conflicts(order[j] + 1, status) >= limit;
         steps += probe.steps();
+        memory.peak = std::max(memory.peak, memory.beside + probe.bytesWritten() + points.bytes() +
+                                                corners.bytes());
         if (status != DelaunayOk) return false;
         if (overflows || probe.exhausted()) return true;
     }
@@ -1132,6 +1219,7 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         *status = DelaunayNoMemory;
         return;
     }
+    run.release(); // the positions of the longest run of equal x
 
     // The points by rank in x order, near in memory as they are in the triangulation.
     Table<float> xs, ys;
@@ -1176,12 +1264,18 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     const int started = mesh.start(order.data, count);
     if (started == 0) return; // no three points off one line: no triangle
     SameXNeighbours column(xs.data, ys.data, count, started);
+    // The bytes written of every working table.
+    const auto written = [&] {
+        return order.bytes() + run.bytes() + xs.bytes() + ys.bytes() + label.bytes() +
+               column.bytes() + mesh.bytesWritten();
+    };
     if (fastOrderAtOnce) {
         mesh.setBudget(UINT64_MAX);
         if (!triangulateRenumbered(mesh, xs.data, ys.data, label.data, order.data, count, *status))
             return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
+        steps->bytesFromNothing = written();
         mesh.dropGhosts();
         *ntri = t.count;
         return;
@@ -1216,12 +1310,16 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             const uint64_t left = onTheWay > mesh.steps() ? onTheWay - mesh.steps() : 0;
             // The pass's hole tables hold this large hole: given back, they do not add to
             // the memory of the triangulation the look-ahead makes beside the pass's.
+            steps->bytesByX = std::max(steps->bytesByX, written());
             mesh.releaseHoleTables();
+            LookAheadMemory memory{written(), mesh.bytesUnwritten(), 0};
             const bool overflows = holeWouldOverflow(
                 xs.data, ys.data, label.data, order.data, count, at + 1, limit, ahead,
-                std::min({mesh.stepsLeft(), left, left / 4 + stepsAtLeast}), *status);
+                std::min({mesh.stepsLeft(), left, left / 4 + stepsAtLeast}), memory, *status);
+            giveBackFreedPages();
             mesh.addSteps(ahead);
             steps->lookAhead += ahead;
+            steps->bytesLookAhead = std::max(steps->bytesLookAhead, memory.peak);
             if (*status != DelaunayOk) return;
             if (overflows) {
                 resume = at + 1;
@@ -1232,6 +1330,7 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
     mesh.setBudget(UINT64_MAX);
     const bool again = 2 * static_cast<long>(resume) < count;
     if (!again && !mesh.settle(*status)) return;
+    steps->bytesByX = std::max(steps->bytesByX, written());
     steps->inOrder = mesh.steps();
     steps->pointsByX = resume;
     steps->wrongEdges = mesh.wrongEdges();
@@ -1248,6 +1347,7 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             return;
         steps->fastOrder = mesh.steps();
         steps->madeInFastOrder = true;
+        steps->bytesFromNothing = written();
     } else if (resume < count) {
         // The pass gave way past half the points: the points it did not insert go into what it
         // built, Delaunay by the rule, in the fast order, within an allowance of the steps the
@@ -1258,8 +1358,10 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
             if (k != started) order[remaining++] = k;
         const uint64_t before = mesh.steps();
         steps->handedOver = true;
-        if (handOver(mesh, xs.data, ys.data, order.data, remaining, static_cast<uint64_t>(count),
-                     *status)) {
+        const bool through = handOver(mesh, xs.data, ys.data, order.data, remaining,
+                                      static_cast<uint64_t>(count), *status);
+        steps->bytesHandOver = written();
+        if (through) {
             steps->fastOrder = mesh.steps() - before;
         } else {
             if (*status != DelaunayOk) return;
@@ -1270,6 +1372,7 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
                 return;
             steps->fastOrder = mesh.steps();
             steps->madeInFastOrder = true;
+            steps->bytesFromNothing = written();
         }
     }
     mesh.dropGhosts();

@@ -50,6 +50,13 @@ struct DelaunaySteps {
     uint64_t handOverLeft = 0;    // steps of a hand-over given up (then made from nothing)
     uint64_t lookAhead = 0;       // of the look-ahead, in inOrder
     int pointsByX = 0;            // the points the pass by x inserted
+    // The memory of the working tables at its peak in each stage, in bytes: what is written of
+    // them (a table is zeroed memory, whose part never written takes none), each stage counting
+    // what the stages before it left written; 0 for a stage not taken.
+    uint64_t bytesByX = 0;         // the pass by x, the points' tables included
+    uint64_t bytesLookAhead = 0;   // the look-ahead's triangulations beside the pass's
+    uint64_t bytesHandOver = 0;    // the hand-over, given up or not
+    uint64_t bytesFromNothing = 0; // the fast order from nothing
 };
 
 // The same, counting its steps; with fastOrderAtOnce, the triangles are made in the fast order

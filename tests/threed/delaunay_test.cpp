@@ -1168,7 +1168,10 @@ TEST(DelaunaySteps, ThinStripsTakeTheStepsOfUniformPointsInTheFastOrderAtEverySi
 // nothing: less than twice the steps of uniform points in all, and the fast order's triangles.
 // A point whose hole runs along the slab is not made once it would take a sixteenth of that
 // allowance: the first such point ends the hand-over, where a dozen of them spent half the steps
-// of the fast order from nothing before it gave way.
+// of the fast order from nothing before it gave way. The look-ahead no longer stops the pass on
+// the first two sets (its triangulation would not fit beside the pass's): they are taken by x to
+// the end. A cloud of two fifths of the points beside a segment, whose first line of equal x
+// holds more than a third of the points (the next point's hole is as large), is handed over.
 TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUniformPoints) {
     const auto whole = [](const DelaunaySteps& steps) {
         return steps.inOrder + steps.handOverLeft + steps.fastOrder;
@@ -1178,10 +1181,12 @@ TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUnifor
     struct Case {
         const char* what;
         int n;
-        bool cloud;
+        int cloudInFive; // points of every five in the cloud, the rest on the segment; 0: lines
+        bool handedOver;
     };
-    const Case cases[] = {{"two vertical lines a float apart but one", 10000, false},
-                          {"a cloud beside a vertical segment", 100000, true}};
+    const Case cases[] = {{"two vertical lines a float apart but one", 10000, 0, false},
+                          {"a cloud beside a vertical segment", 100000, 0, false},
+                          {"a cloud of two fifths beside a vertical segment", 10000, 2, true}};
     for (const Case& c : cases) {
         std::mt19937 random(78);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -1189,16 +1194,18 @@ TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUnifor
         ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
         PointSet s{c.what, {}, {}};
         const float next = std::nextafter(std::nextafter(0.5f, 1.0f), 1.0f);
+        const bool cloud = c.n == 100000 || c.cloudInFive > 0;
         for (int i = 0; i < c.n; ++i) {
-            if (c.cloud)
-                s.x.push_back(i % 2 == 0 ? 0.01f * unit(random) : 1 + 1e-7f * unit(random));
+            const bool inCloud = c.cloudInFive > 0 ? i % 5 < c.cloudInFive : i % 2 == 0;
+            if (cloud)
+                s.x.push_back(inCloud ? 0.01f * unit(random) : 1 + 1e-7f * unit(random));
             else
                 s.x.push_back(i % 2 == 0 ? 0.5f : next);
             s.y.push_back(unit(random));
         }
         const Counted byX = runCounted(s, false);
         ASSERT_EQ(byX.made.status, DelaunayOk) << c.what;
-        EXPECT_TRUE(byX.steps.handedOver) << c.what;
+        EXPECT_EQ(byX.steps.handedOver, c.handedOver) << c.what;
         EXPECT_LE(whole(byX.steps), 2 * whole(uniformPoints.steps))
             << c.what << ": " << byX.steps.pointsByX << " of " << byX.distinct << " points by x, "
             << static_cast<double>(whole(byX.steps)) /
@@ -1207,12 +1214,128 @@ TEST(DelaunaySteps, AHandOverPastHalfThePointsTakesLessThanTwiceTheStepsOfUnifor
         const Counted fast = runCounted(s, true);
         ASSERT_EQ(fast.made.status, DelaunayOk) << c.what;
         EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made)) << c.what;
+        if (!c.handedOver) {
+            EXPECT_EQ(byX.steps.pointsByX, byX.distinct) << c.what;
+            continue;
+        }
         EXPECT_TRUE(byX.steps.madeInFastOrder) << c.what;
         EXPECT_LE(4 * byX.steps.handOverLeft, fast.steps.fastOrder)
             << c.what << ": the hand-over given up took "
             << static_cast<double>(byX.steps.handOverLeft) /
                    static_cast<double>(fast.steps.fastOrder)
             << " times the steps of the fast order from nothing";
+    }
+}
+
+// n points uniform in [0, 0.01] x [0, 1], the first given percent of them, and the rest on the
+// vertical segment x in [1, 1 + 1e-7] (two lines of floats) at random y.
+PointSet cloudBesideSegment(int n, int percent) {
+    std::mt19937 random(static_cast<unsigned>(n) + 17);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    PointSet s{"a cloud beside a vertical segment", {}, {}};
+    const int inCloud = n / 100 * percent;
+    for (int i = 0; i < n; ++i) {
+        const float a = unit(random), b = unit(random);
+        s.x.push_back(i < inCloud ? 0.01f * a : 1 + 1e-7f * a);
+        s.y.push_back(b);
+    }
+    return s;
+}
+
+// A cloud beside a segment was handed over where the look-ahead's triangulation of the points
+// by x up to the segment's second line said the next point's hole would be too large, or ran
+// out of its steps; the hand-over then ran along the slab, or gave way after half the steps of
+// a fresh start, and started again. At fifty thousand points these fractions of the points in
+// the cloud took the steps below, 1.6 to 2.4 times those of uniform points. The look-ahead's
+// triangulation no longer fits beside the pass's there, and the pass goes on by x to the end.
+TEST(DelaunaySteps, ACloudBesideASegmentTakesFewerStepsThanBeforeAndLessThanTwiceUniformPoints) {
+    const int n = 50000;
+    const auto whole = [](const DelaunaySteps& steps) {
+        return steps.inOrder + steps.handOverLeft + steps.fastOrder;
+    };
+    std::mt19937 random(static_cast<unsigned>(n) + 17);
+    const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
+    ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+    struct Case {
+        int percent;    // of the points in the cloud
+        uint64_t steps; // in all, before
+    };
+    const Case cases[] = {{60, 6601529}, {65, 5832044}, {70, 4981640},
+                          {72, 4740929}, {75, 4205541}, {80, 4439045}};
+    for (const Case& c : cases) {
+        const PointSet s = cloudBesideSegment(n, c.percent);
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << c.percent;
+        EXPECT_LE(whole(byX.steps), c.steps) << c.percent << "% in the cloud";
+        EXPECT_LE(whole(byX.steps), 2 * whole(uniformPoints.steps))
+            << c.percent << "% in the cloud: "
+            << static_cast<double>(whole(byX.steps)) /
+                   static_cast<double>(whole(uniformPoints.steps))
+            << " times the steps of uniform points";
+        if (c.percent != 70) continue;
+        const Counted fast = runCounted(s, true);
+        ASSERT_EQ(fast.made.status, DelaunayOk);
+        EXPECT_TRUE(asTriples(s, byX.made) == asTriples(s, fast.made));
+    }
+}
+
+// The memory that each stage writes of its tables (their part never written takes none) is no
+// more than uniform points of the same number write to the end, and the points' own arrays (x
+// and y) besides. The look-ahead's triangulation of the points by x up to a large hole stood
+// beside the pass's: on a strip holding the first 60% of a million points by x and uniform
+// points beside it, the process's peak was 23 MiB above that of uniform points; it is now made
+// only while it fits in what the pass's tables have not yet written. The tables of a large hole,
+// and of a long run of equal x, are given back when the pass is done with them.
+TEST(DelaunaySteps, NoStageWritesMoreMemoryThanUniformPointsAndTheirArrays) {
+    const int n = 50000;
+    std::mt19937 random(81);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const Counted uniformPoints = runCounted(uniform("uniform", n, 0, 1, random), false);
+    ASSERT_EQ(uniformPoints.made.status, DelaunayOk);
+    const uint64_t bound = uniformPoints.steps.bytesByX + 2 * sizeof(float) * n;
+    // The first given part of the points in a strip 1e-6 wide along x from 0 to that part of 1
+    // (turned: along y at x from 0, the rest from x = 1e-3), uniform points beside it.
+    const auto stripThenUniform = [&](const char* what, double part, bool turned) {
+        PointSet s{what, {}, {}};
+        const int inStrip = static_cast<int>(part * n);
+        const auto p = static_cast<float>(part);
+        for (int i = 0; i < n; ++i) {
+            const float a = unit(random), b = unit(random);
+            if (turned) {
+                s.x.push_back(i < inStrip ? 1e-6f * a : 1e-3f + a);
+                s.y.push_back(b);
+            } else {
+                s.x.push_back(i < inStrip ? p * a : p + (1 - p) * a);
+                s.y.push_back(i < inStrip ? 0.5f + 1e-6f * b : b);
+            }
+        }
+        return s;
+    };
+    std::vector<PointSet> sets;
+    sets.push_back(stripThenUniform("a strip of 60% along x, uniform points beside", 0.6, false));
+    sets.push_back(stripThenUniform("a strip of 50% along x, uniform points beside", 0.5, false));
+    sets.push_back(stripThenUniform("a strip of 60% along y, uniform points beside", 0.6, true));
+    PointSet cross{"a thin cross", {}, {}};
+    for (int i = 0; i < n; ++i) {
+        const float a = unit(random), b = unit(random);
+        cross.x.push_back(i % 2 == 0 ? a : 0.5f + 1e-6f * a);
+        cross.y.push_back(i % 2 == 0 ? 0.5f + 1e-6f * b : b);
+    }
+    sets.push_back(std::move(cross));
+    sets.push_back(cloudBesideSegment(n, 70));
+    for (const PointSet& s : sets) {
+        const Counted byX = runCounted(s, false);
+        ASSERT_EQ(byX.made.status, DelaunayOk) << s.what;
+        const DelaunaySteps& steps = byX.steps;
+        for (const auto& [stage, bytes] :
+             {std::pair{"by x", steps.bytesByX}, std::pair{"the look-ahead", steps.bytesLookAhead},
+              std::pair{"the hand-over", steps.bytesHandOver},
+              std::pair{"from nothing", steps.bytesFromNothing}}) {
+            EXPECT_LE(bytes, bound)
+                << s.what << ", " << stage << ": "
+                << static_cast<double>(bytes) / static_cast<double>(uniformPoints.steps.bytesByX)
+                << " times the bytes of uniform points";
+        }
     }
 }
 
