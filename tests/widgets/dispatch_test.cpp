@@ -3,6 +3,7 @@
 #include "widget_probes.h"
 
 #include "kalvot.h"
+#include "platform/menu_internal.h"
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
@@ -226,6 +227,108 @@ TEST_F(Dispatch, AProgramsOwnExceptionFromACallbackReachesItsCatchAroundWgfin) {
         EXPECT_NO_THROW(wgfin()) << t.name;
         EXPECT_FALSE(script::pending()) << t.name;
         script::clearActions();
+    }
+}
+
+// Where a program's callback can run beneath a loop of the toolkit or the platform: the
+// callback of "open" runs the loop, and while it waits the callback of "throw" runs (its
+// command posted, as a timer's would be) and throws. Whether the exception reaches the catch
+// around wgfin or a catch inside the callback around the routine that ran the loop, the loop
+// leaves nothing behind: no window, no capture, no open menu, no owner held, no nested level,
+// no pointer in the file dialog's block; and the main widget after it runs to its OK.
+struct Beneath {
+    const char* name;
+    void (*open)();
+    bool postsThrow = true;
+    bool caughtInside = true; // the case can be caught inside the callback too
+};
+
+win::HWND throwBox = nullptr;
+
+const Beneath beneath[] = {
+    {"a nested main widget not yet run",
+     [] {
+         wgini("VERT");
+         throw std::runtime_error("mine");
+     },
+     false, false},
+    {"a nested main widget's loop",
+     [] {
+         int nested = wgini("VERT");
+         wglab(nested, "inner");
+         wgfin();
+     }},
+    {"the list dialog", [] { dwglis("pick", "a|b", 1); }},
+    {"the text dialog", [] { dwgtxt("name", "x"); }},
+    {"a message box", [] { dwgmsg("hello"); }},
+    {"the file dialog", [] { dwgfil("file", "a.txt", "*.txt"); }},
+    // The "&Exit" menu open (its loop holds the mouse) as Alt+E opens it. Only a routine's
+    // guard gives a catch inside a callback the program's exception: none runs this loop.
+    {"the menu bar's loop",
+     [] { win::SendMessageW(win::GetParent(throwBox), win::WM_SYSCOMMAND, win::SC_KEYMENU, L'e'); },
+     true, false},
+};
+
+TEST_F(Dispatch, AProgramsOwnExceptionPassingALoopLeavesNothingBehind) {
+    for (const Beneath& c : beneath) {
+        for (bool inside : {false, true}) {
+            if (inside && !c.caughtInside) continue;
+            const std::string name = std::string(c.name) + (inside ? ", caught inside" : "");
+            swgmod("AUTO");
+            int main = wgini("VERT");
+            int open = checkBox(main, L"open");
+            int thrower = checkBox(main, L"throw");
+            onClick(open);
+            onClick(thrower);
+            throwBox = window(thrower);
+            std::string caught;
+            clickHandler = [&](int id) {
+                if (id != open) throw std::runtime_error("mine");
+                if (!inside) return c.open();
+                try {
+                    c.open();
+                } catch (const std::runtime_error& e) {
+                    caught = e.what();
+                }
+            };
+            script::click(L"open");
+            if (c.postsThrow)
+                script::run([] {
+                    win::PostMessageW(win::GetParent(throwBox), win::WM_COMMAND,
+                                      win::MAKEWPARAM(static_cast<win::WORD>(win::GetWindowLongPtrW(
+                                                          throwBox, win::GWLP_ID)),
+                                                      win::BN_CLICKED),
+                                      reinterpret_cast<win::LPARAM>(throwBox));
+                });
+            if (inside) script::chooseMenu({L"&Exit", L"&OK"});
+            try {
+                wgfin();
+            } catch (const std::runtime_error& e) {
+                caught = e.what();
+            }
+            EXPECT_EQ(caught, "mine") << name;
+            EXPECT_FALSE(script::pending()) << name;
+            EXPECT_TRUE(script::visibleWindows().empty()) << name;
+            EXPECT_EQ(win::GetCapture(), nullptr) << name;
+            EXPECT_FALSE(win::detail::menuOpen()) << name;
+            EXPECT_EQ(state()->nestingDepth, 0) << name;
+            EXPECT_EQ(state()->fileDialog.lpstrTitle, nullptr) << name;
+            EXPECT_EQ(state()->fileDialog.lpstrFile, nullptr) << name;
+            EXPECT_EQ(state()->fileDialog.lpstrInitialDir, nullptr) << name;
+            // Only the message box of the case: no lack of memory is told.
+            for (const auto& box : boxes()) EXPECT_EQ(box.second, L"hello") << name;
+            clickHandler = nullptr;
+            script::clearActions();
+            // The next main widget opens and ends as ever.
+            const int next = wgini("VERT");
+            checkBox(next, L"again");
+            script::chooseMenu({L"&Exit", L"&OK"});
+            EXPECT_NO_THROW(wgfin()) << name;
+            EXPECT_FALSE(script::pending()) << name;
+            EXPECT_TRUE(script::visibleWindows().empty()) << name;
+            script::clearActions();
+            script::clearJournal();
+        }
     }
 }
 
