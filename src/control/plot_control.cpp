@@ -17,6 +17,7 @@
 #include "kernel/text_routines.h"
 #include "kernel/warnings.h"
 #include "output/plot_file.h"
+#include "platform/caller_exception.h"
 #include "raster/loaded_image.h"
 #include "raster/screen_driver_state.h"
 #include "screen/user_callbacks.h"
@@ -26,6 +27,7 @@
 #include "widgets/screen_services.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace kalvot {
 
@@ -180,7 +182,15 @@ void closePlot(PlotContext* ctx) {
     flushPolyline(ctx);
     int bannerMode = 1;
     endRenderStates(ctx, bannerMode);
-    endPlotOutput(ctx, &bannerMode);
+    std::exception_ptr passing;
+    try {
+        endPlotOutput(ctx, &bannerMode);
+    } catch (const win::CallerException&) {
+        // The program's exception from a callback that the page's wait ran: the plot still ends
+        // as ever, and then the exception goes on to the program's catch around kalfin.
+        passing = std::current_exception();
+        bannerMode = 0;
+    }
     freeDeviceState(ctx);
     // A plot file that could not be written whole has been reported and removed.
     if (!closePlotFile(ctx)) bannerMode = 0;
@@ -188,6 +198,7 @@ void closePlot(PlotContext* ctx) {
     s.plotLevel = 0;
     s.plotClosed = 1;
     endOfRunSummary(ctx, bannerMode);
+    if (passing) std::rethrow_exception(passing);
     if (s.deviceCode < 101) deliverWindowCallback(ctx);
 }
 
