@@ -332,6 +332,61 @@ TEST_F(Dispatch, AProgramsOwnExceptionPassingALoopLeavesNothingBehind) {
     }
 }
 
+// A press that holds the mouse: on a scale's scroll bar, whose loop follows the press and runs
+// the callback, and on a drop-down list, dropped, where the keys choose a line (the list goes up
+// before the choice is told). The callback throws: the mouse is let go, no drop-down
+// notification stays in force, and the next main widget runs to its OK.
+TEST_F(Dispatch, AProgramsOwnExceptionFromAPressThatHoldsTheMouseLetsItGo) {
+    struct Held {
+        const char* name;
+        int (*make)(Dispatch& test, int main);
+        void (*press)(win::HWND control);
+    } held[] = {
+        {"a scale's scroll bar",
+         [](Dispatch&, int main) { return wgscl(main, "scale", 0.0f, 10.0f, 5.0f, 0); },
+         [](win::HWND bar) {
+             win::RECT r{};
+             win::GetClientRect(bar, &r);
+             script::mouse(win::WM_LBUTTONDOWN, {r.right - 3, r.bottom / 2}, bar);
+         }},
+        {"a dropped list",
+         [](Dispatch& test, int main) {
+             return test.dropDown(main, {L"a", L"b"});
+         },
+         [](win::HWND box) {
+             script::mouse(win::WM_LBUTTONDOWN, {5, 5}, box);
+             script::pressKey(win::VK_DOWN);
+             script::pressEnter();
+         }},
+    };
+    for (const Held& h : held) {
+        swgmod("AUTO");
+        int main = wgini("VERT");
+        int id = h.make(*this, main);
+        onClick(id);
+        clickHandler = [](int) { throw std::runtime_error("mine"); };
+        h.press(window(id));
+        std::string caught;
+        try {
+            wgfin();
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        }
+        EXPECT_EQ(caught, "mine") << h.name;
+        EXPECT_FALSE(script::pending()) << h.name;
+        EXPECT_TRUE(script::visibleWindows().empty()) << h.name;
+        EXPECT_EQ(win::GetCapture(), nullptr) << h.name;
+        EXPECT_EQ(state()->inDropDown, 0) << h.name;
+        clickHandler = nullptr;
+        script::clearActions();
+        const int next = wgini("VERT");
+        checkBox(next, L"again");
+        script::chooseMenu({L"&Exit", L"&OK"});
+        EXPECT_NO_THROW(wgfin()) << h.name;
+        EXPECT_FALSE(script::pending()) << h.name;
+        script::clearActions();
+    }
+}
 } // namespace
 
 namespace {
