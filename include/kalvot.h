@@ -9,9 +9,12 @@
    routine by warning 53 "Not enough memory" naming it, a routine of the widget toolkit by the
    box ">>>> Not enough memory!" captioned with its name; one that returns a value then returns
    its failure value (the widget creators -1). The program goes on. No C++ exception leaves the
-   library, except one that a C++ program's own callback throws: that one reaches the program's
-   catch around the routine that ran the callback (wgfin, doevnt), as it was thrown; wgfin first
-   closes its main widget as sendok would. */
+   library, except one that a C++ program's own callback throws (a widget's, or a routine given
+   to setcbk, piecbk or wincbk): that one reaches the program's catch around the routine that ran
+   the callback (wgfin, doevnt, a dialog such as dwglis, kalfin, a map routine), as it was
+   thrown. What that routine had open ends first: wgfin closes its main widget, and any nested
+   one the callback opened, as sendok would; a dialog's window goes and its owner takes input
+   again; an open menu closes; kalfin ends the plot. */
 #ifndef KALVOT_H
 #define KALVOT_H
 

@@ -19,6 +19,7 @@
 #include "kernel/warnings.h"
 #include "output/plot_file.h"
 #include "output/plot_stream.h"
+#include "platform/caller_exception.h"
 #include "platform/observer.h"
 #include "raster/loaded_image.h"
 #include "raster/screen_driver_state.h"
@@ -30,6 +31,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 
 namespace kalvot {
 
@@ -182,12 +184,18 @@ void endOfRunSummary(PlotContext* ctx, int bannerMode) {
 void closePlot(PlotContext* ctx) {
     SessionState& s = ctx->session;
     int bannerMode = 1;
+    std::exception_ptr passing;
     try {
         flushPolyline(ctx);
         endRenderStates(ctx, bannerMode);
         endPlotOutput(ctx, &bannerMode);
     } catch (const win::ObserverUnwind&) {
         throw;
+    } catch (const win::CallerException&) {
+        // The program's exception from a callback that the page's wait ran: the plot still ends
+        // as ever, and then the exception goes on to the program's catch around kalfin.
+        passing = std::current_exception();
+        bannerMode = 0;
     } catch (...) {
         // An end that cannot have its memory still ends the plot, so that the next one opens:
         // the unfinished file is reported (warning 53) and removed as a file that could not be
@@ -205,6 +213,7 @@ void closePlot(PlotContext* ctx) {
     s.plotLevel = 0;
     s.plotClosed = 1;
     endOfRunSummary(ctx, bannerMode);
+    if (passing) std::rethrow_exception(passing);
     if (s.deviceCode < 101) deliverWindowCallback(ctx);
 }
 

@@ -5,6 +5,8 @@
 // failures are never carried so: they are reported where they happen.
 #pragma once
 
+#include "platform/observer.h"
+
 #include <exception>
 
 namespace win {
@@ -12,5 +14,19 @@ namespace win {
 struct CallerException {
     std::exception_ptr thrown;
 };
+
+// Calls a routine of the program's: what it throws is the program's own, carried on as such
+// (a library routine it calls throws nothing of the library's past its own guard).
+template <class Call> void callProgram(Call call) {
+    try {
+        call();
+    } catch (const ObserverUnwind&) {
+        throw;
+    } catch (const CallerException&) {
+        throw;
+    } catch (...) {
+        throw CallerException{std::current_exception()};
+    }
+}
 
 } // namespace win

@@ -10,6 +10,7 @@
 #include "platform/window_internal.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace win::detail {
@@ -528,11 +529,16 @@ namespace {
 // the entry's pop-up menu open (the mouse's way, and the keyboard's with a mnemonic), else with
 // the entry only selected (the keyboard's way with Alt or F10).
 void trackMenu(HWND hwnd, int entry, bool opened, bool firstHot) {
+    // The menu closes, the capture goes and the bar shows no entry when the menu is left, also
+    // when the program's exception from a callback that the loop ran passes through it; an
+    // entry is chosen only by a menu left normally.
     struct Ending {
+        int unwinding = std::uncaught_exceptions();
         ~Ending() {
             if (!tracking) return;
             const HWND owner = tracking->owner;
-            const std::optional<UINT> chosen = tracking->chosen;
+            const std::optional<UINT> chosen =
+                std::uncaught_exceptions() > unwinding ? std::nullopt : tracking->chosen;
             HWND capture = tracking->popups.empty() ? nullptr : tracking->popups.front().window;
             closePopupsFrom(0);
             tracking.reset();

@@ -3,6 +3,7 @@
 #include "kernel/plot_context.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 namespace kalvot {
@@ -33,8 +34,30 @@ void runInput(PlotContext* ctx, uint8_t mode, const std::wstring& what) {
     b->inputMode = mode;
     const bool otherWindow = b->currentWindowNumber - 1 != b->currentWindowIndex;
     if (otherWindow) enableCloseBox(s, false);
+    // The close boxes open again when the loop ends. When the program's exception from a
+    // callback that the loop ran passes through it, the input ends too: no later click is
+    // stored into the caller's arrays, which are gone then, and a dragged band lets the mouse go.
+    struct Ending {
+        ScreenDriverState* s;
+        bool otherWindow;
+        int unwinding = std::uncaught_exceptions();
+        ~Ending() {
+            try {
+                if (otherWindow) enableCloseBox(s, true);
+                ScreenWindowBlock* b = s->windowBlock;
+                if (std::uncaught_exceptions() == unwinding || b == nullptr) return;
+                if (b->inputMode >= RectangleBand && b->inputCount != 0 &&
+                    win::GetCapture() == b->currentWindow)
+                    win::ReleaseCapture();
+                b->inputMode = 0;
+                b->inputCount = 0;
+                b->inputX = b->inputY = nullptr;
+            } catch (...) {
+                // The exception under way goes on.
+            }
+        }
+    } ending{s, otherWindow};
     waitForQuit(what + L" in the graphics window");
-    if (otherWindow) enableCloseBox(s, true);
 }
 
 void storePoint(ScreenWindowBlock* b, int x, int y) {

@@ -103,9 +103,18 @@ void endScreenPage(PlotContext* ctx, int code) {
         win::Sleep(static_cast<win::DWORD>(delay));
         closeScreenWindows(s);
     }
-    waitForQuit(L"the end of the page of the window \"" + titleText(title) + L"\"");
-    b->waiting = 0;
-    b->endMode = NonePending;
+    {
+        // The page has ended when the wait ends, also when the program's exception from a
+        // callback that the wait ran passes through it: the window waits no more.
+        struct Ending {
+            ScreenWindowBlock* b;
+            ~Ending() {
+                b->waiting = 0;
+                b->endMode = NonePending;
+            }
+        } ending{b};
+        waitForQuit(L"the end of the page of the window \"" + titleText(title) + L"\"");
+    }
 }
 
 int nextPagePrompt(PlotContext* ctx) {
@@ -122,9 +131,15 @@ int nextPagePrompt(PlotContext* ctx) {
         return 0;
     win::InvalidateRect(b->currentWindow, nullptr, win::FALSE);
     win::UpdateWindow(b->currentWindow);
-    b->nextPageWait = 1;
-    waitForQuit(L"the right mouse button for the next page");
-    b->nextPageWait = 0;
+    {
+        // The window waits no more when the wait ends, also by the program's exception.
+        struct Ending {
+            ScreenWindowBlock* b;
+            ~Ending() { b->nextPageWait = 0; }
+        } ending{b};
+        b->nextPageWait = 1;
+        waitForQuit(L"the right mouse button for the next page");
+    }
     if (b->currentWindow == nullptr) return 0;
     const char* own = b->windowTitles[b->currentWindowIndex];
     const std::string title = own != nullptr ? own : "KALVOT " + std::to_string(number);

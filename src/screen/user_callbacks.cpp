@@ -1,10 +1,13 @@
-// setcbk, piecbk and wincbk: the program's routines kept in the screen driver's state.
+// setcbk, piecbk and wincbk: the program's routines kept in the screen driver's state. What
+// such a routine throws (a C++ program's own exception) is carried past the library's frames
+// to the program's catch around the public routine that called it, as a widget callback's is.
 #include "screen/user_callbacks.h"
 
 #include "kalvot.h"
 #include "kernel/keywords.h"
 #include "kernel/plot_context.h"
 #include "kernel/warnings.h"
+#include "platform/caller_exception.h"
 #include "screen/screen_driver.h"
 
 namespace kalvot {
@@ -43,19 +46,22 @@ void setWindowCallback(PlotContext* ctx, void (*routine)(), int flag) {
 void callProjectionCallback(PlotContext* ctx, float* x, float* y) {
     const ScreenDriverState* s = ctx->screenDriver;
     if (s == nullptr || s->projectionCallback.function == nullptr) return;
-    reinterpret_cast<ProjectionRoutine>(s->projectionCallback.function)(x, y);
+    const auto routine = reinterpret_cast<ProjectionRoutine>(s->projectionCallback.function);
+    win::callProgram([&] { routine(x, y); });
 }
 
 void callPieCallback(PlotContext* ctx, int* i, float* a, float* b, int* p4, int* p5, int* p6,
                      int* p7, int* p8, int* p9, int* p10) {
     const ScreenDriverState* s = ctx->screenDriver;
     if (s == nullptr || s->pieCallback.function == nullptr) return;
-    if (s->pieCallback.byValue)
-        reinterpret_cast<PieByValue>(s->pieCallback.function)(*i, *a, *b, p4, p5, p6, p7, p8, p9,
-                                                              p10);
-    else
-        reinterpret_cast<PieByReference>(s->pieCallback.function)(i, a, b, p4, p5, p6, p7, p8, p9,
-                                                                  p10);
+    const UserRoutine routine = s->pieCallback;
+    win::callProgram([&] {
+        if (routine.byValue)
+            reinterpret_cast<PieByValue>(routine.function)(*i, *a, *b, p4, p5, p6, p7, p8, p9, p10);
+        else
+            reinterpret_cast<PieByReference>(routine.function)(i, a, b, p4, p5, p6, p7, p8, p9,
+                                                               p10);
+    });
 }
 
 void forwardPieCallback(PlotContext* ctx, int i, float a, float b, int* p4, int* p5, int* p6,
@@ -73,10 +79,13 @@ void deliverWindowCallback(PlotContext* ctx) {
     s->windowEvent = 0;
     int x = b->windowXs[n - 1], y = b->windowYs[n - 1];
     int w = b->clientWidths[n - 1], h = b->clientHeights[n - 1];
-    if (s->windowCallback.byValue)
-        reinterpret_cast<WindowByValue>(s->windowCallback.function)(n, x, y, w, h);
-    else
-        reinterpret_cast<WindowByReference>(s->windowCallback.function)(&n, &x, &y, &w, &h);
+    const UserRoutine routine = s->windowCallback;
+    win::callProgram([&] {
+        if (routine.byValue)
+            reinterpret_cast<WindowByValue>(routine.function)(n, x, y, w, h);
+        else
+            reinterpret_cast<WindowByReference>(routine.function)(&n, &x, &y, &w, &h);
+    });
 }
 
 } // namespace kalvot

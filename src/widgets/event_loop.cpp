@@ -13,10 +13,14 @@
 
 namespace kalvot {
 
+PassedOnQuit::~PassedOnQuit() {
+    if (pending_) win::PostQuitMessage(code_);
+}
+
 void runMainLoop(WidgetState* s, int depth) {
     // One quit message ends whichever loop waits, so a loop ends only when its own main
     // widget has closed; a quit that an outer, closed main widget posted is passed on.
-    bool passOn = false;
+    PassedOnQuit passOn;
     win::MSG msg{};
     for (;;) {
         bool closed = s->mainClosed[depth - 1] != 0;
@@ -26,29 +30,25 @@ void runMainLoop(WidgetState* s, int depth) {
         if (got == 0) {
             if (s->mainClosed[depth - 1]) break;
             for (int d = 0; d < depth - 1; ++d)
-                if (s->mainClosed[d]) passOn = true;
+                if (s->mainClosed[d]) passOn.take(0);
             continue;
         }
         win::TranslateMessage(&msg);
         win::DispatchMessageW(&msg);
     }
-    if (passOn) win::PostQuitMessage(0);
 }
 
 void dispatchQueuedMessages() {
     win::MSG msg{};
-    bool quit = false;
-    win::WPARAM quitCode = 0;
+    PassedOnQuit quit;
     while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
         if (msg.message == win::WM_QUIT) {
-            quit = true;
-            quitCode = msg.wParam;
+            quit.take(static_cast<int>(msg.wParam));
             continue;
         }
         win::TranslateMessage(&msg);
         win::DispatchMessageW(&msg);
     }
-    if (quit) win::PostQuitMessage(static_cast<int>(quitCode));
 }
 
 void readWidgetValues(WidgetState* s) {
@@ -222,7 +222,13 @@ void wgfin(void) {
         // What fails beneath the main widget (its windows made for want of memory), or what the
         // program's callback threw, ends it as sendok would: its windows go, without ending the
         // program, and the toolkit is left as after it, ready for the next; the routine's guard
-        // reports the failure, or throws the program's exception on to it.
+        // reports the failure, or throws the program's exception on to it. A nested main widget
+        // that the callback opened and had not run yet (wgini without its wgfin) ends first.
+        while (s->nestingDepth > depth) {
+            s->exitOnDestroy = 0;
+            s->destroyAfterLoop = 1;
+            endMainWidget(s, s->nestingDepth);
+        }
         s->exitOnDestroy = 0;
         s->destroyAfterLoop = 1;
         endMainWidget(s, depth);

@@ -67,11 +67,21 @@ win::BOOL runFileDialog(WidgetState* s, wchar_t* file, win::HWND owner) {
         b.lpstrInitialDir = nullptr;
     }
     b.lpstrFile = file;
+    // The block keeps no pointer to the answer's buffer or the directory's name, and the
+    // current directory is as it was, when the call ends, also when the program's exception
+    // from a callback that the dialog's loop ran passes through it.
+    struct Lent {
+        win::OPENFILENAMEW& b;
+        const wchar_t* saved;
+        bool restore;
+        ~Lent() {
+            b.lpstrFile = nullptr;
+            b.lpstrInitialDir = nullptr;
+            if (restore) win::SetCurrentDirectoryW(saved);
+        }
+    } lent{b, saved, restore};
     win::BOOL chosen = entry(&b);
     if (!chosen && !directory.empty()) copyWide(file, directory.c_str(), fileNameLength);
-    b.lpstrFile = nullptr;
-    b.lpstrInitialDir = nullptr;
-    if (restore) win::SetCurrentDirectoryW(saved);
     return chosen;
 }
 
@@ -138,13 +148,24 @@ extern "C" char* dwgfil(const char* title, const char* file, const char* mask) {
         b.Flags = win::OFN_EXPLORER | win::OFN_ENABLEHOOK;
         b.lpfnHook = fileDialogHook;
     }
-    win::BOOL chosen = runFileDialog(s, buffer.get(), nullptr);
-    s->dialogStatus = chosen ? 0 : 1;
-    b.lpstrTitle = nullptr;
-    b.lpstrFilter = emptyFilter;
-    if (top) {
-        b.Flags = 0;
-        b.lpfnHook = nullptr;
+    {
+        // The block is set back when the dialog ends, also when the program's exception from a
+        // callback that the dialog's loop ran passes through it: a later dialog finds no title
+        // or filter that is gone.
+        struct Reset {
+            win::OPENFILENAMEW& b;
+            bool top;
+            ~Reset() {
+                b.lpstrTitle = nullptr;
+                b.lpstrFilter = emptyFilter;
+                if (top) {
+                    b.Flags = 0;
+                    b.lpfnHook = nullptr;
+                }
+            }
+        } reset{b, top};
+        win::BOOL chosen = runFileDialog(s, buffer.get(), nullptr);
+        s->dialogStatus = chosen ? 0 : 1;
     }
 
     // The chosen name, or after a cancelled dialog the name given.

@@ -21,6 +21,24 @@ void initFileDialog(WidgetState* state, const wchar_t* filter, const wchar_t* de
 // separator opens the dialog in that directory. The current directory is kept.
 win::BOOL runFileDialog(WidgetState* state, wchar_t* file, win::HWND owner);
 
+// Lends the state's open-file block a filter for one dialog: the block has its filter of
+// before when the dialog's call ends, also when the program's exception from a callback that
+// the dialog's loop ran passes through it, and keeps no pointer to a filter that is gone.
+class LentFilter {
+public:
+    LentFilter(win::OPENFILENAMEW& block, const wchar_t* filter)
+        : block_(block), previous_(block.lpstrFilter) {
+        block.lpstrFilter = filter;
+    }
+    ~LentFilter() { block_.lpstrFilter = previous_; }
+    LentFilter(const LentFilter&) = delete;
+    LentFilter& operator=(const LentFilter&) = delete;
+
+private:
+    win::OPENFILENAMEW& block_;
+    const wchar_t* previous_;
+};
+
 // Centres the dialog's frame on the screen and puts it above all windows.
 win::UINT_PTR fileDialogHook(win::HWND dialog, win::UINT message, win::WPARAM first,
                              win::LPARAM second);

@@ -102,6 +102,33 @@ private:
     int added_ = 0;
 };
 
+// The dialog's window, which goes when the dialog's call ends, also when the program's
+// exception from a callback that the dialog's loop ran passes through it: nothing of it stays
+// on the screen, with records that are gone. Its going then ends no loop and no program.
+class DialogWindow {
+public:
+    DialogWindow(WidgetState* s, win::HWND window) : s_(s), window_(window) {}
+    ~DialogWindow() {
+        if (!win::IsWindow(window_)) return;
+        const uint8_t exit = s_->exitOnDestroy, quiet = s_->quietDestroy;
+        s_->exitOnDestroy = 0;
+        s_->quietDestroy = 1;
+        try {
+            win::DestroyWindow(window_);
+        } catch (...) {
+            // Gone as far as it could go; the exception already under way goes on.
+        }
+        s_->exitOnDestroy = exit;
+        s_->quietDestroy = quiet;
+    }
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+private:
+    WidgetState* s_;
+    win::HWND window_;
+};
+
 // The control of record index in the dialog, with the font; subclassed after it takes the
 // focus when focus is set.
 win::HWND addControl(WidgetState* s, int index, const wchar_t* cls, const wchar_t* text,
@@ -145,20 +172,19 @@ void runDialog(WidgetState* s, win::HWND dialog) {
     if (s->dialogPosition == 1)
         win::SetWindowPos(dialog, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     s->dialogOk = 0;
-    bool passOn = false;
+    PassedOnQuit passOn;
     win::MSG msg{};
     for (;;) {
         win::BOOL got = win::GetMessageW(&msg, nullptr, 0, 0);
         if (got < 0) break;
         if (got == 0) {
             if (!win::IsWindow(dialog)) break;
-            passOn = true;
+            passOn.take(0);
             continue;
         }
         win::TranslateMessage(&msg);
         win::DispatchMessageW(&msg);
     }
-    if (passOn) win::PostQuitMessage(0);
 }
 
 } // namespace
@@ -190,6 +216,7 @@ int dwglis(const char* prompt, const char* list, int selected) {
     DialogMetrics d = dialogMetrics(s);
     DialogRecords records(s);
     win::HWND dialog = makeDialogWindow(s, d, rows + promptLines + 1, *lines);
+    DialogWindow shown(s, dialog);
     int top = d.t + promptLines * d.lh + d.v;
     int index = records.add(TypeList, selected);
     win::HWND listBox = addControl(s, index, L"listbox", L"",
@@ -234,6 +261,7 @@ char* dwgtxt(const char* prompt, const char* defaultText) {
         DialogMetrics d = dialogMetrics(s);
         DialogRecords records(s);
         win::HWND dialog = makeDialogWindow(s, d, promptLines + 4, *lines);
+        DialogWindow shown(s, dialog);
         int top = d.t + promptLines * d.lh + d.v;
         copyWide(field.get(), result.get(), textBufferLength);
         int index = records.add(TypeDialogText, reinterpret_cast<intptr_t>(field.get()));

@@ -37,6 +37,26 @@ void dispatchQueuedMessages();
 // Runs the message loop of the main widget at depth until that main widget has closed.
 void runMainLoop(WidgetState* state, int depth);
 
+// A quit request that a loop took but that was meant for a loop outside it: posted again when
+// the loop ends, also when the program's exception from a callback passes through it, so that
+// the loop outside still ends.
+class PassedOnQuit {
+public:
+    PassedOnQuit() = default;
+    ~PassedOnQuit();
+    PassedOnQuit(const PassedOnQuit&) = delete;
+    PassedOnQuit& operator=(const PassedOnQuit&) = delete;
+
+    void take(int code) {
+        pending_ = true;
+        code_ = code;
+    }
+
+private:
+    bool pending_ = false;
+    int code_ = 0;
+};
+
 // The main widget record whose window or scrolling frame is window, or -1.
 int findMainWidget(const WidgetState* state, win::HWND window);
 

@@ -206,11 +206,11 @@ void chooseFile(WidgetState* s, int index, win::HWND w) {
     if (name == nullptr) return;
     Buffer<wchar_t> filter = fileFilter(s, mask != nullptr ? mask : L"");
     if (filter == nullptr) return;
-    win::OPENFILENAMEW& block = s->fileDialog;
-    const wchar_t* previous = block.lpstrFilter;
-    block.lpstrFilter = filter.get();
-    win::BOOL chosen = runFileDialog(s, name, w);
-    block.lpstrFilter = previous;
+    win::BOOL chosen = 0;
+    {
+        LentFilter lent(s->fileDialog, filter.get());
+        chosen = runFileDialog(s, name, w);
+    }
     if (!chosen) return;
     if (win::HWND text = liveWindow(s, field)) setTextQuietly(s, text, name);
     dispatchCallback(s, field);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,36 @@ protected:
 
 // The group limits, Mercator's 85 degrees, conical ranges across the equator and begins not
 // below their ends; a refused map leaves the plot at level 1.
+// What the program's own projection throws reaches the program's catch around the routine that
+// drew, as thrown, and is told as nothing (no lack of memory); the map goes on with the next
+// curve.
+TEST_F(MapAxes, TheProgramsExceptionFromItsProjectionReachesItsCatch) {
+    static bool throwing = false;
+    throwing = false;
+    setcbk(
+        [](float*, float*) {
+            if (throwing) throw std::runtime_error("mine");
+        },
+        "MYPR");
+    ASSERT_TRUE(map("MYPR", -180, 180, 90, -90, 90, 30));
+    const std::string before = captured();
+    const float xs[] = {0, 10, 20}, ys[] = {0, 10, 20};
+    throwing = true;
+    std::string caught;
+    try {
+        curvmp(xs, ys, 3);
+    } catch (const std::runtime_error& e) {
+        caught = e.what();
+    }
+    EXPECT_EQ(caught, "mine");
+    EXPECT_EQ(captured(), before);
+    throwing = false;
+    recording->steps.clear();
+    curvmp(xs, ys, 3);
+    EXPECT_GT(count(RecordedStep::Draw), 0);
+    EXPECT_EQ(ctx->session.plotLevel, 2);
+}
+
 TEST_F(MapAxes, RangeCheckRefusesWhatTheProjectionCannotShow) {
     struct Case {
         const char* key;

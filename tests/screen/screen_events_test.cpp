@@ -1,5 +1,6 @@
 // The waits and the input of graphics windows, answered by scripted input: the end of a page in
 // each end mode, its titles and keys, the six cursor-input modes, scroll bars and repainting.
+#include "platform/caller_exception.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_input.h"
 #include "screen/screen_primitives.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 using namespace kalvot;
@@ -187,6 +189,39 @@ TEST_F(ScreenEvents, ClickedPointsEndWithTheRightButton) {
     EXPECT_EQ(xs[1], 11);
     EXPECT_EQ(ys[1], 21);
     EXPECT_EQ(windows()->inputMode, 0);
+}
+
+// The program's exception from a callback that the input's loop ran (thrown here by the
+// script's step, as the callback's dispatch carries it) ends the input, and the page's wait
+// as well: a click afterwards is stored nowhere, the arrays of the call being gone, and the
+// window no longer waits.
+TEST_F(ScreenEvents, TheProgramsExceptionEndsTheInputAndTheWaitItPasses) {
+    const auto programThrows = [] {
+        throw win::CallerException{std::make_exception_ptr(std::runtime_error("mine"))};
+    };
+    ASSERT_TRUE(openScreen("XWIN"));
+    script::clickAt({10, 20});
+    script::run(programThrows, L"a callback that throws");
+    {
+        int xs[4] = {}, ys[4] = {}, n = -1, overflow = -1;
+        EXPECT_THROW(inputClickPoints(ctx, xs, ys, 4, &n, &overflow), win::CallerException);
+        EXPECT_EQ(xs[0], 10);
+    }
+    EXPECT_EQ(windows()->inputMode, 0);
+    EXPECT_EQ(windows()->inputX, nullptr);
+    script::clickAt({30, 40});
+    script::run([] { win::PostQuitMessage(0); }, L"end the wait");
+    waitForQuit(L"the click after");
+    EXPECT_EQ(windows()->inputCount, 0);
+
+    // The page's wait: the plot ends as ever before the exception goes on.
+    ctx->session.screenEndMode = 0;
+    script::run(programThrows, L"a callback that throws");
+    EXPECT_THROW(kalfin(), std::runtime_error);
+    EXPECT_EQ(ctx->session.plotLevel, 0);
+    ASSERT_TRUE(openScreen("XWIN"));
+    kalfin();
+    EXPECT_EQ(ctx->session.plotLevel, 0);
 }
 
 TEST_F(ScreenEvents, TheMovingMouseTracesFromThePressToTheRelease) {

@@ -1,10 +1,15 @@
 // The program's routines that the library calls, registered from C (tests/c/user_callbacks.c)
 // by value and by reference: the window routine after a resize, the pie routine, the projection.
 #include "c/user_callbacks.h"
+#include "kalvot.h"
+#include "platform/caller_exception.h"
 #include "screen/screen_fixture.h"
 #include "screen/user_callbacks.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
 
 using namespace kalvot;
 
@@ -110,4 +115,40 @@ TEST_F(UserCallbacks, PieAndWindowRoutinesWaitForAnOpenPlot) {
     EXPECT_EQ(ctx->plotOptions.pieCallbackOn, 0);
     ASSERT_TRUE(openScreen("XWIN"));
     EXPECT_EQ(ctx->screenDriver->windowCallback.function, nullptr);
+}
+
+// What a C++ program's own routine throws is the program's: from the window routine that kalfin
+// calls it reaches the program's catch around kalfin as thrown, not told as a lack of memory,
+// with the plot ended and the next one opening; from the projection it is carried on to the
+// guard of the routine that drew.
+TEST_F(UserCallbacks, AProgramsOwnExceptionFromItsRoutineReachesItsCatch) {
+    ASSERT_TRUE(openScreen("XWIN"));
+    wincbk([](int, int, int, int, int) { throw std::runtime_error("mine"); }, "SIZE");
+    resize(300, 200);
+    std::string caught;
+    try {
+        kalfin();
+    } catch (const std::runtime_error& e) {
+        caught = e.what();
+    }
+    EXPECT_EQ(caught, "mine");
+    EXPECT_EQ(ctx->session.plotLevel, 0);
+    EXPECT_EQ(captured().find("memory"), std::string::npos) << captured();
+
+    ASSERT_TRUE(openScreen("XWIN"));
+    setcbk([](float*, float*) { throw std::runtime_error("mine too"); }, "MYPR");
+    float x = 1, y = 2;
+    caught.clear();
+    try {
+        callProjectionCallback(ctx, &x, &y);
+    } catch (const win::CallerException& e) {
+        try {
+            std::rethrow_exception(e.thrown);
+        } catch (const std::runtime_error& thrown) {
+            caught = thrown.what();
+        }
+    }
+    EXPECT_EQ(caught, "mine too");
+    kalfin();
+    EXPECT_EQ(ctx->session.plotLevel, 0);
 }

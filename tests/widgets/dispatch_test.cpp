@@ -3,6 +3,7 @@
 #include "widget_probes.h"
 
 #include "kalvot.h"
+#include "platform/menu_internal.h"
 #include "widgets/table.h"
 #include "widgets/text_encoding.h"
 
@@ -229,6 +230,163 @@ TEST_F(Dispatch, AProgramsOwnExceptionFromACallbackReachesItsCatchAroundWgfin) {
     }
 }
 
+// Where a program's callback can run beneath a loop of the toolkit or the platform: the
+// callback of "open" runs the loop, and while it waits the callback of "throw" runs (its
+// command posted, as a timer's would be) and throws. Whether the exception reaches the catch
+// around wgfin or a catch inside the callback around the routine that ran the loop, the loop
+// leaves nothing behind: no window, no capture, no open menu, no owner held, no nested level,
+// no pointer in the file dialog's block; and the main widget after it runs to its OK.
+struct Beneath {
+    const char* name;
+    void (*open)();
+    bool postsThrow = true;
+    bool caughtInside = true; // the case can be caught inside the callback too
+};
+
+win::HWND throwBox = nullptr;
+
+const Beneath beneath[] = {
+    {"a nested main widget not yet run",
+     [] {
+         wgini("VERT");
+         throw std::runtime_error("mine");
+     },
+     false, false},
+    {"a nested main widget's loop",
+     [] {
+         int nested = wgini("VERT");
+         wglab(nested, "inner");
+         wgfin();
+     }},
+    {"the list dialog", [] { dwglis("pick", "a|b", 1); }},
+    {"the text dialog", [] { dwgtxt("name", "x"); }},
+    {"a message box", [] { dwgmsg("hello"); }},
+    {"the file dialog", [] { dwgfil("file", "a.txt", "*.txt"); }},
+    // The "&Exit" menu open (its loop holds the mouse) as Alt+E opens it. Only a routine's
+    // guard gives a catch inside a callback the program's exception: none runs this loop.
+    {"the menu bar's loop",
+     [] { win::SendMessageW(win::GetParent(throwBox), win::WM_SYSCOMMAND, win::SC_KEYMENU, L'e'); },
+     true, false},
+};
+
+TEST_F(Dispatch, AProgramsOwnExceptionPassingALoopLeavesNothingBehind) {
+    for (const Beneath& c : beneath) {
+        for (bool inside : {false, true}) {
+            if (inside && !c.caughtInside) continue;
+            const std::string name = std::string(c.name) + (inside ? ", caught inside" : "");
+            swgmod("AUTO");
+            int main = wgini("VERT");
+            int open = checkBox(main, L"open");
+            int thrower = checkBox(main, L"throw");
+            onClick(open);
+            onClick(thrower);
+            throwBox = window(thrower);
+            std::string caught;
+            clickHandler = [&](int id) {
+                if (id != open) throw std::runtime_error("mine");
+                if (!inside) return c.open();
+                try {
+                    c.open();
+                } catch (const std::runtime_error& e) {
+                    caught = e.what();
+                }
+            };
+            script::click(L"open");
+            if (c.postsThrow)
+                script::run([] {
+                    win::PostMessageW(win::GetParent(throwBox), win::WM_COMMAND,
+                                      win::MAKEWPARAM(static_cast<win::WORD>(win::GetWindowLongPtrW(
+                                                          throwBox, win::GWLP_ID)),
+                                                      win::BN_CLICKED),
+                                      reinterpret_cast<win::LPARAM>(throwBox));
+                });
+            if (inside) script::chooseMenu({L"&Exit", L"&OK"});
+            try {
+                wgfin();
+            } catch (const std::runtime_error& e) {
+                caught = e.what();
+            }
+            EXPECT_EQ(caught, "mine") << name;
+            EXPECT_FALSE(script::pending()) << name;
+            EXPECT_TRUE(script::visibleWindows().empty()) << name;
+            EXPECT_EQ(win::GetCapture(), nullptr) << name;
+            EXPECT_FALSE(win::detail::menuOpen()) << name;
+            EXPECT_EQ(state()->nestingDepth, 0) << name;
+            EXPECT_EQ(state()->fileDialog.lpstrTitle, nullptr) << name;
+            EXPECT_EQ(state()->fileDialog.lpstrFile, nullptr) << name;
+            EXPECT_EQ(state()->fileDialog.lpstrInitialDir, nullptr) << name;
+            // Only the message box of the case: no lack of memory is told.
+            for (const auto& box : boxes()) EXPECT_EQ(box.second, L"hello") << name;
+            clickHandler = nullptr;
+            script::clearActions();
+            // The next main widget opens and ends as ever.
+            const int next = wgini("VERT");
+            checkBox(next, L"again");
+            script::chooseMenu({L"&Exit", L"&OK"});
+            EXPECT_NO_THROW(wgfin()) << name;
+            EXPECT_FALSE(script::pending()) << name;
+            EXPECT_TRUE(script::visibleWindows().empty()) << name;
+            script::clearActions();
+            script::clearJournal();
+        }
+    }
+}
+
+// A press that holds the mouse: on a scale's scroll bar, whose loop follows the press and runs
+// the callback, and on a drop-down list, dropped, where the keys choose a line (the list goes up
+// before the choice is told). The callback throws: the mouse is let go, no drop-down
+// notification stays in force, and the next main widget runs to its OK.
+TEST_F(Dispatch, AProgramsOwnExceptionFromAPressThatHoldsTheMouseLetsItGo) {
+    struct Held {
+        const char* name;
+        int (*make)(Dispatch& test, int main);
+        void (*press)(win::HWND control);
+    } held[] = {
+        {"a scale's scroll bar",
+         [](Dispatch&, int main) { return wgscl(main, "scale", 0.0f, 10.0f, 5.0f, 0); },
+         [](win::HWND bar) {
+             win::RECT r{};
+             win::GetClientRect(bar, &r);
+             script::mouse(win::WM_LBUTTONDOWN, {r.right - 3, r.bottom / 2}, bar);
+         }},
+        {"a dropped list",
+         [](Dispatch& test, int main) {
+             return test.dropDown(main, {L"a", L"b"});
+         },
+         [](win::HWND box) {
+             script::mouse(win::WM_LBUTTONDOWN, {5, 5}, box);
+             script::pressKey(win::VK_DOWN);
+             script::pressEnter();
+         }},
+    };
+    for (const Held& h : held) {
+        swgmod("AUTO");
+        int main = wgini("VERT");
+        int id = h.make(*this, main);
+        onClick(id);
+        clickHandler = [](int) { throw std::runtime_error("mine"); };
+        h.press(window(id));
+        std::string caught;
+        try {
+            wgfin();
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        }
+        EXPECT_EQ(caught, "mine") << h.name;
+        EXPECT_FALSE(script::pending()) << h.name;
+        EXPECT_TRUE(script::visibleWindows().empty()) << h.name;
+        EXPECT_EQ(win::GetCapture(), nullptr) << h.name;
+        EXPECT_EQ(state()->inDropDown, 0) << h.name;
+        clickHandler = nullptr;
+        script::clearActions();
+        const int next = wgini("VERT");
+        checkBox(next, L"again");
+        script::chooseMenu({L"&Exit", L"&OK"});
+        EXPECT_NO_THROW(wgfin()) << h.name;
+        EXPECT_FALSE(script::pending()) << h.name;
+        script::clearActions();
+    }
+}
 } // namespace
 
 namespace {
