@@ -382,6 +382,34 @@ TEST_F(ToolkitUnderFailingAllocations, EachFailureGivesNotEnoughMemoryAndTheFail
     }
 }
 
+// wgini reports a lack of memory as the toolkit's routines do, by the box "Not enough memory"
+// captioned "wgini", at the toolkit's first use and inside a main widget already open alike;
+// never by warning 53.
+TEST_F(ToolkitUnderFailingAllocations, WginiReportsByTheToolkitsBox) {
+    for (void (*setUp)() : {noMainWidget, mainAlone}) {
+        const RoutineCase c{"wgini", setUp, [] { return static_cast<long long>(wgini("VERT")); },
+                            true, -1};
+        size_t before = 0;
+        checkUnderFailures(
+            c,
+            [&] {
+                restart();
+                c.setUp();
+                before = boxes().size();
+            },
+            [&] {
+                const auto shown = boxes();
+                bool box = false;
+                for (size_t i = before; i < shown.size(); ++i)
+                    box = box || (shown[i].first == L"wgini" &&
+                                  shown[i].second == L">>>> Not enough memory!");
+                std::fflush(warnings);
+                return box && std::ftell(warnings) == 0;
+            },
+            [](Kind, long long) {});
+    }
+}
+
 // A thread's first message when its queue cannot have memory: the post fails for want of
 // memory, and the queue is left as it was: the next message is posted and taken.
 TEST(ThreadQueueUnderFailingAllocations, TheNextMessageIsPostedAndTaken) {
