@@ -410,6 +410,35 @@ TEST_F(ToolkitUnderFailingAllocations, WginiReportsByTheToolkitsBox) {
     }
 }
 
+// The list dialog with the n-th allocation beneath it failing, for every n: a dialog that
+// fails leaves no window behind, ends no loop (no WM_QUIT waits), and the next one is answered.
+TEST_F(ToolkitUnderFailingAllocations, AListDialogThatFailsLeavesNoWindowBehind) {
+    for (long long skip = 0;; ++skip) {
+        restart();
+        const size_t windowsBefore = win::detail::allWindows().size();
+        // A second time for a run whose first click was what failed.
+        win::script::click(L"OK");
+        win::script::click(L"OK");
+        failNew(skip);
+        const int result = dwglis("Pick", "one|two|three", 2);
+        const bool failed = clearNewFault();
+        win::script::clearActions();
+        EXPECT_EQ(win::detail::allWindows().size(), windowsBefore) << "allocation " << skip;
+        win::MSG msg{};
+        EXPECT_FALSE(win::PeekMessageW(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE))
+            << "allocation " << skip;
+        EXPECT_TRUE(state() == nullptr || state()->recordCount == 0) << "allocation " << skip;
+        if (!failed) {
+            EXPECT_EQ(result, 2);
+            EXPECT_GT(skip, 10);
+            break;
+        }
+        win::script::click(L"OK");
+        EXPECT_EQ(dwglis("Pick", "one|two|three", 2), 2) << "allocation " << skip;
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
 // A thread's first message when its queue cannot have memory: the post fails for want of
 // memory, and the queue is left as it was: the next message is posted and taken.
 TEST(ThreadQueueUnderFailingAllocations, TheNextMessageIsPostedAndTaken) {
