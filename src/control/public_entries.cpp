@@ -499,7 +499,7 @@ void incfil(const char* name) {
     kalvot::guarded(kalvot::Reporter::Plotting, "incfil", [&] { kalvot_internal_incfil(name); });
 }
 int wgini(const char* layout) {
-    return kalvot::guarded<int>(kalvot::Reporter::Plotting, "wgini", -1, [&] { return kalvot_internal_wgini(layout); });
+    return kalvot::guarded<int>(kalvot::Reporter::Toolkit, "wgini", -1, [&] { return kalvot_internal_wgini(layout); });
 }
 int wgbas(int parent, const char* layout) {
     return kalvot::guarded<int>(kalvot::Reporter::Toolkit, "wgbas", -1, [&] { return kalvot_internal_wgbas(parent, layout); });

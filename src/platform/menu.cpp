@@ -85,14 +85,14 @@ bool locate(HMENU menu, UINT item, UINT flags, Menu** owner, size_t* index) {
 
 namespace detail {
 
+// Needs no memory: a window's destruction takes its menus with it.
 void destroyMenuTree(HMENU menu) {
-    Menu* m = findMenu(menu);
-    if (m == nullptr) return;
-    std::vector<HMENU> popups;
+    auto it = menus().find(reinterpret_cast<uintptr_t>(menu));
+    if (it == menus().end()) return;
+    const std::unique_ptr<Menu> m = std::move(it->second);
+    menus().erase(it);
     for (const MenuItem& entry : m->items)
-        if (entry.popup != nullptr) popups.push_back(entry.popup);
-    menus().erase(reinterpret_cast<uintptr_t>(menu));
-    for (HMENU popup : popups) destroyMenuTree(popup);
+        if (entry.popup != nullptr) destroyMenuTree(entry.popup);
 }
 
 HMENU createSystemMenu() {

@@ -10,6 +10,7 @@
 #include "platform/window_table.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -151,6 +152,58 @@ void resetWindows() {
     t.cursor = {};
 }
 
+namespace {
+
+// The focus and the active window before a window's creation began.
+struct CreationBefore {
+    HWND focus;
+    HWND active;
+};
+
+bool standsOutside(HWND hwnd, HWND tree) {
+    Window* w = liveWindow(hwnd);
+    return w != nullptr && !w->destroying && !isWithin(hwnd, tree);
+}
+
+// A window taken away with its children, as if it had never been: it leaves every list it
+// joined, no procedure hears of it, and the objects go once no procedure works on them.
+// Needs no memory.
+void forgetTree(HWND hwnd) noexcept {
+    Window* w = anyWindow(hwnd);
+    if (w == nullptr) return;
+    for (HWND child : w->children) forgetTree(child);
+    WindowTable& t = table();
+    endPaintRequest(w);
+    removeHandle(t.zOrder, hwnd);
+    removeHandle(t.activation, hwnd);
+    if (w->systemMenu != nullptr) destroyMenuTree(w->systemMenu);
+    w->systemMenu = nullptr;
+    if (!w->isChild()) presenter().windowDestroyed(hwnd);
+    forgetWindowPixels(hwnd);
+    w->style &= ~WS_VISIBLE;
+    w->destroying = w->destroyed = true;
+    if (w->procedureDepth == 0) release(w);
+}
+
+// What failed beneath a window's creation (memory, or an exception of a procedure) leaves the
+// window layer as it was before it: the window and the windows made inside it are forgotten
+// without messages, since the program never had their handles, and the focus and the
+// activation that went to them go back where they were. The menu given stays the caller's.
+void abandonCreation(HWND hwnd, const CreationBefore& before) noexcept {
+    WindowTable& t = table();
+    Window* w = anyWindow(hwnd);
+    if (w == nullptr) return;
+    if (w->isChild())
+        if (Window* parent = anyWindow(w->parent)) removeHandle(parent->children, hwnd);
+    const bool focusInside = t.focus != nullptr && isWithin(t.focus, hwnd);
+    const bool activeInside = t.active != nullptr && isWithin(t.active, hwnd);
+    forgetTree(hwnd);
+    if (focusInside) t.focus = standsOutside(before.focus, hwnd) ? before.focus : nullptr;
+    if (activeInside) t.active = standsOutside(before.active, hwnd) ? before.active : nullptr;
+}
+
+} // namespace
+
 } // namespace detail
 
 using detail::anyWindow;
@@ -195,30 +248,37 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     w->rect = detail::boundedRect(x, y, width, height);
     HWND hwnd = w->handle;
-    detail::table().windows[reinterpret_cast<uintptr_t>(hwnd)] = std::move(owned);
-    if (child)
-        liveWindow(parent)->children.push_back(hwnd);
-    else
-        detail::table().zOrder.insert(detail::table().zOrder.begin(), hwnd);
-
-    if (Observer* o = observer())
-        o->windowCreated(hwnd, windowClass->name, windowName == nullptr ? L"" : windowName, style);
+    const detail::CreationBefore before{detail::table().focus, detail::table().active};
+    detail::table().windows.try_emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(owned));
 
     detail::KeepAlive keep(w);
-    CREATESTRUCTW create{
-        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
-        windowName, className, exStyle};
-    if (!detail::callProcedure(w, w->proc, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
-        w->destroying) {
-        if (!w->destroying) DestroyWindow(hwnd);
-        return nullptr;
+    try {
+        if (child)
+            liveWindow(parent)->children.push_back(hwnd);
+        else
+            detail::table().zOrder.insert(detail::table().zOrder.begin(), hwnd);
+        CREATESTRUCTW create{
+            param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+            windowName, className, exStyle};
+        if (!detail::callProcedure(w, w->proc, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+            w->destroying) {
+            if (!w->destroying) DestroyWindow(hwnd);
+            return nullptr;
+        }
+        if (detail::callProcedure(w, w->proc, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) ==
+            -1) {
+            DestroyWindow(hwnd);
+            return nullptr;
+        }
+        if (w->destroying) return nullptr;
+        if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
+        if (Observer* o = observer())
+            o->windowCreated(hwnd, windowClass->name, windowName == nullptr ? L"" : windowName,
+                             style);
+    } catch (...) {
+        detail::abandonCreation(hwnd, before);
+        throw;
     }
-    if (detail::callProcedure(w, w->proc, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if (w->destroying) return nullptr;
-    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return hwnd;
 }
 
@@ -233,22 +293,48 @@ BOOL DestroyWindow(HWND hwnd) {
     detail::KeepAlive keep(w);
     auto& t = detail::table();
 
-    for (HWND other : detail::topLevelWindows()) {
-        Window* o = liveWindow(other);
-        if (o != nullptr && o->owner == hwnd && !o->destroying) DestroyWindow(other);
-    }
-
+    // The memory the destruction needs is had before anything changes: a failure leaves the
+    // window as it was. From then on it runs to its end, and an exception that a procedure
+    // throws on the way goes on to the caller after it (a test's unwinding at once).
+    std::vector<HWND> owned;
+    for (HWND other : t.zOrder)
+        if (Window* o = liveWindow(other); o != nullptr && o->owner == hwnd && !o->destroying)
+            owned.push_back(other);
     std::vector<HWND> tree;
     detail::collectTree(hwnd, tree);
+    std::exception_ptr thrown;
+    const auto completing = [&thrown](auto step) {
+        try {
+            step();
+        } catch (const ObserverUnwind&) {
+            throw;
+        } catch (...) {
+            if (!thrown) thrown = std::current_exception();
+        }
+    };
+
+    for (HWND other : owned)
+        if (Window* o = liveWindow(other); o != nullptr && !o->destroying)
+            completing([other] { DestroyWindow(other); });
+    // A procedure of an owned window may have destroyed this one or changed its children.
+    if (w->destroying) {
+        if (thrown) std::rethrow_exception(thrown);
+        return TRUE;
+    }
+    tree.clear();
+    detail::collectTree(hwnd, tree);
+
     for (HWND h : tree) anyWindow(h)->destroying = true;
     w->style &= ~WS_VISIBLE;
     bool hadFocus = t.focus != nullptr && detail::isWithin(t.focus, hwnd);
     if (hadFocus) t.focus = nullptr;
 
     for (HWND h : tree)
-        if (Window* d = anyWindow(h)) detail::callProcedure(d, d->proc, WM_DESTROY, 0, 0);
+        if (Window* d = anyWindow(h))
+            completing([d] { detail::callProcedure(d, d->proc, WM_DESTROY, 0, 0); });
     for (auto it = tree.rbegin(); it != tree.rend(); ++it)
-        if (Window* d = anyWindow(*it)) detail::callProcedure(d, d->proc, WM_NCDESTROY, 0, 0);
+        if (Window* d = anyWindow(*it))
+            completing([d] { detail::callProcedure(d, d->proc, WM_NCDESTROY, 0, 0); });
 
     if (w->isChild()) {
         if (Window* parent = anyWindow(w->parent)) detail::removeHandle(parent->children, hwnd);
@@ -256,21 +342,23 @@ BOOL DestroyWindow(HWND hwnd) {
         detail::removeHandle(t.zOrder, hwnd);
         detail::removeHandle(t.activation, hwnd);
         if (w->menu != nullptr) detail::destroyMenuTree(w->menu);
-        presenter().windowDestroyed(hwnd);
+        completing([hwnd] { presenter().windowDestroyed(hwnd); });
     }
     for (HWND h : tree) {
         Window* d = anyWindow(h);
         if (d->systemMenu != nullptr) detail::destroyMenuTree(d->systemMenu);
         d->systemMenu = nullptr;
         d->destroyed = true;
-        detail::forgetWindowPixels(h);
+        completing([h] { detail::forgetWindowPixels(h); });
     }
     if (t.focus != nullptr && detail::isWithin(t.focus, hwnd)) t.focus = nullptr;
-    if (t.active != nullptr && detail::isWithin(t.active, hwnd)) detail::activateNext(hwnd);
+    if (t.active != nullptr && detail::isWithin(t.active, hwnd))
+        completing([hwnd] { detail::activateNext(hwnd); });
     for (HWND h : tree)
         if (h != hwnd)
             if (Window* d = anyWindow(h); d != nullptr && d->procedureDepth == 0)
                 detail::release(d);
+    if (thrown) std::rethrow_exception(thrown);
     return TRUE;
 }
 

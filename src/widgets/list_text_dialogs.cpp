@@ -38,10 +38,41 @@ void applyFont(const WidgetState* s, win::HWND w) {
                           win::TRUE);
 }
 
+// The dialog's window while it is made and answered. It goes when the dialog's call ends, also
+// when a failure beneath the routine (for want of memory) or the program's exception from a
+// callback that the dialog's loop ran passes through it: nothing of it stays on the screen,
+// with records that are gone. Its going then ends no loop and no program.
+class DialogWindow {
+public:
+    explicit DialogWindow(WidgetState* s) : s_(s) {}
+    ~DialogWindow() {
+        if (window == nullptr || !win::IsWindow(window)) return;
+        const uint8_t quiet = s_->quietDestroy, exitOnDestroy = s_->exitOnDestroy;
+        s_->quietDestroy = 1;
+        s_->exitOnDestroy = 0;
+        try {
+            win::DestroyWindow(window);
+        } catch (...) {
+            // Gone as far as it could go; the exception already under way goes on.
+        }
+        s_->quietDestroy = quiet;
+        s_->exitOnDestroy = exitOnDestroy;
+    }
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    win::HWND window = nullptr;
+
+private:
+    WidgetState* s_;
+};
+
 // The dialog's window for `lines` lines of content, centred on the screen, with one static
-// line per part of the prompt.
-win::HWND makeDialogWindow(const WidgetState* s, const DialogMetrics& d, int lines,
-                           const std::vector<std::wstring>& prompt) {
+// line per part of the prompt; false, with the box "Not enough memory", when the window could
+// not be made.
+bool makeDialogWindow(const WidgetState* s, const DialogMetrics& d, int lines,
+                      const std::vector<std::wstring>& prompt, DialogWindow& dialog,
+                      const char* routine) {
     const ToolkitStatics& t = toolkitStatics();
     const ScreenMetrics& screen = t.screen;
     int frame = 2 * (d.m + screen.frameWidth);
@@ -52,16 +83,21 @@ win::HWND makeDialogWindow(const WidgetState* s, const DialogMetrics& d, int lin
                                        static_cast<float>(frame))
                     : d.dw + frame;
     int height = lines * d.lh + 2 * (d.t + screen.frameHeight + screen.captionHeight) + d.v;
-    win::HWND dialog = win::CreateWindowExW(
+    dialog.window = win::CreateWindowExW(
         0, L"MainWidget", s->title, win::WS_OVERLAPPEDWINDOW, (screen.screenWidth - width) / 2,
         (screen.screenHeight - height) / 2, width, height, nullptr, nullptr, t.instance, nullptr);
+    if (dialog.window == nullptr) {
+        widgetError("Not enough memory", routine);
+        return false;
+    }
     for (size_t k = 0; k < prompt.size(); ++k) {
-        win::HWND line = win::CreateWindowExW(
-            0, L"static", prompt[k].c_str(), win::WS_CHILD | win::WS_VISIBLE | win::SS_LEFT, d.m,
-            d.t + static_cast<int>(k) * d.lh, d.dw, d.lh, dialog, nullptr, t.instance, nullptr);
+        win::HWND line = win::CreateWindowExW(0, L"static", prompt[k].c_str(),
+                                              win::WS_CHILD | win::WS_VISIBLE | win::SS_LEFT, d.m,
+                                              d.t + static_cast<int>(k) * d.lh, d.dw, d.lh,
+                                              dialog.window, nullptr, t.instance, nullptr);
         applyFont(s, line);
     }
-    return dialog;
+    return true;
 }
 
 // The three records of an open dialog, after the existing ones. They are set up afresh,
@@ -100,33 +136,6 @@ private:
     int focus_;
     uint8_t exit_;
     int added_ = 0;
-};
-
-// The dialog's window, which goes when the dialog's call ends, also when the program's
-// exception from a callback that the dialog's loop ran passes through it: nothing of it stays
-// on the screen, with records that are gone. Its going then ends no loop and no program.
-class DialogWindow {
-public:
-    DialogWindow(WidgetState* s, win::HWND window) : s_(s), window_(window) {}
-    ~DialogWindow() {
-        if (!win::IsWindow(window_)) return;
-        const uint8_t exit = s_->exitOnDestroy, quiet = s_->quietDestroy;
-        s_->exitOnDestroy = 0;
-        s_->quietDestroy = 1;
-        try {
-            win::DestroyWindow(window_);
-        } catch (...) {
-            // Gone as far as it could go; the exception already under way goes on.
-        }
-        s_->exitOnDestroy = exit;
-        s_->quietDestroy = quiet;
-    }
-    DialogWindow(const DialogWindow&) = delete;
-    DialogWindow& operator=(const DialogWindow&) = delete;
-
-private:
-    WidgetState* s_;
-    win::HWND window_;
 };
 
 // The control of record index in the dialog, with the font; subclassed after it takes the
@@ -215,8 +224,9 @@ int dwglis(const char* prompt, const char* list, int selected) {
     int rows = std::min(n + 1, maxVisibleRows);
     DialogMetrics d = dialogMetrics(s);
     DialogRecords records(s);
-    win::HWND dialog = makeDialogWindow(s, d, rows + promptLines + 1, *lines);
-    DialogWindow shown(s, dialog);
+    DialogWindow made(s);
+    if (!makeDialogWindow(s, d, rows + promptLines + 1, *lines, made, "dwglis")) return -1;
+    const win::HWND dialog = made.window;
     int top = d.t + promptLines * d.lh + d.v;
     int index = records.add(TypeList, selected);
     win::HWND listBox = addControl(s, index, L"listbox", L"",
@@ -260,8 +270,9 @@ char* dwgtxt(const char* prompt, const char* defaultText) {
         int promptLines = static_cast<int>(lines->size());
         DialogMetrics d = dialogMetrics(s);
         DialogRecords records(s);
-        win::HWND dialog = makeDialogWindow(s, d, promptLines + 4, *lines);
-        DialogWindow shown(s, dialog);
+        DialogWindow made(s);
+        if (!makeDialogWindow(s, d, promptLines + 4, *lines, made, "dwgtxt")) return nullptr;
+        const win::HWND dialog = made.window;
         int top = d.t + promptLines * d.lh + d.v;
         copyWide(field.get(), result.get(), textBufferLength);
         int index = records.add(TypeDialogText, reinterpret_cast<intptr_t>(field.get()));

@@ -286,8 +286,9 @@ win::HMENU createMenuBar(const WidgetState* s) {
 }
 
 // The main widget's windows, not shown yet: one window, or with scrolling a frame with the
-// scroll bars around a client window of the main widget's size.
-void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
+// scroll bars around a client window of the main widget's size. False when a window could not
+// be made.
+bool createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
     const ToolkitStatics& t = toolkitStatics();
     const int depth = s->nestingDepth;
     WidgetRecord& r = s->records[i];
@@ -317,9 +318,11 @@ void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
         s->frameWindow = win::CreateWindowExW(
             0, L"MainWidget", s->title, style | win::WS_HSCROLL | win::WS_VSCROLL, g->x, g->y,
             width, height, nullptr, s->menuBar, t.instance, nullptr);
+        if (s->frameWindow == nullptr) return false;
         s->clientWindow =
             win::CreateWindowExW(0, L"MainWidget", L"", win::WS_CHILD | win::WS_VISIBLE, 0, 0,
                                  g->width, g->height, s->frameWindow, nullptr, t.instance, nullptr);
+        if (s->clientWindow == nullptr) return false;
         r.parent = reinterpret_cast<intptr_t>(s->frameWindow);
         win::ShowWindow(s->frameWindow, t.showCommand);
         win::UpdateWindow(s->frameWindow);
@@ -327,6 +330,7 @@ void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
         s->frameWindow = nullptr;
         s->clientWindow = win::CreateWindowExW(0, L"MainWidget", s->title, style, g->x, g->y, width,
                                                height, nullptr, s->menuBar, t.instance, nullptr);
+        if (s->clientWindow == nullptr) return false;
     }
     s->windows[i] = s->clientWindow;
     std::copy(std::begin(s->title), std::end(s->title), s->mainTitles[depth - 1].begin());
@@ -338,6 +342,7 @@ void createMainWindows(WidgetState* s, int i, WidgetGeometry* g) {
     if ((r.colourFlags & OwnBackColour) && depth == 1)
         win::SetClassLongPtrW(s->clientWindow, win::GCLP_HBRBACKGROUND,
                               reinterpret_cast<intptr_t>(s->brushes[i]));
+    return true;
 }
 
 // What wgini finds before it opens a main widget.
@@ -410,14 +415,20 @@ int wgini(const char* layout) {
                                   s->menuBar};
     openNestingLevel(s);
     const int i = s->recordCount;
+    bool made = false;
     try {
         addMainRecord(s, n, g);
         placeMainWidget(s, s->records[i], g);
         s->menuBar = createMenuBar(s);
-        createMainWindows(s, i, g);
+        made = createMainWindows(s, i, g);
     } catch (...) {
         abandonMainWidget(s, i, g, before);
         throw;
+    }
+    if (!made) {
+        abandonMainWidget(s, i, g, before);
+        widgetError("Not enough memory", "wgini");
+        return -1;
     }
     return i + 1;
 }

@@ -6,9 +6,11 @@
 #include "devices/plot_fixture.h"
 #include "kalvot.h"
 #include "platform/allocation.h"
+#include "platform/window_internal.h"
 #include "widgets/toolkit_fixture.h"
 
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <random>
 #include <string_view>
@@ -380,6 +382,63 @@ TEST_F(ToolkitUnderFailingAllocations, EachFailureGivesNotEnoughMemoryAndTheFail
     }
 }
 
+// wgini reports a lack of memory as the toolkit's routines do, by the box "Not enough memory"
+// captioned "wgini", at the toolkit's first use and inside a main widget already open alike;
+// never by warning 53.
+TEST_F(ToolkitUnderFailingAllocations, WginiReportsByTheToolkitsBox) {
+    for (void (*setUp)() : {noMainWidget, mainAlone}) {
+        const RoutineCase c{"wgini", setUp, [] { return static_cast<long long>(wgini("VERT")); },
+                            true, -1};
+        size_t before = 0;
+        checkUnderFailures(
+            c,
+            [&] {
+                restart();
+                c.setUp();
+                before = boxes().size();
+            },
+            [&] {
+                const auto shown = boxes();
+                bool box = false;
+                for (size_t i = before; i < shown.size(); ++i)
+                    box = box || (shown[i].first == L"wgini" &&
+                                  shown[i].second == L">>>> Not enough memory!");
+                std::fflush(warnings);
+                return box && std::ftell(warnings) == 0;
+            },
+            [](Kind, long long) {});
+    }
+}
+
+// The list dialog with the n-th allocation beneath it failing, for every n: a dialog that
+// fails leaves no window behind, ends no loop (no WM_QUIT waits), and the next one is answered.
+TEST_F(ToolkitUnderFailingAllocations, AListDialogThatFailsLeavesNoWindowBehind) {
+    for (long long skip = 0;; ++skip) {
+        restart();
+        const size_t windowsBefore = win::detail::allWindows().size();
+        // A second time for a run whose first click was what failed.
+        win::script::click(L"OK");
+        win::script::click(L"OK");
+        failNew(skip);
+        const int result = dwglis("Pick", "one|two|three", 2);
+        const bool failed = clearNewFault();
+        win::script::clearActions();
+        EXPECT_EQ(win::detail::allWindows().size(), windowsBefore) << "allocation " << skip;
+        win::MSG msg{};
+        EXPECT_FALSE(win::PeekMessageW(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE))
+            << "allocation " << skip;
+        EXPECT_TRUE(state() == nullptr || state()->recordCount == 0) << "allocation " << skip;
+        if (!failed) {
+            EXPECT_EQ(result, 2);
+            EXPECT_GT(skip, 10);
+            break;
+        }
+        win::script::click(L"OK");
+        EXPECT_EQ(dwglis("Pick", "one|two|three", 2), 2) << "allocation " << skip;
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
 // A thread's first message when its queue cannot have memory: the post fails for want of
 // memory, and the queue is left as it was: the next message is posted and taken.
 TEST(ThreadQueueUnderFailingAllocations, TheNextMessageIsPostedAndTaken) {
@@ -400,6 +459,178 @@ TEST(ThreadQueueUnderFailingAllocations, TheNextMessageIsPostedAndTaken) {
         EXPECT_EQ(msg.wParam, 2u);
         EXPECT_FALSE(win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE));
     }).join();
+}
+
+} // namespace
+
+// --- Windows made and destroyed under failing allocations ---------------------------------
+
+namespace {
+
+namespace windows = win::detail;
+
+// The window layer as a test sees it: the windows that exist, the top-level windows in their
+// order, the focus and the active window; and whether every child a window names exists, and
+// names it as its parent.
+struct WindowLayer {
+    size_t count = 0;
+    std::vector<win::HWND> topLevel;
+    win::HWND focus = nullptr;
+    win::HWND active = nullptr;
+    bool operator==(const WindowLayer&) const = default;
+};
+
+WindowLayer windowLayer() {
+    return {windows::allWindows().size(), windows::topLevelWindows(), win::GetFocus(),
+            win::GetActiveWindow()};
+}
+
+bool childrenExist() {
+    for (windows::Window* w : windows::allWindows())
+        for (win::HWND child : w->children) {
+            windows::Window* c = windows::anyWindow(child);
+            if (c == nullptr || c->parent != w->handle) return false;
+        }
+    for (win::HWND h : windows::topLevelWindows())
+        if (windows::liveWindow(h) == nullptr) return false;
+    return true;
+}
+
+// A top-level window that makes its controls as it is created: a button and a combo box.
+win::LRESULT panelProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    if (message == win::WM_CREATE) {
+        if (win::CreateWindowExW(0, L"button", L"&Go", win::WS_CHILD | win::WS_VISIBLE, 4, 4, 60,
+                                 20, hwnd, reinterpret_cast<win::HMENU>(1), nullptr,
+                                 nullptr) == nullptr ||
+            win::CreateWindowExW(0, L"combobox", L"", win::WS_CHILD | win::WS_VISIBLE, 4, 30, 80,
+                                 100, hwnd, reinterpret_cast<win::HMENU>(2), nullptr,
+                                 nullptr) == nullptr)
+            return -1;
+        return 0;
+    }
+    return win::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowsUnderFailingAllocations : public Toolkit {
+protected:
+    void SetUp() override {
+        Toolkit::SetUp();
+        win::WNDCLASSW panel{};
+        panel.lpfnWndProc = panelProc;
+        panel.lpszClassName = L"FailingPanel";
+        win::RegisterClassW(&panel); // once per process; later calls find it
+        main = win::CreateWindowExW(0, L"FailingPanel", L"Main",
+                                    win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 300, 200,
+                                    nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(main, nullptr);
+        win::SetFocus(win::GetDlgItem(main, 1));
+    }
+    // A menu bar with a popup, for a window that takes it.
+    static win::HMENU menuBar() {
+        win::HMENU bar = win::CreateMenu();
+        win::HMENU popup = win::CreatePopupMenu();
+        win::AppendMenuW(popup, win::MF_STRING, 10, L"&Open");
+        win::AppendMenuW(bar, win::MF_POPUP, reinterpret_cast<uintptr_t>(popup), L"&File");
+        return bar;
+    }
+    win::HWND main = nullptr;
+};
+
+// Each creation, with the n-th allocation beneath it failing for every n until it goes through:
+// it gives no window, or the window whole; one that failed leaves the window layer as it was
+// (the same windows, none a child of the one that never was, the focus and the activation
+// where they were), and the same creation then goes through.
+TEST_F(WindowsUnderFailingAllocations, AFailedCreationLeavesTheWindowsAsTheyWere) {
+    struct Case {
+        const char* what;
+        std::function<win::HWND(win::HMENU)> create;
+        bool takesMenu;
+    };
+    const Case cases[] = {
+        {"a combo box",
+         [this](win::HMENU) {
+             return win::CreateWindowExW(0, L"combobox", L"", win::WS_CHILD | win::WS_VISIBLE, 4,
+                                         60, 80, 100, main, reinterpret_cast<win::HMENU>(3),
+                                         nullptr, nullptr);
+         },
+         false},
+        {"a shown top-level window with a menu and controls",
+         [this](win::HMENU menu) {
+             return win::CreateWindowExW(0, L"FailingPanel", L"Second",
+                                         win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 20, 20, 300,
+                                         200, main, menu, nullptr, nullptr);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        long long skip = 0;
+        for (;; ++skip) {
+            const WindowLayer before = windowLayer();
+            win::HMENU menu = c.takesMenu ? menuBar() : nullptr;
+            failNew(skip);
+            win::HWND made = nullptr;
+            bool thrown = false;
+            try {
+                made = c.create(menu);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+            if (!clearNewFault()) {
+                ASSERT_NE(made, nullptr) << c.what;
+                win::DestroyWindow(made);
+                break;
+            }
+            if (made != nullptr) {
+                win::DestroyWindow(made);
+                continue;
+            }
+            EXPECT_TRUE(thrown) << c.what << ", allocation " << skip;
+            EXPECT_TRUE(windowLayer() == before) << c.what << ", allocation " << skip;
+            EXPECT_TRUE(childrenExist()) << c.what << ", allocation " << skip;
+            // The menu stays the caller's.
+            if (menu != nullptr) EXPECT_TRUE(win::DestroyMenu(menu)) << c.what;
+            // The same creation goes through.
+            win::HMENU again = c.takesMenu ? menuBar() : nullptr;
+            win::HWND next = c.create(again);
+            ASSERT_NE(next, nullptr) << c.what << ", allocation " << skip;
+            win::DestroyWindow(next);
+            ASSERT_TRUE(windowLayer().count == before.count) << c.what;
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_GT(skip, 5) << c.what;
+    }
+}
+
+// Destroying a window with a menu and controls, with the n-th allocation beneath it failing:
+// it is destroyed whole, or nothing of it is.
+TEST_F(WindowsUnderFailingAllocations, ADestructionEndsWholeOrChangesNothing) {
+    for (long long skip = 0;; ++skip) {
+        win::HWND second = win::CreateWindowExW(0, L"FailingPanel", L"Second",
+                                                win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 20, 20,
+                                                300, 200, main, menuBar(), nullptr, nullptr);
+        ASSERT_NE(second, nullptr);
+        const WindowLayer before = windowLayer();
+        failNew(skip);
+        bool thrown = false;
+        win::BOOL destroyed = win::FALSE;
+        try {
+            destroyed = win::DestroyWindow(second);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        const bool failed = clearNewFault();
+        EXPECT_TRUE(childrenExist()) << "allocation " << skip;
+        if (thrown) {
+            EXPECT_TRUE(windowLayer() == before) << "allocation " << skip;
+            EXPECT_TRUE(win::IsWindow(second)) << "allocation " << skip;
+            ASSERT_TRUE(win::DestroyWindow(second)) << "allocation " << skip;
+        } else {
+            EXPECT_TRUE(destroyed) << "allocation " << skip;
+        }
+        EXPECT_FALSE(win::IsWindow(second)) << "allocation " << skip;
+        EXPECT_EQ(windowLayer().count, before.count - 3) << "allocation " << skip;
+        if (!failed || ::testing::Test::HasFailure()) break;
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "platform/threads.h"
+#include "platform/window_internal.h"
 #include "test_window.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 using namespace win;
@@ -68,6 +70,54 @@ TEST_F(Windows, DestructionGoesToOwnedWindowsThenTheWindowThenItsChildren) {
     EXPECT_EQ(order, expected);
     for (HWND h : {main, panel, inner, tip}) EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(DestroyWindow(main));
+}
+
+// A procedure's exception ends the window's destruction all the same, and goes on to the
+// caller after it: the window and its children are gone, each heard WM_DESTROY and
+// WM_NCDESTROY.
+TEST_F(Windows, AnExceptionOfAProcedureEndsTheDestructionAndGoesOn) {
+    HWND main = topLevel();
+    HWND panel = child(main, L"Recording", L"panel", 0, 1);
+    HWND inner = child(panel, L"Recording", L"inner", 0, 2);
+    const size_t before = detail::allWindows().size();
+    handler() = [panel](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (hwnd == panel && message == WM_DESTROY) throw std::runtime_error("panel");
+        return std::nullopt;
+    };
+    received().clear();
+    EXPECT_THROW(DestroyWindow(main), std::runtime_error);
+    handler() = nullptr;
+    for (HWND h : {main, panel, inner}) {
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(messagesTo(h, {WM_DESTROY, WM_NCDESTROY}).size(), 2u);
+    }
+    EXPECT_EQ(detail::allWindows().size(), before - 3);
+}
+
+// An exception beneath a window's creation (here a procedure's, in the creation of a control
+// inside it) takes the window and what was made inside it away unheard of: no WM_DESTROY, the
+// parent holds no child of it, and the next creation goes through.
+TEST_F(Windows, AnExceptionBeneathACreationLeavesNoWindowBehind) {
+    HWND main = topLevel();
+    const size_t before = detail::allWindows().size();
+    handler() = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CREATE && GetDlgCtrlID(hwnd) == 1) {
+            child(hwnd, L"button", L"inside", 0, 3);
+            throw std::runtime_error("create");
+        }
+        return std::nullopt;
+    };
+    received().clear();
+    EXPECT_THROW(child(main, L"Recording", L"panel", 0, 1), std::runtime_error);
+    handler() = nullptr;
+    EXPECT_EQ(detail::allWindows().size(), before);
+    EXPECT_EQ(GetDlgItem(main, 1), nullptr);
+    EXPECT_TRUE(detail::liveWindow(main)->children.empty());
+    for (const Received& r : received())
+        EXPECT_TRUE(r.message != WM_DESTROY && r.message != WM_NCDESTROY);
+    for (const script::Event& e : script::events(script::EventKind::WindowCreated))
+        EXPECT_NE(e.text, L"panel");
+    EXPECT_NE(child(main, L"Recording", L"panel", 0, 1), nullptr);
 }
 
 // Windows owned by a window lie above it, down a line of owners, however the owner comes in

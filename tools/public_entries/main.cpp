@@ -151,7 +151,8 @@ std::vector<Routine> routinesOf(const std::string& header) {
         r.result = collapsed(declaration.substr(0, nameStart));
         if (r.name.empty() || r.result.empty()) fail("not understood: " + collapsed(declaration));
         r.parameters = parametersOf(declaration.substr(open + 1, close - open - 1), r.name);
-        r.toolkit = start > toolkitStart;
+        // Where the routine's name stands: the text before it reaches back past the comment.
+        r.toolkit = start + nameStart > toolkitStart;
         routines.push_back(r);
     }
     if (routines.size() < 100) fail("only " + std::to_string(routines.size()) + " routines found");
