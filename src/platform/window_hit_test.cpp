@@ -164,11 +164,12 @@ HWND childAt(Window& parent, POINT point) {
     if (index.stale || index.count != children.size() || index.last != children.back())
         makeIndex(parent, index);
     long long found = -1;
-    const long long column = (point.x - index.left), row = (point.y - index.top);
-    if (column >= 0 && row >= 0 && column / index.cellWidth < index.across &&
-        row / index.cellHeight < index.down) {
+    // The point from the grid's origin, and its cell.
+    const long long x = point.x - index.left, y = point.y - index.top;
+    if (x >= 0 && y >= 0 && x / index.cellWidth < index.across &&
+        y / index.cellHeight < index.down) {
         const size_t cell =
-            static_cast<size_t>(row / index.cellHeight * index.across + column / index.cellWidth);
+            static_cast<size_t>(y / index.cellHeight * index.across + x / index.cellWidth);
         const uint32_t* entries = index.entries.data();
         found = topmostOf(parent, entries + index.start[cell], entries + index.start[cell + 1],
                           found, point);
