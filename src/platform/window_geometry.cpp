@@ -81,7 +81,10 @@ void setWindowRect(Window& window, RECT rect, bool resized) {
     int height = rect.bottom - rect.top;
     if (window.control && resized) height = window.control->fitHeight(height);
     rect.bottom = rect.top + height;
+    const bool changed = rect.left != window.rect.left || rect.top != window.rect.top ||
+                         rect.right != window.rect.right || rect.bottom != window.rect.bottom;
     window.rect = rect;
+    if (changed) childMoved(window);
 }
 
 void setCursor(POINT point) {
@@ -259,15 +262,15 @@ BOOL ScreenToClient(HWND hwnd, POINT* point) {
 
 namespace {
 
+// The innermost visible descendant of a window under a point (screen coordinates).
 HWND deepestAt(HWND hwnd, POINT point) {
-    Window* w = liveWindow(hwnd);
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-        Window* c = liveWindow(*it);
-        RECT r;
-        if (c == nullptr || !(c->style & WS_VISIBLE) || !GetWindowRect(*it, &r)) continue;
-        if (detail::inside(r, point)) return deepestAt(*it, point);
+    for (;;) {
+        Window* w = liveWindow(hwnd);
+        const POINT origin = detail::clientOrigin(*w);
+        const HWND child = detail::childAt(*w, {point.x - origin.x, point.y - origin.y});
+        if (child == nullptr) return hwnd;
+        hwnd = child;
     }
-    return hwnd;
 }
 
 } // namespace
@@ -276,6 +279,7 @@ HWND WindowFromPoint(POINT point) {
     const auto& order = detail::table().zOrder;
     for (int topmost = 1; topmost >= 0; --topmost)
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            detail::countHitTested();
             Window* w = liveWindow(*it);
             if (w == nullptr || !(w->style & WS_VISIBLE) ||
                 ((w->exStyle & WS_EX_TOPMOST) != 0) != (topmost == 1) ||

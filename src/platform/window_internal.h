@@ -42,6 +42,12 @@ struct WindowClass {
     bool builtIn = false;
 };
 
+// Where a parent's many children lie, for the hit test (window_hit_test.cpp).
+struct ChildIndex;
+struct ChildIndexDeleter {
+    void operator()(ChildIndex* index) const;
+};
+
 struct Window {
     HWND handle = nullptr;
     DWORD thread = 0;
@@ -61,10 +67,13 @@ struct Window {
     HFONT font = nullptr;
     ScrollBarState horizontalBar, verticalBar;
     std::unique_ptr<ControlData> control;
-    Surface surface;            // the pixels of the part of the client area that can be seen
-    RECT kept{};                // that part, client coordinates
-    std::vector<HWND> children; // creation order: later ones lie on top
-    HWND lastFocus = nullptr;   // focus to give back when the window is activated again
+    Surface surface; // the pixels of the part of the client area that can be seen
+    RECT kept{};     // that part, client coordinates
+    // Creation order: later ones lie on top. A child is appended as it is created (its handle
+    // is new) and removed as it is destroyed; the hit test's index relies on that.
+    std::vector<HWND> children;
+    std::unique_ptr<ChildIndex, ChildIndexDeleter> childIndex; // made by a hit test
+    HWND lastFocus = nullptr; // focus to give back when the window is activated again
     bool paintPending = false;
     bool erasePending = false;
     RECT update{};           // client coordinates; empty when nothing waits to be painted
@@ -94,6 +103,17 @@ Window* nextPaintRequest(DWORD thread, HWND hwnd);
 // since the process began: a test bounds the work of a message with it.
 void countExamined();
 long long windowsExamined();
+// The topmost visible child of `parent` whose rectangle holds `point` (the parent's client
+// coordinates); null when none does. A parent of many children finds it through an index of
+// where they lie, made again after they change, so that it looks at the children near the
+// point only.
+HWND childAt(Window& parent, POINT point);
+// A child's rectangle changed: its parent's index is made again.
+void childMoved(const Window& child);
+// The windows that hit tests have looked at since the process began: a test bounds the work
+// of a pointer's message with it.
+void countHitTested();
+long long windowsHitTested();
 std::vector<HWND> topLevelWindows();
 
 // Calls a procedure for a window, keeping the window object alive until it returns.

@@ -339,6 +339,100 @@ TEST_F(Windows, ChildCoordinatesTurnIntoScreenCoordinatesAndBack) {
     EXPECT_EQ(WindowFromPoint({5000, 5000}), nullptr);
 }
 
+// The window under a point, as every child is looked at, topmost first.
+HWND everyChildAt(HWND hwnd, POINT point) {
+    const std::vector<HWND>& children = detail::liveWindow(hwnd)->children;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const detail::Window* c = detail::liveWindow(*it);
+        RECT r{};
+        if (c != nullptr && (c->style & WS_VISIBLE) && GetWindowRect(*it, &r) &&
+            detail::inside(r, point))
+            return everyChildAt(*it, point);
+    }
+    return hwnd;
+}
+
+// A window of many children finds the one under a point through an index of where they lie:
+// the same window as when every child is looked at, after each change to the children, looking
+// at a few of them only. The children: a grid of cells overlapping their neighbours, some above
+// the client area as in a scrolled table, a panel made among them that covers many, a child
+// without area and a grandchild.
+TEST_F(Windows, AHitTestAmongManyChildrenFindsTheTopmostThatHoldsThePoint) {
+    HWND main = topLevel(L"", WS_POPUP | WS_VISIBLE);
+    std::vector<HWND> cells;
+    HWND panel = nullptr;
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const int left = column * 48 - 3, top = row * 30 - 40;
+            cells.push_back(child(main, L"Recording", L"", 0, 0, {left, top, left + 52, top + 32}));
+            if (cells.size() == 30)
+                panel = child(main, L"Recording", L"", 0, 0, {50, 60, 250, 200});
+        }
+    child(main, L"Recording", L"", 0, 0, {100, 100, 100, 140});
+    child(cells[20], L"Recording", L"", 0, 0, {2, 2, 20, 12});
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"as made", [] {}},
+        {"the panel hidden", [&] { ShowWindow(panel, SW_HIDE); }},
+        {"a cell hidden", [&] { ShowWindow(cells[40], SW_HIDE); }},
+        {"a cell disabled", [&] { EnableWindow(cells[41], FALSE); }},
+        {"a cell moved onto others", [&] { MoveWindow(cells[5], 100, 90, 80, 50, TRUE); }},
+        {"a cell sized over them all", [&] { MoveWindow(cells[6], -10, -10, 500, 400, TRUE); }},
+        {"the panel shown again", [&] { ShowWindow(panel, SW_SHOW); }},
+        {"the panel brought to the top",
+         [&] { SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        {"the topmost cell destroyed", [&] { DestroyWindow(cells.back()); }},
+        {"a cell destroyed among them", [&] { DestroyWindow(cells[50]); }},
+        {"a cell made on top",
+         [&] {
+             child(main, L"Recording", L"", 0, 0, {60, 80, 160, 120});
+         }},
+        {"every cell moved up",
+         [&] {
+             for (HWND cell : cells) {
+                 RECT r{};
+                 GetWindowRect(cell, &r);
+                 POINT p{r.left, r.top};
+                 ScreenToClient(main, &p);
+                 MoveWindow(cell, p.x, p.y - 15, r.right - r.left, r.bottom - r.top, TRUE);
+             }
+         }},
+        {"all but a few destroyed",
+         [&] {
+             for (size_t k = 8; k < cells.size(); ++k) DestroyWindow(cells[k]);
+         }},
+    };
+    RECT whole{};
+    GetWindowRect(main, &whole);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        // Points across the window, and at the corners of each child and just outside them.
+        std::vector<POINT> points;
+        for (LONG y = whole.top - 3; y < whole.bottom + 3; y += 7)
+            for (LONG x = whole.left - 3; x < whole.right + 3; x += 7) points.push_back({x, y});
+        for (HWND c : detail::liveWindow(main)->children) {
+            RECT r{};
+            GetWindowRect(c, &r);
+            for (POINT p :
+                 {POINT{r.left, r.top}, POINT{r.right - 1, r.bottom - 1}, POINT{r.right, r.top},
+                  POINT{r.left, r.bottom}, POINT{r.left - 1, r.top}, POINT{r.left, r.top - 1}})
+                points.push_back(p);
+        }
+        const long long before = detail::windowsHitTested();
+        for (POINT p : points) {
+            const HWND expected = detail::inside(whole, p) ? everyChildAt(main, p) : nullptr;
+            ASSERT_EQ(WindowFromPoint(p), expected) << p.x << ", " << p.y;
+        }
+        // A point looks at a few children, not at each of the eighty.
+        EXPECT_LT(detail::windowsHitTested() - before, static_cast<long long>(points.size()) * 12);
+    }
+    DestroyWindow(main);
+}
+
 TEST_F(Windows, SystemMetricsAreFixedWithoutADisplay) {
     struct Case {
         int index, value;

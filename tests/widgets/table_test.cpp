@@ -281,31 +281,35 @@ TEST_F(Tables, ScrollingAGridThatFitsMovesNothing) {
 // --- Work per message -------------------------------------------------------------------
 
 // The most work that one message took: the windows that the message scans looked at (paint
-// requests, tool tips), and the table's own work (cells looked up, grid lines drawn).
+// requests, tool tips), the windows that the pointer's hit tests looked at, and the table's own
+// work (cells looked up, grid lines drawn).
 struct MessageWork {
-    long long windows = 0, table = 0;
+    long long windows = 0, hits = 0, table = 0;
     int messages = 0;
 };
 
 // Takes and dispatches every message queued, noting the most work one of them took.
 void dispatchQueued(MessageWork& most) {
     for (;;) {
-        const long long windows = win::detail::windowsExamined(), work = tableWork();
+        const long long windows = win::detail::windowsExamined(), work = tableWork(),
+                        hits = win::detail::windowsHitTested();
         win::MSG msg{};
         if (!win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) return;
         win::TranslateMessage(&msg);
         win::DispatchMessageW(&msg);
         most.windows = std::max(most.windows, win::detail::windowsExamined() - windows);
         most.table = std::max(most.table, tableWork() - work);
+        most.hits = std::max(most.hits, win::detail::windowsHitTested() - hits);
         ++most.messages;
     }
 }
 
-// Showing a table, the pointer and a click on its last row, Tab to the next cell and closing
-// the window: no message takes more work when the table has ten times the rows. The message
-// scans look at the windows that wait for a paint and at the tool tips, not at every window;
-// a cell's message looks at its own cell only, and the grid's paint at the lines on the
-// screen. A scroll moves every cell, and looks each one up once as it moves.
+// Showing a table, the pointer and a click on its last row, Tab to the next cell, the pointer
+// over the first rows and closing the window: no message takes more work when the table has ten
+// times the rows. The message scans look at the windows that wait for a paint and at the tool
+// tips, not at every window; the pointer's hit test at the cells near the pointer; a cell's
+// message looks at its own cell only, and the grid's paint at the lines on the screen. A scroll
+// moves every cell, and looks each one up once as it moves.
 TEST_F(Tables, AMessageDoesTheSameWorkWhateverTheRows) {
     struct Run {
         int cells = 0;
@@ -332,6 +336,13 @@ TEST_F(Tables, AMessageDoesTheSameWorkWhateverTheRows) {
         win::keyInput(win::VK_TAB, false);
         dispatchQueued(run.most);
         EXPECT_EQ(win::GetFocus(), cellWindow(id, rows, 2)) << rows;
+        win::PostMessageW(window(id), win::WM_VSCROLL, win::MAKEWPARAM(win::SB_TOP, 0), 0);
+        dispatchQueued(run.scrolling);
+        for (int column : {1, 2, 3}) {
+            win::GetWindowRect(cellWindow(id, 1, column), &place);
+            win::mouseInput(win::WM_MOUSEMOVE, {place.left + 2, place.top + 2});
+        }
+        dispatchQueued(run.most);
         const long long before = win::detail::windowsExamined();
         finish();
         run.closing = win::detail::windowsExamined() - before;
@@ -340,6 +351,8 @@ TEST_F(Tables, AMessageDoesTheSameWorkWhateverTheRows) {
     const Run &few = runs[0], &many = runs[1];
     EXPECT_LE(many.most.windows, 2);
     EXPECT_EQ(many.most.windows, few.most.windows);
+    EXPECT_LE(many.most.hits, 16);
+    EXPECT_EQ(many.most.hits, few.most.hits);
     EXPECT_LE(many.most.table, 20);
     EXPECT_EQ(many.most.table, few.most.table);
     EXPECT_EQ(many.scrolling.windows, few.scrolling.windows);
