@@ -129,6 +129,9 @@ constexpr uint64_t fastStepsPerPoint = 24;
 constexpr uint64_t onePointsShare = 16;
 // Tables of holes of this many triangles or more are given back once the holes are smaller.
 constexpr size_t largeHoleTables = size_t{1} << 16;
+// The tables that prepare a run of equal x of this many points or more are given back once it is
+// prepared.
+constexpr size_t longRunTables = size_t{1} << 16;
 
 // The ghost vertex: the point at infinity that closes the triangulation around its hull. A ghost
 // triangle (a, b, ghost) stands beyond the hull edge b -> a; its "circle" is the open half-plane
@@ -285,10 +288,14 @@ private:
             if (a >= 0) below[a] = b;
         }
         // Only the nearest are read while the run is inserted: on a line of a few hundred
-        // thousand points, the last run by x, the other three held megabytes to the end.
-        byY.release();
-        below.release();
-        above.release();
+        // thousand points, the last run by x, the other three held megabytes to the end. Those of
+        // shorter runs are kept for the next run, which would otherwise make them again: a set of
+        // many short columns made three tables for each.
+        if (size >= longRunTables) {
+            byY.release();
+            below.release();
+            above.release();
+        }
         return true;
     }
 };
