@@ -24,6 +24,9 @@ namespace kalvot {
 namespace {
 
 // A growing array of the working data, in memory that tests can make fail.
+// Entries of 32 or 64 bytes (the triangles) start on a multiple of their size, so that none
+// straddles two cache lines: the allocator's blocks start 16 bytes into a line, and every other
+// triangle took two lines' fetches where the triangles are read all over the table.
 template <class T> struct Table {
     T* data = nullptr;
     size_t size = 0;
@@ -32,21 +35,30 @@ template <class T> struct Table {
     Table() = default;
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
-    ~Table() { std::free(data); }
+    ~Table() { std::free(block); }
     bool reserve(size_t wanted) {
         if (wanted <= capacity) return true;
         const size_t grown = std::max(wanted, std::max<size_t>(2 * capacity, 64));
-        auto* more = static_cast<T*>(rtl::allocateZeroed(grown, sizeof(T)));
+        // One entry more takes the start to the next multiple of the entry's size.
+        void* more = rtl::allocateZeroed(grown + (aligned ? 1 : 0), sizeof(T));
         if (more == nullptr) return false;
-        if (size > 0) std::memcpy(more, data, size * sizeof(T));
-        std::free(data);
-        data = more;
+        auto* start = static_cast<T*>(more);
+        if (aligned) {
+            const auto address = reinterpret_cast<uintptr_t>(more);
+            const uintptr_t up = (sizeof(T) - address % sizeof(T)) % sizeof(T);
+            start = reinterpret_cast<T*>(static_cast<char*>(more) + up);
+        }
+        if (size > 0) std::memcpy(start, data, size * sizeof(T));
+        std::free(block);
+        block = more;
+        data = start;
         capacity = grown;
         return true;
     }
     // Gives the memory back; the table is empty.
     void release() {
-        std::free(data);
+        std::free(block);
+        block = nullptr;
         data = nullptr;
         size = capacity = 0;
     }
@@ -58,6 +70,10 @@ template <class T> struct Table {
     T& operator[](size_t i) { return data[i]; }
     const T& operator[](size_t i) const { return data[i]; }
     uint64_t bytes() const { return static_cast<uint64_t>(capacity) * sizeof(T); }
+
+private:
+    static constexpr bool aligned = sizeof(T) == 32 || sizeof(T) == 64;
+    void* block = nullptr; // as allocated: data lies in it
 };
 
 // Gives the pages of freed blocks back to the system. The allocator maps a large block of its
@@ -71,6 +87,22 @@ void giveBackFreedPages() {
     malloc_trim(0);
 #endif
 }
+
+// Asks for the memory at address to be brought near, without waiting for it. The triangles of a
+// large hole, and the points and slots around it, lie all over their tables where the points come
+// along a line (the triangles of a fan across a cloud or between two lines a float apart): read
+// one after the other, each waited for its memory in turn, and a step took three times as long as
+// one of uniform points.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// How many entries ahead the loops over a hole's tables ask for the memory they will read.
+constexpr size_t fetchAhead = 8;
 
 // The budget of steps of the pass by x: stepsPerPointAndDoubling for each point and each
 // doubling of their number, and stepsAtLeast besides, a few milliseconds' work. The pass and the
@@ -110,22 +142,29 @@ constexpr uint64_t wrongEdgesAtLeast = 64;
 // The first points of a hand-over cost most: each is walked to across the slab the pass built,
 // and opens its long triangles. Where the rest go on from the slab (an arc beside uniform points,
 // the second half of an arc of an ellipse), they have paid most of that before the allowance for
-// the points inserted outgrows it, and take 22 to 48 steps a point in all; where they lie along it
-// (two vertical lines a float apart, a cloud beside a vertical segment), the first few hundred
-// points pass the allowance of all the points, where the hand-over, inserted to the end, took 100
-// to 330 steps a point. So a hand-over takes at most 1.5 times the steps of the fast order from
+// the points inserted outgrows it, and take 22 to 48 steps a point in all. Where they lie along
+// it, the first points pass the allowance of all the points: a cloud of two fifths of the points
+// beside a vertical segment, whose first line of equal x holds more than a third of the points
+// (the pass stops at the hole of that line's next point), gives its hand-over up within its first
+// points, having spent a sixteenth of the allowance (below), at ten thousand points as at a
+// million. Two vertical lines a float apart and a cloud of half the points beside a segment
+// reached the hand-over too, and inserted to the end took 100 to 330 steps a point; since the
+// look-ahead makes its triangulation only within the pass's tables not yet written, they are
+// taken by x to the end. So a hand-over takes at most 1.5 times the steps of the fast order from
 // nothing for all the points (at most half are left); one given up stops at its first point that
 // takes a share of the whole allowance (below).
 constexpr uint64_t fastStepsPerPoint = 24;
 // No point of a hand-over may take more than 1 / onePointsShare of the allowance for all the
 // points. Where the rest lie along the slab the pass built, each point's hole runs along it:
-// beside a cloud, or on a line a float from another, one point took a tenth of that allowance
-// (a hole of 179,000 triangles at a million points, most of its steps the look through the
-// slots to remove it), and a dozen such points spent it all before the hand-over gave way: half
-// the steps of the fast order from nothing, and tables of the largest hole's size kept to the
-// end. The hole of the first such point is found and not made. Where the hand-over goes through, no
-// point takes more than a thirtieth (an arc of an ellipse at a hundred thousand points; a hundredth
-// at a million), and the holes of the rest are a few triangles.
+// when a cloud of half the points beside a segment, and two lines a float apart, reached the
+// hand-over, one point took a tenth of that allowance (a hole of 179,000 triangles at a million
+// points, most of its steps the look through the slots to remove it), and a dozen such points
+// spent it all before the hand-over gave way: half the steps of the fast order from nothing,
+// and tables of the largest hole's size kept to the end. The hole of the first such point is
+// found and not made: a cloud of two fifths beside a segment so gives way after a sixteenth of
+// the allowance. Where the hand-over goes through, no point takes more than a thirtieth (an arc
+// of an ellipse at a hundred thousand points; a hundredth at a million), and the holes of the
+// rest are a few triangles.
 constexpr uint64_t onePointsShare = 16;
 // Tables of holes of this many triangles or more are given back once the holes are smaller.
 constexpr size_t largeHoleTables = size_t{1} << 16;
@@ -245,6 +284,14 @@ public:
         if (at >= end && !prepare(at)) return false;
         near = end - begin > 1 ? nearest[at - begin] : -1;
         return true;
+    }
+
+    // The rank of the point nearest to the point of rank at where at lies in the run prepared,
+    // -1 otherwise: for fetching ahead, which prepares nothing.
+    int32_t peek(int at) const {
+        if (at < begin || at >= end || end - begin <= 1) return -1;
+        const int32_t near = nearest[at - begin];
+        return near >= 0 && near < count ? near : -1;
     }
 
     // The bytes of its tables.
@@ -404,6 +451,30 @@ public:
         ++inserted;
         if (!differed && pending.size == 0) return true;
         return notePending(status) && settlePending(false, status);
+    }
+
+    // Asks for the memory that inserting a point beside point beside (both 1-based) reads
+    // first, ahead points before it is inserted (1 to 3): the ghost of beside, then that ghost,
+    // then its neighbours and corners. On a line taken in random order, each point's neighbour
+    // lies anywhere in memory, and these would be waited for one after the other.
+    void fetchAheadOf(int32_t beside, int ahead) const {
+        if (ahead >= 3) {
+            prefetch(&hullGhost[beside]);
+            prefetch(&x[beside - 1]);
+            prefetch(&y[beside - 1]);
+            return;
+        }
+        const int32_t g = hullGhost[beside];
+        if (g < 0) return;
+        if (ahead == 2) {
+            prefetch(&tri[g]);
+            return;
+        }
+        for (const int32_t o : tri[g].nb) prefetch(&tri[o]);
+        for (const int32_t v : tri[g].v) {
+            prefetch(&x[v > 0 ? v - 1 : 0]);
+            prefetch(&y[v > 0 ? v - 1 : 0]);
+        }
     }
 
     // The number of triangles in the last hole made.
@@ -882,6 +953,36 @@ private:
         hole.size = 0;
         stack.size = 0;
         tri[first].mark = in;
+        // Each triangle asked is asked once, so a search asks at most all of them. Where that
+        // keeps the steps within the budget, the triangles of the hole are taken in the order
+        // they were found, all those found and not yet taken fetched at once: along a fan, from
+        // both ends. Near the budget, the search goes deep first, as it always did, so that it
+        // stops at the same triangle as before (the hole, as a set, is the same either way).
+        if (work + static_cast<uint64_t>(t.count) <= budget) {
+            if (!hole.push(first)) {
+                status = DelaunayNoMemory;
+                return false;
+            }
+            for (size_t next = 0; next < hole.size; ++next) {
+                const int32_t id = hole[next];
+                for (int j = 0; j < 3; ++j) {
+                    const int32_t o = tri[id].nb[j];
+                    if (tri[o].mark == in || tri[o].mark == out) continue;
+                    ++work;
+                    if (!inCircle(o, p, rule, doubtful, differed)) {
+                        tri[o].mark = out;
+                        continue;
+                    }
+                    tri[o].mark = in;
+                    for (const int32_t beyond : tri[o].nb) prefetch(&tri[beyond]);
+                    if (!hole.push(o)) {
+                        status = DelaunayNoMemory;
+                        return false;
+                    }
+                }
+            }
+            return true;
+        }
         if (!hole.push(first) || !stack.push(first)) {
             status = DelaunayNoMemory;
             return false;
@@ -898,6 +999,9 @@ private:
                     continue;
                 }
                 tri[o].mark = in;
+                // Its neighbours are asked next: fetched together rather than one after the
+                // other, as they are wanted.
+                for (const int32_t beyond : tri[o].nb) prefetch(&tri[beyond]);
                 if (!hole.push(o) || !stack.push(o)) {
                     status = DelaunayNoMemory;
                     return false;
@@ -976,8 +1080,21 @@ private:
                 if (!std::is_sorted(begin, end)) std::sort(begin, end);
             }
         }
+        // The slots, and the triangles moved into them from the last slots, a few ahead.
+        const auto fetchSlot = [&](size_t r) {
+            if (r >= slots.size) return;
+            const int32_t k = slots[r];
+            prefetch(&idAt[k]);
+            prefetch(&t.i1[k]);
+            prefetch(&t.i2[k]);
+            prefetch(&t.i3[k]);
+            if (static_cast<size_t>(t.count) > r)
+                prefetch(&tri[idAt[t.count - 1 - static_cast<int>(r)]]);
+        };
+        for (size_t r = 0; r < fetchAhead; ++r) fetchSlot(r);
         long lo = 0, hi = static_cast<long>(slots.size) - 1;
         while (lo <= hi) {
+            fetchSlot(static_cast<size_t>(lo) + fetchAhead);
             const int k = slots[lo];
             removed[removed.size++] = idAt[k];
             const int last = t.count - 1;
@@ -995,7 +1112,13 @@ private:
         }
         // The edges of the hole in that order, without those inside it.
         boundary.size = 0;
+        // The triangles removed were read by the search, but a large hole's have left the cache
+        // since: each, and its neighbours once it has come, a few ahead.
+        for (size_t r = 0; r < std::min(removed.size, fetchAhead); ++r) prefetch(&tri[removed[r]]);
         for (size_t r = 0; r < removed.size; ++r) {
+            if (r + 2 * fetchAhead < removed.size) prefetch(&tri[removed[r + 2 * fetchAhead]]);
+            if (r + fetchAhead < removed.size)
+                for (const int32_t beyond : tri[removed[r + fetchAhead]].nb) prefetch(&tri[beyond]);
             const int32_t id = removed[r];
             for (int j = 0; j < 3; ++j) {
                 const int32_t o = tri[id].nb[j];
@@ -1013,7 +1136,22 @@ private:
     // A triangle of each edge of the hole and p, the ghost last, linked to the triangle beyond
     // the edge and to its two new neighbours.
     bool fillHole(int32_t p, int& status) {
+        // The triangles beyond the edges, the points' labels and the triangles to be made a few
+        // edges ahead: a point on a line has its neighbours anywhere in memory.
+        // (The triangle of the edge ahead-th after the next takes the number ahead-th from
+        // the top of the numbers free.)
+        const auto fetchEdge = [&](size_t k, size_t ahead) {
+            if (k >= boundary.size) return;
+            const BoundaryEdge& e = boundary[k];
+            prefetch(&tri[e.outside]);
+            prefetch(&label[e.from]);
+            prefetch(&label[e.to]);
+            prefetch(&newFrom[e.from]);
+            if (freeIds.size > ahead) prefetch(&tri[freeIds[freeIds.size - 1 - ahead]]);
+        };
+        for (size_t k = 0; k < fetchAhead; ++k) fetchEdge(k, k);
         for (size_t k = 0; k < boundary.size; ++k) {
+            fetchEdge(k + fetchAhead, fetchAhead);
             const BoundaryEdge& e = boundary[k];
             // The slots hold any triangulation of the points; a bad hole is refused rather than
             // written past them.
@@ -1035,6 +1173,10 @@ private:
             if (e.from == ghost || e.to == ghost) ringHint = id;
         }
         for (size_t k = 0; k < boundary.size; ++k) {
+            if (k + 2 * fetchAhead < boundary.size)
+                prefetch(&newFrom[boundary[k + 2 * fetchAhead].to]);
+            if (k + fetchAhead < boundary.size)
+                prefetch(&tri[newFrom[boundary[k + fetchAhead].to]]);
             const BoundaryEdge& e = boundary[k];
             const int32_t id = newFrom[e.from];
             const int32_t next = newFrom[e.to]; // the new triangle on the edge from e.to
@@ -1303,6 +1445,10 @@ void delaunayTriangulate(float* x, float* y, int n, int32_t* i1, int32_t* i2, in
         if (!column.find(at, near)) {
             *status = DelaunayNoMemory;
             return;
+        }
+        for (int ahead = 1; ahead <= 3; ++ahead) {
+            const int32_t later = column.peek(at + ahead);
+            if (later >= 0) mesh.fetchAheadOf(later + 1, ahead);
         }
         if (!mesh.insert(order[at] + 1, Rule::Following, limit, near + 1, *status)) {
             if (*status != DelaunayOk) return;
