@@ -8,9 +8,10 @@
 // two, a logarithmic spiral over thirty decades), and on lines and curves (three vertical
 // lines, the sloped line y = 0.3x beside a far point, ten diagonal lines of integer points, a
 // sawtooth, both branches of a hyperbola), in thin strips (1e-6 wide along x and along y
-// beside two far points, sloped at 0.3 beside them), and sets that the pass by x hands on late
-// (a cloud beside a vertical segment 1e-7 wide, two vertical lines a float apart but one,
-// uniform points and beside them a strip 1e-6 wide), sets whose look-ahead stood beside the pass
+// beside two far points, sloped at 0.3 beside them), sets whose last points by x lie on a thin
+// part beside what came before (a cloud beside a vertical segment 1e-7 wide, two vertical lines
+// a float apart but one, uniform points and beside them a strip 1e-6 wide), sets whose
+// look-ahead stood beside the pass
 // (a strip 1e-6 wide along x holding the first 60% or 50% of the points and uniform points
 // beside it, a strip along y holding 60% and uniform points beside it, a thin cross, a cloud of
 // 70% beside a segment), at 10^4, 10^5 and 10^6 points, and past 10^6 (the largest given as
