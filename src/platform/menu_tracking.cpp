@@ -537,15 +537,16 @@ void trackMenu(HWND hwnd, int entry, bool opened, bool firstHot) {
         ~Ending() {
             if (!tracking) return;
             const HWND owner = tracking->owner;
-            const std::optional<UINT> chosen =
-                std::uncaught_exceptions() > unwinding ? std::nullopt : tracking->chosen;
+            const bool choose =
+                std::uncaught_exceptions() <= unwinding && tracking->chosen.has_value();
+            const UINT chosen = choose ? *tracking->chosen : 0;
             HWND capture = tracking->popups.empty() ? nullptr : tracking->popups.front().window;
             closePopupsFrom(0);
             tracking.reset();
             if (capture != nullptr && GetCapture() == capture) ReleaseCapture();
             repaintBar(owner);
-            if (chosen && IsWindow(owner))
-                PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(*chosen), 0), 0);
+            if (choose && IsWindow(owner))
+                PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
         }
     } ending;
     tracking.emplace();

@@ -77,7 +77,13 @@ win::BOOL runFileDialog(WidgetState* s, wchar_t* file, win::HWND owner) {
         ~Lent() {
             b.lpstrFile = nullptr;
             b.lpstrInitialDir = nullptr;
-            if (restore) win::SetCurrentDirectoryW(saved);
+            // Naming the directory to the system takes memory: where none is left, the directory
+            // stays where the dialog left it, and the failure under way is what is reported.
+            if (!restore) return;
+            try {
+                win::SetCurrentDirectoryW(saved);
+            } catch (...) {
+            }
         }
     } lent{b, saved, restore};
     win::BOOL chosen = entry(&b);
