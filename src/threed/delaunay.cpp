@@ -958,6 +958,19 @@ private:
         // they were found, all those found and not yet taken fetched at once: along a fan, from
         // both ends. Near the budget, the search goes deep first, as it always did, so that it
         // stops at the same triangle as before (the hole, as a set, is the same either way).
+        // Whether o, a neighbour of a triangle of the hole, joins it: each is asked once. Its
+        // neighbours are asked next: fetched together rather than one after the other.
+        const auto joins = [&](int32_t o) {
+            if (tri[o].mark == in || tri[o].mark == out) return false;
+            ++work;
+            if (!inCircle(o, p, rule, doubtful, differed)) {
+                tri[o].mark = out;
+                return false;
+            }
+            tri[o].mark = in;
+            for (const int32_t beyond : tri[o].nb) prefetch(&tri[beyond]);
+            return true;
+        };
         if (work + static_cast<uint64_t>(t.count) <= budget) {
             if (!hole.push(first)) {
                 status = DelaunayNoMemory;
@@ -967,15 +980,7 @@ private:
                 const int32_t id = hole[next];
                 for (int j = 0; j < 3; ++j) {
                     const int32_t o = tri[id].nb[j];
-                    if (tri[o].mark == in || tri[o].mark == out) continue;
-                    ++work;
-                    if (!inCircle(o, p, rule, doubtful, differed)) {
-                        tri[o].mark = out;
-                        continue;
-                    }
-                    tri[o].mark = in;
-                    for (const int32_t beyond : tri[o].nb) prefetch(&tri[beyond]);
-                    if (!hole.push(o)) {
+                    if (joins(o) && !hole.push(o)) {
                         status = DelaunayNoMemory;
                         return false;
                     }
@@ -992,17 +997,7 @@ private:
             const int32_t id = stack[--stack.size];
             for (int j = 0; j < 3; ++j) {
                 const int32_t o = tri[id].nb[j];
-                if (tri[o].mark == in || tri[o].mark == out) continue;
-                ++work;
-                if (!inCircle(o, p, rule, doubtful, differed)) {
-                    tri[o].mark = out;
-                    continue;
-                }
-                tri[o].mark = in;
-                // Its neighbours are asked next: fetched together rather than one after the
-                // other, as they are wanted.
-                for (const int32_t beyond : tri[o].nb) prefetch(&tri[beyond]);
-                if (!hole.push(o) || !stack.push(o)) {
+                if (joins(o) && (!hole.push(o) || !stack.push(o))) {
                     status = DelaunayNoMemory;
                     return false;
                 }
