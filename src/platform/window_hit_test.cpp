@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace win::detail {
 
@@ -59,9 +60,12 @@ long long middleOf(std::vector<long long>& values) {
     return std::max(*middle, 1LL);
 }
 
-void makeIndex(const Window& parent, ChildIndex& index) {
+// The index of the parent's children. It is made whole before it takes the place of the old
+// one: an index cut short by memory that could not be had would pass for one of the children as
+// they are, and find none of them.
+void makeIndex(const Window& parent, ChildIndex& made) {
     const std::vector<HWND>& children = parent.children;
-    index = ChildIndex{};
+    ChildIndex index;
     index.count = children.size();
     index.last = children.empty() ? nullptr : children.back();
     // Children without area hold no point and are left out.
@@ -92,7 +96,10 @@ void makeIndex(const Window& parent, ChildIndex& index) {
         widths.push_back(r.right - r.left);
         heights.push_back(r.bottom - r.top);
     }
-    if (placed.empty()) return;
+    if (placed.empty()) {
+        made = std::move(index);
+        return;
+    }
     // Cells the size of a usual child, larger where that makes too many of them.
     index.cellWidth = middleOf(widths);
     index.cellHeight = middleOf(heights);
@@ -138,6 +145,7 @@ void makeIndex(const Window& parent, ChildIndex& index) {
             for (long long column = s.firstColumn; column <= s.lastColumn; ++column)
                 index.entries[next[static_cast<size_t>(row * index.across + column)]++] = placed[k];
     }
+    made = std::move(index);
 }
 
 // The topmost of a list of positions (bottom to top) above `below` whose child holds the point;

@@ -633,4 +633,28 @@ TEST_F(WindowsUnderFailingAllocations, ADestructionEndsWholeOrChangesNothing) {
     }
 }
 
+// The window under the pointer among many children, with the n-th allocation of the index of
+// their places failing: the next look finds the child all the same.
+TEST_F(WindowsUnderFailingAllocations, AnIndexOfChildrenCutShortIsMadeAgain) {
+    std::vector<win::HWND> cells;
+    for (int k = 0; k < 40; ++k)
+        cells.push_back(win::CreateWindowExW(0, L"static", L"", win::WS_CHILD | win::WS_VISIBLE,
+                                             (k % 8) * 30, 60 + (k / 8) * 20, 30, 20, main, nullptr,
+                                             nullptr, nullptr));
+    win::POINT inCell{15, 65};
+    win::ClientToScreen(main, &inCell);
+    for (long long skip = 0;; ++skip) {
+        // A move makes the index stale, so that the next look makes it again.
+        win::MoveWindow(cells[0], static_cast<int>(skip % 2), 60, 30, 20, win::TRUE);
+        failNew(skip);
+        try {
+            win::WindowFromPoint(inCell);
+        } catch (const std::bad_alloc&) {
+        }
+        const bool failed = clearNewFault();
+        EXPECT_EQ(win::WindowFromPoint(inCell), cells[0]) << "allocation " << skip;
+        if (!failed || ::testing::Test::HasFailure()) break;
+    }
+}
+
 } // namespace
